@@ -1,0 +1,12 @@
+#include "Platform/NotificationCenter.h"
+
+NotificationCenter& NotificationCenter::shared()
+{
+    static NotificationCenter center;
+    return center;
+}
+
+void NotificationCenter::post(const QString& name, QObject* object)
+{
+    Q_EMIT posted(name, object);
+}
