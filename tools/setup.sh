@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-httpserver-dev qt6-declarative-dev
   qcoro-qt6-dev qtkeychain-qt6-dev libsecret-1-0
   gnome-keyring dbus dbus-x11 xvfb xdg-utils desktop-file-utils
+  qt6-svg-dev fonts-inter fonts-vollkorn nodejs
 )
 
 missing=()
@@ -23,3 +24,27 @@ if [ ${#missing[@]} -gt 0 ]; then
   "${sudo_cmd[@]}" apt-get update -q
   "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
+
+# npm comes with some Node.js builds and is a package of its own in Debian's.
+if ! command -v npm >/dev/null; then
+  sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends npm
+fi
+
+# The icon sets and the monospaced face, unpacked at pinned versions into third_party/npm
+# (ignored by git). The build picks the files it needs from there.
+npm_assets=(boxicons@2.1.4 @fortawesome/fontawesome-free@6.7.2 geist@1.10.0)
+root="$(cd "$(dirname "$0")/.." && pwd)/third_party/npm"
+for spec in "${npm_assets[@]}"; do
+  name=${spec%@*}
+  dir="$root/$name"
+  [ "$(cat "$dir/.pinned" 2>/dev/null)" = "$spec" ] && continue
+  work=$(mktemp -d)
+  (cd "$work" && npm pack --silent "$spec" >/dev/null)
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  tar -xzf "$work"/*.tgz -C "$dir" --strip-components=1
+  echo "$spec" > "$dir/.pinned"
+  rm -rf "$work"
+done
