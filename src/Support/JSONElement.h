@@ -1,0 +1,49 @@
+#pragma once
+
+#include "Support/JSONValue.h"
+
+#include <QDateTime>
+#include <QString>
+
+class JSONObjectReader;
+
+// Reads a date value, or throws JSONDecodeError naming `path`. The service sends dates as
+// text; files this program writes itself keep the default ReferenceDate form.
+using JSONDateDecoder = QDateTime (*)(const JSONValue& value, const QString& path);
+
+// One JSON value with its key path, read as exactly one JSON type: nothing converts between
+// text, numbers and Booleans. Every reader throws JSONDecodeError on a value of another type,
+// null included.
+class JSONElement {
+public:
+    JSONElement(JSONValue value, QString path, JSONDateDecoder dates);
+
+    QString string() const;
+    // Only an integer literal that fits in 64 bits: 7.0, 1e2 and 2^63 fail.
+    qint64 int64() const;
+    double number() const;
+    bool boolean() const;
+    QDateTime date() const;
+    JSONObjectReader object() const;
+
+    // An array's length and its elements, each with its own path ("items[2]").
+    qsizetype count() const;
+    JSONElement at(qsizetype index) const;
+
+    const JSONValue& value() const { return m_value; }
+    const QString& path() const { return m_path; }
+    JSONDateDecoder dateDecoder() const { return m_dates; }
+
+    // Throws the type-mismatch error for `value` at `path`.
+    [[noreturn]] static void mismatch(const JSONValue& value, const QString& expected, const QString& path);
+
+    // The default date decoder: a JSON number of ReferenceDate seconds.
+    static QDateTime referenceDate(const JSONValue& value, const QString& path);
+
+private:
+    void expect(JSONValue::Type type, const QString& expected) const;
+
+    JSONValue m_value;
+    QString m_path;
+    JSONDateDecoder m_dates;
+};

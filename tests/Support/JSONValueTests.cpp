@@ -1,0 +1,130 @@
+#include "Support/JSONDecodeError.h"
+#include "Support/JSONValue.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct NumberCase {
+    const char* json;
+    bool integerLiteral;
+    std::optional<qint64> exact;
+    double value;
+};
+
+class JSONNumbers : public ::testing::TestWithParam<NumberCase> { };
+
+TEST_P(JSONNumbers, KeepIntegerLiteralsApartFromFractionsAndExponents)
+{
+    const auto& c = GetParam();
+    const JSONValue value = JSONValue::parse(c.json);
+    ASSERT_EQ(value.type(), JSONValue::Type::Number) << c.json;
+    EXPECT_EQ(value.isIntegerLiteral(), c.integerLiteral) << c.json;
+    EXPECT_EQ(value.toInt64(), c.exact) << c.json;
+    EXPECT_DOUBLE_EQ(value.toDouble(), c.value) << c.json;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, JSONNumbers,
+    ::testing::Values(
+        NumberCase { "7", true, 7, 7.0 },
+        NumberCase { "-12", true, -12, -12.0 },
+        NumberCase { "-0", true, 0, -0.0 },
+        NumberCase { "7.0", false, std::nullopt, 7.0 },
+        NumberCase { "1e2", false, std::nullopt, 100.0 },
+        NumberCase { "1E+2", false, std::nullopt, 100.0 },
+        NumberCase { "2.5e-3", false, std::nullopt, 0.0025 },
+        NumberCase { "9223372036854775807", true, std::numeric_limits<qint64>::max(), 9223372036854775807.0 },
+        NumberCase { "-9223372036854775808", true, std::numeric_limits<qint64>::min(), -9223372036854775808.0 },
+        NumberCase { "9223372036854775808", true, std::nullopt, 9223372036854775808.0 },
+        NumberCase { "1e-400", false, std::nullopt, 0.0 }));
+
+class InvalidJSON : public ::testing::TestWithParam<const char*> { };
+
+TEST_P(InvalidJSON, IsRefused)
+{
+    EXPECT_THROW(JSONValue::parse(QByteArray(GetParam())), JSONDecodeError) << GetParam();
+}
+
+INSTANTIATE_TEST_SUITE_P(Syntax, InvalidJSON,
+    ::testing::Values("", "   ", "{", "[1,]", "{\"a\":1,}", "{\"a\" 1}", "{a:1}", "[1 2]",
+        "01", "1.", ".5", "+1", "1e", "-", "0x10", "NaN", "Infinity", "1e400", "-1e400",
+        "tru", "nul", "'a'", "{} x", "[1] [2]", "\"abc", "\xEF\xBB\xBF{}"));
+
+INSTANTIATE_TEST_SUITE_P(Strings, InvalidJSON,
+    ::testing::Values("\"\\x\"", "\"\\u12\"", "\"\\u12G4\"", "\"a\tb\"", "\"a\nb\"",
+        "\"\\ud800\"", "\"\\udc00\"", "\"\\ud800\\u0041\"", "\"\\ud800x\""));
+
+INSTANTIATE_TEST_SUITE_P(Utf8, InvalidJSON,
+    ::testing::Values("\"\x80\"", "\"\xC0\xAF\"", "\"\xC3\"", "\"\xE0\x80\xAF\"",
+        "\"\xED\xA0\x80\"", "\"\xE2\x82\"", "\"\xF0\x80\x80\xAF\"", "\"\xF4\x90\x80\x80\"",
+        "\"\xF8\x88\x80\x80\x80\"", "\"\xFF\""));
+
+TEST(JSONValue, LongLiteralsUnderflowToZeroButOverflowFails)
+{
+    const QByteArray zeros(400, '0');
+    EXPECT_EQ(JSONValue::parse("0." + zeros + "1").toDouble(), 0.0);
+    EXPECT_EQ(JSONValue::parse("-0." + zeros + "1e2").toDouble(), 0.0);
+    EXPECT_THROW(JSONValue::parse("1" + zeros), JSONDecodeError);
+    EXPECT_THROW(JSONValue::parse("0." + zeros + "1e800"), JSONDecodeError);
+}
+
+TEST(JSONValue, DecodesStringsWithEscapesAndUtf8)
+{
+    const JSONValue value = JSONValue::parse(
+        R"(["a\"b\\c\/d", "\b\f\n\r\t", "\u00e9\u20AC", "\ud83d\ude00", "é€😀", ""])");
+    const auto& e = value.elements();
+    ASSERT_EQ(e.size(), 6u);
+    EXPECT_EQ(e[0].toString(), QStringLiteral("a\"b\\c/d"));
+    EXPECT_EQ(e[1].toString(), QStringLiteral("\b\f\n\r\t"));
+    EXPECT_EQ(e[2].toString(), QStringLiteral("é€"));
+    EXPECT_EQ(e[3].toString(), QStringLiteral("😀"));
+    EXPECT_EQ(e[4].toString(), QStringLiteral("é€😀"));
+    EXPECT_TRUE(e[5].toString().isEmpty());
+}
+
+TEST(JSONValue, AcceptsAnyTopLevelValueWithSurroundingWhitespace)
+{
+    EXPECT_EQ(JSONValue::parse(" \t\r\n\"x\" \n").toString(), QStringLiteral("x"));
+    EXPECT_TRUE(JSONValue::parse("null").isNull());
+    EXPECT_FALSE(JSONValue::parse("false").toBoolean());
+    EXPECT_EQ(JSONValue::parse("{}").members().size(), 0u);
+}
+
+TEST(JSONValue, LastDuplicateKeyWinsAndMembersKeepDocumentOrder)
+{
+    const JSONValue value = JSONValue::parse(R"({"b":1,"a":2,"b":3})");
+    ASSERT_NE(value.find(QStringLiteral("b")), nullptr);
+    EXPECT_EQ(value.find(QStringLiteral("b"))->toInt64(), 3);
+    EXPECT_EQ(value.find(QStringLiteral("c")), nullptr);
+    const auto& members = value.members();
+    ASSERT_EQ(members.size(), 3u);
+    EXPECT_EQ(members[0].first, QStringLiteral("b"));
+    EXPECT_EQ(members[1].first, QStringLiteral("a"));
+}
+
+TEST(JSONValue, LimitsNestingDepthWithoutOverflowingTheStack)
+{
+    auto nested = [](int depth, char open, char close) {
+        return QByteArray(depth, open) + QByteArray(depth, close);
+    };
+    EXPECT_NO_THROW(JSONValue::parse(nested(JSONValue::maxDepth, '[', ']')));
+    EXPECT_THROW(JSONValue::parse(nested(JSONValue::maxDepth + 1, '[', ']')), JSONDecodeError);
+    EXPECT_THROW(JSONValue::parse(QByteArray(1000000, '[')), JSONDecodeError);
+    QByteArray objects;
+    for (int i = 0; i < JSONValue::maxDepth + 1; ++i)
+        objects += "{\"a\":";
+    objects += "1" + QByteArray(JSONValue::maxDepth + 1, '}');
+    EXPECT_THROW(JSONValue::parse(objects), JSONDecodeError);
+}
+
+TEST(JSONValue, SyntaxErrorSaysWhere)
+{
+    try {
+        JSONValue::parse("[1, x]");
+        FAIL() << "parsed";
+    } catch (const JSONDecodeError& error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("byte 4"))) << error.message().toStdString();
+    }
+}
+
+} // namespace
