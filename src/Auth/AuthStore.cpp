@@ -1,0 +1,240 @@
+#include "Auth/AuthStore.h"
+
+#include "Auth/AuthLog.h"
+#include "Auth/JWT.h"
+#include "Auth/OAuthClient.h"
+#include "Auth/TokenResponse.h"
+#include "Platform/NotificationCenter.h"
+#include "Support/AppConfig.h"
+#include "Support/NotificationNames.h"
+
+#include <QCoro/QCoroSignal>
+#include <QNetworkAccessManager>
+#include <QPointer>
+
+namespace {
+
+constexpr qint64 refreshMarginSeconds = 60;
+
+std::unique_ptr<OAuthClient> makeClient()
+{
+    return std::make_unique<OAuthClient>(AppConfig::issuerURL(), std::make_unique<QNetworkAccessManager>());
+}
+
+std::optional<QString> nonEmptyString(const QJsonValue& value)
+{
+    if (!value.isString() || value.toString().isEmpty())
+        return std::nullopt;
+    return value.toString();
+}
+
+} // namespace
+
+// The one refresh in flight; every caller that arrives meanwhile waits for its `finished`.
+class AuthStore::RefreshFlight : public QObject {
+    Q_OBJECT
+public:
+    bool done = false;
+    std::optional<QString> token;
+
+    void finish(std::optional<QString> result)
+    {
+        token = std::move(result);
+        done = true;
+        Q_EMIT finished();
+    }
+
+Q_SIGNALS:
+    void finished();
+};
+
+AuthStore& AuthStore::shared()
+{
+    static AuthStore* store = new AuthStore(SessionStore(Keychain::session()));
+    return *store;
+}
+
+AuthStore::AuthStore(SessionStore persistence, QObject* parent)
+    : QObject(parent)
+    , m_persistence(std::move(persistence))
+{
+    try {
+        m_session = m_persistence.load();
+    } catch (const std::exception&) {
+        qCCritical(authStoreLog) << "Unable to load the saved session";
+    }
+    if (!m_session)
+        return;
+    readIdentity(m_session->idToken, false);
+    if (const auto tokenIssuer = JWT::issuer(m_session->accessToken)) {
+        if (*tokenIssuer != normalizedIssuer(AppConfig::issuerURL()))
+            discardStoredSession();
+    }
+}
+
+AuthStore::~AuthStore() = default;
+
+QString AuthStore::normalizedIssuer(const QUrl& issuer)
+{
+    QString text = issuer.toString();
+    while (text.endsWith(QLatin1Char('/')))
+        text.chop(1);
+    return text;
+}
+
+std::optional<QString> AuthStore::userID() const
+{
+    if (!m_session)
+        return std::nullopt;
+    const auto claims = JWT::claims(m_session->accessToken);
+    if (!claims)
+        return std::nullopt;
+    const QJsonValue sub = claims->value(QStringLiteral("sub"));
+    if (!sub.isString())
+        return std::nullopt;
+    return sub.toString();
+}
+
+void AuthStore::announce()
+{
+    NotificationCenter::shared().post(NotificationName::authStateChanged);
+}
+
+QCoro::Task<void> AuthStore::signIn(QWindow* anchor, bool createAccount)
+{
+    QPointer<AuthStore> self(this);
+    auto client = makeClient();
+    const TokenResponse response = co_await client->signIn(anchor, createAccount);
+    if (!self)
+        co_return;
+    store(response, Origin::signIn);
+    announce();
+}
+
+void AuthStore::store(const TokenResponse& response, Origin origin)
+{
+    // A sign-in starts a new session, so that two accounts' tokens never mix; only a
+    // refresh merges into the session it renews.
+    StoredSession base;
+    if (origin == Origin::refresh && m_session) {
+        base = *m_session;
+    } else {
+        base.accessToken = response.accessToken;
+        ++m_generation;
+        m_email.reset();
+        m_name.reset();
+        m_profilePictureURL.reset();
+    }
+    m_session = base.refreshing(response, QDateTime::currentDateTimeUtc());
+    try {
+        m_persistence.save(*m_session);
+    } catch (const std::exception&) {
+        qCCritical(authStoreLog) << "Unable to save the session";
+    }
+    if (response.idToken)
+        readIdentity(response.idToken, false);
+    if (!m_email || m_email->isEmpty())
+        readIdentity(response.accessToken, true);
+}
+
+void AuthStore::readIdentity(const std::optional<QString>& token, bool isAccessToken)
+{
+    const auto claims = JWT::claims(token);
+    if (!claims)
+        return;
+    if (const auto email = nonEmptyString(claims->value(QStringLiteral("email")))) {
+        m_email = email;
+    } else {
+        const QJsonValue user = claims->value(QStringLiteral("user"));
+        const QJsonValue nested = user.toObject().value(QStringLiteral("email"));
+        if (user.isObject() && nested.isString())
+            m_email = nested.toString();
+    }
+    // The access token is read only for a missing e-mail: it must not wipe a name that the
+    // ID token gave.
+    const auto displayName = JWT::displayName(*claims);
+    if (displayName || !isAccessToken)
+        m_name = displayName;
+    if (const auto picture = nonEmptyString(claims->value(QStringLiteral("picture"))))
+        m_profilePictureURL = picture;
+}
+
+QCoro::Task<std::optional<QString>> AuthStore::validAccessToken()
+{
+    if (m_session) {
+        const auto& expiry = m_session->expiresAt;
+        if (!expiry || QDateTime::currentDateTimeUtc().msecsTo(*expiry) > refreshMarginSeconds * 1000)
+            co_return m_session->accessToken;
+    }
+    co_return co_await performRefresh();
+}
+
+QCoro::Task<std::optional<QString>> AuthStore::performRefresh()
+{
+    QPointer<AuthStore> self(this);
+    std::shared_ptr<RefreshFlight> flight = m_refresh;
+    if (!flight) {
+        if (!m_session || !m_session->refreshToken) {
+            discardStoredSession();
+            announce();
+            co_return std::nullopt;
+        }
+        flight = std::make_shared<RefreshFlight>();
+        m_refresh = flight;
+        // Runs on its own: a caller that goes away does not stop the refresh the others await.
+        runRefresh(flight, *m_session->refreshToken, m_generation);
+    }
+    if (!flight->done)
+        co_await qCoro(flight.get(), &RefreshFlight::finished);
+    if (self && m_refresh == flight)
+        m_refresh.reset();
+    co_return flight->token;
+}
+
+QCoro::Task<void> AuthStore::runRefresh(std::shared_ptr<RefreshFlight> flight, QString refreshToken, quint64 generation)
+{
+    QPointer<AuthStore> self(this);
+    std::optional<TokenResponse> response;
+    try {
+        auto client = makeClient();
+        response = co_await client->refresh(refreshToken);
+    } catch (const std::exception&) {
+        response.reset();
+    }
+    if (!self) {
+        flight->finish(std::nullopt);
+        co_return;
+    }
+    if (generation != m_generation) {
+        // The person signed out (and perhaps in again) meanwhile: this answer belongs to a
+        // session that no longer exists.
+        flight->finish(std::nullopt);
+        co_return;
+    }
+    if (!response) {
+        discardStoredSession();
+        announce();
+        flight->finish(std::nullopt);
+        co_return;
+    }
+    store(*response, Origin::refresh);
+    flight->finish(response->accessToken);
+}
+
+void AuthStore::discardStoredSession()
+{
+    ++m_generation;
+    // A refresh in flight finishes for those who wait on it; later callers start anew.
+    m_refresh.reset();
+    m_session.reset();
+    m_email.reset();
+    m_name.reset();
+    m_profilePictureURL.reset();
+    try {
+        m_persistence.clear();
+    } catch (const std::exception&) {
+        qCCritical(authStoreLog) << "Unable to clear the saved session";
+    }
+}
+
+#include "AuthStore.moc"

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "Auth/SessionStore.h"
+#include "Auth/StoredSession.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <memory>
+#include <optional>
+
+class QWindow;
+struct TokenResponse;
+
+// The one owner of the signed-in state: restores the session at start-up, runs the browser
+// sign-in, hands every request a valid access token (refreshing it once for all callers at a
+// time) and signs out locally. Announces sign-in and forced sign-out with
+// "QuenlarkAuthStateChanged". Lives on the GUI thread.
+class AuthStore : public QObject {
+    Q_OBJECT
+public:
+    static AuthStore& shared();
+
+    // Restores the session kept in `persistence`.
+    explicit AuthStore(SessionStore persistence, QObject* parent = nullptr);
+    ~AuthStore() override;
+
+    const std::optional<StoredSession>& session() const { return m_session; }
+    bool isSignedIn() const { return m_session.has_value(); }
+    const std::optional<QString>& email() const { return m_email; }
+    const std::optional<QString>& name() const { return m_name; }
+    const std::optional<QString>& profilePictureURL() const { return m_profilePictureURL; }
+    // The "sub" claim of the current access token.
+    std::optional<QString> userID() const;
+
+    // Throws the sign-in client's errors; on success the store is signed in and has announced it.
+    QCoro::Task<void> signIn(QWindow* anchor, bool createAccount);
+    // A token to send; none when signed out (the change has been announced).
+    QCoro::Task<std::optional<QString>> validAccessToken();
+    // After the service rejected a token: a fresh one, or none when the session has ended.
+    QCoro::Task<std::optional<QString>> performRefresh();
+    // Local sign-out of the store only; callers announce it themselves.
+    void discardStoredSession();
+
+    static QString normalizedIssuer(const QUrl& issuer);
+
+private:
+    class RefreshFlight;
+
+    enum class Origin { signIn, refresh };
+    void store(const TokenResponse& response, Origin origin);
+    void readIdentity(const std::optional<QString>& token, bool isAccessToken);
+    QCoro::Task<void> runRefresh(std::shared_ptr<RefreshFlight> flight, QString refreshToken, quint64 generation);
+    void announce();
+
+    SessionStore m_persistence;
+    std::optional<StoredSession> m_session;
+    std::optional<QString> m_email;
+    std::optional<QString> m_name;
+    std::optional<QString> m_profilePictureURL;
+    std::shared_ptr<RefreshFlight> m_refresh;
+    // Advances at every sign-in and local sign-out, so that a refresh finishing later is dropped.
+    quint64 m_generation = 0;
+};

@@ -1,0 +1,40 @@
+#include "Networking/HTTPTransfer.h"
+
+#include <QCoro/QCoroNetworkReply>
+#include <QNetworkAccessManager>
+#include <QNetworkRequest>
+#include <memory>
+
+QByteArray HTTPTransfer::header(const QByteArray& name) const
+{
+    for (const auto& [key, value] : headers) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return {};
+}
+
+QCoro::Task<HTTPTransfer> HTTPTransfer::send(QNetworkAccessManager& network, QNetworkRequest request,
+    QByteArray verb, QByteArray body)
+{
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(
+        network.sendCustomRequest(request, verb, body), [](QNetworkReply* r) { r->deleteLater(); });
+    co_await reply.get();
+
+    HTTPTransfer transfer;
+    transfer.url = reply->url();
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    // Errors below 200 are network and proxy failures, 300 to 399 protocol failures: the
+    // answer, if one started, did not arrive whole.
+    const int error = reply->error();
+    const bool cut = (error > 0 && error < 200) || (error >= 300 && error < 400);
+    if (status.isValid() && !cut) {
+        transfer.status = status.toInt();
+        transfer.body = reply->readAll();
+        transfer.headers = reply->rawHeaderPairs();
+    } else {
+        transfer.transportError = reply->error() == QNetworkReply::NoError ? QNetworkReply::UnknownNetworkError : reply->error();
+        transfer.transportErrorText = reply->errorString();
+    }
+    co_return transfer;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QNetworkReply>
+#include <QUrl>
+
+class QNetworkAccessManager;
+class QNetworkRequest;
+
+// One HTTP exchange, collected whole: status, body and final address, or the transport failure.
+struct HTTPTransfer {
+    // 0 when no HTTP response arrived (see `transportError`).
+    int status = 0;
+    QByteArray body;
+    QUrl url;
+    QNetworkReply::NetworkError transportError = QNetworkReply::NoError;
+    QString transportErrorText;
+    QList<QNetworkReply::RawHeaderPair> headers;
+
+    bool isHTTP() const { return status != 0; }
+    bool isSuccess() const { return status >= 200 && status <= 299; }
+    QByteArray header(const QByteArray& name) const;
+
+    static QCoro::Task<HTTPTransfer> send(QNetworkAccessManager& network, QNetworkRequest request,
+        QByteArray verb, QByteArray body = {});
+};
