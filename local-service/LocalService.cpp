@@ -1,1 +1,163 @@
 #include "LocalService.h"
+
+#include "AccessGuard.h"
+#include "AuthorizationStore.h"
+#include "DemoData.h"
+#include "FaultTable.h"
+#include "OAuthRoutes.h"
+#include "RequestLog.h"
+#include "Router.h"
+#include "ServiceServer.h"
+#include "ServiceSettings.h"
+#include "SignInPages.h"
+#include "TokenIssuer.h"
+#include "UserRoutes.h"
+
+#include <QMutex>
+#include <QThread>
+
+struct LocalService::Parts {
+    Parts()
+    {
+        oauth.addTo(router);
+        pages.addTo(router);
+        user.addTo(router);
+    }
+
+    // What the routes share; each is safe to use from any thread, except the demo data, which
+    // only the service's thread touches.
+    ServiceSettings settings;
+    DemoData demoData;
+    TokenIssuer tokens;
+    AuthorizationStore authorizations;
+    FaultTable faults;
+    RequestLog requests;
+    AccessGuard guard { settings, tokens };
+    OAuthRoutes oauth { settings, authorizations, tokens, demoData };
+    SignInPages pages { authorizations, demoData };
+    UserRoutes user { guard, demoData };
+    Router router; // fixed once built
+
+    // Start and stop.
+    QMutex lifecycle;
+    QString demoDataFolder = QStringLiteral(QUENLARK_DEMO_DATA_DIR);
+    std::unique_ptr<QThread> thread;
+    ServiceServer* server = nullptr; // lives on `thread`
+
+    void shutDown()
+    {
+        QMetaObject::invokeMethod(server, [doomed = server] { delete doomed; }, Qt::BlockingQueuedConnection);
+        server = nullptr;
+        thread->quit();
+        thread->wait();
+        thread.reset();
+        settings.setBaseUrl(QUrl());
+    }
+};
+
+LocalService::LocalService(QObject* parent)
+    : QObject(parent)
+    , d(std::make_unique<Parts>())
+{
+}
+
+LocalService::~LocalService()
+{
+    stop();
+}
+
+void LocalService::setAccessTokenLifetime(int seconds)
+{
+    d->settings.setAccessTokenLifetime(seconds);
+}
+
+void LocalService::setIssuerUrl(const QString& issuer)
+{
+    d->settings.setIssuerUrl(issuer);
+}
+
+QString LocalService::issuerUrl() const
+{
+    return d->settings.issuer();
+}
+
+void LocalService::setDemoDataFolder(const QString& folder)
+{
+    const QMutexLocker lock(&d->lifecycle);
+    d->demoDataFolder = folder;
+}
+
+bool LocalService::start(quint16 port)
+{
+    const QMutexLocker lock(&d->lifecycle);
+    if (d->thread)
+        return false;
+    d->thread = std::make_unique<QThread>();
+    d->thread->setObjectName(QStringLiteral("LocalService"));
+    d->thread->start();
+    d->server = new ServiceServer(d->router, d->faults, d->requests);
+    d->server->moveToThread(d->thread.get());
+
+    // Set up on the service's thread, which handles no request before this returns.
+    bool started = false;
+    QMetaObject::invokeMethod(d->server, [this, port, &started] {
+        const quint16 bound = d->server->listen(QHostAddress::LocalHost, port);
+        if (bound == 0) {
+            qWarning("local service: cannot listen on 127.0.0.1:%u", unsigned(port));
+            return;
+        }
+        QUrl base;
+        base.setScheme(QStringLiteral("http"));
+        base.setHost(QStringLiteral("127.0.0.1"));
+        base.setPort(bound);
+        try {
+            d->demoData.load(d->demoDataFolder, base);
+        } catch (const DemoDataError& error) {
+            qWarning("local service: %s", error.what());
+            return;
+        }
+        d->settings.setBaseUrl(base);
+        started = true;
+    }, Qt::BlockingQueuedConnection);
+
+    if (!started)
+        d->shutDown();
+    return started;
+}
+
+void LocalService::stop()
+{
+    const QMutexLocker lock(&d->lifecycle);
+    if (d->thread)
+        d->shutDown();
+}
+
+QUrl LocalService::baseUrl() const
+{
+    return d->settings.baseUrl();
+}
+
+QList<RegisteredClient> LocalService::registeredClients() const
+{
+    return d->authorizations.clients();
+}
+
+int LocalService::tokenRequestCount(const QString& grantType) const
+{
+    return d->authorizations.tokenRequestCount(grantType);
+}
+
+std::optional<ServiceRequest> LocalService::lastRequest(const QString& method, const QString& routePath) const
+{
+    return d->requests.last(Router::key(method, routePath));
+}
+
+void LocalService::setFault(const QString& method, const QString& pathPattern, const Fault& fault)
+{
+    d->faults.set(method, pathPattern, fault);
+}
+
+void LocalService::clearFaults()
+{
+    d->faults.clear();
+}

@@ -1,9 +1,58 @@
 #pragma once
 
-#include <QObject>
+#include "Fault.h"
+#include "RegisteredClient.h"
+#include "ServiceRequest.h"
 
+#include <QList>
+#include <QObject>
+#include <QUrl>
+#include <memory>
+#include <optional>
+
+// The local stand-in for the hosted service: the sign-in server and the REST API, in memory,
+// seeded from the demo data. It serves HTTP on 127.0.0.1 from a thread of its own, so that a
+// slow or faulty answer never holds up the thread of the client that waits for it.
+// Every member is safe to call from any thread.
+//
+// Routes: GET <issuer path>/.well-known/oauth-authorization-server, POST /oauth2/register,
+// GET /oauth2/authorize, POST /oauth2/token, GET and POST /login and /sign-up,
+// GET /api/v1/user.
 class LocalService : public QObject {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    explicit LocalService(QObject* parent = nullptr);
+    ~LocalService() override;
+
+    // Seconds an access token lives; 3600 unless set. 0 issues tokens that have already expired.
+    // Applies to tokens issued from now on.
+    void setAccessTokenLifetime(int seconds);
+    // The issuer of the tokens and the discovery document; empty (the default) means the base
+    // URL. A trailing "/" is dropped. The discovery document moves under the issuer's path.
+    void setIssuerUrl(const QString& issuer);
+    QString issuerUrl() const;
+    // The folder of the demo data; read by start().
+    void setDemoDataFolder(const QString& folder);
+
+    // Listens on 127.0.0.1 at `port` (0: any free port). False when the port is taken, the
+    // demo data cannot be read, or the service already runs.
+    bool start(quint16 port = 0);
+    void stop();
+    // "http://127.0.0.1:PORT", without trailing "/"; empty while stopped.
+    QUrl baseUrl() const;
+
+    QList<RegisteredClient> registeredClients() const;
+    // Token requests received with this "grant_type", whether they succeeded or not.
+    int tokenRequestCount(const QString& grantType) const;
+    // The last request a route took, named by method and the route's path, e.g. ("GET", "/api/v1/user").
+    std::optional<ServiceRequest> lastRequest(const QString& method, const QString& routePath) const;
+
+    // Plays `fault` on every request whose method is `method` (empty: any) and whose path
+    // matches `pathPattern` ("*" one segment, "**" any number), until cleared.
+    void setFault(const QString& method, const QString& pathPattern, const Fault& fault);
+    void clearFaults();
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> d;
 };

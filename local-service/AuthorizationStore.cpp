@@ -1,0 +1,108 @@
+#include "AuthorizationStore.h"
+
+#include <QRandomGenerator>
+#include <algorithm>
+#include <array>
+
+RegisteredClient AuthorizationStore::registerClient(const QStringList& redirectUris, const QJsonObject& metadata)
+{
+    RegisteredClient client { QStringLiteral("client_") + newToken(), redirectUris, metadata };
+    const QMutexLocker lock(&m_mutex);
+    m_clients.append(client);
+    return client;
+}
+
+std::optional<RegisteredClient> AuthorizationStore::client(const QString& clientId) const
+{
+    const QMutexLocker lock(&m_mutex);
+    const auto found = std::find_if(m_clients.begin(), m_clients.end(),
+        [&](const RegisteredClient& client) { return client.clientId == clientId; });
+    if (found == m_clients.end())
+        return std::nullopt;
+    return *found;
+}
+
+QList<RegisteredClient> AuthorizationStore::clients() const
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_clients;
+}
+
+QString AuthorizationStore::beginSession(const Authorization& authorization)
+{
+    const QString id = newToken();
+    const QMutexLocker lock(&m_mutex);
+    m_sessions.insert(id, authorization);
+    return id;
+}
+
+bool AuthorizationStore::hasSession(const QString& sessionId) const
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_sessions.contains(sessionId);
+}
+
+std::optional<AuthorizationStore::Completion> AuthorizationStore::completeSession(
+    const QString& sessionId, const QString& subject)
+{
+    const QString code = newToken();
+    const QMutexLocker lock(&m_mutex);
+    const auto found = m_sessions.constFind(sessionId);
+    if (found == m_sessions.constEnd())
+        return std::nullopt;
+    const Authorization authorization = *found;
+    m_sessions.erase(found);
+    m_codes.insert(code, Grant { authorization.clientId, authorization.redirectUri, authorization.codeChallenge, subject });
+    return Completion { authorization, code };
+}
+
+std::optional<AuthorizationStore::Grant> AuthorizationStore::redeemCode(const QString& code)
+{
+    const QMutexLocker lock(&m_mutex);
+    const auto found = m_codes.constFind(code);
+    if (found == m_codes.constEnd())
+        return std::nullopt;
+    const Grant grant = *found;
+    m_codes.erase(found);
+    return grant;
+}
+
+QString AuthorizationStore::issueRefreshToken(const QString& clientId, const QString& subject)
+{
+    const QString token = newToken();
+    const QMutexLocker lock(&m_mutex);
+    m_refreshTokens.insert(token, Grant { clientId, {}, {}, subject });
+    return token;
+}
+
+std::optional<AuthorizationStore::Grant> AuthorizationStore::redeemRefreshToken(
+    const QString& token, const QString& clientId)
+{
+    const QMutexLocker lock(&m_mutex);
+    const auto found = m_refreshTokens.constFind(token);
+    if (found == m_refreshTokens.constEnd() || found->clientId != clientId)
+        return std::nullopt;
+    const Grant grant = *found;
+    m_refreshTokens.erase(found);
+    return grant;
+}
+
+void AuthorizationStore::countTokenRequest(const QString& grantType)
+{
+    const QMutexLocker lock(&m_mutex);
+    ++m_tokenRequests[grantType];
+}
+
+int AuthorizationStore::tokenRequestCount(const QString& grantType) const
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_tokenRequests.value(grantType);
+}
+
+QString AuthorizationStore::newToken()
+{
+    std::array<quint32, 8> words;
+    QRandomGenerator::system()->fillRange(words.data(), words.size());
+    const QByteArray bytes(reinterpret_cast<const char*>(words.data()), sizeof words);
+    return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "RegisteredClient.h"
+
+#include <QHash>
+#include <QList>
+#include <QMutex>
+#include <optional>
+
+// Everything the sign-in server remembers between requests: registered clients, sign-ins in
+// progress, authorization codes and refresh tokens. Codes and refresh tokens are single use.
+// Safe to use from any thread.
+class AuthorizationStore {
+public:
+    // An authorization request that waits for the person to sign in.
+    struct Authorization {
+        QString clientId;
+        QString redirectUri;
+        QString state;
+        QString codeChallenge;
+    };
+
+    // What a code or refresh token stands for.
+    struct Grant {
+        QString clientId;
+        QString redirectUri; // of the authorization; empty for a refresh token
+        QString codeChallenge;
+        QString subject;
+    };
+
+    RegisteredClient registerClient(const QStringList& redirectUris, const QJsonObject& metadata);
+    std::optional<RegisteredClient> client(const QString& clientId) const;
+    QList<RegisteredClient> clients() const;
+
+    // Returns the new session's id.
+    QString beginSession(const Authorization& authorization);
+    bool hasSession(const QString& sessionId) const;
+    struct Completion {
+        Authorization authorization;
+        QString code;
+    };
+    // Ends the session with the person named by `subject` signed in; none when there is no such
+    // session (unknown or already completed).
+    std::optional<Completion> completeSession(const QString& sessionId, const QString& subject);
+
+    // Takes the code: a code is spent by its first use, successful or not.
+    std::optional<Grant> redeemCode(const QString& code);
+    QString issueRefreshToken(const QString& clientId, const QString& subject);
+    // Takes the refresh token when it was issued to `clientId`; leaves it in place otherwise.
+    std::optional<Grant> redeemRefreshToken(const QString& token, const QString& clientId);
+
+    void countTokenRequest(const QString& grantType);
+    int tokenRequestCount(const QString& grantType) const;
+
+private:
+    static QString newToken();
+
+    mutable QMutex m_mutex;
+    QList<RegisteredClient> m_clients;
+    QHash<QString, Authorization> m_sessions;
+    QHash<QString, Grant> m_codes;
+    QHash<QString, Grant> m_refreshTokens;
+    QHash<QString, int> m_tokenRequests;
+};
