@@ -119,8 +119,9 @@ TEST(OAuthClient, CallbackChecksStateFirst)
         if (!error)
             continue;
         EXPECT_EQ(error->kind(), *c.kind) << c.callback;
-        if (!c.message.isEmpty())
+        if (!c.message.isEmpty()) {
             EXPECT_EQ(error->message(), c.message) << c.callback;
+        }
     }
     EXPECT_EQ(OAuthClient::codeFromCallback(QUrl(QStringLiteral("quenlark://auth/callback?code=abc&code=x&state=good")), expected),
         QStringLiteral("abc"));

@@ -10,6 +10,18 @@
 
 namespace testing_support {
 
+// Bundle information of a local build whose endpoints are `issuer`.
+inline QJsonObject localBundle(const QString& issuer = QStringLiteral("http://127.0.0.1:1"))
+{
+    return QJsonObject {
+        {QStringLiteral("BundleIdentifier"), QStringLiteral("app.quenlark.tests")},
+        {QStringLiteral("QuenlarkBuildChannel"), QStringLiteral("local")},
+        {QStringLiteral("QuenlarkAPIBaseURL"), issuer},
+        {QStringLiteral("QuenlarkAuthKitIssuerURL"), issuer},
+        {QStringLiteral("QuenlarkCallbackScheme"), QStringLiteral("quenlark")},
+    };
+}
+
 // Gives a test its own user defaults and bundle information, restoring the real ones after.
 class ScopedDefaults {
 public:
@@ -28,17 +40,6 @@ public:
     ScopedDefaults& operator=(const ScopedDefaults&) = delete;
 
     UserDefaults& defaults() { return *m_defaults; }
-
-    static QJsonObject localBundle(const QString& issuer = QStringLiteral("http://127.0.0.1:1"))
-    {
-        return QJsonObject {
-            {QStringLiteral("BundleIdentifier"), QStringLiteral("app.quenlark.tests")},
-            {QStringLiteral("QuenlarkBuildChannel"), QStringLiteral("local")},
-            {QStringLiteral("QuenlarkAPIBaseURL"), issuer},
-            {QStringLiteral("QuenlarkAuthKitIssuerURL"), issuer},
-            {QStringLiteral("QuenlarkCallbackScheme"), QStringLiteral("quenlark")},
-        };
-    }
 
 private:
     QTemporaryDir m_dir;
