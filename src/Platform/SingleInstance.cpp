@@ -1,0 +1,107 @@
+#include "Platform/SingleInstance.h"
+
+#include "Platform/CallbackRouter.h"
+
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QUrl>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+// A handed-over message is a few addresses, one per line; anything longer is not ours.
+constexpr qsizetype maxMessageBytes = 32 * 1024;
+// How long a new process waits for the running one, and how long a connection may stay open.
+constexpr int handOffTimeoutMs = 2000;
+constexpr int connectionTimeoutMs = 5000;
+
+} // namespace
+
+SingleInstance::SingleInstance(QString serverName, CallbackRouter& router, QObject* parent)
+    : QObject(parent)
+    , m_serverName(std::move(serverName))
+    , m_router(router)
+    , m_server(new QLocalServer(this))
+{
+    connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::acceptConnections);
+}
+
+QString SingleInstance::serverName(const QString& applicationId)
+{
+    const QString name = applicationId + QLatin1Char('-') + QString::number(::getuid());
+    // The runtime folder belongs to the user alone, so no one else can take the name first.
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return runtime.isEmpty() ? name : runtime + QLatin1Char('/') + name;
+}
+
+bool SingleInstance::handOff(const QStringList& arguments)
+{
+    QLocalSocket socket;
+    socket.connectToServer(m_serverName);
+    if (!socket.waitForConnected(handOffTimeoutMs))
+        return false;
+    QByteArray message;
+    for (const QString& argument : arguments.mid(1)) {
+        const QUrl url(argument, QUrl::StrictMode);
+        if (m_router.accepts(url))
+            message += url.toEncoded() + '\n';
+    }
+    if (!message.isEmpty()) {
+        socket.write(message);
+        socket.waitForBytesWritten(handOffTimeoutMs);
+    }
+    socket.disconnectFromServer();
+    if (socket.state() != QLocalSocket::UnconnectedState)
+        socket.waitForDisconnected(handOffTimeoutMs);
+    return true;
+}
+
+bool SingleInstance::listen()
+{
+    // Called once no instance answered, so a socket left at the name is from a run that crashed.
+    QLocalServer::removeServer(m_serverName);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    return m_server->listen(m_serverName);
+}
+
+void SingleInstance::acceptConnections()
+{
+    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        auto message = std::make_shared<QByteArray>();
+        const auto read = [this, socket, message] {
+            *message += socket->readAll();
+            if (message->size() > maxMessageBytes) {
+                drop(socket);
+                return false;
+            }
+            return true;
+        };
+        connect(socket, &QLocalSocket::readyRead, this, read);
+        connect(socket, &QLocalSocket::disconnected, this, [this, socket, message, read] {
+            if (!read())
+                return;
+            socket->deleteLater();
+            route(*message);
+        });
+        QTimer::singleShot(connectionTimeoutMs, socket, [this, socket] { drop(socket); });
+    }
+}
+
+void SingleInstance::drop(QLocalSocket* socket)
+{
+    QObject::disconnect(socket, nullptr, this, nullptr);
+    socket->abort();
+    socket->deleteLater();
+}
+
+void SingleInstance::route(const QByteArray& message)
+{
+    // Lines that are no address, or not of the callback scheme, are dropped by the router.
+    for (const QByteArray& line : message.split('\n')) {
+        if (!line.isEmpty())
+            m_router.deliver(QUrl::fromEncoded(line, QUrl::StrictMode));
+    }
+}
