@@ -1,0 +1,170 @@
+#include "Platform/Widgets/BrowserWebAuthSession.h"
+
+#include "Platform/CallbackRouter.h"
+#include "support/Await.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Kind = WebAuthSession::Outcome::Kind;
+using testing_support::await;
+
+const QUrl authorizationPage(QStringLiteral("http://127.0.0.1:18081/authorize?state=s&code_challenge=c"));
+const QUrl callback(QStringLiteral("quenlark://auth/callback?code=abc&state=s"));
+
+void clickCancel(QDialog* panel)
+{
+    auto* buttons = panel->findChild<QDialogButtonBox*>();
+    ASSERT_NE(buttons, nullptr);
+    QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+}
+
+// A shown anchor window, the router and a session whose browser records what it was asked to open.
+struct Scene {
+    Scene()
+    {
+        anchor->resize(400, 300);
+        anchor->show();
+    }
+
+    std::unique_ptr<BrowserWebAuthSession> makeSession(bool browserOpens = true)
+    {
+        return std::make_unique<BrowserWebAuthSession>(router, [this, browserOpens](const QUrl& url) {
+            opened.push_back(url);
+            return browserOpens;
+        });
+    }
+
+    QCoro::Task<WebAuthSession::Outcome> start(BrowserWebAuthSession& session, QWindow* window)
+    {
+        return session.run(authorizationPage, QStringLiteral("quenlark"), false, window);
+    }
+
+    CallbackRouter router {QStringLiteral("quenlark")};
+    std::unique_ptr<QWidget> anchor = std::make_unique<QWidget>();
+    std::vector<QUrl> opened;
+    std::unique_ptr<BrowserWebAuthSession> session = makeSession();
+};
+
+class BrowserWebAuthSessionTest : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(QTest::qWaitForWindowExposed(scene.anchor.get())); }
+
+    Scene scene;
+};
+
+struct EndingCase {
+    const char* name;
+    std::function<void(Scene&)> act;
+    Kind kind;
+    QUrl url;
+};
+
+class BrowserWebAuthSessionEnding : public BrowserWebAuthSessionTest,
+                                    public testing::WithParamInterface<EndingCase> { };
+
+TEST_P(BrowserWebAuthSessionEnding, CompletesOnceAndClosesThePanel)
+{
+    const EndingCase& c = GetParam();
+    auto task = scene.start(*scene.session, scene.anchor->windowHandle());
+    const QPointer<QDialog> panel = scene.session->panel();
+    ASSERT_TRUE(panel);
+
+    c.act(scene);
+    const WebAuthSession::Outcome outcome = await(std::move(task));
+
+    EXPECT_EQ(outcome.kind, c.kind);
+    EXPECT_EQ(outcome.url, c.url);
+    EXPECT_TRUE(panel.isNull());
+    // Nothing waits any more: a late callback is dropped.
+    EXPECT_FALSE(scene.router.deliver(callback));
+}
+
+void deliverCallback(Scene& scene)
+{
+    EXPECT_TRUE(scene.router.deliver(callback));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BrowserWebAuthSessionEnding,
+    testing::Values(
+        EndingCase {"cancelButton", [](Scene& scene) { clickCancel(scene.session->panel()); }, Kind::cancelled, {}},
+        EndingCase {"panelClosed", [](Scene& scene) { scene.session->panel()->close(); }, Kind::cancelled, {}},
+        EndingCase {"escapeKey", [](Scene& scene) { QTest::keyClick(scene.session->panel(), Qt::Key_Escape); },
+            Kind::cancelled, {}},
+        EndingCase {"callback", deliverCallback, Kind::callback, callback},
+        EndingCase {"callbackThenCancelBeforeResuming",
+            [](Scene& scene) {
+                deliverCallback(scene);
+                clickCancel(scene.session->panel());
+            },
+            Kind::callback, callback},
+        EndingCase {"sessionDestroyed", [](Scene& scene) { scene.session.reset(); }, Kind::cancelled, {}},
+        EndingCase {"sessionDestroyedAfterCallback",
+            [](Scene& scene) {
+                deliverCallback(scene);
+                scene.session.reset();
+            },
+            Kind::callback, callback},
+        EndingCase {"anchorWindowDestroyed", [](Scene& scene) { scene.anchor.reset(); }, Kind::cancelled, {}}),
+    [](const testing::TestParamInfo<EndingCase>& info) { return std::string(info.param.name); });
+
+TEST_F(BrowserWebAuthSessionTest, OpensThePageAndShowsAWindowModalPanelOnTheAnchor)
+{
+    auto task = scene.start(*scene.session, scene.anchor->windowHandle());
+
+    EXPECT_EQ(scene.opened, std::vector<QUrl> {authorizationPage});
+    QDialog* panel = scene.session->panel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->parentWidget(), scene.anchor.get());
+    EXPECT_EQ(panel->windowModality(), Qt::WindowModal);
+    // A callback of another scheme leaves the sign-in waiting.
+    EXPECT_FALSE(scene.router.deliver(QUrl(QStringLiteral("other://auth/callback?code=abc"))));
+    EXPECT_TRUE(panel->isVisible());
+
+    clickCancel(panel);
+    EXPECT_EQ(await(std::move(task)).kind, Kind::cancelled);
+}
+
+TEST_F(BrowserWebAuthSessionTest, WithoutAnAnchorThePanelBlocksNothing)
+{
+    auto task = scene.start(*scene.session, nullptr);
+
+    QDialog* panel = scene.session->panel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->parentWidget(), nullptr);
+    EXPECT_EQ(panel->windowModality(), Qt::NonModal);
+
+    EXPECT_TRUE(scene.router.deliver(callback));
+    EXPECT_EQ(await(std::move(task)).url, callback);
+}
+
+TEST_F(BrowserWebAuthSessionTest, BrowserThatCannotBeOpenedRefusesToStart)
+{
+    const auto session = scene.makeSession(false);
+    const WebAuthSession::Outcome outcome = await(scene.start(*session, scene.anchor->windowHandle()));
+
+    EXPECT_EQ(outcome.kind, Kind::refusedToStart);
+    EXPECT_EQ(session->panel(), nullptr);
+    EXPECT_FALSE(scene.router.deliver(callback));
+}
+
+TEST_F(BrowserWebAuthSessionTest, NewRunCancelsTheOneStillWaiting)
+{
+    auto first = scene.start(*scene.session, scene.anchor->windowHandle());
+    const QPointer<QDialog> firstPanel = scene.session->panel();
+    auto second = scene.start(*scene.session, scene.anchor->windowHandle());
+
+    EXPECT_EQ(await(std::move(first)).kind, Kind::cancelled);
+    EXPECT_TRUE(firstPanel.isNull());
+    EXPECT_TRUE(scene.router.deliver(callback));
+    EXPECT_EQ(await(std::move(second)).kind, Kind::callback);
+}
+
+} // namespace
