@@ -1,0 +1,48 @@
+#include "Platform/SecretServiceStore.h"
+
+#include <QUuid>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Needs a running Secret Service with an unlocked default collection; tools/secret-service-test.sh
+// provides one on a private session bus and sets the variable.
+bool secretServiceTestEnabled()
+{
+    return qEnvironmentVariable("QUENLARK_SECRET_SERVICE_TEST") == QLatin1String("1");
+}
+
+TEST(SecretServiceStore, KeepsItemsInTheDesktopKeyringAcrossStoreObjects)
+{
+    if (!secretServiceTestEnabled())
+        GTEST_SKIP() << "set QUENLARK_SECRET_SERVICE_TEST=1 with a Secret Service running";
+
+    const QString service = QStringLiteral("app.quenlark.tests.") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString account = QStringLiteral("session");
+    // Bytes that are not text must come back unchanged.
+    const QByteArray first("{\"accessToken\":\"a\"}\0\xff\x01", 22);
+    const QByteArray second("{\"accessToken\":\"b\",\"refreshToken\":\"r\"}");
+    {
+        SecretServiceStore store;
+        EXPECT_EQ(store.find(service, account).status, SecretStore::itemNotFound);
+        EXPECT_EQ(store.update(service, account, first), SecretStore::itemNotFound);
+        ASSERT_EQ(store.add(service, account, first), SecretStore::success);
+        EXPECT_EQ(store.add(service, account, second), SecretStore::duplicateItem);
+    }
+
+    SecretServiceStore reopened;
+    const SecretStore::Lookup found = reopened.find(service, account);
+    ASSERT_EQ(found.status, SecretStore::success);
+    EXPECT_EQ(found.data, first);
+    // Items of another account of the same service are apart.
+    EXPECT_EQ(reopened.find(service, QStringLiteral("accessToken")).status, SecretStore::itemNotFound);
+
+    ASSERT_EQ(reopened.update(service, account, second), SecretStore::success);
+    EXPECT_EQ(SecretServiceStore().find(service, account).data, second);
+
+    ASSERT_EQ(reopened.remove(service, account), SecretStore::success);
+    EXPECT_EQ(SecretServiceStore().find(service, account).status, SecretStore::itemNotFound);
+    EXPECT_EQ(reopened.remove(service, account), SecretStore::itemNotFound);
+}
+
+} // namespace
