@@ -8,12 +8,20 @@ build=${QUENLARK_BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja
 cmake --build "$build" --target quenlark quenlark-local-service
 
-# The browser hands the sign-in callback to this build through the quenlark:// scheme.
+# The browser hands the sign-in callback to this build through the callback scheme.
 apps="${XDG_DATA_HOME:-$HOME/.local/share}/applications"
 mkdir -p "$apps"
-sed "s|^Exec=.*|Exec=$PWD/$build/src/quenlark %u|" "$build/src/quenlark.desktop" > "$apps/quenlark-dev.desktop"
+binary=$(realpath "$build/src/quenlark")
+while IFS= read -r line; do
+  case $line in
+    # Quoted, so that a folder name with spaces still starts this build.
+    Exec=*) printf 'Exec="%s" %%u\n' "$binary" ;;
+    *) printf '%s\n' "$line" ;;
+  esac
+done < "$build/src/quenlark.desktop" > "$apps/quenlark-dev.desktop"
 update-desktop-database "$apps" >/dev/null 2>&1 || true
-xdg-mime default quenlark-dev.desktop x-scheme-handler/quenlark >/dev/null 2>&1 || true
+handler=$(sed -n 's/^MimeType=\(x-scheme-handler\/[^;]*\);.*/\1/p' "$build/src/quenlark.desktop")
+xdg-mime default quenlark-dev.desktop "$handler" >/dev/null 2>&1 || true
 
 "$build/local-service/quenlark-local-service" --port 18081 &
 service=$!
