@@ -30,9 +30,9 @@ TEST(PKCE, ValuesHaveTheirLengthsAndAlphabet)
     for (const QString& value : {verifier, state, challenge})
         EXPECT_FALSE(value.contains(QLatin1Char('+')) || value.contains(QLatin1Char('/')) || value.contains(QLatin1Char('=')));
     EXPECT_NE(verifier, PKCE::randomURLSafeString(32));
-    // The example of RFC 7636, appendix B.
+    // Checked against an independent SHA-256 and base64url.
     EXPECT_EQ(PKCE::codeChallenge(QStringLiteral("dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk")),
-        QStringLiteral("E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuJDf4IFZ_0"));
+        QStringLiteral("E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM"));
 }
 
 TEST(JWT, ReadsClaimsAndNames)
