@@ -47,11 +47,9 @@ std::optional<AuthorizationStore::Completion> AuthorizationStore::completeSessio
 {
     const QString code = newToken();
     const QMutexLocker lock(&m_mutex);
-    const auto found = m_sessions.constFind(sessionId);
-    if (found == m_sessions.constEnd())
+    if (!m_sessions.contains(sessionId))
         return std::nullopt;
-    const Authorization authorization = *found;
-    m_sessions.erase(found);
+    const Authorization authorization = m_sessions.take(sessionId);
     m_codes.insert(code, Grant { authorization.clientId, authorization.redirectUri, authorization.codeChallenge, subject });
     return Completion { authorization, code };
 }
@@ -59,12 +57,9 @@ std::optional<AuthorizationStore::Completion> AuthorizationStore::completeSessio
 std::optional<AuthorizationStore::Grant> AuthorizationStore::redeemCode(const QString& code)
 {
     const QMutexLocker lock(&m_mutex);
-    const auto found = m_codes.constFind(code);
-    if (found == m_codes.constEnd())
+    if (!m_codes.contains(code))
         return std::nullopt;
-    const Grant grant = *found;
-    m_codes.erase(found);
-    return grant;
+    return m_codes.take(code);
 }
 
 QString AuthorizationStore::issueRefreshToken(const QString& clientId, const QString& subject)
@@ -79,12 +74,9 @@ std::optional<AuthorizationStore::Grant> AuthorizationStore::redeemRefreshToken(
     const QString& token, const QString& clientId)
 {
     const QMutexLocker lock(&m_mutex);
-    const auto found = m_refreshTokens.constFind(token);
-    if (found == m_refreshTokens.constEnd() || found->clientId != clientId)
+    if (!m_refreshTokens.contains(token) || m_refreshTokens.value(token).clientId != clientId)
         return std::nullopt;
-    const Grant grant = *found;
-    m_refreshTokens.erase(found);
-    return grant;
+    return m_refreshTokens.take(token);
 }
 
 void AuthorizationStore::countTokenRequest(const QString& grantType)
