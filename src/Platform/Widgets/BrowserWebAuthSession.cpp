@@ -61,6 +61,11 @@ BrowserWebAuthSession::~BrowserWebAuthSession()
     cancelWaiting();
 }
 
+QDialog* BrowserWebAuthSession::panel() const
+{
+    return m_panel;
+}
+
 void BrowserWebAuthSession::cancelWaiting()
 {
     if (m_completion)

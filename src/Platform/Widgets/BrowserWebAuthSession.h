@@ -28,7 +28,7 @@ public:
         QWindow* anchor) override;
 
     // The panel of the waiting sign-in; null when none waits.
-    QDialog* panel() const { return m_panel; }
+    QDialog* panel() const;
 
 private:
     void cancelWaiting();
