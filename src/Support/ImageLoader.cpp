@@ -1,0 +1,238 @@
+#include "Support/ImageLoader.h"
+
+#include "Support/ArticleImageCache.h"
+#include "Support/CacheFolder.h"
+#include "Support/FaviconCache.h"
+#include "Support/ImageDecoder.h"
+#include "Support/PrivateFiles.h"
+#include "Support/RunInBackground.h"
+#include "Support/URLPolicy.h"
+
+#include <QCoro/QCoroNetworkReply>
+#include <QNetworkAccessManager>
+#include <QNetworkDiskCache>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QPromise>
+
+namespace {
+std::unique_ptr<QNetworkAccessManager> makeSession()
+{
+    auto session = std::make_unique<QNetworkAccessManager>();
+    const QString folder = cacheFolder(QStringLiteral("image-http"));
+    if (PrivateFiles::makeFolder(folder)) {
+        auto* cache = new QNetworkDiskCache(session.get());
+        cache->setCacheDirectory(folder);
+        cache->setMaximumCacheSize(ImageLoader::httpCacheBytes);
+        session->setCache(cache);
+    }
+    return session;
+}
+
+QString cacheKey(const QUrl& url)
+{
+    return url.toString(QUrl::FullyEncoded);
+}
+
+// Plain http goes out as https, except to this machine, where the local service answers.
+QUrl wireAddress(QUrl url)
+{
+    if (url.scheme() == u"http" && !URLPolicy::isLoopback(url))
+        url.setScheme(QStringLiteral("https"));
+    return url;
+}
+
+QNetworkRequest imageRequest(const QUrl& address)
+{
+    QNetworkRequest request(address);
+    request.setTransferTimeout(ImageLoader::timeoutMs);
+    request.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("Quenlark/1.0 (Linux)"));
+    // A cached response wins over the network; image requests carry no credentials.
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    return request;
+}
+
+// Runs a download to its end and hands the result to everyone waiting for that address.
+QCoro::Task<void> settle(QCoro::Task<QImage> download, std::shared_ptr<QPromise<QImage>> promise)
+{
+    promise->addResult(co_await std::move(download));
+    promise->finish();
+}
+} // namespace
+
+ImageLoader& ImageLoader::shared()
+{
+    // Lives for the rest of the run.
+    static ImageLoader* loader = new ImageLoader(nullptr,
+        std::make_unique<FaviconCache>(std::nullopt, 512),
+        std::make_unique<ArticleImageCache>(std::nullopt, 96, 64 * 1024 * 1024));
+    return *loader;
+}
+
+ImageLoader::ImageLoader(std::unique_ptr<QNetworkAccessManager> session, std::unique_ptr<FaviconCache> faviconCache,
+    std::unique_ptr<ArticleImageCache> articleCache, QObject* parent)
+    : QObject(parent)
+    , m_memory(memoryCountLimit, memoryByteLimit)
+    , m_faviconCache(std::move(faviconCache))
+    , m_articleCache(std::move(articleCache))
+{
+    if (!session)
+        session = makeSession();
+    m_session = session.release();
+    m_session->setParent(this);
+}
+
+ImageLoader::~ImageLoader() = default;
+
+std::optional<QUrl> ImageLoader::resolve(const QString& address, const QString& base)
+{
+    if (address.isEmpty())
+        return std::nullopt;
+    const QUrl relative(address, QUrl::StrictMode);
+    if (!base.isEmpty()) {
+        const QUrl baseURL(base, QUrl::StrictMode);
+        if (baseURL.isValid() && relative.isValid())
+            return baseURL.resolved(relative);
+    }
+    if (!relative.isValid())
+        return std::nullopt;
+    return relative;
+}
+
+QCoro::Task<QImage> ImageLoader::image(QUrl url, bool cacheArticle)
+{
+    if (auto hit = m_memory.object(url))
+        co_return *hit;
+    // Testing and registering the download happen without a suspension in between, so two
+    // callers never start two downloads of one address.
+    QFuture<QImage> flight = m_inFlight.value(url);
+    if (!m_inFlight.contains(url))
+        flight = startDownload(url, cacheArticle);
+    co_return co_await flight;
+}
+
+QFuture<QImage> ImageLoader::startDownload(const QUrl& url, bool cacheArticle)
+{
+    auto promise = std::make_shared<QPromise<QImage>>();
+    promise->start();
+    QFuture<QImage> future = promise->future();
+    m_inFlight.insert(url, future);
+    settle(fetch(url, cacheArticle), promise);
+    return future;
+}
+
+QCoro::Task<QImage> ImageLoader::fetch(QUrl url, bool cacheArticle)
+{
+    QPointer<ImageLoader> self(this);
+    // Awaitables are named before they are awaited: GCC 12 destroys temporaries of a co_await
+    // expression twice.
+    QCoro::Task<QImage> downloading = download(self, url, cacheArticle);
+    QImage image = co_await downloading;
+    if (self) {
+        self->m_inFlight.remove(url);
+        if (!image.isNull())
+            self->m_memory.insert(url, image);
+    }
+    co_return image;
+}
+
+QCoro::Task<QImage> ImageLoader::download(QPointer<ImageLoader> loader, QUrl url, bool cacheArticle)
+{
+    // Only web addresses are fetched: never local files, resources or inline data.
+    if (url.scheme() != u"http" && url.scheme() != u"https")
+        co_return QImage();
+    if (ArticleImageCache* disk = loader->m_articleCache.get()) {
+        QFuture<QImage> reading = disk->imageInBackground(cacheKey(url));
+        QImage stored = co_await reading;
+        if (!stored.isNull() || !loader)
+            co_return stored;
+    }
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(
+        loader->m_session->get(imageRequest(wireAddress(url))), [](QNetworkReply* r) { r->deleteLater(); });
+    QNetworkReply* raw = reply.get();
+    QObject::connect(raw, &QNetworkReply::downloadProgress, raw, [raw](qint64 received, qint64 total) {
+        if (received > downloadByteLimit || total > downloadByteLimit)
+            raw->abort();
+    });
+    co_await raw;
+    const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!loader || raw->error() != QNetworkReply::NoError || !status.isValid() || status.toInt() < 200 || status.toInt() > 299)
+        co_return QImage();
+    const QByteArray bytes = raw->readAll();
+    QFuture<QImage> decoding = runInBackground(loader->m_decoders, [bytes] { return ImageDecoder::decode(bytes); });
+    QImage decoded = co_await decoding;
+    if (!loader || decoded.isNull())
+        co_return QImage();
+    if (cacheArticle && loader->m_articleCache && decoded.width() >= articleMinWidth && decoded.height() >= articleMinHeight)
+        loader->m_articleCache->save(bytes, cacheKey(url));
+    co_return decoded;
+}
+
+QCoro::Task<QImage> ImageLoader::favicon(QUrl url)
+{
+    QPointer<ImageLoader> self(this);
+    if (auto hit = m_memory.object(url)) {
+        rememberFavicon(url, *hit);
+        co_return *hit;
+    }
+    // The disk read runs on the cache's queue, so that many favicons can load without
+    // holding up the GUI thread.
+    if (m_faviconCache) {
+        QFuture<QImage> reading = m_faviconCache->imageInBackground(cacheKey(url));
+        QImage stored = co_await reading;
+        if (!self)
+            co_return stored;
+        if (!stored.isNull()) {
+            m_memory.insert(url, stored);
+            m_savedFavicons.insert(url);
+            co_return stored;
+        }
+    }
+    QCoro::Task<QImage> loading = image(url, false);
+    QImage downloaded = co_await loading;
+    if (self && !downloaded.isNull())
+        rememberFavicon(url, downloaded);
+    co_return downloaded;
+}
+
+QImage ImageLoader::cachedFavicon(const QUrl& url)
+{
+    if (auto hit = m_memory.object(url)) {
+        rememberFavicon(url, *hit);
+        return *hit;
+    }
+    if (!m_faviconCache)
+        return QImage();
+    QImage stored = m_faviconCache->image(cacheKey(url));
+    if (!stored.isNull()) {
+        m_memory.insert(url, stored);
+        m_savedFavicons.insert(url);
+    }
+    return stored;
+}
+
+QImage ImageLoader::cachedArticleImage(const QUrl& url)
+{
+    if (auto hit = m_memory.object(url))
+        return *hit;
+    if (!m_articleCache)
+        return QImage();
+    QImage stored = m_articleCache->image(cacheKey(url));
+    if (!stored.isNull())
+        m_memory.insert(url, stored);
+    return stored;
+}
+
+void ImageLoader::rememberFavicon(const QUrl& url, const QImage& image)
+{
+    // Each favicon reaches the disk once per run, whichever road brought it into memory.
+    if (m_savedFavicons.contains(url))
+        return;
+    m_savedFavicons.insert(url);
+    if (m_faviconCache)
+        m_faviconCache->save(image, cacheKey(url));
+}

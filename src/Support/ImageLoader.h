@@ -1,0 +1,78 @@
+#pragma once
+
+#include "Support/ImageMemoryCache.h"
+
+#include <QCoro/QCoroTask>
+#include <QFuture>
+#include <QHash>
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QThreadPool>
+#include <QUrl>
+#include <memory>
+#include <optional>
+
+class ArticleImageCache;
+class FaviconCache;
+class QNetworkAccessManager;
+
+// The pictures of the interface that live on the web: favicons, article images, avatars.
+// Holds decoded images in memory, downloads each address at most once at a time through an
+// HTTP session of its own, and ties in the favicon and article-image disk caches. Never
+// reports an error: a failure gives a null image and is not remembered. GUI thread only;
+// decoding runs on worker threads.
+class ImageLoader : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int memoryCountLimit = 400;
+    static constexpr qint64 memoryByteLimit = 256 * 1024 * 1024;
+    // Larger downloads are cut off and count as failures.
+    static constexpr qint64 downloadByteLimit = 20 * 1024 * 1024;
+    static constexpr int timeoutMs = 20000;
+    static constexpr qint64 httpCacheBytes = 128 * 1024 * 1024;
+    static constexpr int articleMinWidth = 400;
+    static constexpr int articleMinHeight = 200;
+
+    // The loader of the whole program, with its disk caches in their default folders.
+    static ImageLoader& shared();
+
+    // `session` absent: the loader builds its own, with a disk HTTP cache whose responses
+    // are preferred to the network. Absent caches are never read or written.
+    ImageLoader(std::unique_ptr<QNetworkAccessManager> session, std::unique_ptr<FaviconCache> faviconCache,
+        std::unique_ptr<ArticleImageCache> articleCache, QObject* parent = nullptr);
+    ~ImageLoader() override;
+
+    // An absolute address from text the service sent, relative to `base` when that parses;
+    // absent for empty text or text that does not parse.
+    static std::optional<QUrl> resolve(const QString& address, const QString& base = QString());
+
+    // The image at `url`, or a null image. With `cacheArticle`, a downloaded picture of at
+    // least 400 by 200 pixels is also stored in the article image cache.
+    QCoro::Task<QImage> image(QUrl url, bool cacheArticle = false);
+    // Like image(), but first from and afterwards into the favicon disk cache.
+    QCoro::Task<QImage> favicon(QUrl url);
+    // What memory or the favicon disk cache holds at once; never downloads.
+    QImage cachedFavicon(const QUrl& url);
+    // What memory or the article image disk cache holds at once; never downloads.
+    QImage cachedArticleImage(const QUrl& url);
+
+    FaviconCache* faviconCache() const { return m_faviconCache.get(); }
+    ArticleImageCache* articleCache() const { return m_articleCache.get(); }
+
+private:
+    QFuture<QImage> startDownload(const QUrl& url, bool cacheArticle);
+    QCoro::Task<QImage> fetch(QUrl url, bool cacheArticle);
+    // Disk, then network; `loader` may die at any suspension.
+    static QCoro::Task<QImage> download(QPointer<ImageLoader> loader, QUrl url, bool cacheArticle);
+    void rememberFavicon(const QUrl& url, const QImage& image);
+
+    ImageMemoryCache m_memory;
+    QHash<QUrl, QFuture<QImage>> m_inFlight;
+    QNetworkAccessManager* m_session;
+    std::unique_ptr<FaviconCache> m_faviconCache;
+    std::unique_ptr<ArticleImageCache> m_articleCache;
+    QSet<QUrl> m_savedFavicons;
+    QThreadPool m_decoders;
+};

@@ -1,0 +1,35 @@
+#include "Support/PrivateFiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+constexpr QFile::Permissions ownerFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+constexpr QFile::Permissions ownerFile = QFile::ReadOwner | QFile::WriteOwner;
+}
+
+bool PrivateFiles::makeFolder(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        return true;
+    if (info.exists())
+        return false;
+    const QString parent = info.absolutePath();
+    if (parent != info.absoluteFilePath() && !makeFolder(parent))
+        return false;
+    // Another thread or process may have made it meanwhile.
+    return QDir().mkdir(info.absoluteFilePath(), ownerFolder) || QFileInfo(path).isDir();
+}
+
+bool PrivateFiles::writeFile(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.setPermissions(ownerFile);
+    if (file.write(bytes) != bytes.size())
+        return false;
+    return file.commit();
+}

@@ -1,0 +1,286 @@
+#include "CacheTestFolder.h"
+#include "support/Await.h"
+#include "support/ImageFixtures.h"
+#include "support/StaticHttpServer.h"
+
+#include "Support/ArticleImageCache.h"
+#include "Support/FaviconCache.h"
+#include "Support/ImageLoader.h"
+
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkDiskCache>
+#include <QNetworkRequest>
+#include <gtest/gtest.h>
+
+using testing_support::await;
+using testing_support::encoded;
+using testing_support::solidImage;
+
+namespace {
+
+// Records every address the loader asks for and sends addresses outside this machine to the
+// local server, path unchanged, so that the tests never leave the machine.
+class RecordingSession : public QNetworkAccessManager {
+public:
+    explicit RecordingSession(const StaticHttpServer& server)
+        : m_server(server)
+    {
+    }
+
+    QList<QUrl> requested;
+
+protected:
+    QNetworkReply* createRequest(Operation op, const QNetworkRequest& request, QIODevice* data) override
+    {
+        requested.append(request.url());
+        QNetworkRequest local(request);
+        local.setUrl(m_server.url(request.url().path()));
+        return QNetworkAccessManager::createRequest(op, local, data);
+    }
+
+private:
+    const StaticHttpServer& m_server;
+};
+
+class ImageLoaderTest : public ::testing::Test {
+protected:
+    // A loader as at the start of a run: empty memory, the disk caches of earlier runs.
+    std::unique_ptr<ImageLoader> startRun(bool withHttpCache = false)
+    {
+        auto recording = std::make_unique<RecordingSession>(server);
+        session = recording.get();
+        if (withHttpCache) {
+            auto* cache = new QNetworkDiskCache(recording.get());
+            cache->setCacheDirectory(folder.path(QStringLiteral("http")));
+            recording->setCache(cache);
+        }
+        return std::make_unique<ImageLoader>(std::move(recording),
+            std::make_unique<FaviconCache>(folder.path(QStringLiteral("favicons")), 16),
+            std::make_unique<ArticleImageCache>(folder.path(QStringLiteral("articles")), 16, 64 * 1024 * 1024));
+    }
+
+    QUrl picture(const QString& path, const QImage& image, const char* format = "png")
+    {
+        server.serve(path, { encoded(image, format), format == QByteArray("png") ? "image/png" : "image/jpeg" });
+        return server.url(path);
+    }
+
+    StaticHttpServer server;
+    CacheTestFolder folder;
+    RecordingSession* session = nullptr;
+};
+
+TEST_F(ImageLoaderTest, ConcurrentRequestsForOneAddressShareOneDownload)
+{
+    auto loader = startRun();
+    const QUrl url = picture(QStringLiteral("/a.png"), solidImage(40, 30));
+    auto first = loader->image(url);
+    auto second = loader->image(url);
+    const QImage a = await(std::move(first));
+    const QImage b = await(std::move(second));
+
+    EXPECT_EQ(server.requestCount(QStringLiteral("/a.png")), 1);
+    EXPECT_EQ(a.size(), QSize(40, 30));
+    EXPECT_EQ(a.cacheKey(), b.cacheKey());
+    // Later calls come from memory.
+    EXPECT_EQ(await(loader->image(url)).cacheKey(), a.cacheKey());
+    EXPECT_EQ(server.requestCount(QStringLiteral("/a.png")), 1);
+}
+
+TEST_F(ImageLoaderTest, FailuresGiveNoImageAndAreNotRemembered)
+{
+    struct Case {
+        const char* path;
+        StaticHttpServer::Response response;
+    };
+    QByteArray huge = encoded(solidImage(10, 10));
+    huge.append(QByteArray(ImageLoader::downloadByteLimit, '\0'));
+    const std::vector<Case> cases = {
+        { "/missing.png", { encoded(solidImage(10, 10)), "image/png", 404 } },
+        { "/server-error.png", { encoded(solidImage(10, 10)), "image/png", 500 } },
+        { "/text.png", { "<html>not a picture</html>", "text/html" } },
+        { "/huge.png", { huge, "image/png" } },
+    };
+    auto loader = startRun();
+    for (const Case& c : cases) {
+        const QString path = QLatin1String(c.path);
+        server.serve(path, c.response);
+        EXPECT_TRUE(await(loader->image(server.url(path))).isNull()) << c.path;
+        EXPECT_TRUE(await(loader->image(server.url(path))).isNull()) << c.path;
+        EXPECT_EQ(server.requestCount(path), 2) << c.path;
+    }
+}
+
+TEST_F(ImageLoaderTest, FetchesOnlyWebAddresses)
+{
+    auto loader = startRun();
+    const QUrl data(QStringLiteral("data:image/png;base64,") + QString::fromLatin1(encoded(solidImage(4, 4)).toBase64()));
+    for (const QUrl& url : { QUrl(QStringLiteral("file:///etc/hostname")), QUrl(QStringLiteral("qrc:/Icons/BiX.svg")), data,
+             QUrl(QStringLiteral("ftp://a.example/x.png")) }) {
+        EXPECT_TRUE(await(loader->image(url)).isNull()) << url.toString().left(40).toStdString();
+    }
+    EXPECT_TRUE(session->requested.isEmpty());
+}
+
+TEST_F(ImageLoaderTest, PlainHttpGoesOutAsHttpsButKeepsItsKey)
+{
+    auto loader = startRun();
+    picture(QStringLiteral("/photo.png"), solidImage(20, 20));
+    const QUrl url(QStringLiteral("HTTP://images.example/photo.png"));
+    EXPECT_FALSE(await(loader->image(url)).isNull());
+
+    ASSERT_EQ(session->requested.size(), 1);
+    EXPECT_EQ(session->requested[0], QUrl(QStringLiteral("https://images.example/photo.png")));
+    EXPECT_FALSE(loader->cachedArticleImage(url).isNull());
+    EXPECT_TRUE(loader->cachedArticleImage(QUrl(QStringLiteral("https://images.example/photo.png"))).isNull());
+
+    // The local service's own addresses stay as they are.
+    const QUrl local = picture(QStringLiteral("/local.png"), solidImage(20, 20));
+    EXPECT_FALSE(await(loader->image(local)).isNull());
+    EXPECT_EQ(session->requested.last(), local);
+}
+
+TEST_F(ImageLoaderTest, RequestsCarryTheUserAgentAndNoCredentials)
+{
+    auto loader = startRun();
+    server.serve(QStringLiteral("/first.png"),
+        { encoded(solidImage(4, 4)), "image/png", 200, { { "Set-Cookie", "session=secret; Path=/" } } });
+    await(loader->image(server.url(QStringLiteral("/first.png"))));
+    await(loader->image(picture(QStringLiteral("/second.png"), solidImage(4, 4))));
+
+    ASSERT_EQ(server.requests().size(), 2);
+    const auto& headers = server.requests().last().headers;
+    EXPECT_EQ(headers.value("user-agent"), QByteArray("Quenlark/1.0 (Linux)"));
+    EXPECT_FALSE(headers.contains("cookie"));
+    EXPECT_FALSE(headers.contains("authorization"));
+}
+
+TEST_F(ImageLoaderTest, StoresFrontPageImagesLargeEnoughForACard)
+{
+    struct Case {
+        const char* path;
+        QSize size;
+        bool cacheArticle;
+        bool stored;
+    };
+    const Case cases[] = {
+        { "/narrow.jpg", { 399, 1000 }, true, false },
+        { "/smallest.jpg", { 400, 200 }, true, true },
+        { "/large.jpg", { 1200, 800 }, true, true },
+        { "/not-asked.jpg", { 1200, 800 }, false, false },
+    };
+    auto loader = startRun();
+    for (const Case& c : cases) {
+        const QUrl url = picture(QLatin1String(c.path), solidImage(c.size.width(), c.size.height()), "jpeg");
+        EXPECT_EQ(await(loader->image(url, c.cacheArticle)).size(), c.size) << c.path;
+    }
+    loader->articleCache()->waitForWrites();
+    for (const Case& c : cases) {
+        const QString file = loader->articleCache()->filePath(server.url(QLatin1String(c.path)).toString());
+        EXPECT_EQ(QFileInfo::exists(file), c.stored) << c.path;
+    }
+}
+
+TEST_F(ImageLoaderTest, StoredArticleImagesLoadWithoutTheNetworkInALaterRun)
+{
+    const QUrl url = picture(QStringLiteral("/lead.jpg"), solidImage(800, 400), "jpeg");
+    {
+        auto loader = startRun();
+        await(loader->image(url, true));
+        loader->articleCache()->waitForWrites();
+    }
+    auto loader = startRun();
+    EXPECT_EQ(await(loader->image(url, false)).size(), QSize(800, 400));
+    EXPECT_EQ(server.requestCount(QStringLiteral("/lead.jpg")), 1);
+
+    auto another = startRun();
+    EXPECT_EQ(another->cachedArticleImage(url).size(), QSize(800, 400));
+    EXPECT_EQ(server.requestCount(QStringLiteral("/lead.jpg")), 1);
+}
+
+TEST_F(ImageLoaderTest, FaviconsReachTheDiskOncePerRun)
+{
+    const QUrl url = picture(QStringLiteral("/favicon.png"), solidImage(32, 32));
+    QString file;
+    {
+        auto loader = startRun();
+        EXPECT_EQ(await(loader->favicon(url)).size(), QSize(32, 32));  // as downloaded
+        loader->faviconCache()->waitForWrites();
+        file = loader->faviconCache()->filePath(url.toString());
+        ASSERT_TRUE(QFileInfo::exists(file));
+        CacheTestFolder::age(file, 600);
+        const QDateTime written = QFileInfo(file).lastModified();
+
+        EXPECT_FALSE(await(loader->favicon(url)).isNull());
+        EXPECT_FALSE(loader->cachedFavicon(url).isNull());
+        loader->faviconCache()->waitForWrites();
+        EXPECT_EQ(QFileInfo(file).lastModified(), written);
+        EXPECT_EQ(server.requestCount(QStringLiteral("/favicon.png")), 1);
+    }
+    auto loader = startRun();
+    EXPECT_EQ(await(loader->favicon(url)).size(), QSize(64, 64));
+    EXPECT_EQ(loader->cachedFavicon(url).size(), QSize(64, 64));
+    EXPECT_EQ(server.requestCount(QStringLiteral("/favicon.png")), 1);
+}
+
+TEST_F(ImageLoaderTest, AFaviconLoadedAsAnImageReachesTheDiskWhenFirstLookedUp)
+{
+    auto loader = startRun();
+    const QUrl url = picture(QStringLiteral("/icon.png"), solidImage(16, 16));
+    await(loader->image(url));
+    loader->faviconCache()->waitForWrites();
+    const QString file = loader->faviconCache()->filePath(url.toString());
+    EXPECT_FALSE(QFileInfo::exists(file));
+
+    EXPECT_EQ(loader->cachedFavicon(url).size(), QSize(16, 16));
+    loader->faviconCache()->waitForWrites();
+    EXPECT_TRUE(QFileInfo::exists(file));
+}
+
+TEST_F(ImageLoaderTest, LookupsNeverDownload)
+{
+    server.serve(QStringLiteral("/cached.png"),
+        { encoded(solidImage(500, 300)), "image/png", 200, { { "Cache-Control", "max-age=3600" } } });
+    const QUrl url = server.url(QStringLiteral("/cached.png"));
+    {
+        auto loader = startRun(true);
+        EXPECT_TRUE(loader->cachedFavicon(url).isNull());
+        EXPECT_TRUE(loader->cachedArticleImage(url).isNull());
+        EXPECT_EQ(server.requestCount(QStringLiteral("/cached.png")), 0);
+        await(loader->image(url));
+    }
+    // Only in the HTTP cache: not there for a lookup, but a load needs no request.
+    auto loader = startRun(true);
+    EXPECT_TRUE(loader->cachedArticleImage(url).isNull());
+    EXPECT_FALSE(await(loader->image(url)).isNull());
+    EXPECT_EQ(server.requestCount(QStringLiteral("/cached.png")), 1);
+}
+
+TEST(ImageLoaderResolve, MakesAbsoluteAddresses)
+{
+    struct Case {
+        QString address;
+        QString base;
+        std::optional<QString> expected;
+    };
+    const Case cases[] = {
+        { QString(), QStringLiteral("https://a.example/post/1"), std::nullopt },
+        { QStringLiteral("/favicon.ico"), QStringLiteral("https://a.example/post/1"), QStringLiteral("https://a.example/favicon.ico") },
+        { QStringLiteral("img/x.png"), QStringLiteral("https://a.example/post/1"), QStringLiteral("https://a.example/post/img/x.png") },
+        { QStringLiteral("//cdn.example/x.png"), QStringLiteral("https://a.example/"), QStringLiteral("https://cdn.example/x.png") },
+        { QStringLiteral("https://b.example/x.png"), QStringLiteral("https://a.example/"), QStringLiteral("https://b.example/x.png") },
+        { QStringLiteral("https://b.example/x.png"), QString(), QStringLiteral("https://b.example/x.png") },
+        { QStringLiteral("img/x.png"), QStringLiteral("http://[broken"), QStringLiteral("img/x.png") },
+        { QStringLiteral("http://[broken"), QString(), std::nullopt },
+    };
+    for (const Case& c : cases) {
+        const auto resolved = ImageLoader::resolve(c.address, c.base);
+        ASSERT_EQ(resolved.has_value(), c.expected.has_value()) << c.address.toStdString();
+        if (resolved) {
+            EXPECT_EQ(resolved->toString(), *c.expected) << c.address.toStdString();
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,44 @@
+#include "support/StaticHttpServer.h"
+
+#include <QHttpServer>
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QHttpServerResponse>
+
+StaticHttpServer::StaticHttpServer()
+    : m_server(std::make_unique<QHttpServer>())
+{
+    m_server->setMissingHandler([this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
+        Request seen { request.url().path(), {} };
+        for (const auto& [name, value] : request.headers())
+            seen.headers.insert(name.toLower(), value);
+        m_requests.append(seen);
+        const auto found = m_responses.constFind(seen.path);
+        if (found == m_responses.cend()) {
+            responder.write(QHttpServerResponder::StatusCode::NotFound);
+            return;
+        }
+        QHttpServerResponse response(found->contentType, found->body, QHttpServerResponse::StatusCode(found->status));
+        for (const auto& [name, value] : found->headers)
+            response.addHeader(name, value);
+        response.write(std::move(responder));
+    });
+    m_port = m_server->listen(QHostAddress::LocalHost, 0);
+}
+
+StaticHttpServer::~StaticHttpServer() = default;
+
+void StaticHttpServer::serve(const QString& path, Response response)
+{
+    m_responses.insert(path, std::move(response));
+}
+
+QUrl StaticHttpServer::url(const QString& path) const
+{
+    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path));
+}
+
+int StaticHttpServer::requestCount(const QString& path) const
+{
+    return int(std::count_if(m_requests.cbegin(), m_requests.cend(), [&](const Request& r) { return r.path == path; }));
+}
