@@ -1,0 +1,49 @@
+#include "Support/AppIcon.h"
+
+#include <QFile>
+#include <QSvgRenderer>
+
+namespace {
+constexpr std::array<const char*, 36> rawValues = { "Quenlark", "BiUpArrowAlt", "BiSearch", "BiSearchAlt", "BiNews",
+    "BiMenu", "BiHash", "BiGroup", "BiListUl", "BiTrash", "BiBookmark", "BiBadgeCheck", "BiHighlight", "BiRss", "BiPlus",
+    "BiRefresh", "BiDockRight", "BiGlobe", "BiChevronUp", "BiChevronDown", "BiShareAlt", "FaChevronLeft",
+    "BiDotsHorizontalRounded", "BiChat", "BiPencil", "BiLockAlt", "BiEnvelope", "BiCog", "BiSliderAlt", "BiPin", "BiX",
+    "BiWindows", "BiCheck", "BiCheckCircle", "BiStar", "BiExtension" };
+}
+
+const std::array<AppIcon, 36>& AppIcons::all()
+{
+    static const std::array<AppIcon, 36> icons = [] {
+        std::array<AppIcon, 36> result {};
+        for (size_t index = 0; index < result.size(); ++index)
+            result[index] = AppIcon(index);
+        return result;
+    }();
+    return icons;
+}
+
+QString AppIcons::rawValue(AppIcon icon)
+{
+    return QLatin1String(rawValues.at(size_t(icon)));
+}
+
+std::optional<AppIcon> AppIcons::fromRawValue(const QString& rawValue)
+{
+    for (size_t index = 0; index < rawValues.size(); ++index) {
+        if (rawValue == QLatin1String(rawValues[index]))
+            return AppIcon(index);
+    }
+    return std::nullopt;
+}
+
+TemplateImage AppIcons::image(AppIcon icon, std::optional<QString> description, qreal size)
+{
+    const QString path = QStringLiteral(":/Icons/") + rawValue(icon) + QStringLiteral(".svg");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("The icon %s is missing from the application's resources", qPrintable(path));
+    const QByteArray svg = file.readAll();
+    if (!QSvgRenderer(svg).isValid())
+        qFatal("The icon %s cannot be read as a drawing", qPrintable(path));
+    return TemplateImage(svg, QSizeF(size, size), std::move(description));
+}

@@ -1,0 +1,92 @@
+#include "Support/BundledFonts.h"
+
+#include <QFile>
+#include <QtEndian>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QRawFont>
+#include <QScreen>
+
+namespace {
+struct FontFile {
+    const char* resource;
+    const char* postScriptName;
+};
+
+constexpr FontFile files[] = {
+    { "die-grotesk-a-regular", "DieGrotesk-A-Regular" },
+    { "die-grotesk-a-medium", "DieGrotesk-A-Medium" },
+    { "die-grotesk-a-bold", "DieGrotesk-A-Bold" },
+    { "die-grotesk-b-bold", "DieGrotesk-B-Bold" },
+    { "die-grotesk-c-bold", "DieGrotesk-C-Bold" },
+    { "tiempos-text-regular", "TiemposText-Regular" },
+    { "tiempos-text-regular-italic", "TiemposText-RegularItalic" },
+    { "tiempos-text-semibold", "TiemposText-Semibold" },
+    { "tiempos-text-semibold-italic", "TiemposText-SemiboldItalic" },
+    { "geist-mono", "GeistMono-Regular" },
+};
+
+QByteArray readFace(const QString& folder, const QString& resource)
+{
+    for (const char* extension : { ".ttf", ".otf" }) {
+        QFile file(folder + u'/' + resource + QLatin1String(extension));
+        if (file.open(QIODevice::ReadOnly))
+            return file.readAll();
+    }
+    return {};
+}
+
+// Lengths of the interface are device-independent pixels; Qt sizes fonts in points.
+qreal pointSize(qreal pixels)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const qreal dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
+    return pixels * 72.0 / (dpi > 0 ? dpi : 96.0);
+}
+} // namespace
+
+BundledFonts::BundledFonts(const QString& folder)
+{
+    for (const FontFile& file : files) {
+        const QByteArray bytes = readFace(folder, QLatin1String(file.resource));
+        if (bytes.isEmpty())
+            continue;
+        const int id = QFontDatabase::addApplicationFontFromData(bytes);
+        const QStringList families = QFontDatabase::applicationFontFamilies(id);
+        if (families.isEmpty())
+            continue;
+        const QRawFont raw(bytes, 12);
+        Face face { families.first(), raw.styleName(), raw.weight(), raw.style() != QFont::StyleNormal };
+        // The face's own weight class and italic flag, which Qt does not read from the file.
+        const QByteArray os2 = raw.fontTable("OS/2");
+        if (os2.size() >= 64) {
+            face.weight = qFromBigEndian<quint16>(os2.constData() + 4);
+            face.italic = qFromBigEndian<quint16>(os2.constData() + 62) & 1;
+        }
+        m_faces.insert(QLatin1String(file.postScriptName), face);
+    }
+}
+
+const BundledFonts& BundledFonts::registration()
+{
+    static const BundledFonts fonts(QStringLiteral(":/Fonts"));
+    return fonts;
+}
+
+QFont BundledFonts::font(const QString& postScriptName, qreal size) const
+{
+    const auto face = m_faces.constFind(postScriptName);
+    if (face == m_faces.cend()) {
+        QFont system = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+        system.setWeight(QFont::Normal);
+        system.setItalic(false);
+        system.setPointSizeF(pointSize(size));
+        return system;
+    }
+    QFont font(face->family);
+    font.setStyleName(face->styleName);
+    font.setWeight(QFont::Weight(face->weight));
+    font.setItalic(face->italic);
+    font.setPointSizeF(pointSize(size));
+    return font;
+}
