@@ -21,24 +21,10 @@ struct WrongTypeCase {
 
 const QString v = QStringLiteral("v");
 
-class JSONReaderWrongType : public ::testing::TestWithParam<WrongTypeCase> { };
-
 // A present value of another type fails in every accessor family, with the key path.
-TEST_P(JSONReaderWrongType, ThrowsNamingTheKeyPath)
+TEST(JSONObjectReader, WrongTypeThrowsNamingTheKeyPath)
 {
-    const auto& c = GetParam();
-    const JSONObjectReader r = JSONObjectReader::fromBytes(QByteArray(R"({"outer":{"v":)") + c.value + "}}")
-                                   .object(QStringLiteral("outer"));
-    try {
-        c.read(r);
-        FAIL() << c.accessor << " accepted " << c.value;
-    } catch (const JSONDecodeError& error) {
-        EXPECT_EQ(error.path(), QStringLiteral("outer.v")) << c.accessor << " " << c.value;
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, JSONReaderWrongType,
-    ::testing::Values(
+    for (const WrongTypeCase& c : {
         WrongTypeCase { "7", "string", [](const auto& r) { r.string(v); } },
         WrongTypeCase { "true", "string", [](const auto& r) { r.optionalString(v); } },
         WrongTypeCase { "[]", "string", [](const auto& r) { r.string(v, QString()); } },
@@ -59,7 +45,17 @@ INSTANTIATE_TEST_SUITE_P(Table, JSONReaderWrongType,
         WrongTypeCase { "\"2024-01-01\"", "date", [](const auto& r) { r.date(v); } },
         WrongTypeCase { "{}", "array", [](const auto& r) { r.array(v, &JSONElement::string); } },
         WrongTypeCase { "\"a\"", "array", [](const auto& r) { r.arrayOrEmpty(v, &JSONElement::string); } },
-        WrongTypeCase { "7", "array", [](const auto& r) { r.optionalArray(v, &JSONElement::int64); } }));
+        WrongTypeCase { "7", "array", [](const auto& r) { r.optionalArray(v, &JSONElement::int64); } } }) {
+        const JSONObjectReader r = JSONObjectReader::fromBytes(QByteArray(R"({"outer":{"v":)") + c.value + "}}")
+                                       .object(QStringLiteral("outer"));
+        try {
+            c.read(r);
+            ADD_FAILURE() << c.accessor << " accepted " << c.value;
+        } catch (const JSONDecodeError& error) {
+            EXPECT_EQ(error.path(), QStringLiteral("outer.v")) << c.accessor << " " << c.value;
+        }
+    }
+}
 
 TEST(JSONObjectReader, MissingAndNullFollowTheAccessorFamily)
 {

@@ -12,52 +12,44 @@ struct NumberCase {
     double value;
 };
 
-class JSONNumbers : public ::testing::TestWithParam<NumberCase> { };
-
-TEST_P(JSONNumbers, KeepIntegerLiteralsApartFromFractionsAndExponents)
+TEST(JSONValue, KeepsIntegerLiteralsApartFromFractionsAndExponents)
 {
-    const auto& c = GetParam();
-    const JSONValue value = JSONValue::parse(c.json);
-    ASSERT_EQ(value.type(), JSONValue::Type::Number) << c.json;
-    EXPECT_EQ(value.isIntegerLiteral(), c.integerLiteral) << c.json;
-    EXPECT_EQ(value.toInt64(), c.exact) << c.json;
-    EXPECT_DOUBLE_EQ(value.toDouble(), c.value) << c.json;
+    for (const NumberCase& c : {
+             NumberCase { "7", true, 7, 7.0 },
+             NumberCase { "-12", true, -12, -12.0 },
+             NumberCase { "-0", true, 0, -0.0 },
+             NumberCase { "7.0", false, std::nullopt, 7.0 },
+             NumberCase { "1e2", false, std::nullopt, 100.0 },
+             NumberCase { "1E+2", false, std::nullopt, 100.0 },
+             NumberCase { "2.5e-3", false, std::nullopt, 0.0025 },
+             NumberCase { "9223372036854775807", true, std::numeric_limits<qint64>::max(), 9223372036854775807.0 },
+             NumberCase { "-9223372036854775808", true, std::numeric_limits<qint64>::min(), -9223372036854775808.0 },
+             NumberCase { "9223372036854775808", true, std::nullopt, 9223372036854775808.0 },
+             NumberCase { "1e-400", false, std::nullopt, 0.0 } }) {
+        const JSONValue value = JSONValue::parse(c.json);
+        ASSERT_EQ(value.type(), JSONValue::Type::Number) << c.json;
+        EXPECT_EQ(value.isIntegerLiteral(), c.integerLiteral) << c.json;
+        EXPECT_EQ(value.toInt64(), c.exact) << c.json;
+        EXPECT_DOUBLE_EQ(value.toDouble(), c.value) << c.json;
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, JSONNumbers,
-    ::testing::Values(
-        NumberCase { "7", true, 7, 7.0 },
-        NumberCase { "-12", true, -12, -12.0 },
-        NumberCase { "-0", true, 0, -0.0 },
-        NumberCase { "7.0", false, std::nullopt, 7.0 },
-        NumberCase { "1e2", false, std::nullopt, 100.0 },
-        NumberCase { "1E+2", false, std::nullopt, 100.0 },
-        NumberCase { "2.5e-3", false, std::nullopt, 0.0025 },
-        NumberCase { "9223372036854775807", true, std::numeric_limits<qint64>::max(), 9223372036854775807.0 },
-        NumberCase { "-9223372036854775808", true, std::numeric_limits<qint64>::min(), -9223372036854775808.0 },
-        NumberCase { "9223372036854775808", true, std::nullopt, 9223372036854775808.0 },
-        NumberCase { "1e-400", false, std::nullopt, 0.0 }));
-
-class InvalidJSON : public ::testing::TestWithParam<const char*> { };
-
-TEST_P(InvalidJSON, IsRefused)
+TEST(JSONValue, RefusesInvalidDocuments)
 {
-    EXPECT_THROW(JSONValue::parse(QByteArray(GetParam())), JSONDecodeError) << GetParam();
+    const char* invalid[] = {
+        // syntax
+        "", "   ", "{", "[1,]", "{\"a\":1,}", "{\"a\" 1}", "{a:1}", "[1 2]", "01", "1.", ".5", "+1",
+        "1e", "-", "0x10", "NaN", "Infinity", "1e400", "-1e400", "tru", "nul", "'a'", "{} x",
+        "[1] [2]", "\"abc", "\xEF\xBB\xBF{}",
+        // escapes, raw control characters and lone surrogates
+        "\"\\x\"", "\"\\u12\"", "\"\\u12G4\"", "\"a\tb\"", "\"a\nb\"", "\"\\ud800\"", "\"\\udc00\"",
+        "\"\\ud800\\u0041\"", "\"\\ud800x\"",
+        // UTF-8: stray continuation, overlong, truncated, encoded surrogate, past U+10FFFF
+        "\"\x80\"", "\"\xC0\xAF\"", "\"\xC3\"", "\"\xE0\x80\xAF\"", "\"\xED\xA0\x80\"", "\"\xE2\x82\"",
+        "\"\xF0\x80\x80\xAF\"", "\"\xF4\x90\x80\x80\"", "\"\xF8\x88\x80\x80\x80\"", "\"\xFF\"" };
+    for (const char* json : invalid)
+        EXPECT_THROW(JSONValue::parse(QByteArray(json)), JSONDecodeError) << QByteArray(json).toHex().toStdString();
 }
-
-INSTANTIATE_TEST_SUITE_P(Syntax, InvalidJSON,
-    ::testing::Values("", "   ", "{", "[1,]", "{\"a\":1,}", "{\"a\" 1}", "{a:1}", "[1 2]",
-        "01", "1.", ".5", "+1", "1e", "-", "0x10", "NaN", "Infinity", "1e400", "-1e400",
-        "tru", "nul", "'a'", "{} x", "[1] [2]", "\"abc", "\xEF\xBB\xBF{}"));
-
-INSTANTIATE_TEST_SUITE_P(Strings, InvalidJSON,
-    ::testing::Values("\"\\x\"", "\"\\u12\"", "\"\\u12G4\"", "\"a\tb\"", "\"a\nb\"",
-        "\"\\ud800\"", "\"\\udc00\"", "\"\\ud800\\u0041\"", "\"\\ud800x\""));
-
-INSTANTIATE_TEST_SUITE_P(Utf8, InvalidJSON,
-    ::testing::Values("\"\x80\"", "\"\xC0\xAF\"", "\"\xC3\"", "\"\xE0\x80\xAF\"",
-        "\"\xED\xA0\x80\"", "\"\xE2\x82\"", "\"\xF0\x80\x80\xAF\"", "\"\xF4\x90\x80\x80\"",
-        "\"\xF8\x88\x80\x80\x80\"", "\"\xFF\""));
 
 TEST(JSONValue, LongLiteralsUnderflowToZeroButOverflowFails)
 {
