@@ -32,7 +32,6 @@ public:
 
     const JSONValue& value() const { return m_value; }
     const QString& path() const { return m_path; }
-    JSONDateDecoder dateDecoder() const { return m_dates; }
 
     // Throws the type-mismatch error for `value` at `path`.
     [[noreturn]] static void mismatch(const JSONValue& value, const QString& expected, const QString& path);

@@ -27,7 +27,6 @@ public:
         JSONDateDecoder dates = &JSONElement::referenceDate);
 
     const QString& path() const { return m_path; }
-    JSONDateDecoder dateDecoder() const { return m_dates; }
     const JSONValue& value() const { return m_value; }
 
     bool contains(const QString& key) const;

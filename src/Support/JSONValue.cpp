@@ -12,11 +12,6 @@ JSONValue JSONValue::boolean(bool value)
     return JSONValue(Storage(value));
 }
 
-JSONValue JSONValue::integer(qint64 value)
-{
-    return JSONValue(Storage(Number { double(value), true, value }));
-}
-
 JSONValue JSONValue::number(double value)
 {
     return JSONValue(Storage(Number { value, false, std::nullopt }));

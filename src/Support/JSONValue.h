@@ -20,7 +20,6 @@ public:
 
     JSONValue() = default;
     static JSONValue boolean(bool value);
-    static JSONValue integer(qint64 value);
     static JSONValue number(double value);
     static JSONValue string(QString value);
     static JSONValue array(Array elements);
