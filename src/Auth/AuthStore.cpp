@@ -164,7 +164,7 @@ QCoro::Task<std::optional<QString>> AuthStore::validAccessToken()
     if (m_session) {
         const auto& expiry = m_session->expiresAt;
         if (!expiry || QDateTime::currentDateTimeUtc().msecsTo(*expiry) > refreshMarginSeconds * 1000)
-            co_return m_session->accessToken;
+            co_return QString(m_session->accessToken); // a copy: co_return moves from lvalues
     }
     co_return co_await performRefresh();
 }
@@ -188,7 +188,8 @@ QCoro::Task<std::optional<QString>> AuthStore::performRefresh()
         co_await qCoro(flight.get(), &RefreshFlight::finished);
     if (self && m_refresh == flight)
         m_refresh.reset();
-    co_return flight->token;
+    // A copy: every caller of this flight reads the same token, and co_return moves from lvalues.
+    co_return std::optional<QString>(flight->token);
 }
 
 QCoro::Task<void> AuthStore::runRefresh(std::shared_ptr<RefreshFlight> flight, QString refreshToken, quint64 generation)
