@@ -25,7 +25,8 @@ QCoro::Task<LoopbackHttp::Response> LoopbackHttp::get(QUrl url, Headers headers)
 QCoro::Task<LoopbackHttp::Response> LoopbackHttp::postForm(QUrl url, QUrlQuery fields)
 {
     return send(std::move(url), "POST", { { "Content-Type", "application/x-www-form-urlencoded" } },
-        fields.query(QUrl::FullyEncoded).toUtf8());
+        // In a form body "+" means a space, so a literal "+" has to travel encoded.
+        fields.query(QUrl::FullyEncoded).replace(QLatin1Char('+'), QStringLiteral("%2B")).toUtf8());
 }
 
 QCoro::Task<LoopbackHttp::Response> LoopbackHttp::postJson(QUrl url, QJsonObject body)
