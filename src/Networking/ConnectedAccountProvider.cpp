@@ -1,0 +1,96 @@
+#include "Networking/ConnectedAccountProvider.h"
+
+#include "Support/ArtworkIconEngine.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+namespace {
+std::optional<QByteArray> artwork(const QString& folder, const QString& name)
+{
+    QFile file(folder + QLatin1Char('/') + name + QStringLiteral(".svg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+}
+
+const std::vector<ConnectedAccountProvider>& ConnectedAccountProvider::allCases()
+{
+    static const std::vector<ConnectedAccountProvider> cases { feedbin, theoldreader, bazqux, freshrss };
+    return cases;
+}
+
+std::vector<ConnectedAccountProvider> ConnectedAccountProvider::providers(Group group)
+{
+    std::vector<ConnectedAccountProvider> result;
+    for (const ConnectedAccountProvider provider : allCases()) {
+        if (provider.group() == group)
+            result.push_back(provider);
+    }
+    return result;
+}
+
+std::optional<ConnectedAccountProvider> ConnectedAccountProvider::fromRawValue(const QString& raw)
+{
+    for (const ConnectedAccountProvider provider : allCases()) {
+        if (provider.rawValue() == raw)
+            return provider;
+    }
+    return std::nullopt;
+}
+
+QString ConnectedAccountProvider::rawValue() const
+{
+    switch (m_value) {
+    case feedbin:
+        return QStringLiteral("feedbin");
+    case theoldreader:
+        return QStringLiteral("theoldreader");
+    case bazqux:
+        return QStringLiteral("bazqux");
+    case freshrss:
+        return QStringLiteral("freshrss");
+    }
+    Q_UNREACHABLE();
+}
+
+QString ConnectedAccountProvider::displayName() const
+{
+    switch (m_value) {
+    case feedbin:
+        return QStringLiteral("Feedbin");
+    case theoldreader:
+        return QStringLiteral("The Old Reader");
+    case bazqux:
+        return QStringLiteral("BazQux Reader");
+    case freshrss:
+        return QStringLiteral("FreshRSS");
+    }
+    Q_UNREACHABLE();
+}
+
+ConnectedAccountProvider::Group ConnectedAccountProvider::group() const
+{
+    return m_value == freshrss ? Group::selfHosted : Group::web;
+}
+
+ConnectedAccountProvider::Icon ConnectedAccountProvider::icon(qreal size, const QString& artworkFolder) const
+{
+    const auto light = artwork(artworkFolder, rawValue());
+    if (!light)
+        return { QIcon::fromTheme(QStringLiteral("avatar-default")), size, QString() };
+    std::optional<QByteArray> dark;
+    if (m_value == feedbin || m_value == theoldreader)
+        dark = artwork(artworkFolder, rawValue() + QStringLiteral("-dark"));
+    return { QIcon(new ArtworkIconEngine(*light, dark)), size, displayName() };
+}
+
+QString ConnectedAccountProvider::normalizedServerURL(const QString& text)
+{
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty() || scheme.match(trimmed).hasMatch())
+        return trimmed;
+    return QStringLiteral("https://") + trimmed;
+}
