@@ -6,6 +6,23 @@
 #include <QRegularExpression>
 
 namespace {
+struct Names {
+    const char* raw;
+    const char* display;
+};
+
+// In the order of the cases.
+const Names& names(ConnectedAccountProvider::Value value)
+{
+    static const Names table[] = {
+        { "feedbin", "Feedbin" },
+        { "theoldreader", "The Old Reader" },
+        { "bazqux", "BazQux Reader" },
+        { "freshrss", "FreshRSS" },
+    };
+    return table[value];
+}
+
 std::optional<QByteArray> artwork(const QString& folder, const QString& name)
 {
     QFile file(folder + QLatin1Char('/') + name + QStringLiteral(".svg"));
@@ -42,32 +59,12 @@ std::optional<ConnectedAccountProvider> ConnectedAccountProvider::fromRawValue(c
 
 QString ConnectedAccountProvider::rawValue() const
 {
-    switch (m_value) {
-    case feedbin:
-        return QStringLiteral("feedbin");
-    case theoldreader:
-        return QStringLiteral("theoldreader");
-    case bazqux:
-        return QStringLiteral("bazqux");
-    case freshrss:
-        return QStringLiteral("freshrss");
-    }
-    Q_UNREACHABLE();
+    return QString::fromUtf8(names(m_value).raw);
 }
 
 QString ConnectedAccountProvider::displayName() const
 {
-    switch (m_value) {
-    case feedbin:
-        return QStringLiteral("Feedbin");
-    case theoldreader:
-        return QStringLiteral("The Old Reader");
-    case bazqux:
-        return QStringLiteral("BazQux Reader");
-    case freshrss:
-        return QStringLiteral("FreshRSS");
-    }
-    Q_UNREACHABLE();
+    return QString::fromUtf8(names(m_value).display);
 }
 
 ConnectedAccountProvider::Group ConnectedAccountProvider::group() const

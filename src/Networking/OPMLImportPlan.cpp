@@ -1,7 +1,7 @@
 #include "Networking/OPMLImportPlan.h"
 
 #include "Networking/OPMLPreview.h"
-#include "Support/JSONWriter.h"
+#include "Support/JSONRecordArray.h"
 
 OPMLImportPlan OPMLImportPlan::make(const OPMLPreview& preview, const OPMLFolderChoices& choices)
 {
@@ -23,11 +23,5 @@ void OPMLImportPlan::Folder::encode(JSONObjectWriter& json) const
 
 void OPMLImportPlan::encode(JSONObjectWriter& json) const
 {
-    JSONArrayWriter array;
-    for (const Folder& folder : folders) {
-        JSONObjectWriter object;
-        folder.encode(object);
-        array.append(object);
-    }
-    json.add(QStringLiteral("folders"), array);
+    json.add(QStringLiteral("folders"), JSONRecordArray::encode(folders));
 }

@@ -1,7 +1,7 @@
 #include "Networking/ReaderBoilerplate.h"
 
 #include "Support/JSONReader.h"
-#include "Support/JSONWriter.h"
+#include "Support/JSONRecordArray.h"
 
 ReaderBoilerplate::Block ReaderBoilerplate::Block::decode(const JSONObjectReader& json)
 {
@@ -23,11 +23,5 @@ ReaderBoilerplate ReaderBoilerplate::decode(const JSONObjectReader& json)
 
 void ReaderBoilerplate::encode(JSONObjectWriter& json) const
 {
-    JSONArrayWriter array;
-    for (const Block& block : blocks) {
-        JSONObjectWriter object;
-        block.encode(object);
-        array.append(object);
-    }
-    json.add(QStringLiteral("blocks"), array);
+    json.add(QStringLiteral("blocks"), JSONRecordArray::encode(blocks));
 }
