@@ -4,7 +4,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
 build=${QUENLARK_BUILD_DIR:-build}
-cmake -S . -B "$build" -G Ninja -DQUENLARK_BUILD_TESTS=ON -DQUENLARK_BUILD_BENCH=ON
+# Unoptimised and without debug information: the quickest build for a test run.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 \
+  -DQUENLARK_BUILD_TESTS=ON -DQUENLARK_BUILD_BENCH=ON
 cmake --build "$build"
 export QTWEBENGINE_DISABLE_SANDBOX=1
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
