@@ -9,48 +9,31 @@
 #include <algorithm>
 
 ArticleImageCache::ArticleImageCache(std::optional<QString> directory, int capacity, qint64 byteLimit)
-    : m_folder(directory.value_or(cacheFolder(QStringLiteral("article-images"))), QStringLiteral("image"))
+    : ImageDiskCache(directory.value_or(cacheFolder(QStringLiteral("article-images"))), QStringLiteral("image"),
+        QStringLiteral("article-image-cache"))
     , m_capacity(capacity)
     , m_byteLimit(byteLimit)
-    , m_queue(QStringLiteral("article-image-cache"))
 {
 }
 
-QString ArticleImageCache::filePath(const QString& url) const
+ArticleImageCache::~ArticleImageCache()
 {
-    return m_folder.filePath(url);
-}
-
-QImage ArticleImageCache::read(const QString& path) const
-{
-    // Decoded here, so that drawing it later costs no decoding; a file that does not decode
-    // is a miss and stays where it is.
-    return ImageDecoder::decode(m_folder.read(path));
-}
-
-QImage ArticleImageCache::image(const QString& url)
-{
-    return m_queue.sync([this, path = filePath(url)] { return read(path); });
-}
-
-QFuture<QImage> ArticleImageCache::imageInBackground(const QString& url)
-{
-    return m_queue.async([this, path = filePath(url)] { return read(path); });
+    waitForWrites();
 }
 
 void ArticleImageCache::prioritize(const QStringList& urls)
 {
     QSet<QString> names;
     for (const QString& url : urls)
-        names.insert(m_folder.fileName(url));
-    m_queue.post([this, names] { m_leadFiles = names; });
+        names.insert(folder().fileName(url));
+    queue().post([this, names] { m_leadFiles = names; });
 }
 
 void ArticleImageCache::save(const QByteArray& bytes, const QString& url)
 {
     if (bytes.size() > maxInputBytes)
         return;
-    m_queue.post([this, bytes, path = filePath(url)] { store(bytes, path); });
+    queue().post([this, bytes, path = filePath(url)] { store(bytes, path); });
 }
 
 void ArticleImageCache::store(const QByteArray& bytes, const QString& path)
@@ -67,14 +50,14 @@ void ArticleImageCache::store(const QByteArray& bytes, const QString& path)
     writer.setQuality(85);
     if (!writer.write(thumbnail) || encoded.size() > m_byteLimit)
         return;
-    if (!m_folder.write(path, encoded))
+    if (!folder().write(path, encoded))
         return;
     prune();
 }
 
 void ArticleImageCache::prune() const
 {
-    QList<CacheDirectory::Entry> entries = m_folder.entries();
+    QList<CacheDirectory::Entry> entries = folder().entries();
     CacheDirectory::sortOldestFirst(entries);
     std::stable_partition(entries.begin(), entries.end(),
         [this](const CacheDirectory::Entry& entry) { return !m_leadFiles.contains(entry.name); });
@@ -91,9 +74,4 @@ void ArticleImageCache::prune() const
         --count;
         total -= entry.size;
     }
-}
-
-void ArticleImageCache::waitForWrites()
-{
-    m_queue.drain();
 }

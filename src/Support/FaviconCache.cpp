@@ -1,38 +1,21 @@
 #include "Support/FaviconCache.h"
 
 #include "Support/CacheFolder.h"
-#include "Support/ImageDecoder.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QPainter>
 
 FaviconCache::FaviconCache(std::optional<QString> directory, int capacity)
-    : m_folder(directory.value_or(cacheFolder(QStringLiteral("favicons"))), QStringLiteral("png"))
+    : ImageDiskCache(directory.value_or(cacheFolder(QStringLiteral("favicons"))), QStringLiteral("png"),
+        QStringLiteral("favicon-cache"))
     , m_capacity(capacity)
-    , m_queue(QStringLiteral("favicon-cache"))
 {
 }
 
-QString FaviconCache::filePath(const QString& url) const
+FaviconCache::~FaviconCache()
 {
-    return m_folder.filePath(url);
-}
-
-QImage FaviconCache::read(const QString& path) const
-{
-    // A file that does not decode is a miss and stays where it is.
-    return ImageDecoder::decode(m_folder.read(path));
-}
-
-QImage FaviconCache::image(const QString& url)
-{
-    return m_queue.sync([this, path = filePath(url)] { return read(path); });
-}
-
-QFuture<QImage> FaviconCache::imageInBackground(const QString& url)
-{
-    return m_queue.async([this, path = filePath(url)] { return read(path); });
+    waitForWrites();
 }
 
 QImage FaviconCache::render(const QImage& image)
@@ -54,13 +37,13 @@ void FaviconCache::save(const QImage& image, const QString& url)
     if (image.isNull())
         return;
     // Rendering and encoding happen on the queue too, so the caller's thread never waits.
-    m_queue.post([this, image, path = filePath(url)] {
+    queue().post([this, image, path = filePath(url)] {
         QByteArray png;
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
         if (!render(image).save(&buffer, "PNG"))
             return;
-        if (!m_folder.write(path, png))
+        if (!folder().write(path, png))
             return;
         prune();
     });
@@ -68,16 +51,11 @@ void FaviconCache::save(const QImage& image, const QString& url)
 
 void FaviconCache::prune() const
 {
-    QList<CacheDirectory::Entry> entries = m_folder.entries();
+    QList<CacheDirectory::Entry> entries = folder().entries();
     if (entries.size() <= m_capacity)
         return;
     CacheDirectory::sortOldestFirst(entries);
     const qsizetype excess = entries.size() - m_capacity;
     for (qsizetype index = 0; index < excess; ++index)
         QFile::remove(entries.at(index).path);
-}
-
-void FaviconCache::waitForWrites()
-{
-    m_queue.drain();
 }

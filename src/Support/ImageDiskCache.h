@@ -1,0 +1,38 @@
+#pragma once
+
+#include "Support/CacheDirectory.h"
+#include "Support/SerialQueue.h"
+
+#include <QFuture>
+#include <QImage>
+
+// What the image disk caches share: one folder of pictures named after their addresses, and
+// one serial queue that performs every file operation, so that a read sees every write queued
+// before it and pruning never overlaps a write. Reads decode on the queue; a missing or
+// undecodable file is a miss and stays where it is.
+class ImageDiskCache {
+public:
+    QString directory() const { return m_folder.path(); }
+    QString filePath(const QString& url) const { return m_folder.filePath(url); }
+
+    // The stored picture or a null image; blocks the caller until the read is done.
+    QImage image(const QString& url);
+    // The same read without blocking the caller.
+    QFuture<QImage> imageInBackground(const QString& url);
+
+    // Blocks until every queued write and pruning has run.
+    void waitForWrites();
+
+protected:
+    ImageDiskCache(const QString& directory, const QString& extension, const QString& queueLabel);
+    ~ImageDiskCache() = default;
+
+    const CacheDirectory& folder() const { return m_folder; }
+    SerialQueue& queue() { return m_queue; }
+
+private:
+    QImage read(const QString& path) const;
+
+    CacheDirectory m_folder;
+    SerialQueue m_queue;  // last: it finishes its work before the folder goes
+};
