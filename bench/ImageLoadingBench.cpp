@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
@@ -54,14 +55,22 @@ QImage picture(int width, int height, int seed)
     return image;
 }
 
+// The server answers on a thread of its own, so that its work is not counted as the client's.
 StaticHttpServer& server()
 {
     static StaticHttpServer* instance = [] {
-        auto* s = new StaticHttpServer;
-        for (int i = 0; i < faviconCount; ++i)
-            s->serve(QStringLiteral("/favicon/%1.png").arg(i), { encode(picture(32, 32, i), "png"), "image/png" });
-        for (int i = 0; i < articleCount; ++i)
-            s->serve(QStringLiteral("/article/%1.jpg").arg(i), { encode(picture(1200, 800, i), "jpeg"), "image/jpeg" });
+        auto* thread = new QThread;
+        thread->start();
+        auto* context = new QObject;
+        context->moveToThread(thread);
+        StaticHttpServer* s = nullptr;
+        QMetaObject::invokeMethod(context, [&s] {
+            s = new StaticHttpServer;
+            for (int i = 0; i < faviconCount; ++i)
+                s->serve(QStringLiteral("/favicon/%1.png").arg(i), { encode(picture(32, 32, i), "png"), "image/png" });
+            for (int i = 0; i < articleCount; ++i)
+                s->serve(QStringLiteral("/article/%1.jpg").arg(i), { encode(picture(1200, 800, i), "jpeg"), "image/jpeg" });
+        }, Qt::BlockingQueuedConnection);
         return s;
     }();
     return *instance;
@@ -132,6 +141,7 @@ struct Pass {
 // Builds the view, loads every picture into it and waits until all are shown.
 Pass loadIntoView(const Disk& disk)
 {
+    StaticHttpServer& pictures = server();  // generated before anything is measured
     auto loader = startRun(disk);
     QWidget window;
     auto* grid = new QGridLayout(&window);
@@ -157,9 +167,9 @@ Pass loadIntoView(const Disk& disk)
     clock.start();
     int remaining = faviconCount + articleCount;
     for (int i = 0; i < faviconCount; ++i)
-        showFavicon(*loader, server().url(QStringLiteral("/favicon/%1.png").arg(i)), icons[size_t(i)], remaining);
+        showFavicon(*loader, pictures.url(QStringLiteral("/favicon/%1.png").arg(i)), icons[size_t(i)], remaining);
     for (int i = 0; i < articleCount; ++i)
-        showArticleImage(*loader, server().url(QStringLiteral("/article/%1.jpg").arg(i)), images[size_t(i)], remaining);
+        showArticleImage(*loader, pictures.url(QStringLiteral("/article/%1.jpg").arg(i)), images[size_t(i)], remaining);
     while (remaining > 0)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     const Pass pass { double(clock.nsecsElapsed()) / 1e6, meter.longestMs() };

@@ -20,7 +20,10 @@ QImage ImageDiskCache::image(const QString& url)
 
 QFuture<QImage> ImageDiskCache::imageInBackground(const QString& url)
 {
-    return m_queue.async([this, path = filePath(url)] { return read(path); });
+    // The file is read in its turn on the queue; decoding, the slow part, then runs on any
+    // free worker, so that many reads do not wait for each other's decoding.
+    return m_queue.async([this, path = filePath(url)] { return m_folder.read(path); })
+        .then(QThreadPool::globalInstance(), [](const QByteArray& bytes) { return ImageDecoder::decode(bytes); });
 }
 
 void ImageDiskCache::waitForWrites()

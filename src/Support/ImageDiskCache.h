@@ -8,8 +8,8 @@
 
 // What the image disk caches share: one folder of pictures named after their addresses, and
 // one serial queue that performs every file operation, so that a read sees every write queued
-// before it and pruning never overlaps a write. Reads decode on the queue; a missing or
-// undecodable file is a miss and stays where it is.
+// before it and pruning never overlaps a write. Pictures are decoded off the caller's thread,
+// so drawing them costs no decoding; a missing or undecodable file is a miss and stays.
 class ImageDiskCache {
 public:
     QString directory() const { return m_folder.path(); }

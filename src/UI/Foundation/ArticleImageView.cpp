@@ -28,6 +28,7 @@ void ArticleImageView::setImage(const QImage& image)
     if (image.cacheKey() == m_image.cacheKey())
         return;
     m_image = image;
+    m_scaled = QPixmap();
     m_pendingReveal = !image.isNull();
     stopFade();
     update();
@@ -55,15 +56,26 @@ void ArticleImageView::stopFade()
 
 void ArticleImageView::paintEvent(QPaintEvent*)
 {
-    if (m_image.isNull())
+    if (m_image.isNull() || rect().isEmpty())
         return;
+    // Fill the view keeping the aspect ratio, cropping the overflow. The picture is scaled once
+    // per size, not at every frame of the fade.
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (m_scaled.isNull() || m_scaled.size() != pixels) {
+        // A large picture is first thinned to twice the size cheaply, so that the smooth pass
+        // stays short on the GUI thread.
+        QImage source = m_image;
+        if (source.width() > 4 * pixels.width() && source.height() > 4 * pixels.height())
+            source = source.scaled(pixels * 2, Qt::KeepAspectRatioByExpanding, Qt::FastTransformation);
+        const QImage filled = source.scaled(pixels, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+        const QRect crop(QPoint((filled.width() - pixels.width()) / 2, (filled.height() - pixels.height()) / 2), pixels);
+        m_scaled = QPixmap::fromImage(filled.copy(crop));
+        m_scaled.setDevicePixelRatio(ratio);
+    }
     QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setOpacity(m_opacity);
-    // Fill the view keeping the aspect ratio; the overflow is cropped by the view's bounds.
-    const QSizeF filled = m_image.deviceIndependentSize().scaled(size(), Qt::KeepAspectRatioByExpanding);
-    const QRectF target(QPointF((width() - filled.width()) / 2, (height() - filled.height()) / 2), filled);
-    painter.drawImage(target, m_image);
+    painter.drawPixmap(0, 0, m_scaled);
 }
 
 void ArticleImageView::showEvent(QShowEvent* event)

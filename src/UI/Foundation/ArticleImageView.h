@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -40,6 +41,7 @@ private:
     void stopFade();
 
     QImage m_image;
+    QPixmap m_scaled;  // m_image as drawn at the current size, made on first paint
     bool m_pendingReveal = false;
     qreal m_opacity = 1.0;
     QVariantAnimation* m_fade;
