@@ -1,0 +1,51 @@
+#include "Platform/Widgets/ApplicationCommands.h"
+
+#include "Support/CommandNames.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QWidget>
+
+bool ApplicationCommands::respondsToCommand(const QString& command) const
+{
+    return command == CommandName::orderFrontStandardAboutPanel || command == CommandName::terminate
+        || command == CommandName::arrangeInFront;
+}
+
+bool ApplicationCommands::validateCommand(const QString&, QAction&)
+{
+    return true;
+}
+
+void ApplicationCommands::performCommand(const QString& command)
+{
+    if (command == CommandName::orderFrontStandardAboutPanel)
+        showAboutBox();
+    else if (command == CommandName::terminate)
+        QApplication::quit();
+    else if (command == CommandName::arrangeInFront)
+        arrangeInFront();
+}
+
+void ApplicationCommands::showAboutBox()
+{
+    const QString name = QApplication::applicationDisplayName();
+    auto* box = new QMessageBox(QMessageBox::NoIcon, QApplication::tr("About %1").arg(name),
+        name + QLatin1Char('\n') + QApplication::tr("Version %1").arg(QApplication::applicationVersion()),
+        QMessageBox::Ok);
+    box->setTextFormat(Qt::PlainText);
+    box->setIconPixmap(QApplication::windowIcon().pixmap(64, 64));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->show();
+}
+
+void ApplicationCommands::arrangeInFront()
+{
+    QWidget* active = QApplication::activeWindow();
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && !window->isMinimized() && window != active)
+            window->raise();
+    }
+    if (active)
+        active->raise();
+}
