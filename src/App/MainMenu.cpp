@@ -1,0 +1,154 @@
+#include "App/MainMenu.h"
+
+#include "Platform/CommandResponder.h"
+#include "Platform/Widgets/ActionRouter.h"
+#include "Support/CommandNames.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace {
+
+// One row of a menu; a row without a title is a separator.
+struct Item {
+    QString title;
+    QString command;
+    QKeySequence key = {};
+    bool checkable = false;
+    // Absent: the command travels the responder chain.
+    CommandResponder* target = nullptr;
+};
+
+const char* const windowEntryProperty = "quenlarkWindowEntry";
+
+QMenu* addMenu(QMenuBar* bar, ActionRouter& router, const QString& title, const std::vector<Item>& items)
+{
+    QMenu* menu = bar->addMenu(title);
+    for (const Item& item : items) {
+        if (item.title.isEmpty()) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* action = menu->addAction(item.title);
+        action->setShortcut(item.key);
+        action->setShortcutContext(Qt::ApplicationShortcut);
+        action->setCheckable(item.checkable);
+        if (item.target)
+            router.route(action, item.command, item.target);
+        else
+            router.route(action, item.command);
+    }
+    router.validateWhenShown(menu);
+    return menu;
+}
+
+QKeySequence ctrl(int key, Qt::KeyboardModifiers more = {})
+{
+    return QKeySequence(QKeyCombination(Qt::ControlModifier | more, Qt::Key(key)));
+}
+
+// Appends the application's open windows to the "Window" menu each time it opens; the active
+// one is checked and choosing one brings it to the front.
+void listWindows(QMenu* menu)
+{
+    for (QAction* action : menu->actions()) {
+        if (action->property(windowEntryProperty).toBool()) {
+            menu->removeAction(action);
+            action->deleteLater();
+        }
+    }
+    bool first = true;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        const bool listed = window->isVisible() && !window->windowTitle().isEmpty()
+            && (window->windowType() == Qt::Window || window->windowType() == Qt::Dialog);
+        if (!listed)
+            continue;
+        if (first) {
+            menu->addSeparator()->setProperty(windowEntryProperty, true);
+            first = false;
+        }
+        QAction* entry = menu->addAction(window->windowTitle());
+        entry->setProperty(windowEntryProperty, true);
+        entry->setCheckable(true);
+        entry->setChecked(window == QApplication::activeWindow());
+        QObject::connect(entry, &QAction::triggered, window, [window] {
+            if (window->isMinimized())
+                window->showNormal();
+            window->raise();
+            window->activateWindow();
+        });
+    }
+}
+
+} // namespace
+
+std::unique_ptr<QMenuBar> MainMenu::build(ActionRouter& router, CommandResponder& delegate, CommandResponder* updater)
+{
+    using namespace CommandName;
+    auto bar = std::make_unique<QMenuBar>();
+
+    std::vector<Item> application {{QApplication::tr("About Quenlark"), orderFrontStandardAboutPanel}};
+    if (updater)
+        application.push_back({QApplication::tr("Check for Updates…"), checkForUpdates, {}, false, updater});
+    application.insert(application.end(), {
+        {},
+        {QApplication::tr("Settings…"), showSettings, ctrl(Qt::Key_Comma), false, &delegate},
+        {},
+        {QApplication::tr("Sign Out"), signOut, {}, false, &delegate},
+        {},
+        {QApplication::tr("Quit Quenlark"), terminate, ctrl(Qt::Key_Q)},
+    });
+    addMenu(bar.get(), router, QApplication::tr("Quenlark"), application);
+    addMenu(bar.get(), router, QApplication::tr("File"), {
+        {QApplication::tr("Add Feed…"), addFeed, ctrl(Qt::Key_N)},
+        {QApplication::tr("New Channel…"), newChannel, ctrl(Qt::Key_N, Qt::ShiftModifier)},
+        {},
+        {QApplication::tr("Refresh Feeds"), refresh, ctrl(Qt::Key_R)},
+        {},
+        {QApplication::tr("Close Window"), performClose, ctrl(Qt::Key_W)},
+    });
+    addMenu(bar.get(), router, QApplication::tr("Edit"), {
+        {QApplication::tr("Undo"), undo, ctrl(Qt::Key_Z)},
+        {QApplication::tr("Redo"), redo, ctrl(Qt::Key_Z, Qt::ShiftModifier)},
+        {},
+        {QApplication::tr("Cut"), cut, ctrl(Qt::Key_X)},
+        {QApplication::tr("Copy"), copy, ctrl(Qt::Key_C)},
+        {QApplication::tr("Paste"), paste, ctrl(Qt::Key_V)},
+        {QApplication::tr("Select All"), selectAll, ctrl(Qt::Key_A)},
+        {},
+        {QApplication::tr("Search Quenlark…"), search, ctrl(Qt::Key_K)},
+    });
+    addMenu(bar.get(), router, QApplication::tr("View"), {
+        {QApplication::tr("Reader"), showReaderMode, ctrl(Qt::Key_1), true},
+        {QApplication::tr("Web Page"), showWebMode, ctrl(Qt::Key_2), true},
+        {},
+        {QApplication::tr("Toggle Sidebar"), toggleSidebar, QKeySequence(Qt::Key_F9)},
+        {},
+        {QApplication::tr("Enter Full Screen"), toggleFullScreen, QKeySequence(Qt::Key_F11)},
+    });
+    addMenu(bar.get(), router, QApplication::tr("Article"), {
+        {QApplication::tr("Back to Feed"), backToFeed, ctrl(Qt::Key_BracketLeft)},
+        {QApplication::tr("Highlight Selection"), highlightSelection, ctrl(Qt::Key_H, Qt::ShiftModifier)},
+        {},
+        {QApplication::tr("Listen to This Article"), listenToArticle},
+        {QApplication::tr("Pause Listening"), pauseListening},
+        {},
+        {QApplication::tr("Next Article"), nextArticle, ctrl(Qt::Key_Down)},
+        {QApplication::tr("Previous Article"), previousArticle, ctrl(Qt::Key_Up)},
+        {},
+        {QApplication::tr("Open in Browser"), openInBrowser, ctrl(Qt::Key_O, Qt::ShiftModifier)},
+        {QApplication::tr("Copy Link"), copyLink},
+        {},
+        {QApplication::tr("Mark All as Read"), markAllRead, ctrl(Qt::Key_K, Qt::ShiftModifier)},
+    });
+    QMenu* windows = addMenu(bar.get(), router, QApplication::tr("Window"), {
+        {QApplication::tr("Minimize"), performMiniaturize, ctrl(Qt::Key_M)},
+        {QApplication::tr("Zoom"), performZoom},
+        {},
+        {QApplication::tr("Bring All to Front"), arrangeInFront},
+    });
+    QObject::connect(windows, &QMenu::aboutToShow, windows, [windows] { listWindows(windows); });
+    return bar;
+}
