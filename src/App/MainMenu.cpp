@@ -12,7 +12,7 @@
 namespace {
 
 // One row of a menu; a row without a title is a separator.
-struct Item {
+struct MenuItem {
     QString title;
     QString command;
     QKeySequence key = {};
@@ -21,12 +21,12 @@ struct Item {
     CommandResponder* target = nullptr;
 };
 
-const char* const windowEntryProperty = "quenlarkWindowEntry";
+const char* const openWindowEntryProperty = "quenlarkWindowEntry";
 
-QMenu* addMenu(QMenuBar* bar, ActionRouter& router, const QString& title, const std::vector<Item>& items)
+QMenu* addMenuWithItems(QMenuBar* bar, ActionRouter& router, const QString& title, const std::vector<MenuItem>& items)
 {
     QMenu* menu = bar->addMenu(title);
-    for (const Item& item : items) {
+    for (const MenuItem& item : items) {
         if (item.title.isEmpty()) {
             menu->addSeparator();
             continue;
@@ -44,17 +44,17 @@ QMenu* addMenu(QMenuBar* bar, ActionRouter& router, const QString& title, const 
     return menu;
 }
 
-QKeySequence ctrl(int key, Qt::KeyboardModifiers more = {})
+QKeySequence ctrlKey(int key, Qt::KeyboardModifiers more = {})
 {
     return QKeySequence(QKeyCombination(Qt::ControlModifier | more, Qt::Key(key)));
 }
 
 // Appends the application's open windows to the "Window" menu each time it opens; the active
 // one is checked and choosing one brings it to the front.
-void listWindows(QMenu* menu)
+void listOpenWindows(QMenu* menu)
 {
     for (QAction* action : menu->actions()) {
-        if (action->property(windowEntryProperty).toBool()) {
+        if (action->property(openWindowEntryProperty).toBool()) {
             menu->removeAction(action);
             action->deleteLater();
         }
@@ -66,11 +66,11 @@ void listWindows(QMenu* menu)
         if (!listed)
             continue;
         if (first) {
-            menu->addSeparator()->setProperty(windowEntryProperty, true);
+            menu->addSeparator()->setProperty(openWindowEntryProperty, true);
             first = false;
         }
         QAction* entry = menu->addAction(window->windowTitle());
-        entry->setProperty(windowEntryProperty, true);
+        entry->setProperty(openWindowEntryProperty, true);
         entry->setCheckable(true);
         entry->setChecked(window == QApplication::activeWindow());
         QObject::connect(entry, &QAction::triggered, window, [window] {
@@ -89,66 +89,66 @@ std::unique_ptr<QMenuBar> MainMenu::build(ActionRouter& router, CommandResponder
     using namespace CommandName;
     auto bar = std::make_unique<QMenuBar>();
 
-    std::vector<Item> application {{QApplication::tr("About Quenlark"), orderFrontStandardAboutPanel}};
+    std::vector<MenuItem> application {{QApplication::tr("About Quenlark"), orderFrontStandardAboutPanel}};
     if (updater)
         application.push_back({QApplication::tr("Check for Updates…"), checkForUpdates, {}, false, updater});
     application.insert(application.end(), {
         {},
-        {QApplication::tr("Settings…"), showSettings, ctrl(Qt::Key_Comma), false, &delegate},
+        {QApplication::tr("Settings…"), showSettings, ctrlKey(Qt::Key_Comma), false, &delegate},
         {},
         {QApplication::tr("Sign Out"), signOut, {}, false, &delegate},
         {},
-        {QApplication::tr("Quit Quenlark"), terminate, ctrl(Qt::Key_Q)},
+        {QApplication::tr("Quit Quenlark"), terminate, ctrlKey(Qt::Key_Q)},
     });
-    addMenu(bar.get(), router, QApplication::tr("Quenlark"), application);
-    addMenu(bar.get(), router, QApplication::tr("File"), {
-        {QApplication::tr("Add Feed…"), addFeed, ctrl(Qt::Key_N)},
-        {QApplication::tr("New Channel…"), newChannel, ctrl(Qt::Key_N, Qt::ShiftModifier)},
+    addMenuWithItems(bar.get(), router, QApplication::tr("Quenlark"), application);
+    addMenuWithItems(bar.get(), router, QApplication::tr("File"), {
+        {QApplication::tr("Add Feed…"), addFeed, ctrlKey(Qt::Key_N)},
+        {QApplication::tr("New Channel…"), newChannel, ctrlKey(Qt::Key_N, Qt::ShiftModifier)},
         {},
-        {QApplication::tr("Refresh Feeds"), refresh, ctrl(Qt::Key_R)},
+        {QApplication::tr("Refresh Feeds"), refresh, ctrlKey(Qt::Key_R)},
         {},
-        {QApplication::tr("Close Window"), performClose, ctrl(Qt::Key_W)},
+        {QApplication::tr("Close Window"), performClose, ctrlKey(Qt::Key_W)},
     });
-    addMenu(bar.get(), router, QApplication::tr("Edit"), {
-        {QApplication::tr("Undo"), undo, ctrl(Qt::Key_Z)},
-        {QApplication::tr("Redo"), redo, ctrl(Qt::Key_Z, Qt::ShiftModifier)},
+    addMenuWithItems(bar.get(), router, QApplication::tr("Edit"), {
+        {QApplication::tr("Undo"), undo, ctrlKey(Qt::Key_Z)},
+        {QApplication::tr("Redo"), redo, ctrlKey(Qt::Key_Z, Qt::ShiftModifier)},
         {},
-        {QApplication::tr("Cut"), cut, ctrl(Qt::Key_X)},
-        {QApplication::tr("Copy"), copy, ctrl(Qt::Key_C)},
-        {QApplication::tr("Paste"), paste, ctrl(Qt::Key_V)},
-        {QApplication::tr("Select All"), selectAll, ctrl(Qt::Key_A)},
+        {QApplication::tr("Cut"), cut, ctrlKey(Qt::Key_X)},
+        {QApplication::tr("Copy"), copy, ctrlKey(Qt::Key_C)},
+        {QApplication::tr("Paste"), paste, ctrlKey(Qt::Key_V)},
+        {QApplication::tr("Select All"), selectAll, ctrlKey(Qt::Key_A)},
         {},
-        {QApplication::tr("Search Quenlark…"), search, ctrl(Qt::Key_K)},
+        {QApplication::tr("Search Quenlark…"), search, ctrlKey(Qt::Key_K)},
     });
-    addMenu(bar.get(), router, QApplication::tr("View"), {
-        {QApplication::tr("Reader"), showReaderMode, ctrl(Qt::Key_1), true},
-        {QApplication::tr("Web Page"), showWebMode, ctrl(Qt::Key_2), true},
+    addMenuWithItems(bar.get(), router, QApplication::tr("View"), {
+        {QApplication::tr("Reader"), showReaderMode, ctrlKey(Qt::Key_1), true},
+        {QApplication::tr("Web Page"), showWebMode, ctrlKey(Qt::Key_2), true},
         {},
         {QApplication::tr("Toggle Sidebar"), toggleSidebar, QKeySequence(Qt::Key_F9)},
         {},
         {QApplication::tr("Enter Full Screen"), toggleFullScreen, QKeySequence(Qt::Key_F11)},
     });
-    addMenu(bar.get(), router, QApplication::tr("Article"), {
-        {QApplication::tr("Back to Feed"), backToFeed, ctrl(Qt::Key_BracketLeft)},
-        {QApplication::tr("Highlight Selection"), highlightSelection, ctrl(Qt::Key_H, Qt::ShiftModifier)},
+    addMenuWithItems(bar.get(), router, QApplication::tr("Article"), {
+        {QApplication::tr("Back to Feed"), backToFeed, ctrlKey(Qt::Key_BracketLeft)},
+        {QApplication::tr("Highlight Selection"), highlightSelection, ctrlKey(Qt::Key_H, Qt::ShiftModifier)},
         {},
         {QApplication::tr("Listen to This Article"), listenToArticle},
         {QApplication::tr("Pause Listening"), pauseListening},
         {},
-        {QApplication::tr("Next Article"), nextArticle, ctrl(Qt::Key_Down)},
-        {QApplication::tr("Previous Article"), previousArticle, ctrl(Qt::Key_Up)},
+        {QApplication::tr("Next Article"), nextArticle, ctrlKey(Qt::Key_Down)},
+        {QApplication::tr("Previous Article"), previousArticle, ctrlKey(Qt::Key_Up)},
         {},
-        {QApplication::tr("Open in Browser"), openInBrowser, ctrl(Qt::Key_O, Qt::ShiftModifier)},
+        {QApplication::tr("Open in Browser"), openInBrowser, ctrlKey(Qt::Key_O, Qt::ShiftModifier)},
         {QApplication::tr("Copy Link"), copyLink},
         {},
-        {QApplication::tr("Mark All as Read"), markAllRead, ctrl(Qt::Key_K, Qt::ShiftModifier)},
+        {QApplication::tr("Mark All as Read"), markAllRead, ctrlKey(Qt::Key_K, Qt::ShiftModifier)},
     });
-    QMenu* windows = addMenu(bar.get(), router, QApplication::tr("Window"), {
-        {QApplication::tr("Minimize"), performMiniaturize, ctrl(Qt::Key_M)},
+    QMenu* windows = addMenuWithItems(bar.get(), router, QApplication::tr("Window"), {
+        {QApplication::tr("Minimize"), performMiniaturize, ctrlKey(Qt::Key_M)},
         {QApplication::tr("Zoom"), performZoom},
         {},
         {QApplication::tr("Bring All to Front"), arrangeInFront},
     });
-    QObject::connect(windows, &QMenu::aboutToShow, windows, [windows] { listWindows(windows); });
+    QObject::connect(windows, &QMenu::aboutToShow, windows, [windows] { listOpenWindows(windows); });
     return bar;
 }

@@ -18,11 +18,11 @@
 
 namespace {
 
-const QString automaticChecksKey = QStringLiteral("QuenlarkAutomaticallyChecksForUpdates");
-const QString lastCheckKey = QStringLiteral("QuenlarkLastUpdateCheck");
-constexpr qint64 checkIntervalSeconds = 24 * 60 * 60;
-constexpr qint64 feedSizeLimit = 64 * 1024;
-constexpr int feedTimeoutMs = 30000;
+const QString automaticUpdateChecksKey = QStringLiteral("QuenlarkAutomaticallyChecksForUpdates");
+const QString lastUpdateCheckKey = QStringLiteral("QuenlarkLastUpdateCheck");
+constexpr qint64 updateCheckIntervalSeconds = 24 * 60 * 60;
+constexpr qint64 updateFeedSizeLimit = 64 * 1024;
+constexpr int updateFeedTimeoutMs = 30000;
 
 class UpdateCheckError final : public AppError {
 public:
@@ -56,13 +56,13 @@ void FeedUpdater::start()
 
 bool FeedUpdater::automaticallyChecksForUpdates() const
 {
-    const QJsonValue stored = AppConfig::defaults().value(automaticChecksKey);
+    const QJsonValue stored = AppConfig::defaults().value(automaticUpdateChecksKey);
     return !stored.isBool() || stored.toBool();
 }
 
 void FeedUpdater::setAutomaticallyChecksForUpdates(bool enabled)
 {
-    AppConfig::defaults().setValue(automaticChecksKey, enabled);
+    AppConfig::defaults().setValue(automaticUpdateChecksKey, enabled);
     scheduleNextCheck();
 }
 
@@ -78,9 +78,9 @@ void FeedUpdater::scheduleNextCheck()
         m_schedule.stop();
         return;
     }
-    const qint64 last = qint64(AppConfig::defaults().value(lastCheckKey).toDouble());
-    const qint64 waitSeconds = std::clamp<qint64>(last + checkIntervalSeconds - QDateTime::currentSecsSinceEpoch(),
-        0, checkIntervalSeconds);
+    const qint64 last = qint64(AppConfig::defaults().value(lastUpdateCheckKey).toDouble());
+    const qint64 waitSeconds = std::clamp<qint64>(last + updateCheckIntervalSeconds - QDateTime::currentSecsSinceEpoch(),
+        0, updateCheckIntervalSeconds);
     m_schedule.start(int(waitSeconds * 1000));
 }
 
@@ -106,7 +106,7 @@ QCoro::Task<void> FeedUpdater::check(bool userInitiated)
     }
     if (!self)
         co_return;
-    AppConfig::defaults().setValue(lastCheckKey, double(QDateTime::currentSecsSinceEpoch()));
+    AppConfig::defaults().setValue(lastUpdateCheckKey, double(QDateTime::currentSecsSinceEpoch()));
     setChecking(false);
     scheduleNextCheck();
     const QVersionNumber current = QVersionNumber::fromString(m_currentVersion);
@@ -123,7 +123,7 @@ QCoro::Task<QByteArray> FeedUpdater::fetchFeed()
     if (!m_feedURL.isValid() || !URLPolicy::isSecureOrLoopback(m_feedURL))
         throw UpdateCheckError(tr("The address of the update feed is not allowed."));
     QNetworkRequest request(m_feedURL);
-    request.setTransferTimeout(feedTimeoutMs);
+    request.setTransferTimeout(updateFeedTimeoutMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     const std::shared_ptr<QNetworkAccessManager> network = m_network;
     const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(
@@ -131,7 +131,7 @@ QCoro::Task<QByteArray> FeedUpdater::fetchFeed()
     bool tooLarge = false;
     const QMetaObject::Connection sizeCheck = connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(),
         [&tooLarge, r = reply.get()](qint64 received, qint64) {
-            if (received > feedSizeLimit) {
+            if (received > updateFeedSizeLimit) {
                 tooLarge = true;
                 r->abort();
             }

@@ -11,7 +11,7 @@
 
 namespace {
 
-bool answer(CommandResponder& responder, const QString& command, QAction& action, bool perform)
+bool answerCommand(CommandResponder& responder, const QString& command, QAction& action, bool perform)
 {
     const bool valid = responder.validateCommand(command, action);
     if (valid && perform)
@@ -92,27 +92,27 @@ bool ActionRouter::dispatch(const Route& route, QAction& action, bool perform)
 {
     const QString& command = route.command;
     if (route.target)
-        return answer(*route.target, command, action, perform);
+        return answerCommand(*route.target, command, action, perform);
 
     for (QWidget* widget = chainStart(); widget; widget = widget->isWindow() ? nullptr : widget->parentWidget()) {
         auto* responder = dynamic_cast<CommandResponder*>(widget);
         if (responder && responder->respondsToCommand(command))
-            return answer(*responder, command, action, perform);
+            return answerCommand(*responder, command, action, perform);
         EditCommands editing(*widget);
         if (editing.respondsToCommand(command))
-            return answer(editing, command, action, perform);
+            return answerCommand(editing, command, action, perform);
         if (widget->isWindow()) {
             WindowCommands window(*widget);
             if (window.respondsToCommand(command))
-                return answer(window, command, action, perform);
+                return answerCommand(window, command, action, perform);
         }
     }
     for (CommandResponder* responder : m_applicationResponders) {
         if (responder->respondsToCommand(command))
-            return answer(*responder, command, action, perform);
+            return answerCommand(*responder, command, action, perform);
     }
     ApplicationCommands application;
     if (application.respondsToCommand(command))
-        return answer(application, command, action, perform);
+        return answerCommand(application, command, action, perform);
     return false;
 }

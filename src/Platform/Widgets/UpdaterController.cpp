@@ -12,7 +12,7 @@
 
 namespace {
 
-std::optional<QString> entry(const BundleInfo& bundle, const QString& key)
+std::optional<QString> bundleEntry(const BundleInfo& bundle, const QString& key)
 {
     auto text = bundle.string(key);
     if (text && text->isEmpty())
@@ -21,7 +21,7 @@ std::optional<QString> entry(const BundleInfo& bundle, const QString& key)
 }
 
 // A message box of plain text that does not block the caller and goes away when closed.
-QMessageBox* messageBox(QMessageBox::Icon icon, const QString& headline, const QString& detail)
+QMessageBox* updateMessageBox(QMessageBox::Icon icon, const QString& headline, const QString& detail)
 {
     auto* box = new QMessageBox(icon, QApplication::applicationDisplayName(), headline + QStringLiteral("\n\n") + detail);
     box->setTextFormat(Qt::PlainText);
@@ -33,10 +33,10 @@ QMessageBox* messageBox(QMessageBox::Icon icon, const QString& headline, const Q
 
 std::unique_ptr<UpdaterController> UpdaterController::createIfConfigured(const BundleInfo& bundle)
 {
-    const auto feedURL = entry(bundle, QStringLiteral("QuenlarkUpdateFeedURL"));
+    const auto feedURL = bundleEntry(bundle, QStringLiteral("QuenlarkUpdateFeedURL"));
     if (!feedURL)
         return nullptr;
-    const auto publicKey = entry(bundle, QStringLiteral("QuenlarkUpdatePublicKey"));
+    const auto publicKey = bundleEntry(bundle, QStringLiteral("QuenlarkUpdatePublicKey"));
     if (!publicKey)
         return nullptr;
     auto updater = std::make_unique<FeedUpdater>(QUrl(*feedURL), QByteArray::fromBase64(publicKey->toLatin1()), bundle.version());
@@ -76,7 +76,7 @@ void UpdaterController::performCommand(const QString&)
 
 void UpdaterController::showUpdate(const QString& version, const QUrl& downloadURL)
 {
-    QMessageBox* box = messageBox(QMessageBox::Information,
+    QMessageBox* box = updateMessageBox(QMessageBox::Information,
         tr("A new version of Quenlark is available!"),
         tr("Quenlark %1 is now available; you have %2.").arg(version, QApplication::applicationVersion()));
     QPushButton* download = box->addButton(tr("Download"), QMessageBox::AcceptRole);
@@ -87,12 +87,12 @@ void UpdaterController::showUpdate(const QString& version, const QUrl& downloadU
 
 void UpdaterController::showUpToDate()
 {
-    messageBox(QMessageBox::Information, tr("You're up to date!"),
+    updateMessageBox(QMessageBox::Information, tr("You're up to date!"),
         tr("Quenlark %1 is the newest version available.").arg(QApplication::applicationVersion()))
         ->show();
 }
 
 void UpdaterController::showFailure(const QString& message)
 {
-    messageBox(QMessageBox::Warning, tr("Update Error!"), message)->show();
+    updateMessageBox(QMessageBox::Warning, tr("Update Error!"), message)->show();
 }
