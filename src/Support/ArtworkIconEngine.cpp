@@ -1,5 +1,7 @@
 #include "Support/ArtworkIconEngine.h"
 
+#include "Support/DynamicColor.h"
+
 #include <QGuiApplication>
 #include <QPalette>
 #include <QSvgRenderer>
@@ -12,7 +14,8 @@ ArtworkIconEngine::ArtworkIconEngine(QByteArray lightSVG, std::optional<QByteArr
 
 void ArtworkIconEngine::paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State)
 {
-    QSvgRenderer renderer(m_dark && isDarkAppearance() ? *m_dark : m_light);
+    const bool dark = m_dark && qGuiApp && DynamicColor::isDark(QGuiApplication::palette());
+    QSvgRenderer renderer(dark ? *m_dark : m_light);
     renderer.render(painter, rect);
 }
 
@@ -24,11 +27,4 @@ QIconEngine* ArtworkIconEngine::clone() const
 QString ArtworkIconEngine::key() const
 {
     return QStringLiteral("ArtworkIconEngine");
-}
-
-bool ArtworkIconEngine::isDarkAppearance()
-{
-    if (!qGuiApp)
-        return false;
-    return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
 }

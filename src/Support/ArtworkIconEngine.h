@@ -14,9 +14,6 @@ public:
     QIconEngine* clone() const override;
     QString key() const override;
 
-    // Whether the application's palette is a dark one.
-    static bool isDarkAppearance();
-
 private:
     QByteArray m_light;
     std::optional<QByteArray> m_dark;

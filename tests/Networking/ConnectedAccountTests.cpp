@@ -47,6 +47,7 @@ protected:
     {
         QPalette dark;
         dark.setColor(QPalette::Window, QColor(30, 30, 30));
+        dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
         QGuiApplication::setPalette(dark);
     }
     QPalette original = QGuiApplication::palette();
