@@ -8,7 +8,7 @@ void FaultTable::set(const QString& method, const QString& pathPattern, const Fa
     std::erase_if(m_entries, [&](const Entry& entry) {
         return entry.method == method && entry.pattern.text() == pathPattern;
     });
-    m_entries.push_back(Entry { method, PathPattern(pathPattern), fault });
+    m_entries.push_back(Entry { method, PathPattern(pathPattern), fault, fault.count });
 }
 
 void FaultTable::clear()
@@ -17,7 +17,7 @@ void FaultTable::clear()
     m_entries.clear();
 }
 
-std::optional<Fault> FaultTable::find(const QString& method, const QString& path) const
+std::optional<Fault> FaultTable::play(const QString& method, const QString& path)
 {
     const QMutexLocker lock(&m_mutex);
     const auto found = std::find_if(m_entries.rbegin(), m_entries.rend(), [&](const Entry& entry) {
@@ -25,5 +25,8 @@ std::optional<Fault> FaultTable::find(const QString& method, const QString& path
     });
     if (found == m_entries.rend())
         return std::nullopt;
-    return found->fault;
+    const Fault fault = found->fault;
+    if (fault.count > 0 && --found->remaining == 0)
+        m_entries.erase(std::next(found).base());
+    return fault;
 }

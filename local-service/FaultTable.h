@@ -14,15 +14,17 @@ public:
     // replaces the earlier fault.
     void set(const QString& method, const QString& pathPattern, const Fault& fault);
     void clear();
-    // The most recently set fault that applies to the request.
-    std::optional<Fault> find(const QString& method, const QString& path) const;
+    // The most recently set fault that applies to the request, counted as played: a fault with
+    // a count is dropped once it has been played that many times.
+    std::optional<Fault> play(const QString& method, const QString& path);
 
 private:
     struct Entry {
         QString method;
         PathPattern pattern;
         Fault fault;
+        int remaining; // plays left for a counted fault; unused when the count is 0
     };
-    mutable QMutex m_mutex;
+    QMutex m_mutex;
     std::vector<Entry> m_entries;
 };

@@ -1,12 +1,27 @@
 #include "LocalService.h"
 
 #include "AccessGuard.h"
+#include "AssetRoutes.h"
 #include "AuthorizationStore.h"
+#include "BookmarkRoutes.h"
+#include "ChannelRoutes.h"
+#include "ConnectedAccountRoutes.h"
 #include "DemoData.h"
+#include "DemoSiteRoutes.h"
+#include "DemoStore.h"
+#include "EventRoutes.h"
 #include "FaultTable.h"
+#include "FeedItemRoutes.h"
+#include "FeedRoutes.h"
+#include "HighlightRoutes.h"
+#include "NewsletterRoutes.h"
+#include "OPMLRoutes.h"
 #include "OAuthRoutes.h"
+#include "ProtectedRouter.h"
 #include "RequestLog.h"
 #include "Router.h"
+#include "SavedSearchRoutes.h"
+#include "SearchRoutes.h"
 #include "ServiceServer.h"
 #include "ServiceSettings.h"
 #include "SignInPages.h"
@@ -21,13 +36,27 @@ struct LocalService::Parts {
     {
         oauth.addTo(router);
         pages.addTo(router);
-        user.addTo(router);
+        assets.addTo(router);
+        site.addTo(router);
+        user.addTo(api);
+        channels.addTo(api);
+        feeds.addTo(api);
+        feedItems.addTo(api);
+        search.addTo(api);
+        events.addTo(api);
+        savedSearches.addTo(api);
+        bookmarks.addTo(api);
+        highlights.addTo(api);
+        opml.addTo(api);
+        newsletters.addTo(api);
+        accounts.addTo(api);
     }
 
     // What the routes share; each is safe to use from any thread, except the demo data, which
-    // only the service's thread touches.
+    // only the service's thread touches. The store is locked on every use.
     ServiceSettings settings;
     DemoData demoData;
+    DemoStore store;
     TokenIssuer tokens;
     AuthorizationStore authorizations;
     FaultTable faults;
@@ -35,8 +64,22 @@ struct LocalService::Parts {
     AccessGuard guard { settings, tokens };
     OAuthRoutes oauth { settings, authorizations, tokens, demoData };
     SignInPages pages { authorizations, demoData };
-    UserRoutes user { guard, demoData };
     Router router; // fixed once built
+    ProtectedRouter api { router, guard, demoData };
+    AssetRoutes assets;
+    DemoSiteRoutes site { store };
+    UserRoutes user { demoData };
+    ChannelRoutes channels { store };
+    FeedRoutes feeds { store };
+    FeedItemRoutes feedItems { store };
+    SearchRoutes search { store };
+    EventRoutes events { store };
+    SavedSearchRoutes savedSearches { store };
+    BookmarkRoutes bookmarks { store };
+    HighlightRoutes highlights { store };
+    OPMLRoutes opml { store, settings };
+    NewsletterRoutes newsletters { store };
+    ConnectedAccountRoutes accounts { store, settings };
 
     // Start and stop.
     QMutex lifecycle;
@@ -81,6 +124,11 @@ QString LocalService::issuerUrl() const
     return d->settings.issuer();
 }
 
+void LocalService::setSimulatedWorkDuration(int milliseconds)
+{
+    d->settings.setSimulatedWorkMs(milliseconds);
+}
+
 void LocalService::setDemoDataFolder(const QString& folder)
 {
     const QMutexLocker lock(&d->lifecycle);
@@ -112,6 +160,7 @@ bool LocalService::start(quint16 port)
         base.setPort(bound);
         try {
             d->demoData.load(d->demoDataFolder, base);
+            d->store.load(d->demoDataFolder, base, d->demoData.demoUser().username);
         } catch (const DemoDataError& error) {
             qWarning("local service: %s", error.what());
             return;

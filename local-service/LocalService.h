@@ -15,9 +15,12 @@
 // slow or faulty answer never holds up the thread of the client that waits for it.
 // Every member is safe to call from any thread.
 //
-// Routes: GET <issuer path>/.well-known/oauth-authorization-server, POST /oauth2/register,
-// GET /oauth2/authorize, POST /oauth2/token, GET and POST /login and /sign-up,
-// GET /api/v1/user.
+// Routes: the sign-in server (GET <issuer path>/.well-known/oauth-authorization-server,
+// POST /oauth2/register, GET /oauth2/authorize, POST /oauth2/token, GET and POST /login and
+// /sign-up); the REST API under /api/v1, for requests with a valid access token of the demo user
+// (the profile, channels, feeds, articles and the reader's content, search, saved searches,
+// bookmarks, highlights, reading events, OPML, newsletters and connected accounts); and, open
+// to anyone, the demo's pictures under /demo-assets and its publishers' pages under /demo-site.
 class LocalService : public QObject {
     Q_OBJECT
 public:
@@ -31,6 +34,9 @@ public:
     // URL. A trailing "/" is dropped. The discovery document moves under the issuer's path.
     void setIssuerUrl(const QString& issuer);
     QString issuerUrl() const;
+    // How long background work (an OPML import, an account sync) takes before its result shows;
+    // 2000 ms unless set, 0 finishes it at once.
+    void setSimulatedWorkDuration(int milliseconds);
     // The folder of the demo data; read by start().
     void setDemoDataFolder(const QString& folder);
 
@@ -48,7 +54,8 @@ public:
     std::optional<ServiceRequest> lastRequest(const QString& method, const QString& routePath) const;
 
     // Plays `fault` on every request whose method is `method` (empty: any) and whose path
-    // matches `pathPattern` ("*" one segment, "**" any number), until cleared.
+    // matches `pathPattern` ("*" one segment, "**" any number): on the next `fault.count`
+    // requests, or until cleared when the count is 0.
     void setFault(const QString& method, const QString& pathPattern, const Fault& fault);
     void clearFaults();
 

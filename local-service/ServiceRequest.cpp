@@ -1,6 +1,7 @@
 #include "ServiceRequest.h"
 
 #include <QHttpServerRequest>
+#include <QUrl>
 
 namespace {
 QString methodName(QHttpServerRequest::Method method)
@@ -57,6 +58,21 @@ QString ServiceRequest::queryValue(const QString& name) const
     if (!items.hasQueryItem(name))
         return {};
     return items.queryItemValue(name, QUrl::FullyDecoded);
+}
+
+QString ServiceRequest::pathSegment(qsizetype index) const
+{
+    const QStringList segments = path.split(QLatin1Char('/'));
+    if (index + 1 >= segments.size())
+        return {};
+    return QUrl::fromPercentEncoding(segments[index + 1].toLatin1());
+}
+
+std::optional<qint64> ServiceRequest::pathInteger(qsizetype index) const
+{
+    bool ok = false;
+    const qint64 number = pathSegment(index).toLongLong(&ok);
+    return ok ? std::optional<qint64>(number) : std::nullopt;
 }
 
 QUrlQuery ServiceRequest::formFields() const

@@ -5,6 +5,7 @@
 #include <QPair>
 #include <QString>
 #include <QUrlQuery>
+#include <optional>
 
 class QHttpServerRequest;
 
@@ -23,6 +24,11 @@ struct ServiceRequest {
     QByteArray header(const QByteArray& name) const;
     // The decoded value of the first query item of that name; null when missing.
     QString queryValue(const QString& name) const;
+    // The path's segment at `index` (0 is the one after the leading "/"), percent-decoded as
+    // UTF-8; empty when the path is shorter.
+    QString pathSegment(qsizetype index) const;
+    // The segment read as a decimal integer; none when it is not one.
+    std::optional<qint64> pathInteger(qsizetype index) const;
     // The body read as an HTML form ("application/x-www-form-urlencoded", "+" meaning a space).
     QUrlQuery formFields() const;
 };

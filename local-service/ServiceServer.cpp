@@ -28,7 +28,7 @@ void write(const ServiceReply& reply, QHttpServerResponder&& responder)
 }
 } // namespace
 
-ServiceServer::ServiceServer(const Router& router, const FaultTable& faults, RequestLog& log)
+ServiceServer::ServiceServer(const Router& router, FaultTable& faults, RequestLog& log)
     : m_router(router)
     , m_faults(faults)
     , m_log(log)
@@ -41,7 +41,7 @@ bool ServiceServer::handleRequest(const QHttpServerRequest& httpRequest, QTcpSoc
     const Router::Route* route = m_router.find(request.method, request.path);
     if (route)
         m_log.record(route->key(), request);
-    const Fault fault = m_faults.find(request.method, request.path).value_or(Fault {});
+    const Fault fault = m_faults.play(request.method, request.path).value_or(Fault {});
 
     // The responder must be made while the request is current; it is written once the delay,
     // if any, has passed and only if the client is still connected.

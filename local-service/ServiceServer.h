@@ -13,7 +13,7 @@ struct ServiceReply;
 class ServiceServer final : public QAbstractHttpServer {
     Q_OBJECT
 public:
-    ServiceServer(const Router& router, const FaultTable& faults, RequestLog& log);
+    ServiceServer(const Router& router, FaultTable& faults, RequestLog& log);
 
 protected:
     bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
@@ -21,6 +21,6 @@ protected:
 
 private:
     const Router& m_router;
-    const FaultTable& m_faults;
+    FaultTable& m_faults;
     RequestLog& m_log;
 };

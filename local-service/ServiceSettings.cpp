@@ -40,3 +40,15 @@ void ServiceSettings::setAccessTokenLifetime(int seconds)
     const QMutexLocker lock(&m_mutex);
     m_accessTokenLifetime = std::max(seconds, 0);
 }
+
+int ServiceSettings::simulatedWorkMs() const
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_simulatedWorkMs;
+}
+
+void ServiceSettings::setSimulatedWorkMs(int milliseconds)
+{
+    const QMutexLocker lock(&m_mutex);
+    m_simulatedWorkMs = std::max(milliseconds, 0);
+}

@@ -20,9 +20,15 @@ public:
     // Seconds; 0 makes tokens that have expired when they are issued.
     void setAccessTokenLifetime(int seconds);
 
+    // How long the service pretends that background work (an OPML import, an account sync)
+    // takes, in milliseconds.
+    int simulatedWorkMs() const;
+    void setSimulatedWorkMs(int milliseconds);
+
 private:
     mutable QMutex m_mutex;
     QUrl m_baseUrl;
     QString m_issuerUrl;
     int m_accessTokenLifetime = 3600;
+    int m_simulatedWorkMs = 2000;
 };

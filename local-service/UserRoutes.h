@@ -1,16 +1,14 @@
 #pragma once
 
-class AccessGuard;
 class DemoData;
-class Router;
+class ProtectedRouter;
 
 // The signed-in user's profile: GET /api/v1/user.
 class UserRoutes {
 public:
-    UserRoutes(const AccessGuard& guard, const DemoData& data);
-    void addTo(Router& router);
+    explicit UserRoutes(const DemoData& data);
+    void addTo(ProtectedRouter& router);
 
 private:
-    const AccessGuard& m_guard;
     const DemoData& m_data;
 };

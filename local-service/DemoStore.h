@@ -1,0 +1,34 @@
+#pragma once
+
+#include "DemoState.h"
+
+#include <QMutex>
+#include <utility>
+
+class QUrl;
+
+// The service's data in memory, behind one lock: routes run on the service's thread while tests
+// may look from theirs. Every access runs a function on the state under the lock.
+class DemoStore {
+public:
+    // Replaces the state with the demo data of `folder`; throws DemoDataError.
+    void load(const QString& folder, const QUrl& origin, const QString& username);
+
+    template <class F>
+    auto read(F&& function) const
+    {
+        const QMutexLocker lock(&m_mutex);
+        return std::forward<F>(function)(std::as_const(m_state));
+    }
+
+    template <class F>
+    auto write(F&& function)
+    {
+        const QMutexLocker lock(&m_mutex);
+        return std::forward<F>(function)(m_state);
+    }
+
+private:
+    mutable QMutex m_mutex;
+    DemoState m_state;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "ServiceReply.h"
+
+class DemoState;
+class DemoStore;
+class ProtectedRouter;
+class ServiceSettings;
+struct ServiceRequest;
+struct StoredImport;
+
+// OPML: GET /opml/export (the file itself, not enveloped), POST /opml/preview and POST
+// /opml/imports (multipart uploads), GET /opml/imports/{id} (null data for an unknown import)
+// and POST /opml/imports/{id}/retry. An import runs for the simulated work time; then each
+// feed is added, found already there, or fails as its address says.
+class OPMLRoutes {
+public:
+    OPMLRoutes(DemoStore& store, const ServiceSettings& settings);
+    void addTo(ProtectedRouter& router);
+
+private:
+    ServiceReply exportFile(const ServiceRequest& request) const;
+    ServiceReply preview(const ServiceRequest& request) const;
+    ServiceReply start(const ServiceRequest& request);
+    ServiceReply status(const ServiceRequest& request);
+    ServiceReply retry(const ServiceRequest& request);
+
+    // Finishes the import's run once the simulated work time has passed.
+    void settle(StoredImport& import, DemoState& state) const;
+
+    DemoStore& m_store;
+    const ServiceSettings& m_settings;
+};
