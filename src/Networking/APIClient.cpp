@@ -1,177 +1,534 @@
 #include "Networking/APIClient.h"
 
-#include "Support/JSONDecodeError.h"
-#include "Support/JSONElement.h"
-#include "Support/JSONValue.h"
+#include "Auth/AuthStore.h"
+#include "Networking/AuthStoreCredentials.h"
+#include "Networking/NetworkTransport.h"
+#include "Networking/PathSegmentError.h"
+#include "Networking/SavedSearchBody.h"
+#include "Support/AppConfig.h"
+#include "Support/URLPolicy.h"
+
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QStringDecoder>
 
 namespace {
 
-// Reads fixed-width fields of a date text, refusing anything that is not exactly expected.
-class DateScanner {
-public:
-    explicit DateScanner(const QString& text)
-        : m_text(text)
+const QByteArray jsonContentType = QByteArrayLiteral("application/json");
+// The article lists' page size, and the front page's.
+const QString articlePageSize = QStringLiteral("25");
+constexpr qint64 frontPageLimit = 48;
+
+std::optional<QString> decimal(std::optional<qint64> value)
+{
+    return value ? std::optional(QString::number(*value)) : std::nullopt;
+}
+
+QString decimal(qint64 value)
+{
+    return QString::number(value);
+}
+
+// The body as UTF-8 text; "" when it is not valid UTF-8.
+QString strictUTF8(const QByteArray& body)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = decoder.decode(body);
+    return decoder.hasError() ? QString() : text;
+}
+
+void appendPercentEncoded(QString& result, char32_t codePoint)
+{
+    const QByteArray utf8 = QString::fromUcs4(&codePoint, 1).toUtf8();
+    for (const char byte : utf8)
+        result += QLatin1Char('%') + QString::number(quint8(byte), 16).toUpper().rightJustified(2, QLatin1Char('0'));
+}
+
+struct CreateChannelBody {
+    QString name;
+    QString description;
+    bool is_public = false;
+
+    void encode(JSONObjectWriter& json) const
     {
+        json.add(QStringLiteral("name"), name);
+        json.add(QStringLiteral("description"), description);
+        json.add(QStringLiteral("is_public"), is_public);
     }
-
-    bool atEnd() const { return m_pos == m_text.size(); }
-
-    std::optional<int> digits(int count)
-    {
-        if (m_text.size() - m_pos < count)
-            return std::nullopt;
-        int value = 0;
-        for (int i = 0; i < count; ++i) {
-            const char16_t c = m_text.at(m_pos + i).unicode();
-            if (c < u'0' || c > u'9')
-                return std::nullopt;
-            value = value * 10 + (c - u'0');
-        }
-        m_pos += count;
-        return value;
-    }
-
-    bool skip(char16_t c)
-    {
-        if (atEnd() || m_text.at(m_pos).unicode() != c)
-            return false;
-        ++m_pos;
-        return true;
-    }
-
-    // yyyy-MM-dd
-    std::optional<QDate> date()
-    {
-        const auto year = digits(4);
-        if (!year || !skip(u'-'))
-            return std::nullopt;
-        const auto month = digits(2);
-        if (!month || !skip(u'-'))
-            return std::nullopt;
-        const auto day = digits(2);
-        if (!day)
-            return std::nullopt;
-        const QDate date(*year, *month, *day);
-        return date.isValid() ? std::optional(date) : std::nullopt;
-    }
-
-    // HH:mm:ss
-    std::optional<QTime> time()
-    {
-        const auto hour = digits(2);
-        if (!hour || !skip(u':'))
-            return std::nullopt;
-        const auto minute = digits(2);
-        if (!minute || !skip(u':'))
-            return std::nullopt;
-        const auto second = digits(2);
-        if (!second)
-            return std::nullopt;
-        const QTime time(*hour, *minute, *second);
-        return time.isValid() ? std::optional(time) : std::nullopt;
-    }
-
-    // One or more digits after the point; milliseconds, further digits cut off.
-    std::optional<int> fractionMilliseconds()
-    {
-        int milliseconds = 0;
-        int count = 0;
-        while (const auto digit = digits(1)) {
-            if (count < 3)
-                milliseconds = milliseconds * 10 + *digit;
-            ++count;
-        }
-        if (count == 0)
-            return std::nullopt;
-        for (int i = count; i < 3; ++i)
-            milliseconds *= 10;
-        return milliseconds;
-    }
-
-    // "Z" or ±HH:mm, as seconds east of UTC.
-    std::optional<int> zoneOffset()
-    {
-        if (skip(u'Z'))
-            return 0;
-        int sign = 0;
-        if (skip(u'+'))
-            sign = 1;
-        else if (skip(u'-'))
-            sign = -1;
-        else
-            return std::nullopt;
-        const auto hours = digits(2);
-        if (!hours || *hours > 23 || !skip(u':'))
-            return std::nullopt;
-        const auto minutes = digits(2);
-        if (!minutes || *minutes > 59)
-            return std::nullopt;
-        return sign * (*hours * 3600 + *minutes * 60);
-    }
-
-private:
-    const QString& m_text;
-    qsizetype m_pos = 0;
 };
 
-QDateTime utc(const QDate& date, const QTime& time, int offsetSeconds = 0)
-{
-    return QDateTime(date, time, Qt::UTC).addSecs(-offsetSeconds);
-}
+struct ReorderFeedsBody {
+    qint64 channel_id = 0;
+    std::vector<qint64> feed_ids;
 
-// yyyy-MM-ddTHH:mm:ss[.fraction](Z|±HH:mm)
-std::optional<QDateTime> internetDateTime(const QString& text)
-{
-    DateScanner scan(text);
-    const auto date = scan.date();
-    if (!date || !scan.skip(u'T'))
-        return std::nullopt;
-    auto time = scan.time();
-    if (!time)
-        return std::nullopt;
-    if (scan.skip(u'.')) {
-        const auto milliseconds = scan.fractionMilliseconds();
-        if (!milliseconds)
-            return std::nullopt;
-        time = time->addMSecs(*milliseconds);
+    void encode(JSONObjectWriter& json) const
+    {
+        json.add(QStringLiteral("channel_id"), channel_id);
+        json.addArray(QStringLiteral("feed_ids"), feed_ids);
     }
-    const auto offset = scan.zoneOffset();
-    if (!offset || !scan.atEnd())
-        return std::nullopt;
-    return utc(*date, *time, *offset);
-}
+};
 
-// yyyy-MM-dd HH:mm:ss or yyyy-MM-dd, in UTC.
-std::optional<QDateTime> zonelessDate(const QString& text)
-{
-    DateScanner scan(text);
-    const auto date = scan.date();
-    if (!date)
-        return std::nullopt;
-    if (scan.atEnd())
-        return utc(*date, QTime(0, 0));
-    if (!scan.skip(u' '))
-        return std::nullopt;
-    const auto time = scan.time();
-    if (!time || !scan.atEnd())
-        return std::nullopt;
-    return utc(*date, *time);
-}
+struct MoveFeedBody {
+    qint64 from_channel_id = 0;
+    qint64 to_channel_id = 0;
+
+    void encode(JSONObjectWriter& json) const
+    {
+        json.add(QStringLiteral("from_channel_id"), from_channel_id);
+        json.add(QStringLiteral("to_channel_id"), to_channel_id);
+    }
+};
+
+struct CreateFeedBody {
+    QString title;
+    QString url;
+    qint64 channel_id = 0;
+    bool is_private = false;
+
+    void encode(JSONObjectWriter& json) const
+    {
+        json.add(QStringLiteral("title"), title);
+        json.add(QStringLiteral("url"), url);
+        json.add(QStringLiteral("channel_id"), channel_id);
+        json.add(QStringLiteral("is_private"), is_private);
+    }
+};
+
+struct ValidateBody {
+    QString url;
+    bool is_private = false;
+
+    void encode(JSONObjectWriter& json) const
+    {
+        json.add(QStringLiteral("url"), url);
+        json.add(QStringLiteral("is_private"), is_private);
+    }
+};
 
 } // namespace
 
-std::optional<QDateTime> APIClient::parseDate(const QString& text)
+APIClient::ReaderContent APIClient::ReaderContent::decode(const JSONObjectReader& json)
 {
-    if (auto date = internetDateTime(text))
-        return date;
-    return zonelessDate(text);
+    return { json.string(QStringLiteral("content")), json.optionalString(QStringLiteral("title")),
+        json.optionalString(QStringLiteral("byline")) };
 }
 
-QDateTime APIClient::decodeDate(const JSONValue& value, const QString& path)
+APIClient& APIClient::shared()
 {
-    if (value.type() != JSONValue::Type::String)
-        JSONElement::mismatch(value, QStringLiteral("a date as text"), path);
-    if (auto date = parseDate(value.toString()))
-        return *date;
-    throw JSONDecodeError(QStringLiteral("Unrecognized date ") + value.toString(), path);
+    static APIClient* client = new APIClient(std::make_unique<NetworkTransport>(),
+        std::make_unique<AuthStoreCredentials>(AuthStore::shared()), &AppConfig::apiBaseURL);
+    return *client;
+}
+
+APIClient::APIClient(std::unique_ptr<APITransport> transport, std::unique_ptr<APICredentials> credentials,
+    BaseURLSource baseURL, QObject* parent)
+    : QObject(parent)
+    , m_transport(std::move(transport))
+    , m_credentials(std::move(credentials))
+    , m_baseURL(std::move(baseURL))
+{
+}
+
+APIClient::~APIClient() = default;
+
+QString APIClient::pathID(const QString& id)
+{
+    if (id.isEmpty() || id == QLatin1String(".") || id == QLatin1String(".."))
+        throw PathSegmentError(id);
+    QString result;
+    for (qsizetype i = 0; i < id.size(); ++i) {
+        const QChar unit = id.at(i);
+        char32_t codePoint = unit.unicode();
+        if (unit.isHighSurrogate() && i + 1 < id.size() && id.at(i + 1).isLowSurrogate()) {
+            codePoint = QChar::surrogateToUcs4(unit, id.at(i + 1));
+            ++i;
+        } else if (unit.isSurrogate()) {
+            throw PathSegmentError(id);
+        }
+        if (QChar::isLetterOrNumber(codePoint) || QChar::isMark(codePoint) || codePoint == U'-')
+            result += QString::fromUcs4(&codePoint, 1);
+        else
+            appendPercentEncoded(result, codePoint);
+    }
+    return result;
+}
+
+// The request pattern
+
+QCoro::Task<HTTPTransfer> APIClient::attempt(APIRequest request, QString token)
+{
+    const QUrl baseURL = m_baseURL();
+    // The token and the identity headers travel only under transport security, or on this
+    // machine.
+    if (!URLPolicy::isSecureOrLoopback(baseURL))
+        throw APIError::transport(QStringLiteral("The service address must use https."));
+    const QNetworkRequest networkRequest = request.networkRequest(baseURL, token, m_credentials->identity());
+    HTTPTransfer transfer = co_await m_transport->send(networkRequest, request.method, request.body.value_or(QByteArray()));
+    if (!transfer.isHTTP())
+        throw APIError::transport(transfer.transportErrorText);
+    co_return transfer;
+}
+
+QCoro::Task<HTTPTransfer> APIClient::perform(APIRequest request)
+{
+    QPointer<APIClient> self(this);
+    const std::optional<QString> token = co_await m_credentials->validAccessToken();
+    if (!self)
+        throw CancelledError();
+    if (!token)
+        throw APIError::notSignedIn();
+
+    HTTPTransfer transfer = co_await attempt(request, *token);
+    if (!self)
+        throw CancelledError();
+    if (transfer.status == 401) {
+        const std::optional<QString> renewed = co_await m_credentials->tokenAfterRejection(*token);
+        if (!self)
+            throw CancelledError();
+        if (!renewed)
+            throw APIError::unauthorized();
+        transfer = co_await attempt(request, *renewed);
+        if (!self)
+            throw CancelledError();
+        if (transfer.status == 401)
+            throw APIError::tokenRejected();
+    }
+    if (!transfer.isSuccess())
+        throw APIError::http(transfer.status, strictUTF8(transfer.body));
+    co_return transfer;
+}
+
+QCoro::Task<QByteArray> APIClient::exchangeJSON(QByteArray method, QString path, APIQuery query,
+    std::optional<AnyEncodable> body)
+{
+    std::optional<QByteArray> bodyData;
+    if (body)
+        bodyData = body->encoded();
+    // Built apart from the call: a braced temporary passed straight to a coroutine is
+    // destroyed twice by GCC 12.
+    APIRequest request { std::move(method), std::move(path), std::move(query), std::move(bodyData),
+        QString::fromLatin1(jsonContentType) };
+    const HTTPTransfer transfer = co_await perform(std::move(request));
+    co_return transfer.body;
+}
+
+QCoro::Task<void> APIClient::sendWithoutResult(QByteArray method, QString path, APIQuery query,
+    std::optional<AnyEncodable> body)
+{
+    co_await exchangeJSON(std::move(method), std::move(path), std::move(query), std::move(body));
+}
+
+// Profile, channels and feeds
+
+QCoro::Task<UserProfile> APIClient::profile()
+{
+    co_return co_await send<UserProfile>("GET", QStringLiteral("/user"));
+}
+
+QCoro::Task<std::vector<Channel>> APIClient::channels()
+{
+    auto list = co_await send<std::optional<std::vector<Channel>>>("GET", QStringLiteral("/channels"));
+    co_return list.value_or(std::vector<Channel>());
+}
+
+QCoro::Task<void> APIClient::reorderChannels(std::vector<qint64> ids, bool owned)
+{
+    const QString key = owned ? QStringLiteral("owned_channel_ids") : QStringLiteral("subscribed_channel_ids");
+    co_await sendWithoutResult("PUT", QStringLiteral("/channels/reorder"), {}, AnyEncodable::member(key, std::move(ids)));
+}
+
+QCoro::Task<void> APIClient::reorderFeeds(std::vector<qint64> ids, qint64 channelID)
+{
+    ReorderFeedsBody body { channelID, std::move(ids) };
+    co_await sendWithoutResult("PUT", QStringLiteral("/feeds/reorder"), {}, std::move(body));
+}
+
+QCoro::Task<Channel> APIClient::createChannel(QString name, QString description, bool isPublic)
+{
+    CreateChannelBody body { std::move(name), std::move(description), isPublic };
+    co_return co_await send<Channel>("POST", QStringLiteral("/channels"), {}, std::move(body));
+}
+
+QCoro::Task<void> APIClient::updateChannel(qint64 id, QString name, QString description, bool isPublic)
+{
+    CreateChannelBody body { std::move(name), std::move(description), isPublic };
+    co_await sendWithoutResult("PUT", QStringLiteral("/channels/") + decimal(id), {}, std::move(body));
+}
+
+QCoro::Task<void> APIClient::deleteChannel(qint64 id)
+{
+    co_await sendWithoutResult("DELETE", QStringLiteral("/channels/") + decimal(id));
+}
+
+QCoro::Task<std::vector<Feed>> APIClient::feeds(std::optional<qint64> channelID)
+{
+    const APIQuery query { { QStringLiteral("channel_id"), decimal(channelID) } };
+    co_return co_await send<std::vector<Feed>>("GET", QStringLiteral("/feeds"), query);
+}
+
+QCoro::Task<std::vector<Feed>> APIClient::availableFeeds(std::optional<qint64> channelID)
+{
+    const APIQuery query { { QStringLiteral("channel_id"), decimal(channelID) } };
+    auto list = co_await send<std::optional<std::vector<Feed>>>("GET", QStringLiteral("/feeds/available"), query);
+    co_return list.value_or(std::vector<Feed>());
+}
+
+QCoro::Task<FeedPrivacyPatterns> APIClient::feedPrivacyPatterns()
+{
+    // The one answer that comes without the envelope.
+    const QByteArray answer = co_await exchangeJSON("GET", QStringLiteral("/feeds/privacy-patterns"), {}, std::nullopt);
+    co_return decoded<FeedPrivacyPatterns>(answer);
+}
+
+QCoro::Task<std::vector<ChannelSearchResult>> APIClient::searchChannels(QString query)
+{
+    const APIQuery items { { QStringLiteral("q"), std::move(query) } };
+    auto list = co_await send<std::optional<std::vector<ChannelSearchResult>>>("GET", QStringLiteral("/channels/search"), items);
+    co_return list.value_or(std::vector<ChannelSearchResult>());
+}
+
+QCoro::Task<void> APIClient::subscribeChannel(qint64 id)
+{
+    co_await sendWithoutResult("POST", QStringLiteral("/channels/%1/subscribe").arg(id));
+}
+
+QCoro::Task<FeedValidation> APIClient::validateFeed(QString url, bool isPrivate)
+{
+    ValidateBody body { std::move(url), isPrivate };
+    co_return co_await send<FeedValidation>("POST", QStringLiteral("/feeds/validate"), {}, std::move(body));
+}
+
+QCoro::Task<Feed> APIClient::createFeed(QString title, QString url, qint64 channelID, bool isPrivate)
+{
+    CreateFeedBody body { std::move(title), std::move(url), channelID, isPrivate };
+    co_return co_await send<Feed>("POST", isPrivate ? QStringLiteral("/feeds/private") : QStringLiteral("/feeds"), {},
+        std::move(body));
+}
+
+QCoro::Task<void> APIClient::removeFeed(qint64 feedID, qint64 channelID)
+{
+    co_await sendWithoutResult("DELETE", QStringLiteral("/feeds/%1/channels/%2").arg(feedID).arg(channelID));
+}
+
+QCoro::Task<void> APIClient::moveFeed(qint64 feedID, qint64 from, qint64 to)
+{
+    MoveFeedBody body { from, to };
+    co_await sendWithoutResult("POST", QStringLiteral("/feeds/%1/move").arg(feedID), {}, std::move(body));
+}
+
+// Articles and the reader
+
+QCoro::Task<FeedItemsPage> APIClient::posts(SidebarSelection selection, std::optional<QString> cursor)
+{
+    if (selection.as<SidebarSelection::FrontPage>())
+        co_return co_await frontPage(frontPageLimit, std::move(cursor));
+    if (const auto* search = selection.as<SidebarSelection::SavedSearch>())
+        co_return co_await savedSearchItems(search->id, search->feedID, std::move(cursor));
+
+    std::optional<qint64> channelID;
+    std::optional<qint64> feedID;
+    if (const auto* channel = selection.as<SidebarSelection::Channel>()) {
+        channelID = channel->id;
+    } else if (const auto* feed = selection.as<SidebarSelection::Feed>()) {
+        channelID = feed->channelID;
+        feedID = feed->feedID;
+    } else if (!selection.as<SidebarSelection::Latest>()) {
+        // Bookmarks and highlights are listed by their own screens.
+        throw CancelledError();
+    }
+    const APIQuery query {
+        { QStringLiteral("channel_id"), decimal(channelID) },
+        { QStringLiteral("feed_id"), decimal(feedID) },
+        { QStringLiteral("cursor"), std::move(cursor) },
+        // The navigation mode of the same endpoint; never sent from here.
+        { QStringLiteral("around_id"), std::nullopt },
+        { QStringLiteral("direction"), std::nullopt },
+        { QStringLiteral("limit"), articlePageSize },
+        { QStringLiteral("include_total"), QStringLiteral("false") },
+    };
+    co_return co_await send<FeedItemsPage>("GET", QStringLiteral("/feed-items"), query);
+}
+
+QCoro::Task<APIClient::ReaderContent> APIClient::readerContent(qint64 itemID)
+{
+    const APIQuery query { { QStringLiteral("item_id"), decimal(itemID) } };
+    co_return co_await send<ReaderContent>("GET", QStringLiteral("/feed-item/reader-content"), query);
+}
+
+QCoro::Task<FeedItemsPage> APIClient::frontPage(qint64 limit, std::optional<QString> cursor)
+{
+    const APIQuery query { { QStringLiteral("limit"), decimal(limit) }, { QStringLiteral("cursor"), std::move(cursor) } };
+    co_return co_await send<FeedItemsPage>("GET", QStringLiteral("/front-page"), query);
+}
+
+QCoro::Task<ArticleSearchPage> APIClient::searchArticles(QString query, qint64 page, ArticleSearchFilters filters)
+{
+    const APIQuery items = filters.parameters(query, page, QDateTime::currentDateTimeUtc());
+    co_return co_await send<ArticleSearchPage>("GET", QStringLiteral("/search"), items);
+}
+
+QCoro::Task<FeedItem> APIClient::feedItem(qint64 id)
+{
+    const APIQuery query { { QStringLiteral("item_id"), decimal(id) } };
+    co_return co_await send<FeedItem>("GET", QStringLiteral("/feed-item"), query);
+}
+
+QCoro::Task<ReaderBoilerplate> APIClient::readerBoilerplate(qint64 itemID)
+{
+    const APIQuery query { { QStringLiteral("item_id"), decimal(itemID) } };
+    co_return co_await send<ReaderBoilerplate>("GET", QStringLiteral("/feed-item/reader-context"), query);
+}
+
+QCoro::Task<RefreshResult> APIClient::refreshFeeds(std::optional<qint64> channelID)
+{
+    const APIQuery query { { QStringLiteral("channel_id"), decimal(channelID) } };
+    co_return co_await send<RefreshResult>("POST", QStringLiteral("/feeds/refresh"), query);
+}
+
+// Saved searches
+
+QCoro::Task<SavedSearchList> APIClient::savedSearches()
+{
+    co_return co_await send<SavedSearchList>("GET", QStringLiteral("/saved-searches"));
+}
+
+QCoro::Task<SavedSearch> APIClient::createSavedSearch(QString query, ArticleSearchFilters filters)
+{
+    co_return co_await send<SavedSearch>("POST", QStringLiteral("/saved-searches"), {},
+        SavedSearchBody::make(query, filters));
+}
+
+QCoro::Task<SavedSearch> APIClient::updateSavedSearch(qint64 id, QString query)
+{
+    co_return co_await send<SavedSearch>("PUT", QStringLiteral("/saved-searches/") + decimal(id), {},
+        AnyEncodable::member(QStringLiteral("query"), std::move(query)));
+}
+
+QCoro::Task<void> APIClient::deleteSavedSearch(qint64 id)
+{
+    co_await sendWithoutResult("DELETE", QStringLiteral("/saved-searches/") + decimal(id));
+}
+
+QCoro::Task<void> APIClient::reorderSavedSearches(std::vector<qint64> ids)
+{
+    co_await sendWithoutResult("PUT", QStringLiteral("/saved-searches/reorder"), {},
+        AnyEncodable::member(QStringLiteral("ids"), std::move(ids)));
+}
+
+QCoro::Task<FeedItemsPage> APIClient::savedSearchItems(qint64 id, std::optional<qint64> feedID, std::optional<QString> cursor)
+{
+    const APIQuery query {
+        { QStringLiteral("format"), QStringLiteral("feed_items") },
+        { QStringLiteral("page"), cursor.value_or(QStringLiteral("1")) },
+        { QStringLiteral("feed"), decimal(feedID) },
+    };
+    co_return co_await send<FeedItemsPage>("GET", QStringLiteral("/saved-searches/%1/items").arg(id), query);
+}
+
+QCoro::Task<std::vector<SavedSearchFeed>> APIClient::savedSearchFeeds(qint64 id)
+{
+    co_return co_await send<std::vector<SavedSearchFeed>>("GET", QStringLiteral("/saved-searches/%1/feeds").arg(id));
+}
+
+QCoro::Task<void> APIClient::markSavedSearchViewed(qint64 id)
+{
+    co_await sendWithoutResult("POST", QStringLiteral("/saved-searches/%1/viewed").arg(id));
+}
+
+// Bookmarks
+
+QCoro::Task<BookmarksPage> APIClient::bookmarks(std::optional<qint64> before, std::optional<QString> site)
+{
+    const APIQuery query { { QStringLiteral("before"), decimal(before) }, { QStringLiteral("site"), std::move(site) } };
+    co_return co_await send<BookmarksPage>("GET", QStringLiteral("/bookmarks"), query);
+}
+
+QCoro::Task<BookmarksPage> APIClient::relatedBookmarks(QString slug, QString section, std::optional<qint64> before)
+{
+    const QString limit = section == QLatin1String("site") ? QStringLiteral("5") : QStringLiteral("20");
+    const APIQuery query {
+        { QStringLiteral("related_to"), std::move(slug) },
+        { QStringLiteral("section"), std::move(section) },
+        { QStringLiteral("before"), decimal(before) },
+        { QStringLiteral("limit"), limit },
+    };
+    co_return co_await send<BookmarksPage>("GET", QStringLiteral("/bookmarks"), query);
+}
+
+QCoro::Task<std::vector<BookmarkSite>> APIClient::bookmarkSites()
+{
+    co_return co_await send<std::vector<BookmarkSite>>("GET", QStringLiteral("/bookmarks/sites"));
+}
+
+QCoro::Task<Bookmark> APIClient::bookmark(QString slug)
+{
+    co_return co_await send<Bookmark>("GET", QStringLiteral("/bookmarks/") + pathID(slug));
+}
+
+QCoro::Task<void> APIClient::deleteBookmark(QString slug)
+{
+    co_await sendWithoutResult("DELETE", QStringLiteral("/bookmarks/") + pathID(slug));
+}
+
+QCoro::Task<void> APIClient::markBookmarkRead(QString slug)
+{
+    co_await sendWithoutResult("PATCH", QStringLiteral("/bookmarks/") + pathID(slug), {},
+        AnyEncodable::member(QStringLiteral("is_read"), true));
+}
+
+// Connected accounts
+
+QCoro::Task<ConnectedAccountsList> APIClient::connectedAccounts()
+{
+    co_return co_await send<ConnectedAccountsList>("GET", QStringLiteral("/connected-accounts"));
+}
+
+QCoro::Task<ConnectedAccountConnection> APIClient::connectAccount(ConnectedAccountCredentials credentials)
+{
+    co_return co_await send<ConnectedAccountConnection>("POST", QStringLiteral("/connected-accounts"), {},
+        std::move(credentials));
+}
+
+QCoro::Task<OPMLPreview> APIClient::connectedAccountPreview(QString id)
+{
+    const auto response = co_await send<ConnectedAccountPreviewResponse>("GET",
+        QStringLiteral("/connected-accounts/") + pathID(id) + QStringLiteral("/preview"));
+    co_return response.preview;
+}
+
+QCoro::Task<ConnectedAccount> APIClient::setUpConnectedAccount(QString id, OPMLImportPlan plan)
+{
+    const auto response = co_await send<ConnectedAccountResponse>("POST",
+        QStringLiteral("/connected-accounts/") + pathID(id) + QStringLiteral("/setup"), {}, std::move(plan));
+    co_return response.account;
+}
+
+QCoro::Task<ConnectedAccount> APIClient::syncConnectedAccount(QString id)
+{
+    const auto response = co_await send<ConnectedAccountResponse>("POST",
+        QStringLiteral("/connected-accounts/") + pathID(id) + QStringLiteral("/sync"));
+    co_return response.account;
+}
+
+QCoro::Task<ConnectedAccount> APIClient::reviewConnectedAccount(QString id, ConnectedAccountReviewAction action)
+{
+    const auto response = co_await send<ConnectedAccountResponse>("POST",
+        QStringLiteral("/connected-accounts/") + pathID(id) + QStringLiteral("/review"), {},
+        AnyEncodable::member(QStringLiteral("action"), rawValue(action)));
+    co_return response.account;
+}
+
+QCoro::Task<ConnectedAccount> APIClient::updateConnectedAccountCredentials(QString id, ConnectedAccountCredentials credentials)
+{
+    // The provider of an account cannot change.
+    credentials.provider.reset();
+    const auto response = co_await send<ConnectedAccountResponse>("PUT",
+        QStringLiteral("/connected-accounts/") + pathID(id) + QStringLiteral("/credentials"), {},
+        std::move(credentials));
+    co_return response.account;
+}
+
+QCoro::Task<void> APIClient::disconnectAccount(QString id)
+{
+    co_await sendWithoutResult("DELETE", QStringLiteral("/connected-accounts/") + pathID(id));
 }

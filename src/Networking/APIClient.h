@@ -1,19 +1,174 @@
 #pragma once
 
+#include "Networking/APIEnvelope.h"
+#include "Networking/APIError.h"
+#include "Networking/APIRequest.h"
+#include "Networking/AnyEncodable.h"
+#include "Networking/ArticleSearchAPI.h"
+#include "Networking/ConnectedAccountsAPI.h"
+#include "Networking/HTTPTransfer.h"
+#include "Networking/NavigationAPI.h"
+#include "Networking/PostsAPI.h"
+#include "Networking/ReaderBoilerplate.h"
+#include "Networking/SavedSearchAPI.h"
+#include "Networking/ServiceDate.h"
+#include "Networking/SubscriptionAPI.h"
+#include "Networking/UserProfile.h"
+#include "Support/JSONDecodeError.h"
+#include "Support/JSONReader.h"
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
 #include <QDateTime>
+#include <QObject>
 #include <QString>
+#include <QUrl>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
-class JSONValue;
+class APICredentials;
+class APITransport;
 
-class APIClient {
+// The one way to the service's REST API. Every endpoint is one operation that builds its path,
+// query and body and runs the request pattern: the request goes to the base URL + "api/v1"
+// with the bearer token and identity headers; a 401 renews the token once and sends once more;
+// every failure is an APIError; the answer's envelope is unwrapped. Lives on the GUI thread.
+class APIClient final : public QObject,
+                        public NavigationAPI,
+                        public PostsAPI,
+                        public SavedSearchAPI,
+                        public SubscriptionAPI,
+                        public ArticleSearchAPI,
+                        public ConnectedAccountsAPI {
+    Q_OBJECT
 public:
-    // The one parser of the service's dates, tried in this order: internet date-time with
-    // fractional seconds, without them, "yyyy-MM-dd HH:mm:ss" and "yyyy-MM-dd", the last two
-    // read as UTC. Nothing is trimmed; the result is in UTC.
-    static std::optional<QDateTime> parseDate(const QString& text);
+    // The article text the service extracted, for the reader.
+    struct ReaderContent {
+        QString content;
+        std::optional<QString> title;
+        std::optional<QString> byline;
 
-    // The date decoding of the service's JSON: text read by parseDate, anything else fails
-    // with a JSONDecodeError at `path`.
-    static QDateTime decodeDate(const JSONValue& value, const QString& path);
+        static ReaderContent decode(const JSONObjectReader& json);
+    };
+
+    using BaseURLSource = std::function<QUrl()>;
+
+    // Over the network, with the authentication store's session and the configured base URL.
+    static APIClient& shared();
+
+    // `baseURL` is read anew for every request, so a changed setting applies to the next one.
+    APIClient(std::unique_ptr<APITransport> transport, std::unique_ptr<APICredentials> credentials,
+        BaseURLSource baseURL, QObject* parent = nullptr);
+    ~APIClient() override;
+
+    static std::optional<QDateTime> parseDate(const QString& text) { return ServiceDate::parse(text); }
+    static QDateTime decodeDate(const JSONValue& value, const QString& path) { return ServiceDate::decode(value, path); }
+
+    // `id` as one path segment: every character but letters, marks, digits and "-" is
+    // percent-encoded as UTF-8. Throws PathSegmentError for "", "." and "..", and for text
+    // that is not valid Unicode.
+    static QString pathID(const QString& id);
+
+    // The request pattern. `path` begins with "/" and holds identifiers encoded by pathID or
+    // written as decimal integers; the body is sent as JSON ("application/json" is declared
+    // with or without one). A body that cannot be encoded throws JSONEncodeError before
+    // anything is asked or sent. Returns the envelope's `data` as T: a record, a list, or an
+    // optional of either (for which a null `data` reads as absent).
+    template <class T>
+    QCoro::Task<T> send(QByteArray method, QString path, APIQuery query = {},
+        std::optional<AnyEncodable> body = std::nullopt)
+    {
+        const QByteArray answer = co_await exchangeJSON(std::move(method), std::move(path), std::move(query),
+            std::move(body));
+        co_return decoded<APIEnvelope<T>>(answer).data;
+    }
+
+    // The same, for endpoints whose answer is not read: any 2xx status is success.
+    QCoro::Task<void> sendWithoutResult(QByteArray method, QString path, APIQuery query = {},
+        std::optional<AnyEncodable> body = std::nullopt);
+
+    // Profile, channels and feeds.
+    QCoro::Task<UserProfile> profile();
+    QCoro::Task<std::vector<Channel>> channels() override;
+    QCoro::Task<void> reorderChannels(std::vector<qint64> ids, bool owned) override;
+    QCoro::Task<void> reorderFeeds(std::vector<qint64> ids, qint64 channelID) override;
+    QCoro::Task<Channel> createChannel(QString name, QString description, bool isPublic);
+    QCoro::Task<void> updateChannel(qint64 id, QString name, QString description, bool isPublic);
+    // Deletes an own channel, or ends the subscription to someone else's.
+    QCoro::Task<void> deleteChannel(qint64 id);
+    QCoro::Task<std::vector<Feed>> feeds(std::optional<qint64> channelID) override;
+    QCoro::Task<std::vector<Feed>> availableFeeds(std::optional<qint64> channelID) override;
+    QCoro::Task<FeedPrivacyPatterns> feedPrivacyPatterns() override;
+    QCoro::Task<std::vector<ChannelSearchResult>> searchChannels(QString query) override;
+    QCoro::Task<void> subscribeChannel(qint64 id);
+    QCoro::Task<FeedValidation> validateFeed(QString url, bool isPrivate) override;
+    QCoro::Task<Feed> createFeed(QString title, QString url, qint64 channelID, bool isPrivate);
+    QCoro::Task<void> removeFeed(qint64 feedID, qint64 channelID);
+    QCoro::Task<void> moveFeed(qint64 feedID, qint64 from, qint64 to) override;
+
+    // Articles and the reader.
+    QCoro::Task<FeedItemsPage> posts(SidebarSelection selection, std::optional<QString> cursor) override;
+    QCoro::Task<ReaderContent> readerContent(qint64 itemID);
+    QCoro::Task<FeedItemsPage> frontPage(qint64 limit, std::optional<QString> cursor) override;
+    QCoro::Task<ArticleSearchPage> searchArticles(QString query, qint64 page, ArticleSearchFilters filters) override;
+    QCoro::Task<FeedItem> feedItem(qint64 id);
+    QCoro::Task<ReaderBoilerplate> readerBoilerplate(qint64 itemID);
+    QCoro::Task<RefreshResult> refreshFeeds(std::optional<qint64> channelID) override;
+
+    // Saved searches.
+    QCoro::Task<SavedSearchList> savedSearches() override;
+    QCoro::Task<SavedSearch> createSavedSearch(QString query, ArticleSearchFilters filters) override;
+    QCoro::Task<SavedSearch> updateSavedSearch(qint64 id, QString query) override;
+    QCoro::Task<void> deleteSavedSearch(qint64 id) override;
+    QCoro::Task<void> reorderSavedSearches(std::vector<qint64> ids) override;
+    // Pages by page number: the cursor is the page to fetch, page 1 without one.
+    QCoro::Task<FeedItemsPage> savedSearchItems(qint64 id, std::optional<qint64> feedID, std::optional<QString> cursor);
+    QCoro::Task<std::vector<SavedSearchFeed>> savedSearchFeeds(qint64 id) override;
+    QCoro::Task<void> markSavedSearchViewed(qint64 id) override;
+
+    // Bookmarks; `before` is the previous page's next cursor.
+    QCoro::Task<BookmarksPage> bookmarks(std::optional<qint64> before, std::optional<QString> site);
+    // The bookmarks related to one, for its section "site" (5 a page) or any other (20).
+    QCoro::Task<BookmarksPage> relatedBookmarks(QString slug, QString section, std::optional<qint64> before);
+    QCoro::Task<std::vector<BookmarkSite>> bookmarkSites();
+    QCoro::Task<Bookmark> bookmark(QString slug) override;
+    QCoro::Task<void> deleteBookmark(QString slug);
+    QCoro::Task<void> markBookmarkRead(QString slug);
+
+    // Connected accounts.
+    QCoro::Task<ConnectedAccountsList> connectedAccounts() override;
+    QCoro::Task<ConnectedAccountConnection> connectAccount(ConnectedAccountCredentials credentials) override;
+    QCoro::Task<OPMLPreview> connectedAccountPreview(QString id) override;
+    QCoro::Task<ConnectedAccount> setUpConnectedAccount(QString id, OPMLImportPlan plan) override;
+    QCoro::Task<ConnectedAccount> syncConnectedAccount(QString id) override;
+    QCoro::Task<ConnectedAccount> reviewConnectedAccount(QString id, ConnectedAccountReviewAction action) override;
+    QCoro::Task<ConnectedAccount> updateConnectedAccountCredentials(QString id, ConnectedAccountCredentials credentials) override;
+    QCoro::Task<void> disconnectAccount(QString id) override;
+
+private:
+    // The raw request: the only place that sends. Returns a 2xx answer; throws APIError for
+    // everything else, after at most one renewal of the token and one resend.
+    QCoro::Task<HTTPTransfer> perform(APIRequest request);
+    // One attempt with `token`; throws APIError::transport when no HTTP answer arrived.
+    QCoro::Task<HTTPTransfer> attempt(APIRequest request, QString token);
+    // Encodes the body, runs perform with "application/json" and returns the answer's bytes.
+    QCoro::Task<QByteArray> exchangeJSON(QByteArray method, QString path, APIQuery query,
+        std::optional<AnyEncodable> body);
+
+    // The whole body read as T, with the service's dates; failures become APIError::decoding.
+    template <class T>
+    static T decoded(const QByteArray& body)
+    {
+        try {
+            return T::decode(JSONObjectReader::fromBytes(body, &ServiceDate::decode));
+        } catch (const JSONDecodeError& error) {
+            throw APIError::decoding(error.message());
+        }
+    }
+
+    std::unique_ptr<APITransport> m_transport;
+    std::unique_ptr<APICredentials> m_credentials;
+    BaseURLSource m_baseURL;
 };

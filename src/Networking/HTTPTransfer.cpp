@@ -3,6 +3,7 @@
 #include <QCoro/QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
+#include <QTimer>
 #include <memory>
 
 QByteArray HTTPTransfer::header(const QByteArray& name) const
@@ -15,10 +16,22 @@ QByteArray HTTPTransfer::header(const QByteArray& name) const
 }
 
 QCoro::Task<HTTPTransfer> HTTPTransfer::send(QNetworkAccessManager& network, QNetworkRequest request,
-    QByteArray verb, QByteArray body)
+    QByteArray verb, QByteArray body, int deadlineMs)
 {
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(
         network.sendCustomRequest(request, verb, body), [](QNetworkReply* r) { r->deleteLater(); });
+    bool timedOut = false;
+    // Lives in this frame, so it cannot fire once the exchange is over.
+    QTimer deadline;
+    if (deadlineMs > 0) {
+        QNetworkReply* running = reply.get();
+        deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout, running, [running, &timedOut] {
+            timedOut = true;
+            running->abort();
+        });
+        deadline.start(deadlineMs);
+    }
     co_await reply.get();
 
     HTTPTransfer transfer;
@@ -32,6 +45,9 @@ QCoro::Task<HTTPTransfer> HTTPTransfer::send(QNetworkAccessManager& network, QNe
         transfer.status = status.toInt();
         transfer.body = reply->readAll();
         transfer.headers = reply->rawHeaderPairs();
+    } else if (timedOut) {
+        transfer.transportError = QNetworkReply::TimeoutError;
+        transfer.transportErrorText = QStringLiteral("The request timed out.");
     } else {
         transfer.transportError = reply->error() == QNetworkReply::NoError ? QNetworkReply::UnknownNetworkError : reply->error();
         transfer.transportErrorText = reply->errorString();

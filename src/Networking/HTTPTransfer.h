@@ -22,6 +22,8 @@ struct HTTPTransfer {
     bool isSuccess() const { return status >= 200 && status <= 299; }
     QByteArray header(const QByteArray& name) const;
 
+    // `deadlineMs` > 0 caps the whole exchange: a reply still running then is aborted and
+    // reported as a time-out.
     static QCoro::Task<HTTPTransfer> send(QNetworkAccessManager& network, QNetworkRequest request,
-        QByteArray verb, QByteArray body = {});
+        QByteArray verb, QByteArray body = {}, int deadlineMs = 0);
 };

@@ -1,0 +1,56 @@
+#include "Networking/APIRequest.h"
+
+#include <QNetworkRequest>
+#include <QStringList>
+
+namespace {
+
+const QString apiRoot = QStringLiteral("/api/v1");
+
+QString encoded(const QString& text)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(text));
+}
+
+// A header value that could end the header early and start another is dropped.
+void setHeader(QNetworkRequest& request, const QByteArray& name, const QString& value)
+{
+    if (value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n')))
+        return;
+    request.setRawHeader(name, value.toUtf8());
+}
+
+} // namespace
+
+QUrl APIRequest::url(const QUrl& baseURL) const
+{
+    QUrl url = baseURL;
+    QString basePath = baseURL.path(QUrl::FullyEncoded);
+    while (basePath.endsWith(QLatin1Char('/')))
+        basePath.chop(1);
+    url.setPath(basePath + apiRoot + path, QUrl::TolerantMode);
+
+    QStringList items;
+    for (const auto& [name, value] : query) {
+        if (value)
+            items.append(encoded(name) + QLatin1Char('=') + encoded(*value));
+    }
+    if (items.isEmpty())
+        url.setQuery(QString());
+    else
+        url.setQuery(items.join(QLatin1Char('&')), QUrl::StrictMode);
+    url.setFragment(QString());
+    return url;
+}
+
+QNetworkRequest APIRequest::networkRequest(const QUrl& baseURL, const QString& token, const APIIdentity& identity) const
+{
+    QNetworkRequest request(url(baseURL));
+    setHeader(request, "Authorization", QStringLiteral("Bearer ") + token);
+    setHeader(request, "Content-Type", contentType);
+    if (identity.email)
+        setHeader(request, "X-User-Email", *identity.email);
+    if (identity.profilePictureURL)
+        setHeader(request, "X-User-Profile-Picture", *identity.profilePictureURL);
+    return request;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "Networking/HTTPTransfer.h"
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+
+class QNetworkRequest;
+
+// Carries the API client's requests: the network in the application, a script in tests.
+class APITransport {
+public:
+    virtual ~APITransport() = default;
+
+    // One exchange; a failure to get any HTTP answer comes back as a transfer with status 0.
+    virtual QCoro::Task<HTTPTransfer> send(QNetworkRequest request, QByteArray method, QByteArray body) = 0;
+};

@@ -1,0 +1,22 @@
+#include "Networking/NetworkTransport.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkRequest>
+
+const QByteArray NetworkTransport::userAgent = QByteArrayLiteral("Quenlark/1.0 (Linux)");
+
+NetworkTransport::NetworkTransport()
+    : m_network(std::make_unique<QNetworkAccessManager>())
+{
+    m_network->setTransferTimeout(idleTimeoutMs);
+    m_network->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+}
+
+NetworkTransport::~NetworkTransport() = default;
+
+QCoro::Task<HTTPTransfer> NetworkTransport::send(QNetworkRequest request, QByteArray method, QByteArray body)
+{
+    request.setHeader(QNetworkRequest::UserAgentHeader, userAgent);
+    co_return co_await HTTPTransfer::send(*m_network, std::move(request), std::move(method), std::move(body),
+        requestTimeoutMs);
+}
