@@ -43,6 +43,40 @@ TEST_F(FaultInjection, WildcardPatternsAndLaterFaultsWin)
     EXPECT_EQ(get(user).status, 429);
 }
 
+TEST_F(FaultInjection, CountedFaultPlaysThatManyTimesThenStops)
+{
+    struct Case {
+        Fault fault;
+        std::vector<int> statuses;
+    };
+    const Case cases[] {
+        { Fault { .status = 401, .count = 1 }, { 401, 200, 200 } },
+        { Fault { .status = 503, .count = 2 }, { 503, 503, 200 } },
+        { Fault { .malformedBody = true, .count = 1 }, { 200, 200 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault.status);
+        service.setFault(QStringLiteral("GET"), discovery, c.fault);
+        std::vector<int> statuses;
+        bool firstIsJson = true;
+        for (size_t i = 0; i < c.statuses.size(); ++i) {
+            const auto response = get(discovery);
+            statuses.push_back(response.status);
+            if (i == 0)
+                firstIsJson = isJson(response.body);
+            else
+                EXPECT_TRUE(isJson(response.body)) << "the fault is spent";
+        }
+        EXPECT_EQ(statuses, c.statuses);
+        EXPECT_EQ(firstIsJson, !c.fault.malformedBody);
+    }
+
+    service.setFault(QStringLiteral("GET"), discovery, Fault { .status = 500, .count = 1 });
+    service.setFault(QStringLiteral("GET"), discovery, Fault { .status = 502, .count = 1 });
+    EXPECT_EQ(get(discovery).status, 502) << "setting the same route again replaces the fault";
+    EXPECT_EQ(get(discovery).status, 200);
+}
+
 TEST_F(FaultInjection, MalformedBodyKeepsTheStatusButNotTheJson)
 {
     struct Case {
