@@ -4,13 +4,13 @@
 #include <QTimeZone>
 
 namespace {
-std::optional<QString> decimal(const std::optional<qint64>& value)
+std::optional<QString> idParameter(const std::optional<qint64>& value)
 {
     return value ? std::optional(QString::number(*value)) : std::nullopt;
 }
 
 // The UTC calendar day `days` days before `now`; absent when there is no such day.
-std::optional<QString> lowerBound(qint64 days, const QDateTime& now)
+std::optional<QString> afterParameter(qint64 days, const QDateTime& now)
 {
     const QDateTime bound = now.toTimeZone(QTimeZone::utc()).addDays(-days);
     if (!bound.isValid())
@@ -29,11 +29,11 @@ std::map<QString, std::optional<QString>> ArticleSearchFilters::parameters(const
         { QStringLiteral("include_bookmarks"), QStringLiteral("true") },
         { QStringLiteral("scope"), scope },
         { QStringLiteral("sort"), sort },
-        { QStringLiteral("channel_id"), decimal(channelID) },
-        { QStringLiteral("feed_id"), decimal(feedID) },
+        { QStringLiteral("channel_id"), idParameter(channelID) },
+        { QStringLiteral("feed_id"), idParameter(feedID) },
     };
     if (days)
-        result.emplace(QStringLiteral("after"), lowerBound(*days, now));
+        result.emplace(QStringLiteral("after"), afterParameter(*days, now));
     return result;
 }
 

@@ -11,7 +11,7 @@
 
 namespace {
 // The service's dates travel as text; one the client cannot read is treated as unknown.
-std::optional<QDateTime> lenientDate(const JSONObjectReader& json, const QString& key)
+std::optional<QDateTime> accountDate(const JSONObjectReader& json, const QString& key)
 {
     const auto text = json.optionalString(key);
     return text ? APIClient::parseDate(*text) : std::nullopt;
@@ -88,14 +88,14 @@ ConnectedAccount ConnectedAccount::decode(const JSONObjectReader& json)
         account.status = connectedAccountStatus(*status);
     account.error = json.optionalString(QStringLiteral("error"));
     account.syncing = json.boolean(QStringLiteral("syncing"), false);
-    account.lastSyncedAt = lenientDate(json, QStringLiteral("last_synced_at"));
-    account.nextSyncAt = lenientDate(json, QStringLiteral("next_sync_at"));
+    account.lastSyncedAt = accountDate(json, QStringLiteral("last_synced_at"));
+    account.nextSyncAt = accountDate(json, QStringLiteral("next_sync_at"));
     account.pendingRemovals = json.int64(QStringLiteral("pending_removals"), 0);
     if (const auto counts = json.optionalObject(QStringLiteral("counts")))
         account.counts = Counts::decode(*counts);
     account.folders = json.arrayOrEmpty(QStringLiteral("folders"), &Folder::decode);
     account.failures = json.arrayOrEmpty(QStringLiteral("failures"), &Failure::decode);
-    account.createdAt = lenientDate(json, QStringLiteral("created_at"));
+    account.createdAt = accountDate(json, QStringLiteral("created_at"));
     return account;
 }
 

@@ -6,15 +6,15 @@
 #include <QRegularExpression>
 
 namespace {
-struct Names {
+struct ProviderNames {
     const char* raw;
     const char* display;
 };
 
 // In the order of the cases.
-const Names& names(ConnectedAccountProvider::Value value)
+const ProviderNames& providerNames(ConnectedAccountProvider::Value value)
 {
-    static const Names table[] = {
+    static const ProviderNames table[] = {
         { "feedbin", "Feedbin" },
         { "theoldreader", "The Old Reader" },
         { "bazqux", "BazQux Reader" },
@@ -23,7 +23,7 @@ const Names& names(ConnectedAccountProvider::Value value)
     return table[value];
 }
 
-std::optional<QByteArray> artwork(const QString& folder, const QString& name)
+std::optional<QByteArray> providerArtwork(const QString& folder, const QString& name)
 {
     QFile file(folder + QLatin1Char('/') + name + QStringLiteral(".svg"));
     if (!file.open(QIODevice::ReadOnly))
@@ -59,12 +59,12 @@ std::optional<ConnectedAccountProvider> ConnectedAccountProvider::fromRawValue(c
 
 QString ConnectedAccountProvider::rawValue() const
 {
-    return QString::fromUtf8(names(m_value).raw);
+    return QString::fromUtf8(providerNames(m_value).raw);
 }
 
 QString ConnectedAccountProvider::displayName() const
 {
-    return QString::fromUtf8(names(m_value).display);
+    return QString::fromUtf8(providerNames(m_value).display);
 }
 
 ConnectedAccountProvider::Group ConnectedAccountProvider::group() const
@@ -74,12 +74,12 @@ ConnectedAccountProvider::Group ConnectedAccountProvider::group() const
 
 ConnectedAccountProvider::Icon ConnectedAccountProvider::icon(qreal size, const QString& artworkFolder) const
 {
-    const auto light = artwork(artworkFolder, rawValue());
+    const auto light = providerArtwork(artworkFolder, rawValue());
     if (!light)
         return { QIcon::fromTheme(QStringLiteral("avatar-default")), size, QString() };
     std::optional<QByteArray> dark;
     if (m_value == feedbin || m_value == theoldreader)
-        dark = artwork(artworkFolder, rawValue() + QStringLiteral("-dark"));
+        dark = providerArtwork(artworkFolder, rawValue() + QStringLiteral("-dark"));
     return { QIcon(new ArtworkIconEngine(*light, dark)), size, displayName() };
 }
 

@@ -13,7 +13,7 @@ namespace {
 
 // The user-perceived characters of `text`, each in composed form so that canonically
 // equivalent characters compare equal.
-QStringList graphemes(const QString& text)
+QStringList globCharacters(const QString& text)
 {
     QStringList result;
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
@@ -27,7 +27,7 @@ QStringList graphemes(const QString& text)
 
 // "/" plus the path's segments with "." and ".." resolved, keeping a trailing "/" when
 // anything remains.
-QString normalizedPath(const QString& path)
+QString privacyPath(const QString& path)
 {
     QStringList retained;
     for (const QString& segment : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
@@ -46,7 +46,7 @@ QString normalizedPath(const QString& path)
     return result;
 }
 
-bool hostMatches(const QString& domainPattern, const QString& host)
+bool ruleCoversHost(const QString& domainPattern, const QString& host)
 {
     if (domainPattern.isEmpty())
         return true;
@@ -94,9 +94,9 @@ std::optional<QString> FeedPrivacyPatterns::privateReason(const QString& text) c
         }
     }
 
-    const QString path = normalizedPath(url.path(QUrl::FullyDecoded));
+    const QString path = privacyPath(url.path(QUrl::FullyDecoded));
     for (const Rule& rule : urlPatterns) {
-        if (hostMatches(rule.domainPattern, host) && glob(rule.pathPattern, path))
+        if (ruleCoversHost(rule.domainPattern, host) && glob(rule.pathPattern, path))
             return rule.name;
     }
     return std::nullopt;
@@ -106,8 +106,8 @@ bool FeedPrivacyPatterns::glob(const QString& pattern, const QString& candidate)
 {
     static const QString star = QStringLiteral("*");
     static const QString any = QStringLiteral("?");
-    const QStringList p = graphemes(pattern);
-    const QStringList c = graphemes(candidate);
+    const QStringList p = globCharacters(pattern);
+    const QStringList c = globCharacters(candidate);
     qsizetype pi = 0;
     qsizetype ci = 0;
     qsizetype lastStar = -1;

@@ -3,7 +3,7 @@
 #include <QRegularExpression>
 
 namespace {
-bool hasWebScheme(const QString& text)
+bool startsWithWebScheme(const QString& text)
 {
     return text.startsWith(QLatin1String("http://")) || text.startsWith(QLatin1String("https://"));
 }
@@ -12,12 +12,12 @@ bool hasWebScheme(const QString& text)
 QString FeedSubscriptionInput::normalizedURL(const QString& text)
 {
     const QString trimmed = text.trimmed();
-    return hasWebScheme(trimmed) ? trimmed : QStringLiteral("https://") + trimmed;
+    return startsWithWebScheme(trimmed) ? trimmed : QStringLiteral("https://") + trimmed;
 }
 
 bool FeedSubscriptionInput::looksLikeURL(const QString& text)
 {
     static const QRegularExpression dottedHost(QStringLiteral("^([a-zA-Z0-9-]+\\.)+[a-zA-Z]{2,}"));
     const QString trimmed = text.trimmed();
-    return hasWebScheme(trimmed) || dottedHost.match(trimmed).hasMatch();
+    return startsWithWebScheme(trimmed) || dottedHost.match(trimmed).hasMatch();
 }

@@ -7,7 +7,7 @@
 namespace {
 // Every character but the unreserved ones percent-encoded, so that a slug stays one path
 // segment and a value cannot start another fragment parameter.
-QString encoded(const QString& text)
+QString linkComponent(const QString& text)
 {
     return QString::fromLatin1(QUrl::toPercentEncoding(text));
 }
@@ -66,12 +66,12 @@ std::optional<QUrl> Highlight::link() const
     QUrl url = AppConfig::webOrigin();
     if (!url.isValid() || url.host().isEmpty())
         return std::nullopt;
-    url.setPath(bookmarkSlug ? QStringLiteral("/bookmarks/") + encoded(*bookmarkSlug)
-                             : QStringLiteral("/front/p/") + encoded(itemSlug),
+    url.setPath(bookmarkSlug ? QStringLiteral("/bookmarks/") + linkComponent(*bookmarkSlug)
+                             : QStringLiteral("/front/p/") + linkComponent(itemSlug),
         QUrl::TolerantMode);
     url.setQuery(QStringLiteral("from=highlights"), QUrl::TolerantMode);
-    url.setFragment(QStringLiteral("highlight=") + encoded(slug.value_or(QString::number(id)))
-        + QStringLiteral("&view=") + encoded(sourceView),
+    url.setFragment(QStringLiteral("highlight=") + linkComponent(slug.value_or(QString::number(id)))
+        + QStringLiteral("&view=") + linkComponent(sourceView),
         QUrl::TolerantMode);
     return url;
 }

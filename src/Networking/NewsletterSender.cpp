@@ -3,7 +3,7 @@
 #include "Support/JSONReader.h"
 
 namespace {
-bool isHorizontalSpace(QChar c)
+bool isHorizontalBlank(QChar c)
 {
     return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
 }
@@ -33,9 +33,9 @@ QString NewsletterSender::fromDescription() const
 {
     qsizetype start = 0;
     qsizetype end = fromName.size();
-    while (start < end && isHorizontalSpace(fromName[start]))
+    while (start < end && isHorizontalBlank(fromName[start]))
         ++start;
-    while (end > start && isHorizontalSpace(fromName[end - 1]))
+    while (end > start && isHorizontalBlank(fromName[end - 1]))
         --end;
     const QString name = fromName.mid(start, end - start);
     if (name.isEmpty() || name.compare(fromAddress, Qt::CaseInsensitive) == 0)

@@ -9,7 +9,7 @@
 
 namespace {
 
-bool isXmlCharacter(char32_t c)
+bool isXMLCharacter(char32_t c)
 {
     return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
         || (c >= 0x10000 && c <= 0x10FFFF);
@@ -17,14 +17,14 @@ bool isXmlCharacter(char32_t c)
 
 // Text for a double-quoted attribute. Characters XML cannot hold at all (control characters,
 // lone surrogates) are left out, since no reader would open the file otherwise.
-QString attribute(const QString& text)
+QString opmlAttribute(const QString& text)
 {
     QString result;
     result.reserve(text.size());
     const QList<uint> codePoints = text.toUcs4();
     for (const uint codePoint : codePoints) {
         const char32_t c = codePoint;
-        if (!isXmlCharacter(c))
+        if (!isXMLCharacter(c))
             continue;
         switch (c) {
         case U'&':
@@ -46,11 +46,11 @@ QString attribute(const QString& text)
     return result;
 }
 
-QString feedLine(const OPMLImportStatus::Item& item)
+QString failedFeedLine(const OPMLImportStatus::Item& item)
 {
-    const QString name = attribute(item.title.isEmpty() ? *item.url : item.title);
+    const QString name = opmlAttribute(item.title.isEmpty() ? *item.url : item.title);
     return QStringLiteral("      <outline type=\"rss\" text=\"%1\" title=\"%1\" xmlUrl=\"%2\"/>")
-        .arg(name, attribute(*item.url));
+        .arg(name, opmlAttribute(*item.url));
 }
 
 } // namespace
@@ -128,12 +128,12 @@ QString OPMLImportStatus::failedFeedsOPML() const
             [&](const auto& entry) { return entry.first == folderName; });
         if (folder == folders.end())
             folder = folders.insert(folders.end(), { folderName, {} });
-        folder->second.append(feedLine(item));
+        folder->second.append(failedFeedLine(item));
     }
 
     QStringList blocks;
     for (const auto& [name, lines] : folders) {
-        blocks.append(QStringLiteral("    <outline text=\"%1\" title=\"%1\">\n").arg(attribute(name))
+        blocks.append(QStringLiteral("    <outline text=\"%1\" title=\"%1\">\n").arg(opmlAttribute(name))
             + lines.join(QLatin1Char('\n')) + QStringLiteral("\n    </outline>"));
     }
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"

@@ -5,7 +5,7 @@
 #include <QUuid>
 
 namespace {
-const QByteArray lineEnd = QByteArrayLiteral("\r\n");
+const QByteArray multipartLineEnd = QByteArrayLiteral("\r\n");
 }
 
 QString OPMLUpload::newBoundary()
@@ -21,17 +21,17 @@ QByteArray OPMLUpload::multipartBody(const std::optional<QByteArray>& plan) cons
     const QByteArray delimiter = "--" + boundary.toUtf8();
 
     QByteArray body;
-    body += delimiter + lineEnd;
-    body += "Content-Disposition: form-data; name=\"file\"; filename=\"" + safeName.toUtf8() + "\"" + lineEnd;
-    body += "Content-Type: text/x-opml" + lineEnd + lineEnd;
-    body += data + lineEnd;
+    body += delimiter + multipartLineEnd;
+    body += "Content-Disposition: form-data; name=\"file\"; filename=\"" + safeName.toUtf8() + "\"" + multipartLineEnd;
+    body += "Content-Type: text/x-opml" + multipartLineEnd + multipartLineEnd;
+    body += data + multipartLineEnd;
     if (plan) {
-        body += delimiter + lineEnd;
-        body += "Content-Disposition: form-data; name=\"plan\"" + lineEnd;
-        body += "Content-Type: application/json" + lineEnd + lineEnd;
-        body += *plan + lineEnd;
+        body += delimiter + multipartLineEnd;
+        body += "Content-Disposition: form-data; name=\"plan\"" + multipartLineEnd;
+        body += "Content-Type: application/json" + multipartLineEnd + multipartLineEnd;
+        body += *plan + multipartLineEnd;
     }
-    body += delimiter + "--" + lineEnd;
+    body += delimiter + "--" + multipartLineEnd;
     return body;
 }
 
