@@ -1,12 +1,13 @@
 #pragma once
 
-#include <QDateTime>
+#include <QtGlobal>
+#include <algorithm>
 #include <optional>
 #include <vector>
 
-// Pages a newest-first list by an integer cursor: the creation time, in milliseconds since the
-// epoch, of the last entry of the previous page. "before" asks for the entries created before
-// it; the next cursor is 0 when no entry follows the page.
+// Pages a list newest first by id (ids grow with time) with an integer cursor: the id of the
+// last entry of the previous page. "before" asks for the entries with smaller ids; the next
+// cursor is 0 when no entry follows the page.
 class BeforePaging {
 public:
     template <class T>
@@ -16,16 +17,15 @@ public:
     };
 
     template <class T>
-    static Page<T> page(const std::vector<const T*>& newestFirst, std::optional<qint64> before, qint64 limit)
+    static Page<T> page(std::vector<const T*> list, std::optional<qint64> before, qint64 limit)
     {
+        std::sort(list.begin(), list.end(), [](const T* a, const T* b) { return a->id > b->id; });
+        if (before)
+            std::erase_if(list, [&](const T* entry) { return entry->id >= *before; });
         Page<T> page;
-        qsizetype index = 0;
-        for (; index < qsizetype(newestFirst.size()) && qsizetype(page.items.size()) < limit; ++index) {
-            if (!before || newestFirst[size_t(index)]->createdAt.toMSecsSinceEpoch() < *before)
-                page.items.push_back(newestFirst[size_t(index)]);
-        }
-        if (index < qsizetype(newestFirst.size()) && !page.items.empty())
-            page.nextCursor = page.items.back()->createdAt.toMSecsSinceEpoch();
+        page.items.assign(list.begin(), list.begin() + std::min<qsizetype>(limit, qsizetype(list.size())));
+        if (qsizetype(list.size()) > limit)
+            page.nextCursor = page.items.back()->id;
         return page;
     }
 };

@@ -19,14 +19,12 @@ constexpr qsizetype slugSegment = 3;
 constexpr qint64 bookmarkPageSize = 20;
 constexpr qint64 bookmarkLimitMaximum = 50;
 
-std::vector<const StoredBookmark*> bookmarksNewestFirst(const DemoState& state)
+// Newest first: ids grow with time.
+std::vector<const StoredBookmark*> allBookmarks(const DemoState& state)
 {
     std::vector<const StoredBookmark*> list;
     for (const auto& [id, bookmark] : state.bookmarks)
-        list.push_back(&bookmark);
-    std::sort(list.begin(), list.end(), [](const StoredBookmark* a, const StoredBookmark* b) {
-        return a->createdAt != b->createdAt ? a->createdAt > b->createdAt : a->id > b->id;
-    });
+        list.insert(list.begin(), &bookmark);
     return list;
 }
 
@@ -61,7 +59,7 @@ ServiceReply BookmarkRoutes::list(const ServiceRequest& request) const
     const auto relatedTo = query.text(QStringLiteral("related_to"));
     const qint64 limit = query.limit(bookmarkPageSize, bookmarkLimitMaximum);
     return m_store.read([&](const DemoState& state) {
-        std::vector<const StoredBookmark*> list = bookmarksNewestFirst(state);
+        std::vector<const StoredBookmark*> list = allBookmarks(state);
         if (relatedTo) {
             // The site section lists the same site's other pages, any other section the rest.
             const StoredBookmark* base = state.bookmark(*relatedTo);
@@ -97,7 +95,8 @@ ServiceReply BookmarkRoutes::sites() const
             qint64 count;
         };
         std::vector<Site> sites;
-        for (const StoredBookmark* bookmark : bookmarksNewestFirst(state)) {
+        // Sites by their number of bookmarks, then by their newest one.
+        for (const StoredBookmark* bookmark : allBookmarks(state)) {
             const auto found = std::find_if(sites.begin(), sites.end(), [&](const Site& site) { return site.first->siteSlug == bookmark->siteSlug; });
             if (found == sites.end())
                 sites.push_back(Site { bookmark, 1 });

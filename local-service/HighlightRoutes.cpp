@@ -78,9 +78,6 @@ ServiceReply HighlightRoutes::list(const ServiceRequest& request) const
             if (keep)
                 list.push_back(&highlight);
         }
-        std::sort(list.begin(), list.end(), [](const StoredHighlight* a, const StoredHighlight* b) {
-            return a->createdAt != b->createdAt ? a->createdAt > b->createdAt : a->id > b->id;
-        });
         const auto page = BeforePaging::page(list, before, highlightPageSize);
         const RecordJson json(state);
         QJsonArray items;
