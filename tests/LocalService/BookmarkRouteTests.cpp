@@ -16,9 +16,9 @@ std::vector<qint64> ids(const std::vector<Bookmark>& bookmarks)
 }
 } // namespace
 
-using BookmarkRoutes = ApiFixture;
+using BookmarkApi = ApiFixture;
 
-TEST_F(BookmarkRoutes, PagesNewestFirstWithTheIntegerCursor)
+TEST_F(BookmarkApi, PagesNewestFirstWithTheIntegerCursor)
 {
     const auto all = data<BookmarksPage>(apiGet(QStringLiteral("/bookmarks")));
     EXPECT_EQ(ids(all.items), (std::vector<qint64> { 510, 509, 508, 507, 506, 505, 504, 503, 502, 501 }));
@@ -48,7 +48,7 @@ TEST_F(BookmarkRoutes, PagesNewestFirstWithTheIntegerCursor)
         << "the read flag is left out where the service does not know it";
 }
 
-TEST_F(BookmarkRoutes, SitesAndRelatedBookmarks)
+TEST_F(BookmarkApi, SitesAndRelatedBookmarks)
 {
     const auto sites = data<std::vector<BookmarkSite>>(apiGet(QStringLiteral("/bookmarks/sites")));
     ASSERT_FALSE(sites.empty());
@@ -74,7 +74,7 @@ TEST_F(BookmarkRoutes, SitesAndRelatedBookmarks)
     expectError(apiGet(QStringLiteral("/bookmarks?related_to=nothing&section=site")), 404, QStringLiteral("not_found"));
 }
 
-TEST_F(BookmarkRoutes, OpenMarkReadAndDelete)
+TEST_F(BookmarkApi, OpenMarkReadAndDelete)
 {
     const QString path = QStringLiteral("/bookmarks/b-quiet-cartography-grids");
     const Bookmark bookmark = data<Bookmark>(apiGet(path));

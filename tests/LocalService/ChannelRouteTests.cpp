@@ -24,9 +24,9 @@ QJsonObject channelBody(const QString& name, const QString& description, bool is
 }
 } // namespace
 
-using ChannelRoutes = ApiFixture;
+using ChannelApi = ApiFixture;
 
-TEST_F(ChannelRoutes, ListsOwnChannelsThenSubscriptionsAsTheClientDecodesThem)
+TEST_F(ChannelApi, ListsOwnChannelsThenSubscriptionsAsTheClientDecodesThem)
 {
     const auto channels = data<std::vector<Channel>>(apiGet(QStringLiteral("/channels")));
     ASSERT_EQ(ids(channels), (std::vector<qint64> { 101, 102, 103, 201 }));
@@ -39,7 +39,7 @@ TEST_F(ChannelRoutes, ListsOwnChannelsThenSubscriptionsAsTheClientDecodesThem)
     EXPECT_EQ(channels[3].slug, QStringLiteral("slow-science"));
 }
 
-TEST_F(ChannelRoutes, CreateUpdateAndDeleteOwnChannels)
+TEST_F(ChannelApi, CreateUpdateAndDeleteOwnChannels)
 {
     const auto created = call("POST", QStringLiteral("/channels"), channelBody(QStringLiteral("  Field Trips "), QString(), true));
     ASSERT_EQ(created.status, 201) << created.body.constData();
@@ -64,7 +64,7 @@ TEST_F(ChannelRoutes, CreateUpdateAndDeleteOwnChannels)
     expectError(call("DELETE", path), 404, QStringLiteral("not_found"));
 }
 
-TEST_F(ChannelRoutes, RefusesChangesThatAreNotThePersonsToMake)
+TEST_F(ChannelApi, RefusesChangesThatAreNotThePersonsToMake)
 {
     struct Case {
         const char* name;
@@ -91,7 +91,7 @@ TEST_F(ChannelRoutes, RefusesChangesThatAreNotThePersonsToMake)
     EXPECT_EQ(data<std::vector<Channel>>(apiGet(QStringLiteral("/channels")))[3].name, QStringLiteral("Slow Science"));
 }
 
-TEST_F(ChannelRoutes, ReorderSubscribeAndUnsubscribe)
+TEST_F(ChannelApi, ReorderSubscribeAndUnsubscribe)
 {
     ASSERT_EQ(call("PUT", QStringLiteral("/channels/reorder"), { { QStringLiteral("owned_channel_ids"), QJsonArray { 103, 101, 999 } } }).status, 200);
     EXPECT_EQ(ids(data<std::vector<Channel>>(apiGet(QStringLiteral("/channels")))), (std::vector<qint64> { 103, 101, 102, 201 }))
@@ -112,7 +112,7 @@ TEST_F(ChannelRoutes, ReorderSubscribeAndUnsubscribe)
     EXPECT_FALSE(found[0].channel.isSubscribed);
 }
 
-TEST_F(ChannelRoutes, SearchFindsPublicChannelsWithTheirFeedIcons)
+TEST_F(ChannelApi, SearchFindsPublicChannelsWithTheirFeedIcons)
 {
     const auto results = data<std::vector<ChannelSearchResult>>(apiGet(QStringLiteral("/channels/search?q=SCIENCE")));
     ASSERT_EQ(results.size(), 1u);
@@ -130,7 +130,7 @@ TEST_F(ChannelRoutes, SearchFindsPublicChannelsWithTheirFeedIcons)
         << "private channels are never found";
 }
 
-TEST_F(ChannelRoutes, RequireTheAccessToken)
+TEST_F(ChannelApi, RequireTheAccessToken)
 {
     accessToken = QStringLiteral("not-a-token");
     for (const auto& [method, path] : std::vector<std::pair<QByteArray, QString>> {

@@ -31,7 +31,7 @@ QString encoded(const QString& text)
 }
 } // namespace
 
-class FeedItemRoutes : public ApiFixture {
+class FeedItemApi : public ApiFixture {
 protected:
     FeedItemsPage page(const QString& query)
     {
@@ -57,7 +57,7 @@ protected:
     }
 };
 
-TEST_F(FeedItemRoutes, PagesThroughAChannelByCursorWithoutGapsOrRepeats)
+TEST_F(FeedItemApi, PagesThroughAChannelByCursorWithoutGapsOrRepeats)
 {
     const FeedItemsPage first = page(QStringLiteral("channel_id=101&limit=25&include_total=false"));
     EXPECT_EQ(first.items.size(), 25u);
@@ -83,7 +83,7 @@ TEST_F(FeedItemRoutes, PagesThroughAChannelByCursorWithoutGapsOrRepeats)
     EXPECT_EQ(everything(QStringLiteral("include_total=false"), 100).size(), 332u - 26 - 24) << "latest: every feed of the person, not the two of other people only";
 }
 
-TEST_F(FeedItemRoutes, ReportsWhichArticlesOfThePageWereRead)
+TEST_F(FeedItemApi, ReportsWhichArticlesOfThePageWereRead)
 {
     const FeedItemsPage latest = page(QStringLiteral("feed_id=12&limit=30"));
     const std::vector<qint64> pageIDs = ids(latest.items);
@@ -123,7 +123,7 @@ TEST_F(FeedItemRoutes, ReportsWhichArticlesOfThePageWereRead)
     }
 }
 
-TEST_F(FeedItemRoutes, PagesAroundAnArticleAndFromEitherEnd)
+TEST_F(FeedItemApi, PagesAroundAnArticleAndFromEitherEnd)
 {
     const std::vector<FeedItem> all = everything(QStringLiteral("channel_id=102"), 100);
     ASSERT_GT(all.size(), 60u);
@@ -149,7 +149,7 @@ TEST_F(FeedItemRoutes, PagesAroundAnArticleAndFromEitherEnd)
     EXPECT_FALSE(top.hasMore);
 }
 
-TEST_F(FeedItemRoutes, RefusesUnreadableListRequests)
+TEST_F(FeedItemApi, RefusesUnreadableListRequests)
 {
     struct Case {
         QString query;
@@ -172,7 +172,7 @@ TEST_F(FeedItemRoutes, RefusesUnreadableListRequests)
     }
 }
 
-TEST_F(FeedItemRoutes, FrontPageShowsPicturedArticlesAndChannelCardsFirst)
+TEST_F(FeedItemApi, FrontPageShowsPicturedArticlesAndChannelCardsFirst)
 {
     const auto first = data<FeedItemsPage>(apiGet(QStringLiteral("/front-page?limit=48")));
     EXPECT_EQ(first.items.size(), 48u);
@@ -190,7 +190,7 @@ TEST_F(FeedItemRoutes, FrontPageShowsPicturedArticlesAndChannelCardsFirst)
     EXPECT_LT(*second.items.front().publishedAt, *first.items.back().publishedAt);
 }
 
-TEST_F(FeedItemRoutes, OneArticleItsReaderTextAndItsSitesBoilerplate)
+TEST_F(FeedItemApi, OneArticleItsReaderTextAndItsSitesBoilerplate)
 {
     const auto item = data<FeedItem>(apiGet(QStringLiteral("/feed-item?item_id=11034")));
     EXPECT_EQ(item.feedID, 11);
@@ -216,7 +216,7 @@ TEST_F(FeedItemRoutes, OneArticleItsReaderTextAndItsSitesBoilerplate)
     expectError(apiGet(QStringLiteral("/feed-item")), 400, QStringLiteral("bad_request"));
 }
 
-TEST_F(FeedItemRoutes, RefreshBringsANewArticleNowAndThen)
+TEST_F(FeedItemApi, RefreshBringsANewArticleNowAndThen)
 {
     const FeedItem before = page(QStringLiteral("channel_id=101&limit=1")).items.front();
     const auto refreshed = data<RefreshResult>(call("POST", QStringLiteral("/feeds/refresh?channel_id=101")));

@@ -27,7 +27,7 @@ QJsonObject newFeed(const QString& url, qint64 channelID, bool isPrivate, const 
 }
 } // namespace
 
-class FeedRoutes : public ApiFixture {
+class FeedApi : public ApiFixture {
 protected:
     std::vector<Feed> feedsOf(qint64 channelID)
     {
@@ -35,7 +35,7 @@ protected:
     }
 };
 
-TEST_F(FeedRoutes, ListsAChannelsFeedsInOrderOrEveryFeedOfThePersonOnce)
+TEST_F(FeedApi, ListsAChannelsFeedsInOrderOrEveryFeedOfThePersonOnce)
 {
     const auto morning = feedsOf(101);
     EXPECT_EQ(ids(morning), (std::vector<qint64> { 11, 12, 13, 14 }));
@@ -57,7 +57,7 @@ TEST_F(FeedRoutes, ListsAChannelsFeedsInOrderOrEveryFeedOfThePersonOnce)
     expectError(apiGet(QStringLiteral("/feeds?channel_id=ten")), 400, QStringLiteral("bad_request"));
 }
 
-TEST_F(FeedRoutes, CatalogueOffersPublicFeedsTheChannelLacks)
+TEST_F(FeedApi, CatalogueOffersPublicFeedsTheChannelLacks)
 {
     const auto offered = data<std::vector<Feed>>(apiGet(QStringLiteral("/feeds/available?channel_id=101")));
     EXPECT_EQ(ids(offered).size(), 5u);
@@ -70,7 +70,7 @@ TEST_F(FeedRoutes, CatalogueOffersPublicFeedsTheChannelLacks)
         << "without a channel: what none of the person's channels has";
 }
 
-TEST_F(FeedRoutes, PrivacyPatternsAreABareRecordTheClientApplies)
+TEST_F(FeedApi, PrivacyPatternsAreABareRecordTheClientApplies)
 {
     const auto response = apiGet(QStringLiteral("/feeds/privacy-patterns"));
     ASSERT_EQ(response.status, 200);
@@ -81,7 +81,7 @@ TEST_F(FeedRoutes, PrivacyPatternsAreABareRecordTheClientApplies)
     EXPECT_EQ(patterns.privateReason(QStringLiteral("https://news.example/feed.xml")), std::nullopt);
 }
 
-TEST_F(FeedRoutes, ValidationJudgesAddressesWithoutFetching)
+TEST_F(FeedApi, ValidationJudgesAddressesWithoutFetching)
 {
     const QString known = service.baseUrl().toString() + QStringLiteral("/demo-site/quiet-botany/feed.xml");
     struct Case {
@@ -113,7 +113,7 @@ TEST_F(FeedRoutes, ValidationJudgesAddressesWithoutFetching)
     }
 }
 
-TEST_F(FeedRoutes, CreatingAFeedAddsItToTheChannelWithArticlesOfItsOwn)
+TEST_F(FeedApi, CreatingAFeedAddsItToTheChannelWithArticlesOfItsOwn)
 {
     const auto created = call("POST", QStringLiteral("/feeds"), newFeed(QStringLiteral("https://lamplight.example/feed.xml"), 102, false));
     ASSERT_EQ(created.status, 201) << created.body.constData();
@@ -139,7 +139,7 @@ TEST_F(FeedRoutes, CreatingAFeedAddsItToTheChannelWithArticlesOfItsOwn)
     expectError(call("POST", QStringLiteral("/feeds"), QJsonObject { { QStringLiteral("url"), QStringLiteral("https://a.example/feed") } }), 400, QStringLiteral("bad_request"));
 }
 
-TEST_F(FeedRoutes, ReorderMoveAndRemoveWithinOwnChannels)
+TEST_F(FeedApi, ReorderMoveAndRemoveWithinOwnChannels)
 {
     ASSERT_EQ(call("PUT", QStringLiteral("/feeds/reorder"), QJsonObject { { QStringLiteral("channel_id"), 101 }, { QStringLiteral("feed_ids"), QJsonArray { 14, 11 } } }).status, 200);
     EXPECT_EQ(ids(feedsOf(101)), (std::vector<qint64> { 14, 11, 12, 13 }));

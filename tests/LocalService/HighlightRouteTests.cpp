@@ -35,7 +35,7 @@ CreateHighlight passage(qint64 itemID, const QString& quote)
 }
 } // namespace
 
-class HighlightRoutes : public ApiFixture {
+class HighlightApi : public ApiFixture {
 protected:
     HighlightsPage list(const QString& query = QString())
     {
@@ -43,7 +43,7 @@ protected:
     }
 };
 
-TEST_F(HighlightRoutes, ListsHighlightsNewestFirstByArticleBookmarkFeedOrRelation)
+TEST_F(HighlightApi, ListsHighlightsNewestFirstByArticleBookmarkFeedOrRelation)
 {
     const HighlightsPage all = list();
     EXPECT_EQ(ids(all), (std::vector<qint64> { 608, 607, 606, 605, 604, 603, 602, 601 }));
@@ -82,7 +82,7 @@ TEST_F(HighlightRoutes, ListsHighlightsNewestFirstByArticleBookmarkFeedOrRelatio
     expectError(apiGet(QStringLiteral("/highlights?related_to=5")), 404, QStringLiteral("not_found"));
 }
 
-TEST_F(HighlightRoutes, CreatePagesEditAndDelete)
+TEST_F(HighlightApi, CreatePagesEditAndDelete)
 {
     std::set<QString> slugs;
     for (int n = 0; n < 15; ++n) {
@@ -119,7 +119,7 @@ TEST_F(HighlightRoutes, CreatePagesEditAndDelete)
     EXPECT_EQ(list(QStringLiteral("?item_id=11033")).items.front().note, QStringLiteral("Noted."));
 }
 
-TEST_F(HighlightRoutes, RefusesHighlightsOfNothing)
+TEST_F(HighlightApi, RefusesHighlightsOfNothing)
 {
     CreateHighlight web = passage(11034, QStringLiteral("x"));
     web.sourceView = QStringLiteral("print");

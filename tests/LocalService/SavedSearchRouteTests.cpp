@@ -20,12 +20,12 @@ QJsonObject newSearch(const QString& query, const QString& scope)
 }
 } // namespace
 
-class SavedSearchRoutes : public ApiFixture {
+class SavedSearchApi : public ApiFixture {
 protected:
     SavedSearchList list() { return data<SavedSearchList>(apiGet(QStringLiteral("/saved-searches"))); }
 };
 
-TEST_F(SavedSearchRoutes, ListsSearchesInTheirOrderWithNamesAndNewMatches)
+TEST_F(SavedSearchApi, ListsSearchesInTheirOrderWithNamesAndNewMatches)
 {
     const SavedSearchList searches = list();
     ASSERT_EQ(ids(searches), (std::vector<qint64> { 301, 302, 303, 304 }));
@@ -46,7 +46,7 @@ TEST_F(SavedSearchRoutes, ListsSearchesInTheirOrderWithNamesAndNewMatches)
     EXPECT_FALSE(same->hasMoreNew);
 }
 
-TEST_F(SavedSearchRoutes, CreateChangeReorderAndDelete)
+TEST_F(SavedSearchApi, CreateChangeReorderAndDelete)
 {
     const auto created = call("POST", QStringLiteral("/saved-searches"),
         QJsonObject { { QStringLiteral("query"), QStringLiteral(" lantern ") }, { QStringLiteral("scope"), QStringLiteral("library") },
@@ -88,7 +88,7 @@ TEST_F(SavedSearchRoutes, CreateChangeReorderAndDelete)
     }
 }
 
-TEST_F(SavedSearchRoutes, ItemsArePagedByPageNumberAndFeedsCountTheirMatches)
+TEST_F(SavedSearchApi, ItemsArePagedByPageNumberAndFeedsCountTheirMatches)
 {
     const SavedSearch search = data<SavedSearch>(call("POST", QStringLiteral("/saved-searches"), newSearch(QStringLiteral("Tidewater"), QStringLiteral("library"))));
     const QString base = QStringLiteral("/saved-searches/%1").arg(search.id);

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <set>
 
-class SearchRoutes : public ApiFixture {
+class SearchApi : public ApiFixture {
 protected:
     // A search as the client asks for it.
     LoopbackHttp::Response search(const QString& text, qint64 page, const ArticleSearchFilters& filters)
@@ -41,7 +41,7 @@ protected:
     }
 };
 
-TEST_F(SearchRoutes, FindsArticlesPageByPageWithTheMatchesMarked)
+TEST_F(SearchApi, FindsArticlesPageByPageWithTheMatchesMarked)
 {
     const ArticleSearchPage first = results(QStringLiteral("  tidewater "));
     EXPECT_EQ(first.page, 1);
@@ -65,7 +65,7 @@ TEST_F(SearchRoutes, FindsArticlesPageByPageWithTheMatchesMarked)
     EXPECT_TRUE(results(QString()).items.empty()) << "an empty query finds nothing";
 }
 
-TEST_F(SearchRoutes, FiltersNarrowTheSearchAndSortOrdersIt)
+TEST_F(SearchApi, FiltersNarrowTheSearchAndSortOrdersIt)
 {
     ArticleSearchFilters library;
     library.scope = QStringLiteral("library");
@@ -96,7 +96,7 @@ TEST_F(SearchRoutes, FiltersNarrowTheSearchAndSortOrdersIt)
     expectError(apiGet(QStringLiteral("/search?q=the&after=last-week")), 400, QStringLiteral("bad_request"));
 }
 
-TEST_F(SearchRoutes, FindsHighlightsAndBookmarksWhenAsked)
+TEST_F(SearchApi, FindsHighlightsAndBookmarksWhenAsked)
 {
     const std::vector<ArticleSearchResult> withHighlights = allResults(QStringLiteral("canal walk"));
     const auto highlightHit = std::find_if(withHighlights.begin(), withHighlights.end(),
