@@ -1,7 +1,7 @@
 #include "Networking/ConnectedAccount.h"
 
-#include "Networking/APIClient.h"
 #include "Networking/OPMLImportStatus.h"
+#include "Networking/ServiceDate.h"
 #include "Support/JSONReader.h"
 
 #include <QLocale>
@@ -14,7 +14,7 @@ namespace {
 std::optional<QDateTime> accountDate(const JSONObjectReader& json, const QString& key)
 {
     const auto text = json.optionalString(key);
-    return text ? APIClient::parseDate(*text) : std::nullopt;
+    return text ? ServiceDate::parse(*text) : std::nullopt;
 }
 }
 

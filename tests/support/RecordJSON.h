@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Networking/APIClient.h"
+#include "Networking/ServiceDate.h"
 #include "Support/JSONReader.h"
 #include "Support/JSONWriter.h"
 
@@ -11,7 +11,7 @@ namespace testing_support {
 // `text` read as the service's JSON object, with the service's dates.
 inline JSONObjectReader serviceJSON(const QByteArray& text)
 {
-    return JSONObjectReader::fromBytes(text, &APIClient::decodeDate);
+    return JSONObjectReader::fromBytes(text, &ServiceDate::decode);
 }
 
 // `record` decoded from the service's JSON `text`.
