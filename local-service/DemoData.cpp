@@ -1,24 +1,12 @@
 #include "DemoData.h"
 
+#include "DemoFile.h"
+
 #include <QDir>
-#include <QFile>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrl>
 
 namespace {
-QJsonObject readObject(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw DemoDataError("cannot read " + path.toStdString());
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        throw DemoDataError(path.toStdString() + " does not hold a JSON object");
-    return document.object();
-}
-
 QString text(const QJsonObject& object, const QString& key, const QString& origin)
 {
     const QJsonValue value = object.value(key);
@@ -31,7 +19,7 @@ QString text(const QJsonObject& object, const QString& key, const QString& origi
 void DemoData::load(const QString& folder, const QUrl& origin)
 {
     const QString originText = origin.toString(QUrl::StripTrailingSlash);
-    const QJsonObject user = readObject(QDir(folder).filePath(QStringLiteral("user.json")));
+    const QJsonObject user = DemoFile::object(QDir(folder).filePath(QStringLiteral("user.json")));
     if (!user.value(QStringLiteral("id")).isDouble())
         throw DemoDataError("demo user: \"id\" must be a number");
     m_demoUser = DemoUser {

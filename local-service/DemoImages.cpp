@@ -25,6 +25,21 @@ QColor colour(SeededRandom& random, int saturation, int value)
     return QColor::fromHsv(random.below(360), saturation, value);
 }
 
+// A transparent square to paint on.
+QImage square(int size)
+{
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+// Smooth fills, no outlines.
+void prepare(QPainter& painter)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+}
+
 QByteArray png(const QImage& image)
 {
     QByteArray data;
@@ -39,11 +54,9 @@ QByteArray DemoImages::favicon(const QString& name)
 {
     SeededRandom random = randomFor(name);
     constexpr int size = 64;
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    QImage image = square(size);
     QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
+    prepare(painter);
     painter.setBrush(colour(random, 150, 170));
     painter.drawRoundedRect(QRectF(0, 0, size, size), 14, 14);
     painter.setBrush(QColor(255, 255, 255, 235));
@@ -79,12 +92,11 @@ QByteArray DemoImages::articleImage(const QString& name)
     constexpr int height = 405;
     QImage image(width, height, QImage::Format_RGB32);
     QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
+    prepare(painter);
     QLinearGradient sky(0, 0, 0, height);
     sky.setColorAt(0, colour(random, 90, 230));
     sky.setColorAt(1, colour(random, 120, 200));
     painter.fillRect(image.rect(), sky);
-    painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(255, 255, 255, 90));
     painter.drawEllipse(QPointF(120 + random.below(480), 70 + random.below(90)), 40 + random.below(40), 40 + random.below(40));
     // Three ridges, each darker and nearer than the one before.
@@ -109,11 +121,9 @@ QByteArray DemoImages::portrait(const QString& name)
 {
     SeededRandom random = randomFor(name);
     constexpr int size = 128;
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    QImage image = square(size);
     QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
+    prepare(painter);
     QRadialGradient background(size * 0.3, size * 0.3, size);
     background.setColorAt(0, colour(random, 70, 240));
     background.setColorAt(1, colour(random, 140, 160));

@@ -48,11 +48,11 @@ void DemoSiteRoutes::addTo(Router& router)
                 "<meta name=\"author\" content=\"%3\">"
                 "<style>body{font-family:serif;max-width:40em;margin:2em auto;padding:0 1em;line-height:1.5}"
                 "img{max-width:100%}header,footer{font-family:sans-serif;color:#555}</style></head>"
-                "<body><header><p><a href=\"%4\">%2</a></p>%5</header>"
-                "<main><article><h1>%1</h1><p class=\"byline\">By %3 · <time datetime=\"%6\">%7</time></p>%8</article></main>"
-                "<footer>%9</footer></body></html>\n")
+                "<body><header><p>%2</p>%4</header>"
+                "<main><article><h1>%1</h1><p class=\"byline\">By %3 · <time datetime=\"%5\">%6</time></p>%7</article></main>"
+                "<footer>%8</footer></body></html>\n")
                                      .arg(article.title.toHtmlEscaped(), feed.title.toHtmlEscaped(), article.author.toHtmlEscaped(),
-                                         state.siteUrl(feed.slug).toHtmlEscaped(), blocks(feed.boilerplate, QStringLiteral("start")),
+                                         blocks(feed.boilerplate, QStringLiteral("start")),
                                          article.publishedAt.toString(Qt::ISODate),
                                          article.publishedAt.toString(QStringLiteral("d MMMM yyyy")), article.html,
                                          blocks(feed.boilerplate, QStringLiteral("end")));

@@ -1,13 +1,12 @@
 #include "DemoStateLoader.h"
 
 #include "DemoData.h"
+#include "DemoFile.h"
 #include "DemoState.h"
 #include "SeededRandom.h"
 
 #include <QDir>
-#include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -160,15 +159,7 @@ DemoState DemoStateLoader::load(const QDateTime& now) const
 
 QJsonObject DemoStateLoader::file(const QString& name) const
 {
-    const QString path = QDir(m_folder).filePath(name);
-    QFile source(path);
-    if (!source.open(QIODevice::ReadOnly))
-        throw DemoDataError("cannot read " + path.toStdString());
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(source.readAll(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        throw DemoDataError(path.toStdString() + " does not hold a JSON object");
-    return document.object();
+    return DemoFile::object(QDir(m_folder).filePath(name));
 }
 
 QString DemoStateLoader::withOrigin(QString text) const

@@ -3,6 +3,7 @@
 #include "DemoStore.h"
 #include "Envelope.h"
 #include "JsonBody.h"
+#include "PathRecord.h"
 #include "ProtectedRouter.h"
 #include "RecordJson.h"
 #include "RequestError.h"
@@ -14,11 +15,7 @@ constexpr qsizetype senderFeedSegment = 4;
 template <class State>
 auto& requestedSender(State& state, const ServiceRequest& request)
 {
-    const auto feedID = request.pathInteger(senderFeedSegment);
-    const auto found = feedID ? state.senders.find(*feedID) : state.senders.end();
-    if (found == state.senders.end())
-        throw RequestError::notFound(QStringLiteral("There is no newsletter feed with that id."));
-    return found->second;
+    return PathRecord::in(state.senders, request, senderFeedSegment, QStringLiteral("There is no newsletter feed with that id."));
 }
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "DemoStore.h"
 #include "Envelope.h"
 #include "JsonBody.h"
+#include "PathRecord.h"
 #include "ProtectedRouter.h"
 #include "QueryParameters.h"
 #include "RecordJson.h"
@@ -38,11 +39,7 @@ ArticleSearch searchOf(const DemoState& state, const StoredSavedSearch& search)
 template <class State>
 auto& requestedSearch(State& state, const ServiceRequest& request)
 {
-    const auto id = request.pathInteger(savedSearchIdSegment);
-    const auto found = id ? state.savedSearches.find(*id) : state.savedSearches.end();
-    if (found == state.savedSearches.end())
-        throw RequestError::notFound(QStringLiteral("There is no such saved search."));
-    return found->second;
+    return PathRecord::in(state.savedSearches, request, savedSearchIdSegment, QStringLiteral("There is no such saved search."));
 }
 } // namespace
 
