@@ -8,5 +8,10 @@ NotificationCenter& NotificationCenter::shared()
 
 void NotificationCenter::post(const QString& name, QObject* object)
 {
+    Q_EMIT posted(name, object ? QVariant::fromValue(object) : QVariant());
+}
+
+void NotificationCenter::post(const QString& name, const QVariant& object)
+{
     Q_EMIT posted(name, object);
 }
