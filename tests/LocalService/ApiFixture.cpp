@@ -39,3 +39,11 @@ void ApiFixture::expectError(const LoopbackHttp::Response& response, int status,
     EXPECT_EQ(envelope.value(QStringLiteral("status")).toString(), QStringLiteral("error")) << response.body.constData();
     EXPECT_EQ(envelope.value(QStringLiteral("code")).toString(), code) << response.body.constData();
 }
+
+void ApiFixture::expectRefusals(const std::vector<Refusal>& refusals)
+{
+    for (const Refusal& refusal : refusals) {
+        SCOPED_TRACE(refusal.name);
+        expectError(call(refusal.method, refusal.path, refusal.body), refusal.status, refusal.code);
+    }
+}

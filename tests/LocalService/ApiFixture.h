@@ -5,6 +5,7 @@
 #include "Networking/APIClient.h"
 #include "Networking/APIEnvelope.h"
 #include "Support/JSONReader.h"
+#include "Support/JSONWriter.h"
 
 #include <QJsonArray>
 #include <QJsonValue>
@@ -34,6 +35,36 @@ protected:
     static QJsonValue dataJson(const LoopbackHttp::Response& response);
     // Expects an error envelope with this status and code.
     static void expectError(const LoopbackHttp::Response& response, int status, const QString& code);
+
+    // A request the service must refuse, and how.
+    struct Refusal {
+        const char* name;
+        QByteArray method;
+        QString path;
+        QJsonObject body;
+        int status;
+        QString code;
+    };
+    void expectRefusals(const std::vector<Refusal>& refusals);
+
+    // The ids of records, in order.
+    template <class Record>
+    static std::vector<qint64> idsOf(const std::vector<Record>& records)
+    {
+        std::vector<qint64> ids;
+        for (const Record& record : records)
+            ids.push_back(record.id);
+        return ids;
+    }
+
+    // A request body as the client encodes it.
+    template <class Record>
+    static QByteArray encoded(const Record& record)
+    {
+        JSONObjectWriter json;
+        record.encode(json);
+        return json.toJson();
+    }
 
     QString accessToken;
 };

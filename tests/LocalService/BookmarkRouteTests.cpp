@@ -6,22 +6,12 @@
 #include <algorithm>
 #include <numeric>
 
-namespace {
-std::vector<qint64> ids(const std::vector<Bookmark>& bookmarks)
-{
-    std::vector<qint64> result;
-    for (const Bookmark& bookmark : bookmarks)
-        result.push_back(bookmark.id);
-    return result;
-}
-} // namespace
-
 using BookmarkApi = ApiFixture;
 
 TEST_F(BookmarkApi, PagesNewestFirstWithTheIntegerCursor)
 {
     const auto all = data<BookmarksPage>(apiGet(QStringLiteral("/bookmarks")));
-    EXPECT_EQ(ids(all.items), (std::vector<qint64> { 510, 509, 508, 507, 506, 505, 504, 503, 502, 501 }));
+    EXPECT_EQ(idsOf(all.items), (std::vector<qint64> { 510, 509, 508, 507, 506, 505, 504, 503, 502, 501 }));
     EXPECT_EQ(all.nextCursor, 0);
     EXPECT_TRUE(std::is_sorted(all.items.begin(), all.items.end(), [](const Bookmark& a, const Bookmark& b) { return a.createdAt > b.createdAt; }));
     EXPECT_FALSE(all.items[0].content.isEmpty()) << "list entries carry their content too";
@@ -31,12 +21,12 @@ TEST_F(BookmarkApi, PagesNewestFirstWithTheIntegerCursor)
     qint64 before = 0;
     do {
         const auto page = data<BookmarksPage>(apiGet(QStringLiteral("/bookmarks?limit=3") + (before ? QStringLiteral("&before=%1").arg(before) : QString())));
-        const auto pageIDs = ids(page.items);
+        const auto pageIDs = idsOf(page.items);
         walked.insert(walked.end(), pageIDs.begin(), pageIDs.end());
         sizes.push_back(qint64(page.items.size()));
         before = page.nextCursor;
     } while (before != 0 && sizes.size() < 10);
-    EXPECT_EQ(walked, ids(all.items));
+    EXPECT_EQ(walked, idsOf(all.items));
     EXPECT_EQ(sizes, (std::vector<qint64> { 3, 3, 3, 1 }));
 
     const auto social = std::find_if(all.items.begin(), all.items.end(), [](const Bookmark& b) { return b.xAuthor.has_value(); });
@@ -60,15 +50,15 @@ TEST_F(BookmarkApi, SitesAndRelatedBookmarks)
     EXPECT_EQ(social->title, QStringLiteral("social.example")) << "a site without a name is named by its host";
 
     const auto site = data<BookmarksPage>(apiGet(QStringLiteral("/bookmarks?site=quietcartography-example")));
-    EXPECT_EQ(ids(site.items), (std::vector<qint64> { 510, 509, 501 }));
+    EXPECT_EQ(idsOf(site.items), (std::vector<qint64> { 510, 509, 501 }));
     EXPECT_TRUE(data<BookmarksPage>(apiGet(QStringLiteral("/bookmarks?site="))).items.empty());
 
     const QString related = QStringLiteral("/bookmarks?related_to=b-quiet-cartography-grids&section=");
-    EXPECT_EQ(ids(data<BookmarksPage>(apiGet(related + QStringLiteral("site&limit=5"))).items), (std::vector<qint64> { 509, 501 }));
+    EXPECT_EQ(idsOf(data<BookmarksPage>(apiGet(related + QStringLiteral("site&limit=5"))).items), (std::vector<qint64> { 509, 501 }));
     const auto more = data<BookmarksPage>(apiGet(related + QStringLiteral("more&limit=5")));
-    EXPECT_EQ(ids(more.items), (std::vector<qint64> { 508, 507, 506, 505, 504 }));
+    EXPECT_EQ(idsOf(more.items), (std::vector<qint64> { 508, 507, 506, 505, 504 }));
     EXPECT_EQ(more.nextCursor, 504);
-    EXPECT_EQ(ids(data<BookmarksPage>(apiGet(related + QStringLiteral("more&limit=5&before=504"))).items), (std::vector<qint64> { 503, 502 }));
+    EXPECT_EQ(idsOf(data<BookmarksPage>(apiGet(related + QStringLiteral("more&limit=5&before=504"))).items), (std::vector<qint64> { 503, 502 }));
 
     expectError(apiGet(QStringLiteral("/bookmarks?related_to=b-quiet-cartography-grids")), 400, QStringLiteral("bad_request"));
     expectError(apiGet(QStringLiteral("/bookmarks?related_to=nothing&section=site")), 404, QStringLiteral("not_found"));

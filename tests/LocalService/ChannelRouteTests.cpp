@@ -6,14 +6,6 @@
 #include <algorithm>
 
 namespace {
-std::vector<qint64> ids(const std::vector<Channel>& channels)
-{
-    std::vector<qint64> result;
-    for (const Channel& channel : channels)
-        result.push_back(channel.id);
-    return result;
-}
-
 QJsonObject channelBody(const QString& name, const QString& description, bool isPublic)
 {
     return QJsonObject {
@@ -29,7 +21,7 @@ using ChannelApi = ApiFixture;
 TEST_F(ChannelApi, ListsOwnChannelsThenSubscriptionsAsTheClientDecodesThem)
 {
     const auto channels = data<std::vector<Channel>>(apiGet(QStringLiteral("/channels")));
-    ASSERT_EQ(ids(channels), (std::vector<qint64> { 101, 102, 103, 201 }));
+    ASSERT_EQ(idsOf(channels), (std::vector<qint64> { 101, 102, 103, 201 }));
     EXPECT_TRUE(channels[0].isOwner);
     EXPECT_FALSE(channels[0].isSubscribed);
     EXPECT_EQ(channels[0].ownerUsername, QStringLiteral("demo"));
@@ -47,7 +39,7 @@ TEST_F(ChannelApi, CreateUpdateAndDeleteOwnChannels)
     EXPECT_EQ(channel.name, QStringLiteral("Field Trips"));
     EXPECT_FALSE(channel.description.has_value()) << "an empty description is no description";
     EXPECT_TRUE(channel.isOwner);
-    EXPECT_EQ(ids(data<std::vector<Channel>>(apiGet(QStringLiteral("/channels")))).back(), 201)
+    EXPECT_EQ(idsOf(data<std::vector<Channel>>(apiGet(QStringLiteral("/channels")))).back(), 201)
         << "a new channel goes after the other own channels, before the subscriptions";
 
     const QString path = QStringLiteral("/channels/%1").arg(channel.id);
@@ -60,21 +52,13 @@ TEST_F(ChannelApi, CreateUpdateAndDeleteOwnChannels)
     EXPECT_FALSE(updated->isPublic);
 
     EXPECT_EQ(call("DELETE", path).status, 200);
-    EXPECT_EQ(ids(data<std::vector<Channel>>(apiGet(QStringLiteral("/channels")))), (std::vector<qint64> { 101, 102, 103, 201 }));
+    EXPECT_EQ(idsOf(data<std::vector<Channel>>(apiGet(QStringLiteral("/channels")))), (std::vector<qint64> { 101, 102, 103, 201 }));
     expectError(call("DELETE", path), 404, QStringLiteral("not_found"));
 }
 
 TEST_F(ChannelApi, RefusesChangesThatAreNotThePersonsToMake)
 {
-    struct Case {
-        const char* name;
-        QByteArray method;
-        QString path;
-        QJsonObject body;
-        int status;
-        QString code;
-    };
-    const Case cases[] {
+    expectRefusals({
         { "blank name", "POST", QStringLiteral("/channels"), channelBody(QStringLiteral("  "), QString(), true), 422, QStringLiteral("name_required") },
         { "name of the wrong type", "POST", QStringLiteral("/channels"), { { QStringLiteral("name"), 5 }, { QStringLiteral("description"), QString() }, { QStringLiteral("is_public"), true } }, 400, QStringLiteral("bad_request") },
         { "someone else's channel", "PUT", QStringLiteral("/channels/201"), channelBody(QStringLiteral("Mine now"), QString(), true), 404, QStringLiteral("not_found") },
@@ -83,30 +67,26 @@ TEST_F(ChannelApi, RefusesChangesThatAreNotThePersonsToMake)
         { "subscribing to an own channel", "POST", QStringLiteral("/channels/101/subscribe"), {}, 422, QStringLiteral("own_channel") },
         { "subscribing to a private channel", "POST", QStringLiteral("/channels/204/subscribe"), {}, 404, QStringLiteral("not_found") },
         { "reorder naming both groups", "PUT", QStringLiteral("/channels/reorder"), { { QStringLiteral("owned_channel_ids"), QJsonArray {} }, { QStringLiteral("subscribed_channel_ids"), QJsonArray {} } }, 400, QStringLiteral("bad_request") },
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        expectError(call(c.method, c.path, c.body), c.status, c.code);
-    }
+    });
     EXPECT_EQ(data<std::vector<Channel>>(apiGet(QStringLiteral("/channels")))[3].name, QStringLiteral("Slow Science"));
 }
 
 TEST_F(ChannelApi, ReorderSubscribeAndUnsubscribe)
 {
     ASSERT_EQ(call("PUT", QStringLiteral("/channels/reorder"), { { QStringLiteral("owned_channel_ids"), QJsonArray { 103, 101, 999 } } }).status, 200);
-    EXPECT_EQ(ids(data<std::vector<Channel>>(apiGet(QStringLiteral("/channels")))), (std::vector<qint64> { 103, 101, 102, 201 }))
+    EXPECT_EQ(idsOf(data<std::vector<Channel>>(apiGet(QStringLiteral("/channels")))), (std::vector<qint64> { 103, 101, 102, 201 }))
         << "named ids first, unknown ones ignored, the rest keep their place";
 
     ASSERT_EQ(call("POST", QStringLiteral("/channels/202/subscribe")).status, 200);
     ASSERT_EQ(call("POST", QStringLiteral("/channels/202/subscribe")).status, 200) << "subscribing twice changes nothing";
     ASSERT_EQ(call("PUT", QStringLiteral("/channels/reorder"), { { QStringLiteral("subscribed_channel_ids"), QJsonArray { 202, 201 } } }).status, 200);
     auto channels = data<std::vector<Channel>>(apiGet(QStringLiteral("/channels")));
-    EXPECT_EQ(ids(channels), (std::vector<qint64> { 103, 101, 102, 202, 201 }));
+    EXPECT_EQ(idsOf(channels), (std::vector<qint64> { 103, 101, 102, 202, 201 }));
     EXPECT_EQ(channels[3].subscriberCount, 98);
 
     ASSERT_EQ(call("DELETE", QStringLiteral("/channels/201")).status, 200) << "deleting a subscription ends it";
     channels = data<std::vector<Channel>>(apiGet(QStringLiteral("/channels")));
-    EXPECT_EQ(ids(channels), (std::vector<qint64> { 103, 101, 102, 202 }));
+    EXPECT_EQ(idsOf(channels), (std::vector<qint64> { 103, 101, 102, 202 }));
     const auto found = data<std::vector<ChannelSearchResult>>(apiGet(QStringLiteral("/channels/search?q=slow")));
     ASSERT_EQ(found.size(), 1u) << "the channel itself stays";
     EXPECT_FALSE(found[0].channel.isSubscribed);

@@ -6,7 +6,6 @@
 #include "Networking/ConnectedAccountsList.h"
 #include "Networking/Feed.h"
 #include "Networking/OPMLImportPlan.h"
-#include "Support/JSONWriter.h"
 
 #include <QThread>
 #include <algorithm>
@@ -21,21 +20,6 @@ ConnectedAccountCredentials login(const QString& provider, const QString& userna
     return ConnectedAccountCredentials { ConnectedAccountProvider::fromRawValue(provider), username, password, server };
 }
 
-template <class Record>
-QByteArray encoded(const Record& record)
-{
-    JSONObjectWriter json;
-    record.encode(json);
-    return json.toJson();
-}
-
-std::vector<qint64> feedIDs(const std::vector<Feed>& feeds)
-{
-    std::vector<qint64> ids;
-    for (const Feed& feed : feeds)
-        ids.push_back(feed.id);
-    return ids;
-}
 } // namespace
 
 class ConnectedAccountApi : public ApiFixture {
@@ -103,7 +87,7 @@ TEST_F(ConnectedAccountApi, ConnectPreviewSetUpAndSyncIntoChannels)
     EXPECT_EQ(account.failures[0].error, QStringLiteral("unreachable"));
     EXPECT_EQ(account.folders[0].channel->name, QStringLiteral("Reading")) << "a folder of its own becomes a new channel";
     EXPECT_EQ(account.folders[1].channel->id, 102);
-    const auto workbench = feedIDs(data<std::vector<Feed>>(apiGet(QStringLiteral("/feeds?channel_id=102"))));
+    const auto workbench = idsOf(data<std::vector<Feed>>(apiGet(QStringLiteral("/feeds?channel_id=102"))));
     EXPECT_NE(std::find(workbench.begin(), workbench.end(), 22), workbench.end()) << "a known feed joins the channel";
     EXPECT_EQ(workbench.size(), 6u);
 }
@@ -145,7 +129,7 @@ TEST_F(ConnectedAccountApi, ReviewNewSignInAndDisconnect)
     const auto reviewed = data<ConnectedAccountResponse>(call("POST", freshRSS + QStringLiteral("/review"), QJsonObject { { QStringLiteral("action"), QStringLiteral("apply") } })).account;
     EXPECT_EQ(reviewed.status, ConnectedAccountStatus::active);
     EXPECT_EQ(reviewed.pendingRemovals, 0);
-    const auto workbench = feedIDs(data<std::vector<Feed>>(apiGet(QStringLiteral("/feeds?channel_id=102"))));
+    const auto workbench = idsOf(data<std::vector<Feed>>(apiGet(QStringLiteral("/feeds?channel_id=102"))));
     EXPECT_EQ(workbench, (std::vector<qint64> { 15, 16, 17 })) << "the feed removed at the provider leaves the channel";
     expectError(call("POST", freshRSS + QStringLiteral("/review"), QJsonObject { { QStringLiteral("action"), QStringLiteral("keep") } }), 409, QStringLiteral("nothing_to_review"));
 

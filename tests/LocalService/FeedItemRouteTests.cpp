@@ -10,14 +10,6 @@
 #include <set>
 
 namespace {
-std::vector<qint64> ids(const std::vector<FeedItem>& items)
-{
-    std::vector<qint64> result;
-    for (const FeedItem& item : items)
-        result.push_back(item.id);
-    return result;
-}
-
 bool newestFirst(const std::vector<FeedItem>& items)
 {
     return std::is_sorted(items.begin(), items.end(), [](const FeedItem& a, const FeedItem& b) {
@@ -25,7 +17,7 @@ bool newestFirst(const std::vector<FeedItem>& items)
     });
 }
 
-QString encoded(const QString& text)
+QString percentEncoded(const QString& text)
 {
     return QString::fromLatin1(QUrl::toPercentEncoding(text));
 }
@@ -45,7 +37,7 @@ protected:
         std::optional<QString> cursor;
         for (int pages = 0; pages < 100; ++pages) {
             const FeedItemsPage next = page(scope + QStringLiteral("&limit=%1").arg(limit)
-                + (cursor ? QStringLiteral("&cursor=") + encoded(*cursor) : QString()));
+                + (cursor ? QStringLiteral("&cursor=") + percentEncoded(*cursor) : QString()));
             EXPECT_EQ(next.hasNewer, cursor.has_value());
             items.insert(items.end(), next.items.begin(), next.items.end());
             if (!next.hasMore)
@@ -72,7 +64,7 @@ TEST_F(FeedItemApi, PagesThroughAChannelByCursorWithoutGapsOrRepeats)
     EXPECT_TRUE(item.url->startsWith(service.baseUrl().toString() + QStringLiteral("/demo-site/")));
 
     const std::vector<FeedItem> all = everything(QStringLiteral("channel_id=101"), 25);
-    const std::vector<qint64> allIDs = ids(all);
+    const std::vector<qint64> allIDs = idsOf(all);
     EXPECT_EQ(all.size(), 122u);
     EXPECT_EQ(std::set<qint64>(allIDs.begin(), allIDs.end()).size(), all.size()) << "no article twice";
     EXPECT_TRUE(newestFirst(all));
@@ -86,7 +78,7 @@ TEST_F(FeedItemApi, PagesThroughAChannelByCursorWithoutGapsOrRepeats)
 TEST_F(FeedItemApi, ReportsWhichArticlesOfThePageWereRead)
 {
     const FeedItemsPage latest = page(QStringLiteral("feed_id=12&limit=30"));
-    const std::vector<qint64> pageIDs = ids(latest.items);
+    const std::vector<qint64> pageIDs = idsOf(latest.items);
     EXPECT_FALSE(latest.readItemIDs.empty());
     EXPECT_LT(latest.readItemIDs.size(), latest.items.size());
     for (const qint64 id : latest.readItemIDs)
@@ -134,17 +126,17 @@ TEST_F(FeedItemApi, PagesAroundAnArticleAndFromEitherEnd)
     EXPECT_TRUE(around.hasNewer);
     EXPECT_TRUE(around.hasMore);
     const auto start = std::find_if(all.begin(), all.end(), [&](const FeedItem& item) { return item.id == around.items.front().id; }) - all.begin();
-    EXPECT_EQ(ids(around.items), ids({ all.begin() + start, all.begin() + start + 25 })) << "a slice of the list";
+    EXPECT_EQ(idsOf(around.items), idsOf(std::vector<FeedItem>(all.begin() + start, all.begin() + start + 25))) << "a slice of the list";
     EXPECT_EQ(around.items[40 - start].id, anchor);
     EXPECT_EQ(start, 40 - 8) << "a third of the page is newer than the anchor";
 
-    const FeedItemsPage newer = page(QStringLiteral("channel_id=102&limit=25&direction=newer&cursor=") + encoded(*around.items.front().cursor));
-    EXPECT_EQ(ids(newer.items), ids({ all.begin() + std::max<qsizetype>(0, start - 25), all.begin() + start }));
+    const FeedItemsPage newer = page(QStringLiteral("channel_id=102&limit=25&direction=newer&cursor=") + percentEncoded(*around.items.front().cursor));
+    EXPECT_EQ(idsOf(newer.items), idsOf(std::vector<FeedItem>(all.begin() + std::max<qsizetype>(0, start - 25), all.begin() + start)));
     EXPECT_EQ(newer.hasMore, start > 25);
-    const FeedItemsPage older = page(QStringLiteral("channel_id=102&limit=5&direction=older&cursor=") + encoded(*around.items.back().cursor));
-    EXPECT_EQ(ids(older.items), ids({ all.begin() + start + 25, all.begin() + start + 30 }));
+    const FeedItemsPage older = page(QStringLiteral("channel_id=102&limit=5&direction=older&cursor=") + percentEncoded(*around.items.back().cursor));
+    EXPECT_EQ(idsOf(older.items), idsOf(std::vector<FeedItem>(all.begin() + start + 25, all.begin() + start + 30)));
 
-    const FeedItemsPage top = page(QStringLiteral("channel_id=102&limit=25&direction=newer&cursor=") + encoded(*all.front().cursor));
+    const FeedItemsPage top = page(QStringLiteral("channel_id=102&limit=25&direction=newer&cursor=") + percentEncoded(*all.front().cursor));
     EXPECT_TRUE(top.items.empty());
     EXPECT_FALSE(top.hasMore);
 }
@@ -184,7 +176,7 @@ TEST_F(FeedItemApi, FrontPageShowsPicturedArticlesAndChannelCardsFirst)
     EXPECT_EQ(first.topChannels[0].feedFavicons.size(), 4u);
     ASSERT_TRUE(first.nextCursor);
 
-    const auto second = data<FeedItemsPage>(apiGet(QStringLiteral("/front-page?limit=48&cursor=") + encoded(*first.nextCursor)));
+    const auto second = data<FeedItemsPage>(apiGet(QStringLiteral("/front-page?limit=48&cursor=") + percentEncoded(*first.nextCursor)));
     EXPECT_TRUE(second.topChannels.empty());
     EXPECT_EQ(second.page, 2);
     EXPECT_LT(*second.items.front().publishedAt, *first.items.back().publishedAt);
@@ -228,7 +220,7 @@ TEST_F(FeedItemApi, RefreshBringsANewArticleNowAndThen)
     EXPECT_NE(after.items.front().id, before.id);
     EXPECT_EQ(after.items[1].id, before.id);
     EXPECT_LT(after.items.front().publishedAt->secsTo(QDateTime::currentDateTimeUtc()), 60);
-    const FeedItemsPage olderThanNew = page(QStringLiteral("channel_id=101&limit=2&cursor=") + encoded(*after.items.front().cursor));
+    const FeedItemsPage olderThanNew = page(QStringLiteral("channel_id=101&limit=2&cursor=") + percentEncoded(*after.items.front().cursor));
     EXPECT_TRUE(olderThanNew.hasNewer);
 
     EXPECT_EQ(data<RefreshResult>(call("POST", QStringLiteral("/feeds/refresh"))).processed, 0) << "not again right away";

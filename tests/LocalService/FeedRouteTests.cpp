@@ -8,14 +8,6 @@
 #include <algorithm>
 
 namespace {
-std::vector<qint64> ids(const std::vector<Feed>& feeds)
-{
-    std::vector<qint64> result;
-    for (const Feed& feed : feeds)
-        result.push_back(feed.id);
-    return result;
-}
-
 QJsonObject newFeed(const QString& url, qint64 channelID, bool isPrivate, const QString& title = QString())
 {
     return QJsonObject {
@@ -38,7 +30,7 @@ protected:
 TEST_F(FeedApi, ListsAChannelsFeedsInOrderOrEveryFeedOfThePersonOnce)
 {
     const auto morning = feedsOf(101);
-    EXPECT_EQ(ids(morning), (std::vector<qint64> { 11, 12, 13, 14 }));
+    EXPECT_EQ(idsOf(morning), (std::vector<qint64> { 11, 12, 13, 14 }));
     EXPECT_TRUE(std::all_of(morning.begin(), morning.end(), [](const Feed& feed) { return feed.channelID == 101; }));
     EXPECT_EQ(morning[0].title, QStringLiteral("Lanternworks Journal"));
     ASSERT_TRUE(morning[0].faviconURL);
@@ -47,10 +39,10 @@ TEST_F(FeedApi, ListsAChannelsFeedsInOrderOrEveryFeedOfThePersonOnce)
     EXPECT_TRUE(workbench[2].isPrivate);
     EXPECT_TRUE(workbench[3].isUnavailable);
     EXPECT_TRUE(feedsOf(103)[0].isNewsletter);
-    EXPECT_EQ(ids(feedsOf(202)), (std::vector<qint64> { 13, 22 })) << "a public channel of someone else can be read";
+    EXPECT_EQ(idsOf(feedsOf(202)), (std::vector<qint64> { 13, 22 })) << "a public channel of someone else can be read";
 
     const auto all = data<std::vector<Feed>>(apiGet(QStringLiteral("/feeds")));
-    EXPECT_EQ(ids(all), (std::vector<qint64> { 11, 12, 13, 14, 15, 16, 17, 24, 18, 19, 20, 21 }));
+    EXPECT_EQ(idsOf(all), (std::vector<qint64> { 11, 12, 13, 14, 15, 16, 17, 24, 18, 19, 20, 21 }));
     EXPECT_EQ(all.back().channelID, 201);
 
     expectError(apiGet(QStringLiteral("/feeds?channel_id=204")), 404, QStringLiteral("not_found"));
@@ -60,13 +52,13 @@ TEST_F(FeedApi, ListsAChannelsFeedsInOrderOrEveryFeedOfThePersonOnce)
 TEST_F(FeedApi, CatalogueOffersPublicFeedsTheChannelLacks)
 {
     const auto offered = data<std::vector<Feed>>(apiGet(QStringLiteral("/feeds/available?channel_id=101")));
-    EXPECT_EQ(ids(offered).size(), 5u);
+    EXPECT_EQ(idsOf(offered).size(), 5u);
     for (const Feed& feed : offered) {
         EXPECT_FALSE(feed.channelID == 101 || feed.isPrivate || feed.isNewsletter || feed.isUnavailable) << feed.id;
         EXPECT_TRUE(feed.id > 14) << "feeds already in the channel are not offered";
     }
     EXPECT_TRUE(std::is_sorted(offered.begin(), offered.end(), [](const Feed& a, const Feed& b) { return a.title.localeAwareCompare(b.title) < 0; }));
-    EXPECT_EQ(ids(data<std::vector<Feed>>(apiGet(QStringLiteral("/feeds/available")))), (std::vector<qint64> { 23, 22 }))
+    EXPECT_EQ(idsOf(data<std::vector<Feed>>(apiGet(QStringLiteral("/feeds/available")))), (std::vector<qint64> { 23, 22 }))
         << "without a channel: what none of the person's channels has";
 }
 
@@ -121,7 +113,7 @@ TEST_F(FeedApi, CreatingAFeedAddsItToTheChannelWithArticlesOfItsOwn)
     EXPECT_EQ(feed.title, QStringLiteral("lamplight.example")) << "an empty title is made from the address";
     EXPECT_EQ(feed.channelID, 102);
     EXPECT_FALSE(feed.isPrivate);
-    EXPECT_EQ(ids(feedsOf(102)).back(), feed.id);
+    EXPECT_EQ(idsOf(feedsOf(102)).back(), feed.id);
     const auto page = data<FeedItemsPage>(apiGet(QStringLiteral("/feed-items?feed_id=%1").arg(feed.id)));
     EXPECT_EQ(page.items.size(), 8u);
 
@@ -142,14 +134,14 @@ TEST_F(FeedApi, CreatingAFeedAddsItToTheChannelWithArticlesOfItsOwn)
 TEST_F(FeedApi, ReorderMoveAndRemoveWithinOwnChannels)
 {
     ASSERT_EQ(call("PUT", QStringLiteral("/feeds/reorder"), QJsonObject { { QStringLiteral("channel_id"), 101 }, { QStringLiteral("feed_ids"), QJsonArray { 14, 11 } } }).status, 200);
-    EXPECT_EQ(ids(feedsOf(101)), (std::vector<qint64> { 14, 11, 12, 13 }));
+    EXPECT_EQ(idsOf(feedsOf(101)), (std::vector<qint64> { 14, 11, 12, 13 }));
 
     ASSERT_EQ(call("POST", QStringLiteral("/feeds/12/move"), QJsonObject { { QStringLiteral("from_channel_id"), 101 }, { QStringLiteral("to_channel_id"), 102 } }).status, 200);
-    EXPECT_EQ(ids(feedsOf(101)), (std::vector<qint64> { 14, 11, 13 }));
-    EXPECT_EQ(ids(feedsOf(102)).back(), 12);
+    EXPECT_EQ(idsOf(feedsOf(101)), (std::vector<qint64> { 14, 11, 13 }));
+    EXPECT_EQ(idsOf(feedsOf(102)).back(), 12);
 
     ASSERT_EQ(call("DELETE", QStringLiteral("/feeds/13/channels/101")).status, 200);
-    EXPECT_EQ(ids(feedsOf(101)), (std::vector<qint64> { 14, 11 }));
+    EXPECT_EQ(idsOf(feedsOf(101)), (std::vector<qint64> { 14, 11 }));
 
     expectError(call("DELETE", QStringLiteral("/feeds/13/channels/101")), 404, QStringLiteral("not_found"));
     expectError(call("POST", QStringLiteral("/feeds/20/move"), QJsonObject { { QStringLiteral("from_channel_id"), 201 }, { QStringLiteral("to_channel_id"), 101 } }), 404, QStringLiteral("not_found"));

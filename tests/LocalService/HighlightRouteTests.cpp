@@ -2,26 +2,10 @@
 
 #include "Networking/FeedItem.h"
 #include "Networking/Highlight.h"
-#include "Support/JSONWriter.h"
 
 #include <set>
 
 namespace {
-std::vector<qint64> ids(const HighlightsPage& page)
-{
-    std::vector<qint64> result;
-    for (const Highlight& highlight : page.items)
-        result.push_back(highlight.id);
-    return result;
-}
-
-QByteArray encoded(const CreateHighlight& body)
-{
-    JSONObjectWriter json;
-    body.encode(json);
-    return json.toJson();
-}
-
 CreateHighlight passage(qint64 itemID, const QString& quote)
 {
     CreateHighlight body;
@@ -46,7 +30,7 @@ protected:
 TEST_F(HighlightApi, ListsHighlightsNewestFirstByArticleBookmarkFeedOrRelation)
 {
     const HighlightsPage all = list();
-    EXPECT_EQ(ids(all), (std::vector<qint64> { 608, 607, 606, 605, 604, 603, 602, 601 }));
+    EXPECT_EQ(idsOf(all.items), (std::vector<qint64> { 608, 607, 606, 605, 604, 603, 602, 601 }));
     EXPECT_EQ(all.nextCursor, 0);
 
     struct Case {
@@ -62,7 +46,7 @@ TEST_F(HighlightApi, ListsHighlightsNewestFirstByArticleBookmarkFeedOrRelation)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.query.toStdString());
-        EXPECT_EQ(ids(list(c.query)), c.ids);
+        EXPECT_EQ(idsOf(list(c.query).items), c.ids);
     }
 
     const Highlight& onArticle = all.items[0];
@@ -97,7 +81,7 @@ TEST_F(HighlightApi, CreatePagesEditAndDelete)
     EXPECT_EQ(first.items[0].quote, QStringLiteral("passage 14"));
     ASSERT_NE(first.nextCursor, 0);
     const HighlightsPage second = list(QStringLiteral("?before=%1").arg(first.nextCursor));
-    EXPECT_EQ(ids(second), (std::vector<qint64> { 603, 602, 601 }));
+    EXPECT_EQ(idsOf(second.items), (std::vector<qint64> { 603, 602, 601 }));
     EXPECT_EQ(second.nextCursor, 0);
 
     CreateHighlight onBookmark = passage(0, QStringLiteral("saved words"));

@@ -6,7 +6,6 @@
 #include "Networking/OPMLImportStatus.h"
 #include "Networking/OPMLPreview.h"
 #include "Networking/OPMLUpload.h"
-#include "Support/JSONWriter.h"
 
 #include <QDateTime>
 #include <QThread>
@@ -42,12 +41,6 @@ QStringList statuses(const OPMLPreviewFolder& folder)
     return list;
 }
 
-QByteArray encoded(const OPMLImportPlan& plan)
-{
-    JSONObjectWriter json;
-    plan.encode(json);
-    return json.toJson();
-}
 } // namespace
 
 class OPMLApi : public ApiFixture {

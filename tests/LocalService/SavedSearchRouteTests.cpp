@@ -6,14 +6,6 @@
 #include <algorithm>
 
 namespace {
-std::vector<qint64> ids(const SavedSearchList& list)
-{
-    std::vector<qint64> result;
-    for (const SavedSearch& search : list.searches)
-        result.push_back(search.id);
-    return result;
-}
-
 QJsonObject newSearch(const QString& query, const QString& scope)
 {
     return QJsonObject { { QStringLiteral("query"), query }, { QStringLiteral("scope"), scope } };
@@ -28,7 +20,7 @@ protected:
 TEST_F(SavedSearchApi, ListsSearchesInTheirOrderWithNamesAndNewMatches)
 {
     const SavedSearchList searches = list();
-    ASSERT_EQ(ids(searches), (std::vector<qint64> { 301, 302, 303, 304 }));
+    ASSERT_EQ(idsOf(searches.searches), (std::vector<qint64> { 301, 302, 303, 304 }));
     EXPECT_EQ(searches.searches[1].channelName, QStringLiteral("Morning Brief"));
     EXPECT_EQ(searches.searches[1].scopeLabel(), QStringLiteral("in #Morning Brief"));
     EXPECT_EQ(searches.searches[2].feedTitle, QStringLiteral("Marsh Light Observatory"));
@@ -61,19 +53,11 @@ TEST_F(SavedSearchApi, CreateChangeReorderAndDelete)
     const QString path = QStringLiteral("/saved-searches/%1").arg(search.id);
     EXPECT_EQ(data<SavedSearch>(call("PUT", path, QJsonObject { { QStringLiteral("query"), QStringLiteral("lamp") } })).query, QStringLiteral("lamp"));
     ASSERT_EQ(call("PUT", QStringLiteral("/saved-searches/reorder"), QJsonObject { { QStringLiteral("ids"), QJsonArray { search.id, 303 } } }).status, 200);
-    EXPECT_EQ(ids(list()), (std::vector<qint64> { search.id, 303, 301, 302, 304 }));
+    EXPECT_EQ(idsOf(list().searches), (std::vector<qint64> { search.id, 303, 301, 302, 304 }));
     ASSERT_EQ(call("DELETE", path).status, 200);
-    EXPECT_EQ(ids(list()), (std::vector<qint64> { 303, 301, 302, 304 }));
+    EXPECT_EQ(idsOf(list().searches), (std::vector<qint64> { 303, 301, 302, 304 }));
 
-    struct Case {
-        const char* name;
-        QByteArray method;
-        QString path;
-        QJsonObject body;
-        int status;
-        QString code;
-    };
-    const Case refused[] {
+    expectRefusals({
         { "blank query", "POST", QStringLiteral("/saved-searches"), newSearch(QStringLiteral(" "), QStringLiteral("all")), 422, QStringLiteral("query_required") },
         { "unknown scope", "POST", QStringLiteral("/saved-searches"), newSearch(QStringLiteral("x"), QStringLiteral("everything")), 422, QStringLiteral("invalid_scope") },
         { "no scope", "POST", QStringLiteral("/saved-searches"), { { QStringLiteral("query"), QStringLiteral("x") } }, 400, QStringLiteral("bad_request") },
@@ -81,11 +65,7 @@ TEST_F(SavedSearchApi, CreateChangeReorderAndDelete)
             { { QStringLiteral("query"), QStringLiteral("x") }, { QStringLiteral("scope"), QStringLiteral("all") }, { QStringLiteral("channel_id"), 204 } }, 404, QStringLiteral("not_found") },
         { "deleted search", "PUT", path, { { QStringLiteral("query"), QStringLiteral("x") } }, 404, QStringLiteral("not_found") },
         { "blank new query", "PUT", QStringLiteral("/saved-searches/301"), { { QStringLiteral("query"), QString() } }, 422, QStringLiteral("query_required") },
-    };
-    for (const Case& c : refused) {
-        SCOPED_TRACE(c.name);
-        expectError(call(c.method, c.path, c.body), c.status, c.code);
-    }
+    });
 }
 
 TEST_F(SavedSearchApi, ItemsArePagedByPageNumberAndFeedsCountTheirMatches)
