@@ -44,6 +44,15 @@ void appendPercentEncoded(QString& result, char32_t codePoint)
         result += QLatin1Char('%') + QString::number(quint8(byte), 16).toUpper().rightJustified(2, QLatin1Char('0'));
 }
 
+// "/connected-accounts/" and the account's id as one segment, then `action` when given.
+QString accountPath(const QString& id, const QString& action = QString())
+{
+    QString path = QStringLiteral("/connected-accounts/") + APIClient::pathID(id);
+    if (!action.isEmpty())
+        path += QLatin1Char('/') + action;
+    return path;
+}
+
 struct CreateChannelBody {
     QString name;
     QString description;
@@ -491,44 +500,40 @@ QCoro::Task<ConnectedAccountConnection> APIClient::connectAccount(ConnectedAccou
 
 QCoro::Task<OPMLPreview> APIClient::connectedAccountPreview(QString id)
 {
-    const auto response = co_await send<ConnectedAccountPreviewResponse>("GET",
-        QStringLiteral("/connected-accounts/") + pathID(id) + QStringLiteral("/preview"));
+    const auto response = co_await send<ConnectedAccountPreviewResponse>("GET", accountPath(id, QStringLiteral("preview")));
     co_return response.preview;
+}
+
+QCoro::Task<ConnectedAccount> APIClient::changeAccount(QByteArray method, QString path, std::optional<AnyEncodable> body)
+{
+    const auto response = co_await send<ConnectedAccountResponse>(std::move(method), std::move(path), {}, std::move(body));
+    co_return response.account;
 }
 
 QCoro::Task<ConnectedAccount> APIClient::setUpConnectedAccount(QString id, OPMLImportPlan plan)
 {
-    const auto response = co_await send<ConnectedAccountResponse>("POST",
-        QStringLiteral("/connected-accounts/") + pathID(id) + QStringLiteral("/setup"), {}, std::move(plan));
-    co_return response.account;
+    co_return co_await changeAccount("POST", accountPath(id, QStringLiteral("setup")), std::move(plan));
 }
 
 QCoro::Task<ConnectedAccount> APIClient::syncConnectedAccount(QString id)
 {
-    const auto response = co_await send<ConnectedAccountResponse>("POST",
-        QStringLiteral("/connected-accounts/") + pathID(id) + QStringLiteral("/sync"));
-    co_return response.account;
+    co_return co_await changeAccount("POST", accountPath(id, QStringLiteral("sync")), std::nullopt);
 }
 
 QCoro::Task<ConnectedAccount> APIClient::reviewConnectedAccount(QString id, ConnectedAccountReviewAction action)
 {
-    const auto response = co_await send<ConnectedAccountResponse>("POST",
-        QStringLiteral("/connected-accounts/") + pathID(id) + QStringLiteral("/review"), {},
+    co_return co_await changeAccount("POST", accountPath(id, QStringLiteral("review")),
         AnyEncodable::member(QStringLiteral("action"), rawValue(action)));
-    co_return response.account;
 }
 
 QCoro::Task<ConnectedAccount> APIClient::updateConnectedAccountCredentials(QString id, ConnectedAccountCredentials credentials)
 {
     // The provider of an account cannot change.
     credentials.provider.reset();
-    const auto response = co_await send<ConnectedAccountResponse>("PUT",
-        QStringLiteral("/connected-accounts/") + pathID(id) + QStringLiteral("/credentials"), {},
-        std::move(credentials));
-    co_return response.account;
+    co_return co_await changeAccount("PUT", accountPath(id, QStringLiteral("credentials")), std::move(credentials));
 }
 
 QCoro::Task<void> APIClient::disconnectAccount(QString id)
 {
-    co_await sendWithoutResult("DELETE", QStringLiteral("/connected-accounts/") + pathID(id));
+    co_await sendWithoutResult("DELETE", accountPath(id));
 }

@@ -156,6 +156,8 @@ private:
     // Encodes the body, runs perform with "application/json" and returns the answer's bytes.
     QCoro::Task<QByteArray> exchangeJSON(QByteArray method, QString path, APIQuery query,
         std::optional<AnyEncodable> body);
+    // A change of one connected account; the service answers with the account as it is now.
+    QCoro::Task<ConnectedAccount> changeAccount(QByteArray method, QString path, std::optional<AnyEncodable> body);
 
     // The whole body read as T, with the service's dates; failures become APIError::decoding.
     template <class T>

@@ -2,6 +2,7 @@
 #include "Networking/NetworkTransport.h"
 #include "Networking/PathSegmentError.h"
 #include "Support/JSONEncodeError.h"
+#include "support/APIErrorOf.h"
 #include "support/Await.h"
 #include "support/FakeAPIClient.h"
 #include "support/StaticHttpServer.h"
@@ -10,23 +11,11 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+using testing_support::apiErrorOf;
 using testing_support::await;
 using testing_support::FakeAPIClient;
 
 namespace {
-
-// The APIError `task` fails with; a test failure when it succeeds or throws something else.
-template <class T>
-APIError apiErrorOf(QCoro::Task<T> task)
-{
-    try {
-        await(std::move(task));
-    } catch (const APIError& error) {
-        return error;
-    }
-    ADD_FAILURE() << "the request did not fail with an APIError";
-    return APIError::transport(QStringLiteral("no error"));
-}
 
 APIRequest get(QString path, APIQuery query = {})
 {

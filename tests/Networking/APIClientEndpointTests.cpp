@@ -1,5 +1,6 @@
 #include "Networking/APIClient.h"
 #include "Networking/PathSegmentError.h"
+#include "support/APIErrorOf.h"
 #include "support/Await.h"
 #include "support/FakeAPIClient.h"
 
@@ -8,6 +9,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+using testing_support::apiErrorOf;
 using testing_support::await;
 using testing_support::FakeAPIClient;
 
@@ -24,18 +26,6 @@ struct EndpointCase {
     const char* query;
     QByteArray body;
 };
-
-template <class T>
-APIError apiErrorOf(QCoro::Task<T> task)
-{
-    try {
-        await(std::move(task));
-    } catch (const APIError& error) {
-        return error;
-    }
-    ADD_FAILURE() << "the request did not fail with an APIError";
-    return APIError::transport(QStringLiteral("no error"));
-}
 
 // Runs every case against a fresh client and checks what went out. The answers are not the
 // point here, so a failure to decode them is ignored.

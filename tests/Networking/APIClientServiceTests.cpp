@@ -7,6 +7,7 @@
 #include "Networking/NetworkTransport.h"
 #include "Platform/InMemorySecretStore.h"
 #include "Support/AppConfig.h"
+#include "support/APIErrorOf.h"
 #include "support/Await.h"
 #include "support/ScopedDefaults.h"
 #include "support/ScriptedWebAuthSession.h"
@@ -16,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+using testing_support::apiErrorOf;
 using testing_support::await;
 
 namespace {
@@ -128,22 +130,12 @@ TEST_F(APIClientServiceTest, AFailedRefreshEndsInUnauthorizedAndSignsOut)
     session.refreshToken = QStringLiteral("not-a-refresh-token");
     restore(session);
 
-    try {
-        await(client->profile());
-        FAIL() << "the request succeeded";
-    } catch (const APIError& error) {
-        EXPECT_EQ(error.kind(), APIError::Kind::unauthorized);
-    }
+    EXPECT_EQ(apiErrorOf(client->profile()).kind(), APIError::Kind::unauthorized);
     EXPECT_EQ(service.tokenRequestCount(QStringLiteral("refresh_token")), 1);
     EXPECT_FALSE(store->isSignedIn());
 
     // Signed out now: the next request is not even sent.
-    try {
-        await(client->profile());
-        FAIL() << "the request succeeded";
-    } catch (const APIError& error) {
-        EXPECT_EQ(error.kind(), APIError::Kind::notSignedIn);
-    }
+    EXPECT_EQ(apiErrorOf(client->profile()).kind(), APIError::Kind::notSignedIn);
 }
 
 TEST_F(APIClientServiceTest, ServiceFaultsBecomeTheirErrors)
@@ -161,13 +153,9 @@ TEST_F(APIClientServiceTest, ServiceFaultsBecomeTheirErrors)
              Case { "cut connection", Fault { 0, 0, false, true }, APIError::Kind::transport, 0 },
          }) {
         service.setFault(QStringLiteral("GET"), QStringLiteral("/api/v1/user"), c.fault);
-        try {
-            await(client->profile());
-            ADD_FAILURE() << c.name << ": the request succeeded";
-        } catch (const APIError& error) {
-            EXPECT_EQ(error.kind(), c.kind) << c.name;
-            EXPECT_EQ(error.status(), c.status) << c.name;
-        }
+        const APIError error = apiErrorOf(client->profile());
+        EXPECT_EQ(error.kind(), c.kind) << c.name;
+        EXPECT_EQ(error.status(), c.status) << c.name;
         service.clearFaults();
     }
     EXPECT_NO_THROW(await(client->profile()));
