@@ -19,12 +19,12 @@ const QByteArray jsonContentType = QByteArrayLiteral("application/json");
 const QString articlePageSize = QStringLiteral("25");
 constexpr qint64 frontPageLimit = 48;
 
-std::optional<QString> decimal(std::optional<qint64> value)
+std::optional<QString> decimalText(std::optional<qint64> value)
 {
     return value ? std::optional(QString::number(*value)) : std::nullopt;
 }
 
-QString decimal(qint64 value)
+QString decimalText(qint64 value)
 {
     return QString::number(value);
 }
@@ -261,23 +261,23 @@ QCoro::Task<Channel> APIClient::createChannel(QString name, QString description,
 QCoro::Task<void> APIClient::updateChannel(qint64 id, QString name, QString description, bool isPublic)
 {
     CreateChannelBody body { std::move(name), std::move(description), isPublic };
-    co_await sendWithoutResult("PUT", QStringLiteral("/channels/") + decimal(id), {}, std::move(body));
+    co_await sendWithoutResult("PUT", QStringLiteral("/channels/") + decimalText(id), {}, std::move(body));
 }
 
 QCoro::Task<void> APIClient::deleteChannel(qint64 id)
 {
-    co_await sendWithoutResult("DELETE", QStringLiteral("/channels/") + decimal(id));
+    co_await sendWithoutResult("DELETE", QStringLiteral("/channels/") + decimalText(id));
 }
 
 QCoro::Task<std::vector<Feed>> APIClient::feeds(std::optional<qint64> channelID)
 {
-    const APIQuery query { { QStringLiteral("channel_id"), decimal(channelID) } };
+    const APIQuery query { { QStringLiteral("channel_id"), decimalText(channelID) } };
     co_return co_await send<std::vector<Feed>>("GET", QStringLiteral("/feeds"), query);
 }
 
 QCoro::Task<std::vector<Feed>> APIClient::availableFeeds(std::optional<qint64> channelID)
 {
-    const APIQuery query { { QStringLiteral("channel_id"), decimal(channelID) } };
+    const APIQuery query { { QStringLiteral("channel_id"), decimalText(channelID) } };
     auto list = co_await send<std::optional<std::vector<Feed>>>("GET", QStringLiteral("/feeds/available"), query);
     co_return list.value_or(std::vector<Feed>());
 }
@@ -346,8 +346,8 @@ QCoro::Task<FeedItemsPage> APIClient::posts(SidebarSelection selection, std::opt
         throw CancelledError();
     }
     const APIQuery query {
-        { QStringLiteral("channel_id"), decimal(channelID) },
-        { QStringLiteral("feed_id"), decimal(feedID) },
+        { QStringLiteral("channel_id"), decimalText(channelID) },
+        { QStringLiteral("feed_id"), decimalText(feedID) },
         { QStringLiteral("cursor"), std::move(cursor) },
         // The navigation mode of the same endpoint; never sent from here.
         { QStringLiteral("around_id"), std::nullopt },
@@ -360,13 +360,13 @@ QCoro::Task<FeedItemsPage> APIClient::posts(SidebarSelection selection, std::opt
 
 QCoro::Task<APIClient::ReaderContent> APIClient::readerContent(qint64 itemID)
 {
-    const APIQuery query { { QStringLiteral("item_id"), decimal(itemID) } };
+    const APIQuery query { { QStringLiteral("item_id"), decimalText(itemID) } };
     co_return co_await send<ReaderContent>("GET", QStringLiteral("/feed-item/reader-content"), query);
 }
 
 QCoro::Task<FeedItemsPage> APIClient::frontPage(qint64 limit, std::optional<QString> cursor)
 {
-    const APIQuery query { { QStringLiteral("limit"), decimal(limit) }, { QStringLiteral("cursor"), std::move(cursor) } };
+    const APIQuery query { { QStringLiteral("limit"), decimalText(limit) }, { QStringLiteral("cursor"), std::move(cursor) } };
     co_return co_await send<FeedItemsPage>("GET", QStringLiteral("/front-page"), query);
 }
 
@@ -378,19 +378,19 @@ QCoro::Task<ArticleSearchPage> APIClient::searchArticles(QString query, qint64 p
 
 QCoro::Task<FeedItem> APIClient::feedItem(qint64 id)
 {
-    const APIQuery query { { QStringLiteral("item_id"), decimal(id) } };
+    const APIQuery query { { QStringLiteral("item_id"), decimalText(id) } };
     co_return co_await send<FeedItem>("GET", QStringLiteral("/feed-item"), query);
 }
 
 QCoro::Task<ReaderBoilerplate> APIClient::readerBoilerplate(qint64 itemID)
 {
-    const APIQuery query { { QStringLiteral("item_id"), decimal(itemID) } };
+    const APIQuery query { { QStringLiteral("item_id"), decimalText(itemID) } };
     co_return co_await send<ReaderBoilerplate>("GET", QStringLiteral("/feed-item/reader-context"), query);
 }
 
 QCoro::Task<RefreshResult> APIClient::refreshFeeds(std::optional<qint64> channelID)
 {
-    const APIQuery query { { QStringLiteral("channel_id"), decimal(channelID) } };
+    const APIQuery query { { QStringLiteral("channel_id"), decimalText(channelID) } };
     co_return co_await send<RefreshResult>("POST", QStringLiteral("/feeds/refresh"), query);
 }
 
@@ -409,13 +409,13 @@ QCoro::Task<SavedSearch> APIClient::createSavedSearch(QString query, ArticleSear
 
 QCoro::Task<SavedSearch> APIClient::updateSavedSearch(qint64 id, QString query)
 {
-    co_return co_await send<SavedSearch>("PUT", QStringLiteral("/saved-searches/") + decimal(id), {},
+    co_return co_await send<SavedSearch>("PUT", QStringLiteral("/saved-searches/") + decimalText(id), {},
         AnyEncodable::member(QStringLiteral("query"), std::move(query)));
 }
 
 QCoro::Task<void> APIClient::deleteSavedSearch(qint64 id)
 {
-    co_await sendWithoutResult("DELETE", QStringLiteral("/saved-searches/") + decimal(id));
+    co_await sendWithoutResult("DELETE", QStringLiteral("/saved-searches/") + decimalText(id));
 }
 
 QCoro::Task<void> APIClient::reorderSavedSearches(std::vector<qint64> ids)
@@ -429,7 +429,7 @@ QCoro::Task<FeedItemsPage> APIClient::savedSearchItems(qint64 id, std::optional<
     const APIQuery query {
         { QStringLiteral("format"), QStringLiteral("feed_items") },
         { QStringLiteral("page"), cursor.value_or(QStringLiteral("1")) },
-        { QStringLiteral("feed"), decimal(feedID) },
+        { QStringLiteral("feed"), decimalText(feedID) },
     };
     co_return co_await send<FeedItemsPage>("GET", QStringLiteral("/saved-searches/%1/items").arg(id), query);
 }
@@ -448,7 +448,7 @@ QCoro::Task<void> APIClient::markSavedSearchViewed(qint64 id)
 
 QCoro::Task<BookmarksPage> APIClient::bookmarks(std::optional<qint64> before, std::optional<QString> site)
 {
-    const APIQuery query { { QStringLiteral("before"), decimal(before) }, { QStringLiteral("site"), std::move(site) } };
+    const APIQuery query { { QStringLiteral("before"), decimalText(before) }, { QStringLiteral("site"), std::move(site) } };
     co_return co_await send<BookmarksPage>("GET", QStringLiteral("/bookmarks"), query);
 }
 
@@ -458,7 +458,7 @@ QCoro::Task<BookmarksPage> APIClient::relatedBookmarks(QString slug, QString sec
     const APIQuery query {
         { QStringLiteral("related_to"), std::move(slug) },
         { QStringLiteral("section"), std::move(section) },
-        { QStringLiteral("before"), decimal(before) },
+        { QStringLiteral("before"), decimalText(before) },
         { QStringLiteral("limit"), limit },
     };
     co_return co_await send<BookmarksPage>("GET", QStringLiteral("/bookmarks"), query);

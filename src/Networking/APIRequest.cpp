@@ -7,13 +7,13 @@ namespace {
 
 const QString apiRoot = QStringLiteral("/api/v1");
 
-QString encoded(const QString& text)
+QString percentEncoded(const QString& text)
 {
     return QString::fromLatin1(QUrl::toPercentEncoding(text));
 }
 
 // A header value that could end the header early and start another is dropped.
-void setHeader(QNetworkRequest& request, const QByteArray& name, const QString& value)
+void setSingleLineHeader(QNetworkRequest& request, const QByteArray& name, const QString& value)
 {
     if (value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n')))
         return;
@@ -33,7 +33,7 @@ QUrl APIRequest::url(const QUrl& baseURL) const
     QStringList items;
     for (const auto& [name, value] : query) {
         if (value)
-            items.append(encoded(name) + QLatin1Char('=') + encoded(*value));
+            items.append(percentEncoded(name) + QLatin1Char('=') + percentEncoded(*value));
     }
     if (items.isEmpty())
         url.setQuery(QString());
@@ -46,11 +46,11 @@ QUrl APIRequest::url(const QUrl& baseURL) const
 QNetworkRequest APIRequest::networkRequest(const QUrl& baseURL, const QString& token, const APIIdentity& identity) const
 {
     QNetworkRequest request(url(baseURL));
-    setHeader(request, "Authorization", QStringLiteral("Bearer ") + token);
-    setHeader(request, "Content-Type", contentType);
+    setSingleLineHeader(request, "Authorization", QStringLiteral("Bearer ") + token);
+    setSingleLineHeader(request, "Content-Type", contentType);
     if (identity.email)
-        setHeader(request, "X-User-Email", *identity.email);
+        setSingleLineHeader(request, "X-User-Email", *identity.email);
     if (identity.profilePictureURL)
-        setHeader(request, "X-User-Profile-Picture", *identity.profilePictureURL);
+        setSingleLineHeader(request, "X-User-Profile-Picture", *identity.profilePictureURL);
     return request;
 }
