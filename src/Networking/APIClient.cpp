@@ -14,7 +14,7 @@
 
 namespace {
 
-const QByteArray jsonContentType = QByteArrayLiteral("application/json");
+const QString jsonContentType = QStringLiteral("application/json");
 // The article lists' page size, and the front page's.
 const QString articlePageSize = QStringLiteral("25");
 constexpr qint64 frontPageLimit = 48;
@@ -215,8 +215,7 @@ QCoro::Task<QByteArray> APIClient::exchangeJSON(QByteArray method, QString path,
         bodyData = body->encoded();
     // Built apart from the call: a braced temporary passed straight to a coroutine is
     // destroyed twice by GCC 12.
-    APIRequest request { std::move(method), std::move(path), std::move(query), std::move(bodyData),
-        QString::fromLatin1(jsonContentType) };
+    APIRequest request { std::move(method), std::move(path), std::move(query), std::move(bodyData), jsonContentType };
     const HTTPTransfer transfer = co_await perform(std::move(request));
     co_return transfer.body;
 }
