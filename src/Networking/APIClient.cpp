@@ -6,11 +6,13 @@
 #include "Networking/PathSegmentError.h"
 #include "Networking/SavedSearchBody.h"
 #include "Support/AppConfig.h"
+#include "Support/DetachedTask.h"
 #include "Support/URLPolicy.h"
 
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QStringDecoder>
+#include <cmath>
 
 namespace {
 
@@ -100,6 +102,30 @@ struct CreateFeedBody {
         json.add(QStringLiteral("url"), url);
         json.add(QStringLiteral("channel_id"), channel_id);
         json.add(QStringLiteral("is_private"), is_private);
+    }
+};
+
+struct TrackEventBody {
+    qint64 item_id = 0;
+    std::optional<qint64> channel_id;
+    QString event_type;
+    std::optional<double> value;
+    std::optional<std::map<QString, QString>> metadata;
+
+    void encode(JSONObjectWriter& json) const
+    {
+        json.add(QStringLiteral("item_id"), item_id);
+        json.addOptional(QStringLiteral("channel_id"), channel_id);
+        json.add(QStringLiteral("event_type"), event_type);
+        // JSON has no form for it: better no value than a null or a lost event.
+        if (value && std::isfinite(*value))
+            json.add(QStringLiteral("value"), *value);
+        if (metadata) {
+            JSONObjectWriter entries;
+            for (const auto& [key, text] : *metadata)
+                entries.add(key, text);
+            json.add(QStringLiteral("metadata"), entries);
+        }
     }
 };
 
@@ -482,6 +508,15 @@ QCoro::Task<void> APIClient::markBookmarkRead(QString slug)
 {
     co_await sendWithoutResult("PATCH", QStringLiteral("/bookmarks/") + pathID(slug), {},
         AnyEncodable::member(QStringLiteral("is_read"), true));
+}
+
+// Events
+
+void APIClient::track(QString event, qint64 itemID, std::optional<qint64> channelID, std::optional<double> value,
+    std::optional<std::map<QString, QString>> metadata)
+{
+    TrackEventBody body { itemID, channelID, std::move(event), value, std::move(metadata) };
+    detach(sendWithoutResult("POST", QStringLiteral("/events"), {}, std::move(body)));
 }
 
 // Connected accounts

@@ -24,6 +24,7 @@
 #include <QString>
 #include <QUrl>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -136,6 +137,12 @@ public:
     QCoro::Task<Bookmark> bookmark(QString slug) override;
     QCoro::Task<void> deleteBookmark(QString slug);
     QCoro::Task<void> markBookmarkRead(QString slug);
+
+    // Reading events ("impression", "detail_view", "reader_load"), sent by a task of their own:
+    // the call returns at once and every failure is dropped. An absent channel, value or
+    // metadata is left out, and so is a value that is not a finite number.
+    void track(QString event, qint64 itemID, std::optional<qint64> channelID, std::optional<double> value,
+        std::optional<std::map<QString, QString>> metadata);
 
     // Connected accounts.
     QCoro::Task<ConnectedAccountsList> connectedAccounts() override;
