@@ -4,6 +4,7 @@
 #include "Platform/NotificationCenter.h"
 #include "Support/ErrorDescription.h"
 #include "Support/NotificationNames.h"
+#include "Support/RecordIDs.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -24,9 +25,7 @@ bool holdsArticle(const std::vector<FeedItem>& items, qint64 id)
 // The items of `page` that `items` does not hold yet, in page order.
 std::vector<FeedItem> unlistedArticles(const std::vector<FeedItem>& items, const FeedItemsPage& page)
 {
-    QSet<qint64> listed;
-    for (const FeedItem& item : items)
-        listed.insert(item.id);
+    const QSet<qint64> listed = recordIDSet(items);
     std::vector<FeedItem> fresh;
     std::copy_if(page.items.begin(), page.items.end(), std::back_inserter(fresh),
         [&listed](const FeedItem& item) { return !listed.contains(item.id); });

@@ -2,6 +2,7 @@
 
 #include "Networking/APIError.h"
 #include "Support/NotificationNames.h"
+#include "Support/RecordIDs.h"
 #include "support/Await.h"
 #include "support/FakeAPIClient.h"
 #include "support/State/HeldAnswers.h"
@@ -42,14 +43,6 @@ FeedItemsPage page(std::initializer_list<qint64> ids, bool hasMore = false, bool
     value.hasNewer = hasNewer;
     value.readItemIDs = std::move(readIDs);
     return value;
-}
-
-std::vector<qint64> idsOf(const std::vector<FeedItem>& list)
-{
-    std::vector<qint64> ids;
-    for (const FeedItem& entry : list)
-        ids.push_back(entry.id);
-    return ids;
 }
 
 struct FetchCall {
@@ -146,7 +139,7 @@ TEST_F(ArticleNavigationStateTest, TheSelectionGivesTheScopeOfTheFirstLoad)
         SCOPED_TRACE(c.name);
         fetches.clear();
         state.begin(c.selection, item(7), items({ 9, 8 }), {});
-        EXPECT_EQ(idsOf(state.items()), std::vector<qint64> { 7 });
+        EXPECT_EQ(recordIDs(state.items()), std::vector<qint64> { 7 });
         EXPECT_FALSE(state.isFrontPage());
         waitForFetches(pages.count() + 1);
         ASSERT_EQ(fetches.size(), 1u);
@@ -161,7 +154,7 @@ TEST_F(ArticleNavigationStateTest, TheFrontPageWithTheArticleInItIsAFixedList)
     state.begin(SidebarSelection::frontPage(), item(8), items({ 9, 8, 7 }), { 9 });
     EXPECT_TRUE(state.isActive());
     EXPECT_TRUE(state.isFrontPage());
-    EXPECT_EQ(idsOf(state.items()), (std::vector<qint64> { 9, 8, 7 }));
+    EXPECT_EQ(recordIDs(state.items()), (std::vector<qint64> { 9, 8, 7 }));
     EXPECT_EQ(state.readIDs(), QSet<qint64> { 9 });
     EXPECT_EQ(state.anchorID(), 8);
     QCoreApplication::processEvents();
@@ -219,7 +212,7 @@ TEST_F(ArticleNavigationStateTest, TheAroundPageKeepsTheOpenedArticle)
         SCOPED_TRACE(c.name);
         beginInChannel();
         answer(pages.count() - 1, c.answer);
-        EXPECT_EQ(idsOf(state.items()), c.expected);
+        EXPECT_EQ(recordIDs(state.items()), c.expected);
         EXPECT_EQ(state.hasOlder(), c.answer.hasMore);
         EXPECT_EQ(state.hasNewer(), c.answer.hasNewer);
         for (qint64 id : c.answer.readItemIDs)
@@ -241,7 +234,7 @@ TEST_F(ArticleNavigationStateTest, NewerAndOlderPagesFollowTheirEdges)
     EXPECT_EQ(pages.count(), 2u);
     pages.succeed(1, page({ 10, 9, 8 }, true, false, { 10 }));
     testing_support::await(std::move(newer));
-    EXPECT_EQ(idsOf(state.items()), (std::vector<qint64> { 10, 9, 8, 7, 6 }));
+    EXPECT_EQ(recordIDs(state.items()), (std::vector<qint64> { 10, 9, 8, 7, 6 }));
     EXPECT_TRUE(state.hasNewer());
     EXPECT_TRUE(state.readIDs().contains(10));
 
@@ -250,7 +243,7 @@ TEST_F(ArticleNavigationStateTest, NewerAndOlderPagesFollowTheirEdges)
     waitForFetches(3);
     pages.succeed(2, page({ 10, 9 }, true));
     testing_support::await(std::move(nothingNew));
-    EXPECT_EQ(idsOf(state.items()), (std::vector<qint64> { 10, 9, 8, 7, 6 }));
+    EXPECT_EQ(recordIDs(state.items()), (std::vector<qint64> { 10, 9, 8, 7, 6 }));
     EXPECT_FALSE(state.hasNewer());
     testing_support::await(state.load(Direction::newer));
     EXPECT_EQ(pages.count(), 3u);
@@ -260,7 +253,7 @@ TEST_F(ArticleNavigationStateTest, NewerAndOlderPagesFollowTheirEdges)
     EXPECT_EQ(fetches[3], (FetchCall { 3, std::nullopt, std::nullopt, QStringLiteral("c6"), QStringLiteral("older") }));
     pages.succeed(3, page({ 6, 5, 4 }, false));
     testing_support::await(std::move(older));
-    EXPECT_EQ(idsOf(state.items()), (std::vector<qint64> { 10, 9, 8, 7, 6, 5, 4 }));
+    EXPECT_EQ(recordIDs(state.items()), (std::vector<qint64> { 10, 9, 8, 7, 6, 5, 4 }));
     EXPECT_FALSE(state.hasOlder());
 }
 
@@ -285,7 +278,7 @@ TEST_F(ArticleNavigationStateTest, AFailureIsKeptForARetryOfTheSameDirection)
     testing_support::await(std::move(older));
     EXPECT_EQ(state.error(), APIError::http(500, QStringLiteral("oops")).message());
     EXPECT_EQ(state.failedDirection(), Direction::older);
-    EXPECT_EQ(idsOf(state.items()), (std::vector<qint64> { 8, 7, 6 }));
+    EXPECT_EQ(recordIDs(state.items()), (std::vector<qint64> { 8, 7, 6 }));
     EXPECT_TRUE(state.hasOlder());
 
     auto retry = state.load(Direction::older);
@@ -295,7 +288,7 @@ TEST_F(ArticleNavigationStateTest, AFailureIsKeptForARetryOfTheSameDirection)
     EXPECT_EQ(fetches[2], fetches[1]);
     pages.succeed(2, page({ 5 }));
     testing_support::await(std::move(retry));
-    EXPECT_EQ(idsOf(state.items()), (std::vector<qint64> { 8, 7, 6, 5 }));
+    EXPECT_EQ(recordIDs(state.items()), (std::vector<qint64> { 8, 7, 6, 5 }));
 }
 
 TEST_F(ArticleNavigationStateTest, AnswersAfterTheEndOrAScopeChangeAreDropped)
@@ -315,14 +308,14 @@ TEST_F(ArticleNavigationStateTest, AnswersAfterTheEndOrAScopeChangeAreDropped)
         beginInChannel();
         const size_t first = pages.count() - 1;
         c.interrupt(state);
-        const std::vector<qint64> before = idsOf(state.items());
+        const std::vector<qint64> before = recordIDs(state.items());
         if (c.fails)
             pages.fail(first, APIError::transport(QStringLiteral("gone")));
         else
             pages.succeed(first, page({ 100, 7, 99 }, true, true));
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
-        EXPECT_EQ(idsOf(state.items()), before);
+        EXPECT_EQ(recordIDs(state.items()), before);
         EXPECT_FALSE(state.error());
         EXPECT_FALSE(state.hasOlder());
         pages.cancelPending();
@@ -346,14 +339,14 @@ TEST_F(ArticleNavigationStateTest, FilterRestartsFromTheOpenArticleInTheNewScope
     const quint64 generation = state.generation();
     state.filter(40, item(7));
     EXPECT_EQ(state.generation(), generation + 1);
-    EXPECT_EQ(idsOf(state.items()), std::vector<qint64> { 7 });
+    EXPECT_EQ(recordIDs(state.items()), std::vector<qint64> { 7 });
     EXPECT_FALSE(state.hasOlder());
     EXPECT_FALSE(state.hasNewer());
     EXPECT_EQ(recorder.posts.size(), 1u);
     waitForFetches(2);
     EXPECT_EQ(fetches[1], (FetchCall { 3, 40, 7, std::nullopt, std::nullopt }));
     answer(1, page({ 7, 3 }, true));
-    EXPECT_EQ(idsOf(state.items()), (std::vector<qint64> { 7, 3 }));
+    EXPECT_EQ(recordIDs(state.items()), (std::vector<qint64> { 7, 3 }));
     EXPECT_EQ(state.channelID(), 3);
     EXPECT_EQ(state.feedID(), 40);
 }
