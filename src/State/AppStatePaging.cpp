@@ -1,0 +1,117 @@
+// Paging of the shown list, stepping to the next or previous article, read state and
+// impressions.
+
+#include "State/AppState.h"
+
+#include "Networking/APIClient.h"
+#include "Networking/PostsAPI.h"
+#include "State/ArticleNavigationState.h"
+#include "Support/DetachedTask.h"
+#include "Support/NotificationNames.h"
+#include "Support/RecordIDs.h"
+#include "Support/TaskOutcome.h"
+
+#include <QPointer>
+
+QCoro::Task<void> AppState::loadMoreItems()
+{
+    if (!m_loadedSelection || *m_loadedSelection != m_selection || !m_hasMore || m_isLoadingMore || m_isLoadingItems
+        || m_isRefreshingFeeds || !m_nextCursor)
+        co_return;
+    QPointer<AppState> self(this);
+    const quint64 generation = m_loadGeneration;
+    const QString cursor = *m_nextCursor;
+    const SidebarSelection selection = m_selection;
+    const bool frontPage = isFrontPage(selection);
+    m_isLoadingMore = true;
+    m_loadMoreError = std::nullopt;
+    post(NotificationName::loadingChanged);
+
+    std::optional<FeedItemsPage> page = co_await valueOrNone(m_postsAPI.posts(selection, cursor));
+    // A reset or replaced list has cleared the flag already; its pages must not land here.
+    if (!self || m_loadGeneration != generation)
+        co_return;
+    // A front page that answers with the cursor it was given would repeat itself forever.
+    if (page && frontPage && page->hasMore && page->nextCursor == cursor)
+        page.reset();
+    if (page) {
+        QSet<qint64> listed = recordIDSet(m_items);
+        std::vector<FeedItem> added;
+        for (const FeedItem& item : page->items) {
+            if (listed.contains(item.id))
+                continue;
+            listed.insert(item.id);
+            added.push_back(item);
+        }
+        m_items.insert(m_items.end(), added.begin(), added.end());
+        if (frontPage && !added.empty())
+            m_frontPageContinuations.push_back(std::move(added));
+        addReadIDs(page->readItemIDs);
+        takeCursor(*page);
+        post(NotificationName::itemsChanged);
+    } else if (frontPage) {
+        // "Try again" sends the same cursor.
+        m_loadMoreError = QStringLiteral("Couldn’t load more posts.");
+    } else {
+        m_hasMore = false;
+    }
+    m_isLoadingMore = false;
+    post(NotificationName::loadingChanged);
+}
+
+void AppState::selectAdjacentItem(int offset)
+{
+    if (isCollection(m_selection))
+        return;
+    if (m_articleNavigation->isActive() && m_selectedItemID) {
+        detach(selectNavigationNeighbour(*m_selectedItemID, offset));
+        return;
+    }
+    if (m_items.empty())
+        return;
+    const std::optional<size_t> index = m_selectedItemID ? indexOfItem(m_items, *m_selectedItemID) : std::nullopt;
+    if (!index) {
+        setSelectedItemID(m_items.front().id);
+        return;
+    }
+    const qint64 target = qint64(*index) + offset;
+    if (target < 0)
+        return;
+    if (target < qint64(m_items.size())) {
+        setSelectedItemID(m_items[size_t(target)].id);
+        return;
+    }
+    // Past the end: the next press moves on once the page is there.
+    startLater([this] { return loadMoreItems(); });
+}
+
+QCoro::Task<void> AppState::selectNavigationNeighbour(qint64 from, int offset)
+{
+    QPointer<AppState> self(this);
+    const std::optional<FeedItem> item = co_await m_articleNavigation->adjacent(from, offset);
+    if (!self || !item || m_selectedItemID != from || !m_articleNavigation->isActive())
+        co_return;
+    setSelectedItemID(item->id);
+}
+
+void AppState::markAllRead()
+{
+    for (const FeedItem& item : m_items) {
+        if (m_readItemIDs.contains(item.id))
+            continue;
+        m_readItemIDs.insert(item.id);
+        track(QStringLiteral("detail_view"), item.id);
+    }
+    saveStartupCache();
+    post(NotificationName::readStateChanged);
+}
+
+void AppState::trackImpression(qint64 itemID)
+{
+    track(QStringLiteral("impression"), itemID);
+}
+
+void AppState::track(const QString& event, qint64 itemID)
+{
+    m_api.track(event, itemID, selectionChannelID(), std::nullopt, std::nullopt);
+}
