@@ -26,5 +26,6 @@ int main(int argc, char** argv)
 
     MainWindowController window;
     window.show();
+    window.start();
     return QApplication::exec();
 }

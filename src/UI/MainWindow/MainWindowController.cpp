@@ -3,6 +3,9 @@
 #include "Auth/AuthStore.h"
 #include "Auth/OAuthError.h"
 #include "Platform/NotificationCenter.h"
+#include "Platform/UserDefaults.h"
+#include "State/AppState.h"
+#include "Support/AppConfig.h"
 #include "Support/NotificationNames.h"
 
 #include <QLabel>
@@ -10,6 +13,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -36,22 +40,42 @@ MainWindowController::MainWindowController(QWidget* parent)
     setWindowTitle(QStringLiteral("Quenlark"));
     resize(900, 600);
     m_emailLabel->setTextFormat(Qt::PlainText);
-    auto* signOutButton = new QPushButton(tr("Sign Out"));
     m_pages->addWidget(centeredPage({m_signInButton}));
-    m_pages->addWidget(centeredPage({m_emailLabel, signOutButton}));
+    m_pages->addWidget(centeredPage({m_emailLabel}));
     setCentralWidget(m_pages);
 
     connect(m_signInButton, &QPushButton::clicked, this, [this] { signIn(); });
-    connect(signOutButton, &QPushButton::clicked, this, &MainWindowController::signOut);
-    NotificationCenter::shared().observe(NotificationName::authStateChanged, this, [this](QObject*) { showSessionState(); });
-    showSessionState();
+    NotificationCenter::shared().observe(NotificationName::authStateChanged, this, [this](QObject*) { applyAuthState(); });
 }
 
-void MainWindowController::showSessionState()
+void MainWindowController::start()
+{
+    // Outside production builds the sign-in screen can be looked at while signed in.
+    const bool previewSignIn = AppConfig::buildChannel() != AppConfig::BuildChannel::production
+        && AppConfig::defaults().boolean(QStringLiteral("QuenlarkPreviewSignIn"));
+    if (previewSignIn)
+        showSignIn();
+    else
+        applyAuthState();
+}
+
+void MainWindowController::applyAuthState()
 {
     const AuthStore& auth = AuthStore::shared();
-    m_pages->setCurrentIndex(auth.isSignedIn() ? 1 : 0);
+    if (!auth.isSignedIn()) {
+        AppState::shared().reset();
+        showSignIn();
+        return;
+    }
     m_emailLabel->setText(auth.email().value_or(QString()));
+    m_pages->setCurrentIndex(1);
+    // On the next turn of the event loop, so that the window's first frame never waits for it.
+    QTimer::singleShot(0, this, [] { AppState::shared().loadEverything(); });
+}
+
+void MainWindowController::showSignIn()
+{
+    m_pages->setCurrentIndex(0);
 }
 
 QCoro::Task<void> MainWindowController::signIn()
@@ -77,10 +101,4 @@ QCoro::Task<void> MainWindowController::signIn()
         alert->setAttribute(Qt::WA_DeleteOnClose);
         alert->open();
     }
-}
-
-void MainWindowController::signOut()
-{
-    AuthStore::shared().discardStoredSession();
-    NotificationCenter::shared().post(NotificationName::authStateChanged);
 }

@@ -8,16 +8,20 @@ class QPushButton;
 class QStackedWidget;
 
 // The application's window. For now it shows the session: signed out, a button to sign in;
-// signed in, the account's e-mail and a button to sign out.
+// signed in, the account's e-mail.
 class MainWindowController : public QMainWindow {
     Q_OBJECT
 public:
     explicit MainWindowController(QWidget* parent = nullptr);
 
+    // Called once after the window is shown: shows the sign-in screen, or the account and
+    // loads everything of the signed-in user.
+    void start();
+
 private:
-    void showSessionState();
+    void applyAuthState();
+    void showSignIn();
     QCoro::Task<void> signIn();
-    void signOut();
 
     QStackedWidget* m_pages;
     QPushButton* m_signInButton;
