@@ -1,27 +1,27 @@
-// Loads 200 distinct favicons and 50 article images from a loopback server into a view, cold
+// Loads 200 distinct favicons and 50 article images from the local service into a view, cold
 // (empty caches) and warm (from the disk caches of the cold pass), and reports how long the
 // GUI thread was blocked at most. Goals: no stall above 16 ms; the warm pass at least five
 // times faster than the cold one.
+//
+// The service answers every picture after a short delay, as a site on the internet does: on
+// loopback the network would cost nothing and a disk cache could only lose.
 
 #include "Support/ArticleImageCache.h"
 #include "Support/FaviconCache.h"
 #include "Support/ImageLoader.h"
 #include "UI/Foundation/ArticleImageView.h"
 #include "UI/Foundation/FeedIconView.h"
-#include "support/StaticHttpServer.h"
+#include "LocalService.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGridLayout>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
-#include <QPainter>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
@@ -30,50 +30,27 @@ namespace {
 constexpr int faviconCount = 200;
 constexpr int articleCount = 50;
 
-QByteArray encode(const QImage& image, const char* format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format, 85);
-    return bytes;
-}
+constexpr int roundTripMs = 60;
 
-// Pictures with some detail, so that they cost what real ones cost to decode.
-QImage picture(int width, int height, int seed)
+// Started once, before anything is measured; it serves from a thread of its own, so that its
+// work is not counted as the client's.
+LocalService& service()
 {
-    QImage image(width, height, QImage::Format_RGB32);
-    QPainter painter(&image);
-    QLinearGradient gradient(0, 0, width, height);
-    gradient.setColorAt(0, QColor::fromHsv(seed * 37 % 360, 180, 220));
-    gradient.setColorAt(1, QColor::fromHsv(seed * 91 % 360, 200, 90));
-    painter.fillRect(image.rect(), gradient);
-    for (int i = 0; i < 40; ++i) {
-        painter.setBrush(QColor::fromHsv((seed * 13 + i * 29) % 360, 150, 200, 160));
-        painter.drawEllipse(QPointF((i * 97 + seed * 31) % width, (i * 53 + seed * 17) % height), width / 8.0, height / 6.0);
-    }
-    return image;
-}
-
-// The server answers on a thread of its own, so that its work is not counted as the client's.
-StaticHttpServer& server()
-{
-    static StaticHttpServer* instance = [] {
-        auto* thread = new QThread;
-        thread->start();
-        auto* context = new QObject;
-        context->moveToThread(thread);
-        StaticHttpServer* s = nullptr;
-        QMetaObject::invokeMethod(context, [&s] {
-            s = new StaticHttpServer;
-            for (int i = 0; i < faviconCount; ++i)
-                s->serve(QStringLiteral("/favicon/%1.png").arg(i), { encode(picture(32, 32, i), "png"), "image/png" });
-            for (int i = 0; i < articleCount; ++i)
-                s->serve(QStringLiteral("/article/%1.jpg").arg(i), { encode(picture(1200, 800, i), "jpeg"), "image/jpeg" });
-        }, Qt::BlockingQueuedConnection);
+    static LocalService* instance = [] {
+        auto* s = new LocalService;
+        if (!s->start())
+            qFatal("The local service did not start");
+        Fault roundTrip;
+        roundTrip.delayMs = roundTripMs;
+        s->setFault(QStringLiteral("GET"), QStringLiteral("/demo-assets/**"), roundTrip);
         return s;
     }();
     return *instance;
+}
+
+QUrl picture(const char* folder, int index)
+{
+    return QUrl(service().baseUrl().toString() + QStringLiteral("/demo-assets/%1/bench-%2.png").arg(QLatin1String(folder)).arg(index));
 }
 
 // The longest time between two turns of the GUI thread's event loop, measured by a timer that
@@ -141,7 +118,7 @@ struct Pass {
 // Builds the view, loads every picture into it and waits until all are shown.
 Pass loadIntoView(const Disk& disk)
 {
-    StaticHttpServer& pictures = server();  // generated before anything is measured
+    service();
     auto loader = startRun(disk);
     QWidget window;
     auto* grid = new QGridLayout(&window);
@@ -167,9 +144,9 @@ Pass loadIntoView(const Disk& disk)
     clock.start();
     int remaining = faviconCount + articleCount;
     for (int i = 0; i < faviconCount; ++i)
-        showFavicon(*loader, pictures.url(QStringLiteral("/favicon/%1.png").arg(i)), icons[size_t(i)], remaining);
+        showFavicon(*loader, picture("favicons", i), icons[size_t(i)], remaining);
     for (int i = 0; i < articleCount; ++i)
-        showArticleImage(*loader, pictures.url(QStringLiteral("/article/%1.jpg").arg(i)), images[size_t(i)], remaining);
+        showArticleImage(*loader, picture("images", i), images[size_t(i)], remaining);
     while (remaining > 0)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     const Pass pass { double(clock.nsecsElapsed()) / 1e6, meter.longestMs() };
@@ -212,6 +189,24 @@ void WarmPass(benchmark::State& state)
     state.counters["speedup_over_cold"] = coldMs / (total / double(state.iterations()));
 }
 
+// The same wait with nothing to load: the stalls the machine itself causes (other processes,
+// a busy virtual machine), against which the two passes are read.
+void IdleLoop(benchmark::State& state)
+{
+    double longest = 0;
+    for (auto _ : state) {
+        StallMeter meter;
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 1000)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        longest = std::max(longest, meter.longestMs());
+    }
+    report(state, longest);
+}
+
+BENCHMARK(IdleLoop)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(ColdPass)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(WarmPass)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
