@@ -1,0 +1,41 @@
+#include "UI/Sidebar/NavigationDragSelection.h"
+
+#include <QItemSelectionModel>
+
+namespace {
+QList<QPersistentModelIndex> navigationSelectedRows(const QItemSelectionModel& selection)
+{
+    QList<QPersistentModelIndex> rows;
+    for (const QModelIndex& index : selection.selectedRows())
+        rows.append(index);
+    return rows;
+}
+} // namespace
+
+void NavigationDragSelection::pressBegan(const QItemSelectionModel& selection)
+{
+    m_before = navigationSelectedRows(selection);
+    isTracking = true;
+    beganDragging = false;
+}
+
+void NavigationDragSelection::pressEnded(QItemSelectionModel& selection)
+{
+    if (beganDragging) {
+        // A drop may have rebuilt the rows meanwhile; the host has then mirrored its state
+        // already and the old rows no longer exist.
+        const bool rowsSurvived = std::all_of(m_before.cbegin(), m_before.cend(),
+            [](const QPersistentModelIndex& index) { return index.isValid(); });
+        if (rowsSurvived) {
+            QItemSelection before;
+            for (const QPersistentModelIndex& index : std::as_const(m_before))
+                before.select(index, index);
+            selection.select(before, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        }
+    }
+    const bool changed = navigationSelectedRows(selection) != m_before;
+    isTracking = false;
+    m_before.clear();
+    if (!beganDragging && changed && commitSelection)
+        commitSelection();
+}

@@ -1,0 +1,6 @@
+#include "UI/Sidebar/NavigationOutlineView.h"
+
+NavigationOutlineView::NavigationOutlineView(QWidget* parent)
+    : NavigationItemView<QTreeView>(parent)
+{
+}

@@ -1,0 +1,6 @@
+#include "UI/Sidebar/NavigationTableView.h"
+
+NavigationTableView::NavigationTableView(QWidget* parent)
+    : NavigationItemView<QListView>(parent)
+{
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QHash>
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <functional>
+
+class ImageLoader;
+class QAbstractItemView;
+class SidebarCellView;
+
+// Draws the rows of a navigation list with SidebarCellViews. The host picks and configures
+// the cell of each row in `cellFor` (usually with dequeue()); a row without a cell draws
+// nothing. Cells are kept per identifier and reused for every row that asks for it.
+class SidebarCellDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using CellFor = std::function<SidebarCellView*(SidebarCellDelegate& cells, const QModelIndex& index)>;
+
+    static constexpr int rowHeight = 28;
+
+    // Installs itself as `view`'s delegate. `images` absent: the shared image loader.
+    SidebarCellDelegate(QAbstractItemView& view, CellFor cellFor, ImageLoader* images = nullptr);
+
+    // The cell kept under `identifier`, created on first use.
+    SidebarCellView& dequeue(const QString& identifier);
+    // The cell that `index` is drawn with, configured for it; null when it has none.
+    SidebarCellView* cell(const QModelIndex& index);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    QPointer<QAbstractItemView> m_view;
+    CellFor m_cellFor;
+    ImageLoader* m_images;
+    QHash<QString, SidebarCellView*> m_cells;
+};
