@@ -1,0 +1,21 @@
+#include "UI/Reader/ArticleSpeechController.h"
+
+ArticleSpeechController& ArticleSpeechController::shared()
+{
+    static ArticleSpeechController controller;
+    return controller;
+}
+
+void ArticleSpeechController::stop()
+{
+    key.reset();
+    phase = Phase::idle;
+}
+
+void ArticleSpeechController::togglePause()
+{
+    if (phase == Phase::speaking)
+        phase = Phase::paused;
+    else if (phase == Phase::paused)
+        phase = Phase::speaking;
+}
