@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QObject>
+
+class QDBusVariant;
+
+// Whether the desktop asks for less motion: GNOME's "enable-animations" switched off, as the
+// settings portal reports it, followed live. Off until the portal answers, and without one.
+class ReduceMotion : public QObject {
+    Q_OBJECT
+public:
+    explicit ReduceMotion(QObject* parent = nullptr);
+
+    static ReduceMotion& shared();
+
+    bool isEnabled() const { return m_enabled; }
+
+private Q_SLOTS:
+    void settingChanged(const QString& group, const QString& key, const QDBusVariant& value);
+
+private:
+    void update(const QVariant& animationsEnabled);
+
+    bool m_enabled = false;
+};

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QGraphicsOpacityEffect;
+class QLabel;
+class QVariantAnimation;
+
+// Shows one of a fixed list of child views at a time. A switch with a transition cross-fades
+// from the old content and slides the new one in by 18 pixels, from the right going forward
+// and from the left going back; with Reduce Motion it only cross-fades. A child is mounted,
+// and so first shown, only when it is first made visible.
+class ContentHostController : public QWidget {
+    Q_OBJECT
+public:
+    enum class Transition { forward, back };
+
+    static constexpr int durationMs = 180;
+    static constexpr int slideDistance = 18;
+
+    using ReduceMotionTest = std::function<bool()>;
+
+    // Takes ownership of `controllers`. `initialIndex` must lie within the list; an absent
+    // `reduceMotion` asks the desktop.
+    ContentHostController(std::vector<QWidget*> controllers, int initialIndex, ReduceMotionTest reduceMotion = {},
+        QWidget* parent = nullptr);
+
+    using QWidget::show;
+    // Makes the child at `index` (within the list) the visible one; animated only with a
+    // transition while the host is on screen.
+    void show(int index, std::optional<Transition> transition);
+
+    const std::vector<QWidget*>& controllers() const { return m_controllers; }
+    int visibleIndex() const { return m_visibleIndex; }
+    // The host lays out its children once it is first shown.
+    bool isViewLoaded() const { return m_loaded; }
+    bool isMounted(int index) const { return m_mounted[size_t(index)]; }
+
+    // The running cross-fade and the horizontal offset of the slide (0 at rest).
+    bool isFading() const;
+    bool isSliding() const;
+    int slideOffset() const { return m_offset; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void loadView();
+    void mount(int index);
+    void stopAnimations();
+    void startFade(const QPixmap& snapshot);
+    void startSlide(Transition transition);
+    void setOffset(int offset);
+    void placeChildren();
+
+    std::vector<QWidget*> m_controllers;
+    std::vector<bool> m_mounted;
+    int m_visibleIndex;
+    ReduceMotionTest m_reduceMotion;
+    bool m_loaded = false;
+    int m_offset = 0;
+    QLabel* m_snapshot;
+    QGraphicsOpacityEffect* m_snapshotOpacity;
+    QVariantAnimation* m_fade;
+    QVariantAnimation* m_slide;
+};

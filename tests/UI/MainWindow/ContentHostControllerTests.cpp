@@ -1,0 +1,163 @@
+#include "support/Await.h"
+
+#include "UI/MainWindow/ContentHostController.h"
+
+#include <QEvent>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using testing_support::waitUntil;
+
+namespace {
+
+// A child that counts how often it was shown, standing for a view built on first show.
+class ProbeView : public QWidget {
+public:
+    int shows = 0;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        ++shows;
+        QWidget::showEvent(event);
+    }
+};
+
+// A host of three probes in a window, with a switchable Reduce Motion.
+struct HostedProbes {
+    explicit HostedProbes(int initialIndex = 0)
+        : probes { new ProbeView, new ProbeView, new ProbeView }
+        , host(new ContentHostController({ probes[0], probes[1], probes[2] }, initialIndex,
+              [this] { return reduceMotion; }, &window))
+    {
+        window.resize(400, 300);
+        host->setGeometry(0, 0, 400, 300);
+    }
+
+    void showWindow()
+    {
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+
+    QWidget window;
+    std::vector<ProbeView*> probes;
+    bool reduceMotion = false;
+    ContentHostController* host;
+};
+
+TEST(ContentHostController, MountsOnlyTheVisibleChildWhenFirstShown)
+{
+    HostedProbes hosted(1);
+    EXPECT_FALSE(hosted.host->isViewLoaded());
+    // Before the host is on screen a switch only records the index.
+    hosted.host->show(2, ContentHostController::Transition::forward);
+    EXPECT_EQ(hosted.host->visibleIndex(), 2);
+    EXPECT_FALSE(hosted.host->isMounted(2));
+
+    hosted.showWindow();
+    EXPECT_TRUE(hosted.host->isViewLoaded());
+    EXPECT_FALSE(hosted.host->isMounted(0));
+    EXPECT_FALSE(hosted.host->isMounted(1));
+    EXPECT_TRUE(hosted.host->isMounted(2));
+    EXPECT_TRUE(hosted.probes[2]->isVisible());
+    EXPECT_EQ(hosted.probes[2]->geometry(), hosted.host->rect());
+    EXPECT_EQ(hosted.probes[0]->shows + hosted.probes[1]->shows, 0);
+    EXPECT_FALSE(hosted.host->isFading());
+
+    // A later switch mounts its child, shows it alone and leaves the third never shown.
+    hosted.host->show(1, std::nullopt);
+    EXPECT_TRUE(hosted.probes[1]->isVisible());
+    EXPECT_FALSE(hosted.probes[2]->isVisible());
+    EXPECT_EQ(hosted.probes[0]->shows, 0);
+    EXPECT_EQ(hosted.probes[2]->parentWidget(), hosted.host);
+}
+
+TEST(ContentHostController, SwitchingToTheVisibleChildDoesNothing)
+{
+    HostedProbes hosted;
+    hosted.showWindow();
+    hosted.host->show(0, ContentHostController::Transition::forward);
+    EXPECT_FALSE(hosted.host->isFading());
+    EXPECT_FALSE(hosted.host->isSliding());
+    EXPECT_EQ(hosted.probes[0]->shows, 1);
+}
+
+TEST(ContentHostController, SwitchesAtOnceWhileNotOnScreen)
+{
+    HostedProbes hosted;
+    hosted.showWindow();
+    hosted.window.hide();
+    hosted.host->show(1, ContentHostController::Transition::forward);
+    EXPECT_EQ(hosted.host->visibleIndex(), 1);
+    EXPECT_FALSE(hosted.host->isFading());
+    EXPECT_FALSE(hosted.host->isSliding());
+    EXPECT_EQ(hosted.host->slideOffset(), 0);
+}
+
+TEST(ContentHostController, TransitionsCrossFadeAndSlideFromTheirSide)
+{
+    struct Case {
+        ContentHostController::Transition transition;
+        int startOffset;
+    };
+    for (const Case& c : { Case { ContentHostController::Transition::forward, 18 },
+             Case { ContentHostController::Transition::back, -18 } }) {
+        HostedProbes hosted;
+        hosted.showWindow();
+        hosted.host->show(1, c.transition);
+        EXPECT_TRUE(hosted.host->isFading());
+        EXPECT_TRUE(hosted.host->isSliding());
+        EXPECT_EQ(hosted.host->slideOffset(), c.startOffset);
+        EXPECT_EQ(hosted.probes[1]->x(), c.startOffset);
+        EXPECT_FALSE(hosted.probes[0]->isVisible());
+
+        ASSERT_TRUE(waitUntil([&] { return !hosted.host->isFading() && !hosted.host->isSliding(); }, 2000));
+        EXPECT_EQ(hosted.host->slideOffset(), 0);
+        EXPECT_EQ(hosted.probes[1]->geometry(), hosted.host->rect());
+    }
+}
+
+TEST(ContentHostController, ReduceMotionKeepsTheFadeAndDropsTheSlide)
+{
+    HostedProbes hosted;
+    hosted.showWindow();
+    hosted.host->show(1, ContentHostController::Transition::forward);
+    ASSERT_TRUE(hosted.host->isSliding());
+
+    // Switched on in the middle of a slide: the next switch stops it where it is.
+    hosted.reduceMotion = true;
+    hosted.host->show(2, ContentHostController::Transition::back);
+    EXPECT_TRUE(hosted.host->isFading());
+    EXPECT_FALSE(hosted.host->isSliding());
+    EXPECT_EQ(hosted.host->slideOffset(), 0);
+    EXPECT_EQ(hosted.probes[2]->geometry(), hosted.host->rect());
+}
+
+TEST(ContentHostController, AnInterruptedSlideContinuesFromWhereItIs)
+{
+    HostedProbes hosted;
+    hosted.showWindow();
+    hosted.host->show(1, ContentHostController::Transition::forward);
+    ASSERT_TRUE(waitUntil([&] { return hosted.host->slideOffset() < 18; }, 2000));
+    ASSERT_TRUE(hosted.host->isSliding());
+    const int reached = hosted.host->slideOffset();
+
+    hosted.host->show(2, ContentHostController::Transition::forward);
+    EXPECT_EQ(hosted.host->slideOffset(), reached);
+    EXPECT_TRUE(hosted.host->isSliding());
+    EXPECT_TRUE(hosted.host->isFading());
+}
+
+TEST(ContentHostController, ASwitchWithoutTransitionStopsARunningOne)
+{
+    HostedProbes hosted;
+    hosted.showWindow();
+    hosted.host->show(1, ContentHostController::Transition::forward);
+    hosted.host->show(0, std::nullopt);
+    EXPECT_FALSE(hosted.host->isFading());
+    EXPECT_FALSE(hosted.host->isSliding());
+    EXPECT_EQ(hosted.probes[0]->geometry(), hosted.host->rect());
+}
+
+} // namespace
