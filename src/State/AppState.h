@@ -76,6 +76,7 @@ public:
     const std::vector<SavedSearch>& savedSearches() const { return m_savedSearches; }
     const std::map<qint64, std::vector<SavedSearchFeed>>& savedSearchFeeds() const { return m_savedSearchFeeds; }
     bool isSavingChannelOrder() const { return m_isSavingChannelOrder; }
+    bool isSavingFeedOrder(qint64 channelID) const { return m_savingFeedOrders.contains(channelID); }
     bool isSavingSavedSearchOrder() const { return m_isSavingSavedSearchOrder; }
 
     // Selection and article list.
