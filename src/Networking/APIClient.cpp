@@ -46,13 +46,41 @@ void appendPercentEncoded(QString& result, char32_t codePoint)
         result += QLatin1Char('%') + QString::number(quint8(byte), 16).toUpper().rightJustified(2, QLatin1Char('0'));
 }
 
-// "/connected-accounts/" and the account's id as one segment, then `action` when given.
-QString accountPath(const QString& id, const QString& action = QString())
+// `collection` and one item's path segment, then `action` when given.
+QString itemPath(const QString& collection, const QString& segment, const QString& action = QString())
 {
-    QString path = QStringLiteral("/connected-accounts/") + APIClient::pathID(id);
+    QString path = collection + segment;
     if (!action.isEmpty())
         path += QLatin1Char('/') + action;
     return path;
+}
+
+// "/connected-accounts/" and the account's id as one segment, then `action` when given.
+QString accountPath(const QString& id, const QString& action = QString())
+{
+    return itemPath(QStringLiteral("/connected-accounts/"), APIClient::pathID(id), action);
+}
+
+// "/highlights/" and the highlight's key: its slug as one segment, or its decimal id for a
+// highlight without one. An empty slug would address the collection itself.
+QString highlightPath(const Highlight& highlight)
+{
+    if (highlight.slug && !highlight.slug->isEmpty())
+        return QStringLiteral("/highlights/") + APIClient::pathID(*highlight.slug);
+    if (highlight.id <= 0)
+        throw PathSegmentError(QString::number(highlight.id));
+    return QStringLiteral("/highlights/") + decimalText(highlight.id);
+}
+
+// "/opml/imports/" and the import's id as one segment, then `action` when given.
+QString importPath(const QString& id, const QString& action = QString())
+{
+    return itemPath(QStringLiteral("/opml/imports/"), APIClient::pathID(id), action);
+}
+
+QString newsletterPath(qint64 feedID, const QString& action = QString())
+{
+    return itemPath(QStringLiteral("/newsletters/feeds/"), decimalText(feedID), action);
 }
 
 struct CreateChannelBody {
@@ -508,6 +536,109 @@ QCoro::Task<void> APIClient::markBookmarkRead(QString slug)
 {
     co_await sendWithoutResult("PATCH", QStringLiteral("/bookmarks/") + pathID(slug), {},
         AnyEncodable::member(QStringLiteral("is_read"), true));
+}
+
+// Highlights
+
+QCoro::Task<HighlightsPage> APIClient::highlights(std::optional<qint64> itemID, std::optional<QString> bookmarkSlug,
+    std::optional<QString> feedSlug, std::optional<qint64> before, std::optional<qint64> relatedTo)
+{
+    // A bookmark's highlights are found by its slug alone.
+    if (bookmarkSlug)
+        itemID.reset();
+    const APIQuery query {
+        { QStringLiteral("item_id"), decimalText(itemID) },
+        { QStringLiteral("bookmark_slug"), std::move(bookmarkSlug) },
+        { QStringLiteral("feed_slug"), std::move(feedSlug) },
+        { QStringLiteral("before"), decimalText(before) },
+        { QStringLiteral("related_to"), decimalText(relatedTo) },
+    };
+    co_return co_await send<HighlightsPage>("GET", QStringLiteral("/highlights"), query);
+}
+
+QCoro::Task<std::vector<HighlightFeed>> APIClient::highlightFeeds()
+{
+    co_return co_await send<std::vector<HighlightFeed>>("GET", QStringLiteral("/highlights/feeds"));
+}
+
+QCoro::Task<CreatedHighlight> APIClient::createHighlight(CreateHighlight highlight)
+{
+    co_return co_await send<CreatedHighlight>("POST", QStringLiteral("/highlights"), {}, std::move(highlight));
+}
+
+QCoro::Task<void> APIClient::updateHighlight(Highlight highlight, QString note)
+{
+    co_await sendWithoutResult("PATCH", highlightPath(highlight), {}, AnyEncodable::member(QStringLiteral("note"), std::move(note)));
+}
+
+QCoro::Task<void> APIClient::deleteHighlight(Highlight highlight)
+{
+    co_await sendWithoutResult("DELETE", highlightPath(highlight));
+}
+
+// OPML
+
+QCoro::Task<OPMLExport> APIClient::exportOPML(bool includePrivate)
+{
+    const APIQuery query { { QStringLiteral("include_private"),
+        includePrivate ? std::optional<QString>(QStringLiteral("true")) : std::nullopt } };
+    APIRequest request { "GET", QStringLiteral("/opml/export"), query, std::nullopt, jsonContentType };
+    const HTTPTransfer transfer = co_await perform(std::move(request));
+    co_return OPMLExport::read(transfer.body, transfer.header("Content-Disposition"), QDateTime::currentDateTimeUtc());
+}
+
+QCoro::Task<QByteArray> APIClient::uploadOPML(QString path, OPMLUpload upload, std::optional<QByteArray> plan)
+{
+    const QString contentType = QStringLiteral("multipart/form-data; boundary=") + upload.boundary;
+    APIRequest request { "POST", std::move(path), {}, upload.multipartBody(plan), contentType };
+    const HTTPTransfer transfer = co_await perform(std::move(request));
+    co_return transfer.body;
+}
+
+QCoro::Task<OPMLPreview> APIClient::previewOPML(OPMLUpload upload)
+{
+    const QByteArray answer = co_await uploadOPML(QStringLiteral("/opml/preview"), std::move(upload), std::nullopt);
+    co_return decoded<APIEnvelope<OPMLPreview>>(answer).data;
+}
+
+QCoro::Task<OPMLImportStatus> APIClient::startOPMLImport(OPMLUpload upload, OPMLImportPlan plan)
+{
+    const QByteArray planJSON = AnyEncodable(std::move(plan)).encoded();
+    const QByteArray answer = co_await uploadOPML(QStringLiteral("/opml/imports"), std::move(upload), planJSON);
+    co_return decoded<APIEnvelope<OPMLImportStatus>>(answer).data;
+}
+
+QCoro::Task<std::optional<OPMLImportStatus>> APIClient::opmlImportStatus(QString id)
+{
+    co_return co_await send<std::optional<OPMLImportStatus>>("GET", importPath(id));
+}
+
+QCoro::Task<OPMLImportStatus> APIClient::retryOPMLImport(QString id)
+{
+    co_return co_await send<OPMLImportStatus>("POST", importPath(id, QStringLiteral("retry")));
+}
+
+// Newsletters
+
+QCoro::Task<NewsletterAddress> APIClient::newsletterAddress()
+{
+    co_return co_await send<NewsletterAddress>("GET", QStringLiteral("/newsletters/address"));
+}
+
+QCoro::Task<NewsletterSender> APIClient::newsletterSender(qint64 feedID)
+{
+    co_return co_await send<NewsletterSender>("GET", newsletterPath(feedID));
+}
+
+QCoro::Task<NewsletterSender> APIClient::setNewsletterBlocked(qint64 feedID, bool blocked)
+{
+    co_return co_await send<NewsletterSender>("POST", newsletterPath(feedID, QStringLiteral("block")), {},
+        AnyEncodable::member(QStringLiteral("blocked"), blocked));
+}
+
+QCoro::Task<NewsletterSender> APIClient::unsubscribeNewsletter(qint64 feedID)
+{
+    co_return co_await send<NewsletterSender>("POST", newsletterPath(feedID, QStringLiteral("unsubscribe")));
 }
 
 // Events

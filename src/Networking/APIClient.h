@@ -7,7 +7,13 @@
 #include "Networking/ArticleSearchAPI.h"
 #include "Networking/ConnectedAccountsAPI.h"
 #include "Networking/HTTPTransfer.h"
+#include "Networking/Highlight.h"
 #include "Networking/NavigationAPI.h"
+#include "Networking/NewsletterAddress.h"
+#include "Networking/NewsletterSender.h"
+#include "Networking/OPMLExport.h"
+#include "Networking/OPMLImportStatus.h"
+#include "Networking/OPMLUpload.h"
 #include "Networking/PostsAPI.h"
 #include "Networking/ReaderBoilerplate.h"
 #include "Networking/SavedSearchAPI.h"
@@ -138,6 +144,34 @@ public:
     QCoro::Task<void> deleteBookmark(QString slug);
     QCoro::Task<void> markBookmarkRead(QString slug);
 
+    // Highlights of an article, of a bookmark (which wins over the article), of a source feed or
+    // related to an article; `before` is the previous page's next cursor.
+    QCoro::Task<HighlightsPage> highlights(std::optional<qint64> itemID, std::optional<QString> bookmarkSlug,
+        std::optional<QString> feedSlug, std::optional<qint64> before, std::optional<qint64> relatedTo);
+    // The sources that have highlights.
+    QCoro::Task<std::vector<HighlightFeed>> highlightFeeds();
+    QCoro::Task<CreatedHighlight> createHighlight(CreateHighlight highlight);
+    // A highlight is addressed by its slug, or by its id when the slug is absent or empty; one
+    // with neither is refused with PathSegmentError before anything is sent.
+    QCoro::Task<void> updateHighlight(Highlight highlight, QString note);
+    QCoro::Task<void> deleteHighlight(Highlight highlight);
+
+    // OPML. The export is the file itself, without the envelope; the preview and the import
+    // upload the file as multipart form data. Import ids are sent as single path segments.
+    QCoro::Task<OPMLExport> exportOPML(bool includePrivate);
+    QCoro::Task<OPMLPreview> previewOPML(OPMLUpload upload);
+    QCoro::Task<OPMLImportStatus> startOPMLImport(OPMLUpload upload, OPMLImportPlan plan);
+    // Absent when the service knows no such import.
+    QCoro::Task<std::optional<OPMLImportStatus>> opmlImportStatus(QString id);
+    QCoro::Task<OPMLImportStatus> retryOPMLImport(QString id);
+
+    // Newsletters: the person's address, and one sender by its newsletter feed. The changes
+    // answer with the sender as the service now has it.
+    QCoro::Task<NewsletterAddress> newsletterAddress();
+    QCoro::Task<NewsletterSender> newsletterSender(qint64 feedID);
+    QCoro::Task<NewsletterSender> setNewsletterBlocked(qint64 feedID, bool blocked);
+    QCoro::Task<NewsletterSender> unsubscribeNewsletter(qint64 feedID);
+
     // Reading events ("impression", "detail_view", "reader_load"), sent by a task of their own:
     // the call returns at once and every failure is dropped. An absent channel, value or
     // metadata is left out, and so is a value that is not a finite number.
@@ -163,6 +197,9 @@ private:
     // Encodes the body, runs perform with "application/json" and returns the answer's bytes.
     QCoro::Task<QByteArray> exchangeJSON(QByteArray method, QString path, APIQuery query,
         std::optional<AnyEncodable> body);
+    // Uploads an OPML file (with the import's plan when given) as multipart form data to
+    // `path`; returns the answer's bytes.
+    QCoro::Task<QByteArray> uploadOPML(QString path, OPMLUpload upload, std::optional<QByteArray> plan);
     // A change of one connected account; the service answers with the account as it is now.
     QCoro::Task<ConnectedAccount> changeAccount(QByteArray method, QString path, std::optional<AnyEncodable> body);
 

@@ -6,7 +6,55 @@
 
 namespace {
 const QByteArray multipartLineEnd = QByteArrayLiteral("\r\n");
+
+// Room for any name the service proposes, and within every file system's limit on a name's
+// bytes in UTF-8.
+constexpr qsizetype opmlUploadMaxFilenameLength = 80;
+// The longest extension kept when a name is shortened.
+constexpr qsizetype opmlUploadMaxExtensionLength = 16;
+
+// Control and format characters can hide or reorder what a name shows (a right-to-left
+// override can make "x.opml" end in another extension); line separators break it in two.
+bool opmlUploadIsInvisible(char32_t codePoint)
+{
+    switch (QChar::category(codePoint)) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return true;
+    default:
+        return false;
+    }
 }
+
+// `name` reduced to a base name that is safe to propose for saving: its last path component,
+// without invisible characters, without leading dots or spaces (no hidden file), shortened to
+// a bounded length that keeps its extension. Empty when nothing is left.
+QString opmlUploadSafeBaseName(const QString& name)
+{
+    const QString component = name.mid(qMax(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\'))) + 1);
+    QString safe;
+    for (const char32_t codePoint : component.toUcs4()) {
+        if (!opmlUploadIsInvisible(codePoint))
+            safe += QString::fromUcs4(&codePoint, 1);
+    }
+    qsizetype start = 0;
+    while (start < safe.size() && (safe.at(start) == QLatin1Char('.') || safe.at(start).isSpace()))
+        ++start;
+    safe = safe.mid(start).trimmed();
+    if (safe.size() > opmlUploadMaxFilenameLength) {
+        const qsizetype dot = safe.lastIndexOf(QLatin1Char('.'));
+        const QString extension = dot > 0 && safe.size() - dot <= opmlUploadMaxExtensionLength ? safe.mid(dot) : QString();
+        QString stem = safe.left(opmlUploadMaxFilenameLength - extension.size());
+        if (stem.back().isHighSurrogate())
+            stem.chop(1);
+        safe = stem.trimmed() + extension;
+    }
+    return safe;
+}
+} // namespace
 
 QString OPMLUpload::newBoundary()
 {
@@ -47,10 +95,9 @@ std::optional<QString> OPMLUpload::filenameFromContentDisposition(const std::opt
     const qsizetype end = header->indexOf(QLatin1Char('"'), nameStart);
     if (end < 0)
         return std::nullopt;
-    // The name comes from the server and is proposed for saving: keep it to one path component.
-    QString name = header->mid(nameStart, end - nameStart);
-    name = name.mid(qMax(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\'))) + 1);
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+    // The name comes from the server and is proposed for saving.
+    const QString name = opmlUploadSafeBaseName(header->mid(nameStart, end - nameStart));
+    if (name.isEmpty())
         return std::nullopt;
     return name;
 }

@@ -19,8 +19,9 @@ struct OPMLUpload {
     // The multipart/form-data body: the file part, then the plan part when a plan is given.
     QByteArray multipartBody(const std::optional<QByteArray>& plan = std::nullopt) const;
 
-    // The quoted file name of a Content-Disposition header, cut to its last path component;
-    // absent when there is none.
+    // The quoted file name of a Content-Disposition header as a safe base name: its last path
+    // component without control or format characters and leading dots or spaces, at most 80
+    // characters long (keeping the extension); absent when there is none or nothing is left.
     static std::optional<QString> filenameFromContentDisposition(const std::optional<QString>& header);
 
     // The name proposed for an export made at `date`, dated by its UTC calendar day.

@@ -290,6 +290,97 @@ TEST(APIClientEndpoints, ConnectedAccounts)
     });
 }
 
+Highlight highlightKeyed(std::optional<QString> slug, qint64 id)
+{
+    Highlight highlight;
+    highlight.slug = std::move(slug);
+    highlight.id = id;
+    return highlight;
+}
+
+TEST(APIClientEndpoints, Highlights)
+{
+    const auto list = [](std::optional<qint64> itemID, std::optional<QString> bookmarkSlug, std::optional<QString> feedSlug,
+                          std::optional<qint64> before, std::optional<qint64> relatedTo) {
+        return call([=](APIClient& c) { return c.highlights(itemID, bookmarkSlug, feedSlug, before, relatedTo); });
+    };
+    CreateHighlight onBookmark;
+    onBookmark.bookmarkSlug = QStringLiteral("b-1");
+    onBookmark.quote = QStringLiteral("q");
+    onBookmark.prefix = QStringLiteral("p ");
+    onBookmark.suffix = QStringLiteral(" s");
+    onBookmark.sourceView = QStringLiteral("web");
+    CreateHighlight onArticle;
+    onArticle.itemID = 42;
+    onArticle.quote = QStringLiteral("q");
+    onArticle.quoteDisplay = QStringLiteral("Q");
+    onArticle.quoteMarkdown = QStringLiteral("*q*");
+    onArticle.sourceView = QStringLiteral("reader");
+    onArticle.note = QStringLiteral("n");
+    const auto update = [](Highlight highlight, QString note) {
+        return call([=](APIClient& c) { return c.updateHighlight(highlight, note); });
+    };
+    const auto remove = [](Highlight highlight) { return call([=](APIClient& c) { return c.deleteHighlight(highlight); }); };
+    expectRequests({
+        { "everything", list(std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt), "GET",
+            "/api/v1/highlights", "", "" },
+        { "an article", list(42, std::nullopt, std::nullopt, std::nullopt, std::nullopt), "GET", "/api/v1/highlights",
+            "item_id=42", "" },
+        { "a bookmark wins over its article", list(42, QStringLiteral("b-1"), std::nullopt, std::nullopt, std::nullopt),
+            "GET", "/api/v1/highlights", "bookmark_slug=b-1", "" },
+        { "a feed's next page", list(std::nullopt, std::nullopt, QStringLiteral("a feed"), 600, std::nullopt), "GET",
+            "/api/v1/highlights", "before=600&feed_slug=a%20feed", "" },
+        { "related, sorted by name", list(7, std::nullopt, QStringLiteral("f"), 9, 7), "GET", "/api/v1/highlights",
+            "before=9&feed_slug=f&item_id=7&related_to=7", "" },
+        { "feeds", call([](APIClient& c) { return c.highlightFeeds(); }), "GET", "/api/v1/highlights/feeds", "", "" },
+        { "create on a bookmark", call([onBookmark](APIClient& c) { return c.createHighlight(onBookmark); }), "POST",
+            "/api/v1/highlights", "",
+            R"({"bookmark_slug":"b-1","item_id":0,"quote":"q","prefix":"p ","suffix":" s","source_view":"web","note":""})" },
+        { "create on an article", call([onArticle](APIClient& c) { return c.createHighlight(onArticle); }), "POST",
+            "/api/v1/highlights", "",
+            R"({"item_id":42,"quote":"q","quote_display":"Q","quote_markdown":"*q*","prefix":"","suffix":"","source_view":"reader","note":"n"})" },
+        { "note by slug", update(highlightKeyed(QStringLiteral("h7k2m"), 608), QStringLiteral("Noted.")), "PATCH",
+            "/api/v1/highlights/h7k2m", "", R"({"note":"Noted."})" },
+        { "empty note by id", update(highlightKeyed(std::nullopt, 604), QString()), "PATCH", "/api/v1/highlights/604", "",
+            R"({"note":""})" },
+        { "empty slug: by id", update(highlightKeyed(QString(), 604), QStringLiteral("n")), "PATCH",
+            "/api/v1/highlights/604", "", R"({"note":"n"})" },
+        { "delete by slug, one segment", remove(highlightKeyed(QStringLiteral("a/b"), 3)), "DELETE", "/api/v1/highlights/a%2Fb",
+            "", "" },
+        { "delete by id", remove(highlightKeyed(std::nullopt, 604)), "DELETE", "/api/v1/highlights/604", "", "" },
+        { "delete with empty slug: by id", remove(highlightKeyed(QString(), 604)), "DELETE", "/api/v1/highlights/604", "", "" },
+    });
+}
+
+TEST(APIClientEndpoints, Newsletters)
+{
+    expectRequests({
+        { "address", call([](APIClient& c) { return c.newsletterAddress(); }), "GET", "/api/v1/newsletters/address", "", "" },
+        { "sender", call([](APIClient& c) { return c.newsletterSender(18); }), "GET", "/api/v1/newsletters/feeds/18", "", "" },
+        { "sender of feed 0", call([](APIClient& c) { return c.newsletterSender(0); }), "GET", "/api/v1/newsletters/feeds/0", "",
+            "" },
+        { "unblock", call([](APIClient& c) { return c.setNewsletterBlocked(12, false); }), "POST",
+            "/api/v1/newsletters/feeds/12/block", "", R"({"blocked":false})" },
+        { "block", call([](APIClient& c) { return c.setNewsletterBlocked(12, true); }), "POST",
+            "/api/v1/newsletters/feeds/12/block", "", R"({"blocked":true})" },
+        { "unsubscribe sends no body", call([](APIClient& c) { return c.unsubscribeNewsletter(12); }), "POST",
+            "/api/v1/newsletters/feeds/12/unsubscribe", "", "" },
+    });
+}
+
+TEST(APIClientEndpoints, OPMLImportStatusAndRetry)
+{
+    const QString uuid = QStringLiteral("5c8e2f1a-3b7d-4e6f-9a0b-1c2d3e4f5a6b");
+    expectRequests({
+        { "status", call([uuid](APIClient& c) { return c.opmlImportStatus(uuid); }), "GET",
+            "/api/v1/opml/imports/5c8e2f1a-3b7d-4e6f-9a0b-1c2d3e4f5a6b", "", "" },
+        { "status of an odd id, one segment", call([](APIClient& c) { return c.opmlImportStatus(QStringLiteral("../x?y")); }),
+            "GET", "/api/v1/opml/imports/..%2Fx%3Fy", "", "" },
+        { "retry", call([uuid](APIClient& c) { return c.retryOPMLImport(uuid); }), "POST",
+            "/api/v1/opml/imports/5c8e2f1a-3b7d-4e6f-9a0b-1c2d3e4f5a6b/retry", "", "" },
+    });
+}
+
 TEST(APIClientEndpoints, IdentifiersThatNameNoSingleItemAreRefusedBeforeAnyRequest)
 {
     const std::vector<std::function<QCoro::Task<void>(APIClient&, QString)>> operations {
@@ -298,6 +389,12 @@ TEST(APIClientEndpoints, IdentifiersThatNameNoSingleItemAreRefusedBeforeAnyReque
         [](APIClient& c, QString id) -> QCoro::Task<void> { co_await c.markBookmarkRead(id); },
         [](APIClient& c, QString id) -> QCoro::Task<void> { co_await c.syncConnectedAccount(id); },
         [](APIClient& c, QString id) -> QCoro::Task<void> { co_await c.disconnectAccount(id); },
+        [](APIClient& c, QString id) -> QCoro::Task<void> { co_await c.opmlImportStatus(id); },
+        [](APIClient& c, QString id) -> QCoro::Task<void> { co_await c.retryOPMLImport(id); },
+        // A highlight without a usable slug and without an id names nothing either.
+        [](APIClient& c, QString slug) -> QCoro::Task<void> { co_await c.updateHighlight(highlightKeyed(slug, 0), QString()); },
+        [](APIClient& c, QString slug) -> QCoro::Task<void> { co_await c.deleteHighlight(highlightKeyed(slug, 0)); },
+        [](APIClient& c, QString slug) -> QCoro::Task<void> { co_await c.deleteHighlight(highlightKeyed(slug, -4)); },
     };
     for (const auto& operation : operations) {
         for (const QString& id : { QString(), QStringLiteral("."), QStringLiteral("..") }) {
@@ -333,6 +430,57 @@ TEST(APIClientEndpoints, ListsThatMayBeNullAndListsThatMustBePresent)
         api.transport->answer(200, missingData);
         EXPECT_EQ(apiErrorOf(api.client.channels()).kind(), APIError::Kind::decoding) << missingData;
     }
+}
+
+TEST(APIClientEndpoints, HighlightImportAndNewsletterAnswers)
+{
+    FakeAPIClient api;
+    api.transport->answerData(R"([{"id":3,"slug":"lanternworks-journal","title":"Lanternworks","highlight_count":2}])");
+    const auto feeds = await(api.client.highlightFeeds());
+    ASSERT_EQ(feeds.size(), 1u);
+    EXPECT_EQ(feeds[0].count, 2);
+    EXPECT_FALSE(feeds[0].faviconURL);
+
+    api.transport->answerData(R"({"id":9,"slug":"h9"})");
+    EXPECT_EQ(await(api.client.createHighlight(CreateHighlight {})).slug, QStringLiteral("h9"));
+
+    api.transport->answerData(R"({"items":[],"next_cursor":0})");
+    EXPECT_TRUE(await(api.client.highlights(1, std::nullopt, std::nullopt, std::nullopt, std::nullopt)).items.empty());
+
+    api.transport->answerData("null");
+    EXPECT_FALSE(await(api.client.opmlImportStatus(QStringLiteral("gone")))) << "an unknown import";
+    api.transport->answerData(R"({"id":"i-1","filename":"subs.opml","done":true,"items":[],
+        "counts":{"total":0,"pending":0,"added":0,"already_subscribed":0,"failed":0,"invalid":0}})");
+    EXPECT_EQ(await(api.client.opmlImportStatus(QStringLiteral("i-1")))->id, QStringLiteral("i-1"));
+
+    api.transport->answerData(R"({"feed_id":18,"from_name":"Wren","from_address":"wren@example.org","blocked":true})");
+    EXPECT_TRUE(await(api.client.setNewsletterBlocked(18, true)).blocked);
+
+    const std::vector<std::pair<const char*, Call>> failing {
+        { "feeds null", call([](APIClient& c) { return c.highlightFeeds(); }) },
+        { "page null", call([](APIClient& c) { return c.highlights(std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt); }) },
+        { "created null", call([](APIClient& c) { return c.createHighlight(CreateHighlight {}); }) },
+        { "retry null", call([](APIClient& c) { return c.retryOPMLImport(QStringLiteral("i-1")); }) },
+        { "address null", call([](APIClient& c) { return c.newsletterAddress(); }) },
+        { "sender null", call([](APIClient& c) { return c.newsletterSender(18); }) },
+        { "unsubscribe null", call([](APIClient& c) { return c.unsubscribeNewsletter(18); }) },
+    };
+    for (const auto& [name, operation] : failing) {
+        api.transport->answerData("null");
+        EXPECT_EQ(apiErrorOf(operation(api.client)).kind(), APIError::Kind::decoding) << name;
+    }
+    api.transport->answer(200, R"({"status":"ok","data":{"id":9}})");
+    EXPECT_EQ(apiErrorOf(api.client.createHighlight(CreateHighlight {})).kind(), APIError::Kind::decoding) << "no slug";
+    api.transport->answer(200, R"({"status":"ok","data":{"items":[]}})");
+    EXPECT_EQ(apiErrorOf(api.client.highlights(1, std::nullopt, std::nullopt, std::nullopt, std::nullopt)).kind(),
+        APIError::Kind::decoding) << "no next cursor";
+    api.transport->answer(200, R"({"status":"ok"})");
+    EXPECT_EQ(apiErrorOf(api.client.opmlImportStatus(QStringLiteral("i-1"))).kind(), APIError::Kind::decoding) << "no data";
+
+    api.transport->answer(404, R"({"status":"error","code":"not_found","message":"There is no such sender."})");
+    const APIError missing = apiErrorOf(api.client.newsletterSender(11));
+    EXPECT_EQ(missing.kind(), APIError::Kind::http);
+    EXPECT_EQ(missing.code(), QStringLiteral("not_found"));
 }
 
 TEST(APIClientEndpoints, PrivacyPatternsComeWithoutTheEnvelope)
@@ -380,11 +528,15 @@ TEST(APIClientEndpoints, AnswersWithoutResultAreNotRead)
     api.transport->answer(204);
     api.transport->answer(200, "<html>ok</html>");
     api.transport->answer(202, "not json");
+    api.transport->answer(204);
+    api.transport->answer(200, "deleted");
     await(api.client.updateChannel(7, QStringLiteral("Updated"), empty, false));
     await(api.client.markSavedSearchViewed(42));
     await(api.client.disconnectAccount(QStringLiteral("acc-1")));
     await(api.client.markBookmarkRead(QStringLiteral("s")));
-    EXPECT_EQ(api.transport->sent.size(), 4u);
+    await(api.client.updateHighlight(highlightKeyed(QStringLiteral("h1"), 1), QStringLiteral("n")));
+    await(api.client.deleteHighlight(highlightKeyed(std::nullopt, 1)));
+    EXPECT_EQ(api.transport->sent.size(), 6u);
 }
 
 TEST(APIClientEndpoints, ConnectedAccountAnswersAreUnwrapped)

@@ -13,6 +13,7 @@
 #include "support/ScriptedWebAuthSession.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -159,6 +160,93 @@ TEST_F(APIClientServiceTest, ServiceFaultsBecomeTheirErrors)
         service.clearFaults();
     }
     EXPECT_NO_THROW(await(client->profile()));
+}
+
+// The highlight of `page` with `id`; a default highlight when there is none.
+Highlight highlightWithID(const HighlightsPage& page, qint64 id)
+{
+    const auto found = std::find_if(page.items.begin(), page.items.end(), [id](const Highlight& h) { return h.id == id; });
+    return found == page.items.end() ? Highlight {} : *found;
+}
+
+TEST_F(APIClientServiceTest, HighlightsAreListedCreatedNotedAndDeleted)
+{
+    restore(expiringIn(3600));
+    const auto feeds = await(client->highlightFeeds());
+    ASSERT_FALSE(feeds.empty());
+    EXPECT_EQ(feeds[0].slug, QStringLiteral("lanternworks-journal"));
+    const HighlightsPage ofBookmark = await(client->highlights(11034, QStringLiteral("b-quiet-cartography-grids"),
+        std::nullopt, std::nullopt, std::nullopt));
+    ASSERT_EQ(ofBookmark.items.size(), 1u) << "the bookmark's, not the article's";
+    EXPECT_EQ(ofBookmark.items[0].id, 607);
+
+    CreateHighlight passage;
+    passage.itemID = 12030;
+    passage.quote = QStringLiteral("a passage");
+    passage.sourceView = QStringLiteral("reader");
+    const CreatedHighlight created = await(client->createHighlight(passage));
+    const auto none = std::nullopt;
+    Highlight bySlug = highlightWithID(await(client->highlights(12030, none, none, none, none)), created.id);
+    ASSERT_EQ(bySlug.slug, created.slug);
+    await(client->updateHighlight(bySlug, QStringLiteral("Noted.")));
+    EXPECT_EQ(highlightWithID(await(client->highlights(12030, none, none, none, none)), created.id).note, QStringLiteral("Noted."));
+
+    // Without a slug, or with an empty one, the id addresses the highlight.
+    Highlight byID = highlightWithID(await(client->highlights(none, none, none, none, none)), 604);
+    ASSERT_EQ(byID.id, 604);
+    ASSERT_FALSE(byID.slug);
+    await(client->updateHighlight(byID, QString()));
+    byID.slug = QString();
+    await(client->deleteHighlight(byID));
+    await(client->deleteHighlight(bySlug));
+    const HighlightsPage left = await(client->highlights(none, none, none, none, none));
+    EXPECT_EQ(highlightWithID(left, 604).id, 0);
+    EXPECT_EQ(highlightWithID(left, created.id).id, 0);
+    EXPECT_EQ(apiErrorOf(client->deleteHighlight(bySlug)).status(), 404);
+}
+
+TEST_F(APIClientServiceTest, OPMLExportPreviewImportStatusAndRetry)
+{
+    restore(expiringIn(3600));
+    const OPMLExport publicOnly = await(client->exportOPML(false));
+    EXPECT_TRUE(publicOnly.filename.startsWith(QStringLiteral("quenlark-subscriptions-"))) << publicOnly.filename.toStdString();
+    EXPECT_TRUE(publicOnly.filename.endsWith(QStringLiteral(".opml")));
+    EXPECT_FALSE(publicOnly.data.contains("members-dispatch"));
+    EXPECT_TRUE(await(client->exportOPML(true)).data.contains("members-dispatch"));
+
+    service.setFault(QStringLiteral("GET"), QStringLiteral("/api/v1/opml/export"), Fault { 0, 0, true, false });
+    EXPECT_EQ(apiErrorOf(client->exportOPML(false)).kind(), APIError::Kind::decoding) << "a malformed file is not saved";
+    service.clearFaults();
+
+    const OPMLUpload file { publicOnly.data, QStringLiteral("my \"own\".opml"), OPMLUpload::newBoundary() };
+    const OPMLPreview preview = await(client->previewOPML(file));
+    EXPECT_EQ(preview.filename, QStringLiteral("my own.opml"));
+    EXPECT_GT(preview.totalFeeds, 0);
+
+    const OPMLImportStatus started = await(client->startOPMLImport(file, OPMLImportPlan::make(preview, {})));
+    EXPECT_EQ(started.filename, QStringLiteral("my own.opml"));
+    EXPECT_EQ(started.counts.total, preview.totalFeeds);
+    const auto status = await(client->opmlImportStatus(started.id));
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->id, started.id);
+    EXPECT_EQ(await(client->retryOPMLImport(started.id)).id, started.id);
+
+    EXPECT_FALSE(await(client->opmlImportStatus(QStringLiteral("no-such-import"))));
+    EXPECT_EQ(apiErrorOf(client->retryOPMLImport(QStringLiteral("no-such-import"))).status(), 404);
+}
+
+TEST_F(APIClientServiceTest, NewsletterAddressAndSenders)
+{
+    restore(expiringIn(3600));
+    EXPECT_EQ(await(client->newsletterAddress()).channelID, 103);
+    const NewsletterSender sender = await(client->newsletterSender(18));
+    EXPECT_EQ(sender.feedID, 18);
+    EXPECT_FALSE(sender.blocked);
+    EXPECT_TRUE(await(client->setNewsletterBlocked(18, true)).blocked);
+    EXPECT_TRUE(await(client->newsletterSender(18)).blocked);
+    EXPECT_FALSE(await(client->setNewsletterBlocked(18, false)).blocked);
+    EXPECT_EQ(await(client->unsubscribeNewsletter(18)).completed, true);
+    EXPECT_EQ(apiErrorOf(client->newsletterSender(0)).status(), 404);
 }
 
 } // namespace

@@ -67,14 +67,38 @@ TEST(OPMLUpload, FilenameFromContentDisposition)
         { QStringLiteral("attachment; filename=\"\""), std::nullopt },
         { QStringLiteral("attachment; FILENAME=\"subs.opml\""), std::nullopt },
         { QStringLiteral("attachment; filename*=UTF-8''x.opml"), std::nullopt },
-        // A server-chosen name never names another folder.
-        { QStringLiteral("attachment; filename=\"../../.bashrc\""), QStringLiteral(".bashrc") },
-        { QStringLiteral("attachment; filename=\"C:\\\\x\\\\y.opml\""), QStringLiteral("y.opml") },
-        { QStringLiteral("attachment; filename=\"dir/\""), std::nullopt },
-        { QStringLiteral("attachment; filename=\"..\""), std::nullopt },
     };
     for (const auto& [header, name] : cases)
         EXPECT_EQ(OPMLUpload::filenameFromContentDisposition(header), name) << header.value_or("(none)").toStdString();
+}
+
+TEST(OPMLUpload, ExportNamesAreSafeBaseNames)
+{
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const std::pair<QString, std::optional<QString>> cases[] = {
+        // Never another folder, never a hidden file.
+        { QStringLiteral("../../.bashrc"), QStringLiteral("bashrc") },
+        { QStringLiteral("C:\\x\\y.opml"), QStringLiteral("y.opml") },
+        { QStringLiteral(" . .profile "), QStringLiteral("profile") },
+        { QStringLiteral("dir/"), std::nullopt },
+        { QStringLiteral(".."), std::nullopt },
+        { QStringLiteral("..."), std::nullopt },
+        // Nothing that hides, reorders or splits what the name shows.
+        { QStringLiteral("a\u0001b\tc\u007F.opml"), QStringLiteral("abc.opml") },
+        { QStringLiteral("subs\u202Elmpo.sh"), QStringLiteral("subslmpo.sh") },
+        { QStringLiteral("a\u2028b\u200B.opml"), QStringLiteral("ab.opml") },
+        { QStringLiteral("\u0001"), std::nullopt },
+        { QStringLiteral("Abonnements d\u2019\u00E9t\u00E9.opml"), QStringLiteral("Abonnements d\u2019\u00E9t\u00E9.opml") },
+        // Bounded, keeping the extension and whole characters.
+        { QString(200, QLatin1Char('a')) + QStringLiteral(".opml"), QString(75, QLatin1Char('a')) + QStringLiteral(".opml") },
+        { QString(100, QLatin1Char('b')), QString(80, QLatin1Char('b')) },
+        { QString(80, QLatin1Char('c')) + QStringLiteral(".a-very-long-extension"), QString(80, QLatin1Char('c')) },
+        { emoji.repeated(50) + QStringLiteral(".opml"), emoji.repeated(37) + QStringLiteral(".opml") },
+    };
+    for (const auto& [name, safe] : cases) {
+        const QString header = QStringLiteral("attachment; filename=\"") + name + QLatin1Char('"');
+        EXPECT_EQ(OPMLUpload::filenameFromContentDisposition(header), safe) << name.toStdString();
+    }
 }
 
 TEST(OPMLUpload, DefaultExportNameUsesTheUTCDay)
