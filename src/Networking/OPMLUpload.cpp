@@ -63,9 +63,14 @@ QString OPMLUpload::newBoundary()
 
 QByteArray OPMLUpload::multipartBody(const std::optional<QByteArray>& plan) const
 {
-    // Quotes and line breaks would end the header parameter early; nothing else needs care.
-    QString safeName = filename;
-    safeName.remove(QLatin1Char('"')).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+    // Quotes and line breaks would end the header parameter early, a backslash escapes the
+    // closing quote for parsers that read quoted strings, and other control characters have no
+    // place in a header.
+    QString safeName;
+    for (const QChar character : filename) {
+        if (character != QLatin1Char('"') && character != QLatin1Char('\\') && character.category() != QChar::Other_Control)
+            safeName += character;
+    }
     const QByteArray delimiter = "--" + boundary.toUtf8();
 
     QByteArray body;

@@ -41,6 +41,8 @@ TEST(OPMLUpload, FileNameCannotBreakOutOfItsHeader)
         { QStringLiteral("a\"b.opml"), "ab.opml" },
         { QStringLiteral("a\r\nContent-Type: x\".opml"), "aContent-Type: x.opml" },
         { QStringLiteral("Abonnements été.opml"), "Abonnements \xC3\xA9t\xC3\xA9.opml" },
+        { QStringLiteral("ends in a backslash\\"), "ends in a backslash" },
+        { QStringLiteral("tab\tbell\u0007del\u007Fnext line\u0085.opml"), "tabbelldelnext line.opml" },
     };
     for (const auto& [name, sent] : cases) {
         const OPMLUpload upload { "", name, QStringLiteral("B") };
