@@ -3,11 +3,13 @@
 #include "UI/Sidebar/NavigationDragSelection.h"
 
 #include <QAbstractItemView>
+#include <QContextMenuEvent>
 #include <QDrag>
 #include <QDropEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <functional>
+#include <utility>
 
 // What the two navigation lists add to their Qt item view:
 // - a left press commits its selection on release, never when it became a drag
@@ -35,7 +37,8 @@ public:
 
     NavigationDragSelection navigationDrag;
 
-    // The row of the last right press; invalid when it hit no row.
+    // While a context menu is requested: the row under the mouse; invalid when it hit no row
+    // or the keyboard asked.
     QModelIndex clickedIndex() const { return m_clickedIndex; }
     QObject* dropSource() const { return m_dropSource; }
     void setDragRunner(DragRunner runner) { m_dragRunner = std::move(runner); }
@@ -43,13 +46,12 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* event) override
     {
-        const QModelIndex index = this->indexAt(event->position().toPoint());
+        m_dragEnded = false;
         if (event->button() != Qt::LeftButton) {
-            m_clickedIndex = index;
             event->accept();
             return;
         }
-        m_pressedIndex = index;
+        m_pressedIndex = this->indexAt(event->position().toPoint());
         navigationDrag.pressBegan(*this->selectionModel());
         Base::mousePressEvent(event);
     }
@@ -58,15 +60,33 @@ protected:
     {
         Base::mouseMoveEvent(event);
         // A drag runs to its end inside this call and takes the release with it.
-        if (navigationDrag.isTracking && navigationDrag.beganDragging)
+        if (navigationDrag.isTracking && navigationDrag.beganDragging) {
+            m_dragEnded = true;
             navigationDrag.pressEnded(*this->selectionModel());
+        }
     }
 
     void mouseReleaseEvent(QMouseEvent* event) override
     {
+        // A release that still arrives after a drag would select the row under it.
+        if (std::exchange(m_dragEnded, false)) {
+            event->accept();
+            return;
+        }
         Base::mouseReleaseEvent(event);
         if (navigationDrag.isTracking)
             navigationDrag.pressEnded(*this->selectionModel());
+    }
+
+    bool viewportEvent(QEvent* event) override
+    {
+        if (event->type() != QEvent::ContextMenu)
+            return Base::viewportEvent(event);
+        const auto* request = static_cast<QContextMenuEvent*>(event);
+        m_clickedIndex = request->reason() == QContextMenuEvent::Keyboard ? QModelIndex() : this->indexAt(request->pos());
+        const bool handled = Base::viewportEvent(event);
+        m_clickedIndex = QPersistentModelIndex();
+        return handled;
     }
 
     void startDrag(Qt::DropActions) override
@@ -115,6 +135,7 @@ private:
     };
 
     QPersistentModelIndex m_pressedIndex;
+    bool m_dragEnded = false;
     QPersistentModelIndex m_clickedIndex;
     QPointer<QObject> m_dropSource;
     DragRunner m_dragRunner;

@@ -4,7 +4,9 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 
 SidebarCellDelegate::SidebarCellDelegate(QAbstractItemView& view, CellFor cellFor, ImageLoader* images)
     : QStyledItemDelegate(&view)
@@ -56,4 +58,21 @@ void SidebarCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
 QSize SidebarCellDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
 {
     return QSize(option.rect.width(), rowHeight);
+}
+
+bool SidebarCellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+    const QModelIndex& index)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    const SidebarCellView* row = cell(index);
+    const QString text = row ? row->toolTip() : QString();
+    if (text.isEmpty()) {
+        QToolTip::hideText();
+        return true;
+    }
+    // Rich text around escaped text: a tooltip would otherwise read markup from the service.
+    QToolTip::showText(event->globalPos(), QStringLiteral("<qt>") + text.toHtmlEscaped() + QStringLiteral("</qt>"),
+        view, option.rect);
+    return true;
 }

@@ -1,0 +1,151 @@
+#include "Support/Theme.h"
+#include "UI/Foundation/AntialiasedLabel.h"
+#include "UI/Foundation/FeedIconView.h"
+#include "UI/Sidebar/SidebarCellView.h"
+#include "UI/Sidebar/SidebarTitleLabel.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+namespace {
+
+class SidebarCellViewTest : public ::testing::Test {
+protected:
+    SidebarCellViewTest()
+    {
+        cell.resize(240, 28);
+        cell.setAttribute(Qt::WA_DontShowOnScreen);
+        cell.show();
+    }
+
+    void configureRow(const QString& title, std::optional<qint64> count = std::nullopt, bool dot = false,
+        bool isPrivate = false, bool isNewsletter = false)
+    {
+        cell.configure(title, AppIcon::hash, std::nullopt, false, isPrivate, isNewsletter, count, dot);
+    }
+
+    QColor textColor(QWidget* part) const { return part->palette().color(QPalette::WindowText); }
+
+    SidebarCellView cell;
+};
+
+TEST_F(SidebarCellViewTest, EveryConfigurationResetsWhatTheLastOneSet)
+{
+    configureRow(QStringLiteral("rust"), 3, true, true);
+    cell.setToolTip(QStringLiteral("rust — 3 new"));
+    cell.setAccessibleName(QStringLiteral("rust, 3 new"));
+    ASSERT_GE(cell.title()->font().weight(), QFont::Medium);
+
+    configureRow(QStringLiteral("Channel"));
+    EXPECT_EQ(cell.title()->font().weight(), Theme::ui(13).weight());
+    EXPECT_TRUE(cell.indicator()->isHidden());
+    EXPECT_TRUE(cell.privateBadge()->isHidden());
+    EXPECT_TRUE(cell.countLabel()->isHidden());
+    EXPECT_EQ(cell.toolTip(), QString());
+    EXPECT_EQ(cell.accessibleName(), QString());
+
+    cell.configureGroup(QStringLiteral("Channels"));
+    EXPECT_TRUE(cell.isGroup());
+    EXPECT_TRUE(cell.icon()->isHidden());
+    EXPECT_EQ(cell.title()->x(), SidebarCellView::groupTitleLeading);
+    EXPECT_EQ(cell.title()->font().weight(), QFont::Bold);
+
+    configureRow(QStringLiteral("Channel"));
+    EXPECT_FALSE(cell.isGroup());
+    EXPECT_FALSE(cell.icon()->isHidden());
+    EXPECT_EQ(cell.title()->x(), SidebarCellView::rowTitleLeading);
+}
+
+TEST_F(SidebarCellViewTest, ACountIsShownEvenWhenZeroAndNoCountGivesTheTitleItsRoom)
+{
+    const QString longTitle(80, u'w');
+    configureRow(longTitle, 0);
+    EXPECT_FALSE(cell.countLabel()->isHidden());
+    EXPECT_EQ(cell.countLabel()->text(), QStringLiteral("0"));
+    EXPECT_LE(cell.title()->geometry().right(), cell.countLabel()->x() - 8);
+    const int narrowed = cell.title()->width();
+
+    configureRow(longTitle);
+    EXPECT_TRUE(cell.countLabel()->isHidden());
+    EXPECT_GT(cell.title()->width(), narrowed);
+    EXPECT_LE(cell.title()->geometry().right(), cell.width() - 6);
+}
+
+TEST_F(SidebarCellViewTest, TheBadgeSaysPrivateOrNewsletterToAssistiveTechnology)
+{
+    struct Case {
+        bool isPrivate;
+        bool isNewsletter;
+        bool shown;
+        QString label;
+    };
+    const Case cases[] = {
+        { false, false, false, QStringLiteral("Feed") },
+        { true, false, true, QStringLiteral("Feed, Private subscription") },
+        { false, true, true, QStringLiteral("Feed, Newsletter") },
+        { true, true, true, QStringLiteral("Feed, Newsletter") },
+    };
+    for (const Case& c : cases) {
+        configureRow(QStringLiteral("Feed"), std::nullopt, false, c.isPrivate, c.isNewsletter);
+        EXPECT_EQ(!cell.privateBadge()->isHidden(), c.shown) << c.label.toStdString();
+        EXPECT_EQ(cell.title()->accessibleName(), c.label);
+        if (c.shown) {
+            EXPECT_GE(cell.privateBadge()->x(), cell.title()->geometry().right());
+        }
+    }
+}
+
+TEST_F(SidebarCellViewTest, ASelectedRowTakesTheSelectedTextColourAndGivesItBack)
+{
+    configureRow(QStringLiteral("rust"), 2, true, true);
+    const QPalette& palette = cell.palette();
+    const QColor gray12 = Theme::gray(12).resolve(palette);
+    EXPECT_EQ(textColor(cell.title()), gray12);
+    EXPECT_EQ(cell.indicator()->palette().color(QPalette::Window), Theme::unreadIndicator().resolve(palette));
+
+    cell.setBackgroundStyle(SidebarCellView::BackgroundStyle::emphasized);
+    const QColor selected = palette.color(QPalette::Active, QPalette::HighlightedText);
+    for (QWidget* part : { static_cast<QWidget*>(cell.title()), static_cast<QWidget*>(cell.countLabel()) })
+        EXPECT_EQ(textColor(part), selected);
+    EXPECT_EQ(cell.indicator()->palette().color(QPalette::Window), selected);
+
+    cell.setBackgroundStyle(SidebarCellView::BackgroundStyle::normal);
+    EXPECT_EQ(textColor(cell.title()), gray12);
+    EXPECT_EQ(textColor(cell.countLabel()), Theme::gray(10).resolve(palette));
+
+    cell.configureGroup(QStringLiteral("Channels"));
+    EXPECT_EQ(textColor(cell.title()), Theme::gray(10).resolve(palette));
+}
+
+TEST_F(SidebarCellViewTest, AnAppearanceChangeRecoloursTheDot)
+{
+    configureRow(QStringLiteral("rust"), std::nullopt, true);
+    QPalette dark = cell.palette();
+    dark.setColor(QPalette::Window, Qt::black);
+    dark.setColor(QPalette::WindowText, Qt::white);
+    cell.setPalette(dark);
+    EXPECT_EQ(textColor(cell.title()), Theme::gray(12).resolve(true));
+}
+
+TEST(SidebarTitleLabel, RaisesLighterFontsToTheMinimumWeightOnly)
+{
+    SidebarTitleLabel label;
+    QFont semibold = Theme::ui(13, QFont::DemiBold);
+    semibold.setWeight(QFont::DemiBold);
+    QFont regular = Theme::ui(13);
+    regular.setWeight(QFont::Normal);
+    EXPECT_EQ(label.weighted(regular), regular) << "no minimum";
+
+    label.setMinimumWeight(QFont::Medium);
+    EXPECT_EQ(label.weighted(semibold), semibold);
+    const QFont raised = label.weighted(regular);
+    EXPECT_EQ(raised.weight(), QFont::Medium);
+    EXPECT_EQ(raised.pixelSize(), regular.pixelSize());
+
+    label.setMinimumWeight(std::nullopt);
+    label.applyFont(regular);
+    label.setMinimumWeight(QFont::Medium);
+    EXPECT_EQ(label.font().weight(), QFont::Medium) << "a new minimum re-weights the current font";
+}
+
+} // namespace
