@@ -603,8 +603,8 @@ QCoro::Task<OPMLPreview> APIClient::previewOPML(OPMLUpload upload)
 
 QCoro::Task<OPMLImportStatus> APIClient::startOPMLImport(OPMLUpload upload, OPMLImportPlan plan)
 {
-    const QByteArray planJSON = AnyEncodable(std::move(plan)).encoded();
-    const QByteArray answer = co_await uploadOPML(QStringLiteral("/opml/imports"), std::move(upload), planJSON);
+    std::optional<QByteArray> planJSON = AnyEncodable(std::move(plan)).encoded();
+    const QByteArray answer = co_await uploadOPML(QStringLiteral("/opml/imports"), std::move(upload), std::move(planJSON));
     co_return decoded<APIEnvelope<OPMLImportStatus>>(answer).data;
 }
 
