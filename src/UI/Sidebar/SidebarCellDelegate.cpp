@@ -17,22 +17,22 @@ SidebarCellDelegate::SidebarCellDelegate(QAbstractItemView& view, CellFor cellFo
     view.setItemDelegate(this);
 }
 
+SidebarCellDelegate::~SidebarCellDelegate() = default;
+
 SidebarCellView& SidebarCellDelegate::dequeue(const QString& identifier)
 {
-    if (SidebarCellView* kept = m_cells.value(identifier))
-        return *kept;
-    // Never on screen itself: shown off screen so that it and its parts draw when rendered.
-    auto* cell = new SidebarCellView(m_images, m_view ? m_view->viewport() : nullptr);
+    if (const auto kept = m_cells.find(identifier); kept != m_cells.end())
+        return *kept->second;
+    // Shown, but off screen: it and its parts then draw when rendered into a row.
+    auto cell = std::make_unique<SidebarCellView>(m_images);
     cell->setObjectName(identifier);
     cell->setAttribute(Qt::WA_DontShowOnScreen);
-    cell->setAttribute(Qt::WA_TransparentForMouseEvents);
     cell->show();
-    connect(cell, &SidebarCellView::faviconLoaded, this, [this] {
+    connect(cell.get(), &SidebarCellView::faviconLoaded, this, [this] {
         if (m_view)
             m_view->viewport()->update();
     });
-    m_cells.insert(identifier, cell);
-    return *cell;
+    return *m_cells.emplace(identifier, std::move(cell)).first->second;
 }
 
 SidebarCellView* SidebarCellDelegate::cell(const QModelIndex& index)
@@ -51,8 +51,10 @@ void SidebarCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     const bool emphasized = option.state.testFlag(QStyle::State_Selected) && option.state.testFlag(QStyle::State_Active);
     view->setBackgroundStyle(emphasized ? SidebarCellView::BackgroundStyle::emphasized
                                         : SidebarCellView::BackgroundStyle::normal);
-    view->resize(option.rect.size());
-    view->render(painter, option.rect.topLeft(), QRegion(), QWidget::DrawChildren);
+    // The row's content keeps clear of the list's edges, as in a source list.
+    const QRect content = option.rect.adjusted(horizontalInset, 0, -horizontalInset, 0);
+    view->resize(content.size());
+    view->render(painter, content.topLeft(), QRegion(), QWidget::DrawChildren);
 }
 
 QSize SidebarCellDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QHash>
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <functional>
+#include <memory>
+#include <unordered_map>
 
 class ImageLoader;
 class QAbstractItemView;
@@ -18,9 +19,11 @@ public:
     using CellFor = std::function<SidebarCellView*(SidebarCellDelegate& cells, const QModelIndex& index)>;
 
     static constexpr int rowHeight = 28;
+    static constexpr int horizontalInset = 8;
 
     // Installs itself as `view`'s delegate. `images` absent: the shared image loader.
     SidebarCellDelegate(QAbstractItemView& view, CellFor cellFor, ImageLoader* images = nullptr);
+    ~SidebarCellDelegate() override;
 
     // The cell kept under `identifier`, created on first use.
     SidebarCellView& dequeue(const QString& identifier);
@@ -37,5 +40,6 @@ private:
     QPointer<QAbstractItemView> m_view;
     CellFor m_cellFor;
     ImageLoader* m_images;
-    QHash<QString, SidebarCellView*> m_cells;
+    // Windows of their own that never reach the screen, so that they never draw over the list.
+    std::unordered_map<QString, std::unique_ptr<SidebarCellView>> m_cells;
 };

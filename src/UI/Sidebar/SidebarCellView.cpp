@@ -6,6 +6,7 @@
 #include "UI/Foundation/AntialiasedLabel.h"
 #include "UI/Foundation/FeedIconView.h"
 #include "UI/Sidebar/SidebarTitleLabel.h"
+#include "UI/Sidebar/UnreadDotView.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -26,7 +27,6 @@ void sidebarCellSetTextColor(QWidget& widget, const QColor& color)
 {
     QPalette palette = widget.palette();
     palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::Window, color);
     widget.setPalette(palette);
 }
 } // namespace
@@ -37,7 +37,7 @@ SidebarCellView::SidebarCellView(ImageLoader* images, QWidget* parent)
     , m_title(new SidebarTitleLabel(this))
     , m_privateBadge(new FeedIconView(this))
     , m_countLabel(new AntialiasedLabel(QString(), this))
-    , m_indicator(new QWidget(this))
+    , m_indicator(new UnreadDotView(this))
     , m_images(images)
 {
     build();
@@ -60,10 +60,7 @@ void SidebarCellView::build()
     m_countLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_countLabel->hide();
 
-    // The dot is a filled circle in its palette's window colour.
     m_indicator->setFixedSize(sidebarCellDotSize, sidebarCellDotSize);
-    m_indicator->setAutoFillBackground(true);
-    m_indicator->setMask(QRegion(0, 0, sidebarCellDotSize, sidebarCellDotSize, QRegion::Ellipse));
     m_indicator->hide();
 
     updateTextColor();
@@ -146,13 +143,13 @@ void SidebarCellView::updateTextColor()
         sidebarCellSetTextColor(*m_title, selected);
         m_privateBadge->setTintColor(selected);
         sidebarCellSetTextColor(*m_countLabel, selected);
-        sidebarCellSetTextColor(*m_indicator, selected);
+        m_indicator->setColor(selected);
         return;
     }
     sidebarCellSetTextColor(*m_title, Theme::gray(m_isGroup ? 10 : 12).resolve(colors));
     m_privateBadge->setTintColor(Theme::gray(9).resolve(colors));
     sidebarCellSetTextColor(*m_countLabel, Theme::gray(10).resolve(colors));
-    sidebarCellSetTextColor(*m_indicator, Theme::unreadIndicator().resolve(colors));
+    m_indicator->setColor(Theme::unreadIndicator().resolve(colors));
 }
 
 void SidebarCellView::setBackgroundStyle(BackgroundStyle style)

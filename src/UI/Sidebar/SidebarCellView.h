@@ -12,6 +12,7 @@ class AntialiasedLabel;
 class FeedIconView;
 class ImageLoader;
 class SidebarTitleLabel;
+class UnreadDotView;
 
 // The row of the navigation lists (the sidebar and the feed filter pane): an icon or favicon,
 // a title, an optional lock or envelope badge, an optional right-aligned count and an
@@ -48,7 +49,7 @@ public:
     SidebarTitleLabel* title() const { return m_title; }
     FeedIconView* privateBadge() const { return m_privateBadge; }
     AntialiasedLabel* countLabel() const { return m_countLabel; }
-    QWidget* indicator() const { return m_indicator; }
+    UnreadDotView* indicator() const { return m_indicator; }
 
 Q_SIGNALS:
     // A favicon this cell asked for has arrived, also when the cell shows another row by now.
@@ -69,7 +70,7 @@ private:
     SidebarTitleLabel* m_title;
     FeedIconView* m_privateBadge;
     AntialiasedLabel* m_countLabel;
-    QWidget* m_indicator;
+    UnreadDotView* m_indicator;
     bool m_isNewsletterBadge = false;
     bool m_isGroup = false;
     int m_titleLeading = rowTitleLeading;

@@ -3,6 +3,7 @@
 #include "UI/Foundation/FeedIconView.h"
 #include "UI/Sidebar/SidebarCellView.h"
 #include "UI/Sidebar/SidebarTitleLabel.h"
+#include "UI/Sidebar/UnreadDotView.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -101,13 +102,13 @@ TEST_F(SidebarCellViewTest, ASelectedRowTakesTheSelectedTextColourAndGivesItBack
     const QPalette& palette = cell.palette();
     const QColor gray12 = Theme::gray(12).resolve(palette);
     EXPECT_EQ(textColor(cell.title()), gray12);
-    EXPECT_EQ(cell.indicator()->palette().color(QPalette::Window), Theme::unreadIndicator().resolve(palette));
+    EXPECT_EQ(cell.indicator()->color(), Theme::unreadIndicator().resolve(palette));
 
     cell.setBackgroundStyle(SidebarCellView::BackgroundStyle::emphasized);
     const QColor selected = palette.color(QPalette::Active, QPalette::HighlightedText);
     for (QWidget* part : { static_cast<QWidget*>(cell.title()), static_cast<QWidget*>(cell.countLabel()) })
         EXPECT_EQ(textColor(part), selected);
-    EXPECT_EQ(cell.indicator()->palette().color(QPalette::Window), selected);
+    EXPECT_EQ(cell.indicator()->color(), selected);
 
     cell.setBackgroundStyle(SidebarCellView::BackgroundStyle::normal);
     EXPECT_EQ(textColor(cell.title()), gray12);
@@ -117,7 +118,7 @@ TEST_F(SidebarCellViewTest, ASelectedRowTakesTheSelectedTextColourAndGivesItBack
     EXPECT_EQ(textColor(cell.title()), Theme::gray(10).resolve(palette));
 }
 
-TEST_F(SidebarCellViewTest, AnAppearanceChangeRecoloursTheDot)
+TEST_F(SidebarCellViewTest, AnAppearanceChangeRecoloursTheParts)
 {
     configureRow(QStringLiteral("rust"), std::nullopt, true);
     QPalette dark = cell.palette();

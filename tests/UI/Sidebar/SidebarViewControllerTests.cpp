@@ -1,5 +1,6 @@
 #include "SidebarFixture.h"
 #include "UI/Sidebar/SidebarTitleLabel.h"
+#include "UI/Sidebar/UnreadDotView.h"
 
 #include <QHelpEvent>
 #include <QToolTip>
