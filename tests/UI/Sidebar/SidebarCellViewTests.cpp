@@ -1,3 +1,10 @@
+#include "support/Await.h"
+#include "support/ImageFixtures.h"
+#include "support/StaticHttpServer.h"
+
+#include "Support/ArticleImageCache.h"
+#include "Support/FaviconCache.h"
+#include "Support/ImageLoader.h"
 #include "Support/Theme.h"
 #include "UI/Foundation/AntialiasedLabel.h"
 #include "UI/Foundation/FeedIconView.h"
@@ -6,6 +13,8 @@
 #include "UI/Sidebar/UnreadDotView.h"
 
 #include <QApplication>
+#include <QNetworkAccessManager>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 namespace {
@@ -126,6 +135,28 @@ TEST_F(SidebarCellViewTest, AnAppearanceChangeRecoloursTheParts)
     dark.setColor(QPalette::WindowText, Qt::white);
     cell.setPalette(dark);
     EXPECT_EQ(textColor(cell.title()), Theme::gray(12).resolve(true));
+}
+
+TEST(SidebarCellViewFavicon, ShowsTheFaviconOfItsRowAndDropsOneThatArrivesForAnother)
+{
+    StaticHttpServer server;
+    server.serve(QStringLiteral("/a.png"), { testing_support::encoded(testing_support::solidImage(32, 32)), "image/png" });
+    ImageLoader images(std::make_unique<QNetworkAccessManager>(), nullptr, nullptr);
+    SidebarCellView cell(&images);
+    const QUrl favicon = server.url(QStringLiteral("/a.png"));
+    QSignalSpy arrived(&cell, &SidebarCellView::faviconLoaded);
+
+    cell.configure(QStringLiteral("A feed"), AppIcon::rss, favicon, false, false, false, std::nullopt, false);
+    cell.configure(QStringLiteral("Another feed"), AppIcon::rss, server.url(QStringLiteral("/missing.png")), false,
+        false, false, std::nullopt, false);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return arrived.count() == 1; }));
+    EXPECT_FALSE(cell.icon()->hasBacking()) << "the other row keeps its symbol";
+
+    cell.configure(QStringLiteral("A feed"), AppIcon::rss, favicon, false, false, false, std::nullopt, false);
+    EXPECT_TRUE(cell.icon()->hasBacking()) << "now from memory, at once";
+    cell.configure(QStringLiteral("Channel"), AppIcon::hash, std::nullopt, false, false, false, std::nullopt, false);
+    EXPECT_FALSE(cell.icon()->usesCircularCrop());
+    EXPECT_FALSE(cell.icon()->hasBacking());
 }
 
 TEST(SidebarTitleLabel, RaisesLighterFontsToTheMinimumWeightOnly)
