@@ -1,0 +1,391 @@
+#include "App/AppDelegate.h"
+#include "Auth/AuthStore.h"
+#include "LocalService.h"
+#include "Platform/InMemorySecretStore.h"
+#include "Platform/NotificationCenter.h"
+#include "State/AppState.h"
+#include "State/StartupCache.h"
+#include "Support/NotificationNames.h"
+#include "UI/MainWindow/MainWindowController.h"
+#include "UI/Settings/SettingsWindowController.h"
+
+#include "support/Await.h"
+#include "support/ScopedDefaults.h"
+#include "support/ScriptedWebAuthSession.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using testing_support::await;
+using testing_support::waitUntil;
+
+namespace {
+
+// Notes, in order, the announcements of the application and the showing of main windows.
+class LaunchJournal : public QObject {
+public:
+    LaunchJournal()
+    {
+        for (const QString& name : {NotificationName::authStateChanged, NotificationName::channelsChanged,
+                 NotificationName::itemsChanged, NotificationName::profileChanged}) {
+            NotificationCenter::shared().observe(name, this, [this, name](QObject*) { entries.append(name); });
+        }
+        qApp->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<MainWindowController*>(watched))
+            entries.append(QStringLiteral("window shown"));
+        return false;
+    }
+
+    QStringList entries;
+};
+
+Channel channel(qint64 id, const QString& name)
+{
+    Channel channel;
+    channel.id = id;
+    channel.slug = name.toLower();
+    channel.name = name;
+    channel.isOwner = true;
+    return channel;
+}
+
+QCoro::Task<void> countRefresh(int* count)
+{
+    ++*count;
+    co_return;
+}
+
+// A showcase refresh that only counts its runs.
+AppDelegate::ShowcaseRefresh countedShowcaseRefresh(int* count, std::chrono::milliseconds delayAfterLaunch)
+{
+    return {[count] { return countRefresh(count); }, delayAfterLaunch};
+}
+
+bool hasItemTitled(const QMenuBar& bar, const QString& title)
+{
+    for (const QMenu* menu : bar.findChildren<QMenu*>()) {
+        for (const QAction* action : menu->actions()) {
+            if (action->text() == title)
+                return true;
+        }
+    }
+    return false;
+}
+
+FeedItem post(qint64 id)
+{
+    FeedItem item;
+    item.id = id;
+    item.slug = QStringLiteral("post-%1").arg(id);
+    item.title = QStringLiteral("Post %1").arg(id);
+    return item;
+}
+
+} // namespace
+
+// The whole launch against the local service, with the shared state, session and windows of
+// the application. The session lives in memory and the browser is scripted.
+class AppDelegateTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        SecretStore::setShared(&secrets());
+        ASSERT_TRUE(service().start());
+        suiteDefaults() = std::make_unique<testing_support::ScopedDefaults>(
+            testing_support::localBundle(service().baseUrl().toString()));
+        WebAuthSession::setFactory(ScriptedWebAuthSession::factory({}));
+    }
+
+    static void TearDownTestSuite()
+    {
+        WebAuthSession::setFactory(nullptr);
+        suiteDefaults().reset();
+        service().stop();
+        SecretStore::setShared(nullptr);
+    }
+
+    // Every test starts signed out, with an empty state and no snapshot on disk.
+    void SetUp() override
+    {
+        AuthStore::shared().discardStoredSession();
+        AppState::shared().reset();
+        ASSERT_TRUE(waitUntil([] { return !QFile::exists(StartupCache().filePath()); }));
+    }
+
+    static void signIn() { await(AuthStore::shared().signIn(nullptr, false)); }
+
+    static StartupCache::Scope currentScope()
+    {
+        return {AppConfig::apiBaseURL(), AppConfig::issuerURL(), AuthStore::shared().userID().value_or(QString())};
+    }
+
+    // A snapshot of two channels and a front page of two posts, written for `scope`.
+    static StartupCache::Snapshot writeSnapshot(const StartupCache::Scope& scope)
+    {
+        StartupCache::Snapshot snapshot;
+        snapshot.scope = scope;
+        snapshot.channels = {channel(1, QStringLiteral("Science")), channel(2, QStringLiteral("Craft"))};
+        snapshot.frontPageItems = std::vector<FeedItem> {post(11), post(12)};
+        StartupCache cache;
+        cache.save(snapshot);
+        EXPECT_TRUE(cache.load(scope).has_value());
+        return snapshot;
+    }
+
+    static InMemorySecretStore& secrets()
+    {
+        static InMemorySecretStore store;
+        return store;
+    }
+    static LocalService& service()
+    {
+        static LocalService local;
+        return local;
+    }
+    static std::unique_ptr<testing_support::ScopedDefaults>& suiteDefaults()
+    {
+        static std::unique_ptr<testing_support::ScopedDefaults> defaults;
+        return defaults;
+    }
+};
+
+TEST_F(AppDelegateTest, ASignedInLaunchShowsTheSnapshotBeforeTheWindowAndThenLoads)
+{
+    signIn();
+    const StartupCache::Snapshot snapshot = writeSnapshot(currentScope());
+    LaunchJournal journal;
+    AppDelegate delegate;
+
+    delegate.applicationDidFinishLaunching();
+
+    const QStringList restored {NotificationName::channelsChanged, NotificationName::itemsChanged, QStringLiteral("window shown")};
+    EXPECT_EQ(journal.entries.mid(0, 3), restored) << "the snapshot is restored before the window shows, with no request";
+    EXPECT_EQ(AppState::shared().channels(), snapshot.channels);
+    EXPECT_EQ(AppState::shared().items(), *snapshot.frontPageItems);
+    MainWindowController* window = delegate.mainWindowController();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->menuBar()->actions().size(), 6);
+    EXPECT_FALSE(delegate.updaterController()) << "this build packages no update feed";
+
+    // Started with a session: everything loads from the service, the profile among it.
+    EXPECT_TRUE(waitUntil([] { return AppState::shared().profile().has_value(); }));
+}
+
+TEST_F(AppDelegateTest, ASnapshotOfAnotherUserOrServerIsNotRestored)
+{
+    signIn();
+    const StartupCache::Scope mine = currentScope();
+    const StartupCache::Scope others[] = {
+        {mine.server, mine.issuer, QStringLiteral("someone-else")},
+        {QUrl(QStringLiteral("https://api.elsewhere.test/")), mine.issuer, mine.userID},
+        {mine.server, QUrl(QStringLiteral("https://auth.elsewhere.test")), mine.userID},
+    };
+    for (const auto& scope : others) {
+        SCOPED_TRACE(scope.server.toString().toStdString() + " " + scope.userID.toStdString());
+        AppState::shared().reset();
+        writeSnapshot(scope);
+        AppDelegate delegate;
+        delegate.applicationDidFinishLaunching();
+        EXPECT_TRUE(AppState::shared().channels().empty());
+        EXPECT_TRUE(QFile::exists(StartupCache().filePath())) << "a foreign snapshot is left alone";
+    }
+}
+
+TEST_F(AppDelegateTest, ASignedOutLaunchRestoresNothingAndDeletesTheSnapshot)
+{
+    signIn();
+    const StartupCache::Scope scope = currentScope();
+    AuthStore::shared().discardStoredSession();
+    writeSnapshot(scope);
+    AppDelegate delegate;
+
+    delegate.applicationDidFinishLaunching();
+
+    EXPECT_TRUE(AppState::shared().channels().empty());
+    EXPECT_TRUE(delegate.mainWindowController()->isVisible());
+    EXPECT_TRUE(waitUntil([] { return !QFile::exists(StartupCache().filePath()); }));
+}
+
+TEST_F(AppDelegateTest, SignOutAnnouncesItThenEmptiesTheStateAndDeletesTheSnapshot)
+{
+    signIn();
+    writeSnapshot(currentScope());
+    // Observing before the main window does, so as to note each announcement when it is made.
+    LaunchJournal journal;
+    AppDelegate delegate;
+    delegate.applicationDidFinishLaunching();
+    ASSERT_TRUE(waitUntil([] { return AppState::shared().profile().has_value(); }));
+    journal.entries.clear();
+
+    delegate.signOut();
+
+    EXPECT_FALSE(AuthStore::shared().isSignedIn());
+    ASSERT_FALSE(journal.entries.isEmpty());
+    EXPECT_EQ(journal.entries.first(), NotificationName::authStateChanged);
+    EXPECT_TRUE(journal.entries.contains(NotificationName::profileChanged));
+    EXPECT_TRUE(AppState::shared().channels().empty());
+    EXPECT_TRUE(AppState::shared().items().empty());
+    EXPECT_FALSE(AppState::shared().profile().has_value());
+    EXPECT_TRUE(waitUntil([] { return !QFile::exists(StartupCache().filePath()); }));
+
+    // The next launch finds nothing to restore.
+    AppDelegate next;
+    next.applicationDidFinishLaunching();
+    EXPECT_TRUE(AppState::shared().channels().empty());
+}
+
+TEST_F(AppDelegateTest, SettingsOpenOnceAndRefreshTheProfileOnlyWithASession)
+{
+    AppDelegate delegate;
+    delegate.applicationDidFinishLaunching();
+    LaunchJournal journal;
+
+    delegate.showSettings();
+    SettingsWindowController* settings = delegate.settingsWindowController();
+    ASSERT_TRUE(settings);
+    EXPECT_TRUE(settings->isVisible());
+    settings->close();
+    delegate.showSettings();
+    EXPECT_EQ(delegate.settingsWindowController(), settings) << "the settings window is made once";
+    EXPECT_TRUE(settings->isVisible());
+    EXPECT_FALSE(AppState::shared().profile().has_value());
+
+    signIn();
+    delegate.showSettings();
+    EXPECT_TRUE(waitUntil([&] { return journal.entries.contains(NotificationName::profileChanged); }));
+    EXPECT_TRUE(AppState::shared().profile().has_value());
+}
+
+TEST_F(AppDelegateTest, ServerSettingsOpenTheDeveloperPaneOutsideProductionOnly)
+{
+    {
+        // A production build of the same endpoints.
+        QJsonObject production = testing_support::localBundle(service().baseUrl().toString());
+        production.insert(QStringLiteral("QuenlarkBuildChannel"), QStringLiteral("production"));
+        AppConfig::useBundleInfo(BundleInfo(production));
+        AppDelegate delegate;
+        delegate.showServerSettings();
+        EXPECT_FALSE(delegate.settingsWindowController());
+        AppConfig::useBundleInfo(BundleInfo(testing_support::localBundle(service().baseUrl().toString())));
+    }
+    AppDelegate delegate;
+    delegate.showServerSettings();
+    ASSERT_TRUE(delegate.settingsWindowController());
+    EXPECT_TRUE(delegate.settingsWindowController()->isVisible());
+    EXPECT_EQ(delegate.settingsWindowController()->windowTitle(), QStringLiteral("Developer"));
+}
+
+TEST_F(AppDelegateTest, TheApplicationEndsWhenItsLastWindowCloses)
+{
+    AppDelegate delegate;
+    delegate.applicationDidFinishLaunching();
+    delegate.showSettings();
+    bool runningAfterMainWindowClosed = false;
+    QTimer::singleShot(0, &delegate, [&] { delegate.mainWindowController()->close(); });
+    QTimer::singleShot(50, &delegate, [&] {
+        runningAfterMainWindowClosed = true;
+        delegate.settingsWindowController()->close();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    // Only a deadline far beyond the closes would end the loop otherwise.
+    QTimer::singleShot(10000, qApp, &QCoreApplication::quit);
+
+    QApplication::exec();
+
+    EXPECT_TRUE(runningAfterMainWindowClosed) << "closing the main window alone quit the application";
+    EXPECT_LT(clock.elapsed(), 10000) << "closing the last window did not quit the application";
+}
+
+TEST_F(AppDelegateTest, UpdateChecksExistOnlyWhenTheFeedAndItsKeyAreBothPackaged)
+{
+    QJsonObject bundle = testing_support::localBundle(service().baseUrl().toString());
+    // Nothing answers there: the automatic check at start fails quietly.
+    bundle.insert(QStringLiteral("QuenlarkUpdateFeedURL"), QStringLiteral("http://127.0.0.1:1/feed.json"));
+    for (const bool packagedKey : {false, true}) {
+        SCOPED_TRACE(packagedKey ? "feed and key" : "feed only");
+        if (packagedKey)
+            bundle.insert(QStringLiteral("QuenlarkUpdatePublicKey"), QString::fromLatin1(QByteArray(32, 'k').toBase64()));
+        AppDelegate delegate{BundleInfo(bundle)};
+        delegate.applicationDidFinishLaunching();
+
+        EXPECT_EQ(delegate.updaterController() != nullptr, packagedKey);
+        EXPECT_EQ(hasItemTitled(*delegate.mainWindowController()->menuBar(), QStringLiteral("Check for Updates…")), packagedKey);
+        delegate.showSettings();
+        const QList<QPushButton*> buttons = delegate.settingsWindowController()->findChildren<QPushButton*>();
+        const bool checkNow = std::any_of(buttons.cbegin(), buttons.cend(),
+            [](const QPushButton* button) { return button->text() == QStringLiteral("Check Now"); });
+        EXPECT_EQ(checkNow, packagedKey) << "the settings window is given the updater, if any";
+    }
+}
+
+TEST_F(AppDelegateTest, TheShowcaseRefreshesOnEveryActivation)
+{
+    int refreshes = 0;
+    AppDelegate delegate(BundleInfo::main(), countedShowcaseRefresh(&refreshes, std::chrono::hours(1)));
+    delegate.applicationDidFinishLaunching();
+    // The platform may activate the application as its window shows.
+    QTest::qWait(50);
+    const int atLaunch = refreshes;
+
+    Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_EQ(refreshes, atLaunch);
+    Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_EQ(refreshes, atLaunch + 1);
+    Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_EQ(refreshes, atLaunch + 2) << "each activation refreshes, with no delay";
+}
+
+TEST_F(AppDelegateTest, TheShowcaseRefreshesOnceSomeTimeAfterLaunch)
+{
+    // Activations are kept out of the count.
+    const QSignalBlocker noActivations(qGuiApp);
+    int refreshes = 0;
+    AppDelegate delegate(BundleInfo::main(), countedShowcaseRefresh(&refreshes, std::chrono::milliseconds(100)));
+    delegate.applicationDidFinishLaunching();
+    EXPECT_EQ(refreshes, 0) << "the launch does not wait for the showcase";
+
+    EXPECT_TRUE(waitUntil([&] { return refreshes == 1; }));
+    QTest::qWait(150);
+    EXPECT_EQ(refreshes, 1);
+}
+
+TEST_F(AppDelegateTest, ThePreviewFlagShowsTheSignInScreenWithoutLoadingOutsideProduction)
+{
+    signIn();
+    const QString previewFlag = QStringLiteral("QuenlarkPreviewSignIn");
+    suiteDefaults()->defaults().setValue(previewFlag, true);
+    const struct {
+        const char* channel;
+        bool loads;
+    } cases[] = {{"local", false}, {"production", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.channel);
+        AppState::shared().reset();
+        QJsonObject bundle = testing_support::localBundle(service().baseUrl().toString());
+        bundle.insert(QStringLiteral("QuenlarkBuildChannel"), QString::fromLatin1(c.channel));
+        AppConfig::useBundleInfo(BundleInfo(bundle));
+        AppDelegate delegate;
+        delegate.applicationDidFinishLaunching();
+        if (c.loads)
+            EXPECT_TRUE(waitUntil([] { return AppState::shared().profile().has_value(); }));
+        else
+            EXPECT_FALSE(waitUntil([] { return AppState::shared().profile().has_value(); }, 300));
+    }
+    suiteDefaults()->defaults().remove(previewFlag);
+    AppConfig::useBundleInfo(BundleInfo(testing_support::localBundle(service().baseUrl().toString())));
+}
