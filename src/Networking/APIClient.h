@@ -156,8 +156,9 @@ public:
     QCoro::Task<void> updateHighlight(Highlight highlight, QString note);
     QCoro::Task<void> deleteHighlight(Highlight highlight);
 
-    // OPML. The export is the file itself, without the envelope; the preview and the import
-    // upload the file as multipart form data. Import ids are sent as single path segments.
+    // OPML. The export is the file itself, without the envelope, and fails with
+    // APIError::decoding when the answer is not a whole OPML document; the preview and the
+    // import upload the file as multipart form data. Import ids are sent as single path segments.
     QCoro::Task<OPMLExport> exportOPML(bool includePrivate);
     QCoro::Task<OPMLPreview> previewOPML(OPMLUpload upload);
     QCoro::Task<OPMLImportStatus> startOPMLImport(OPMLUpload upload, OPMLImportPlan plan);
