@@ -89,8 +89,10 @@ bool BrowseTitleView::eventFilter(QObject* watched, QEvent* event)
 void BrowseTitleView::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
+    if (event->type() == QEvent::PaletteChange) {
+        m_icon->setTintColor(Theme::gray(10).resolve(palette()));
         renderTitle();
+    }
 }
 
 void BrowseTitleView::renderTitle()
