@@ -2,11 +2,21 @@
 
 #include "Networking/APIError.h"
 
+#include "support/ImageFixtures.h"
+#include "support/StaticHttpServer.h"
+
+#include "Support/ArticleImageCache.h"
+#include "Support/FaviconCache.h"
+#include "Support/ImageLoader.h"
 #include "UI/Foundation/AntialiasedLabel.h"
+#include "UI/Foundation/FeedIconView.h"
 #include "UI/MainWindow/FeedFilterViewController.h"
 #include "UI/Sidebar/FeedDrag.h"
 #include "UI/Sidebar/NavigationTableView.h"
 #include "UI/Sidebar/PasteboardType.h"
+#include "UI/Sidebar/SidebarCellDelegate.h"
+#include "UI/Sidebar/SidebarCellView.h"
+#include "UI/Sidebar/UnreadDotView.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -15,6 +25,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QNetworkAccessManager>
 #include <QTest>
 
 namespace {
@@ -23,6 +34,7 @@ using state_testing::channel;
 using state_testing::feed;
 using state_testing::settle;
 using testing_support::HeldAnswers;
+using testing_support::waitUntil;
 
 HighlightFeed highlightSource(const QString& slug, qint64 count)
 {
@@ -65,14 +77,14 @@ protected:
         window.reset();
     }
 
-    FeedFilterViewController& makePane()
+    FeedFilterViewController& makePane(ImageLoader* images = nullptr)
     {
         FeedFilterViewController::Sources sources;
         sources.highlightFeeds = highlightAnswers.answerer();
         sources.bookmarkSites = siteAnswers.answerer();
         sources.isSignedIn = [this] { return signedIn; };
         window = std::make_unique<QWidget>();
-        pane = new FeedFilterViewController(state.get(), sources, nullptr, window.get());
+        pane = new FeedFilterViewController(state.get(), sources, images, window.get());
         pane->setGeometry(0, 0, 260, 500);
         window->resize(260, 500);
         window->show();
@@ -212,6 +224,38 @@ TEST_F(FeedFilterTest, RowsFollowTheSelection)
         EXPECT_EQ(shown.table()->accessibleName(), c.accessibleName);
     }
     EXPECT_EQ(shown.rows()[1].count, 2);
+}
+
+TEST_F(FeedFilterTest, CellsShowBadgesCountsAndFaviconsFoundFromTheFeedsAddress)
+{
+    StaticHttpServer server;
+    server.serve(QStringLiteral("/feeds/icon.png"), { testing_support::encoded(testing_support::solidImage(16, 16)), "image/png" });
+    ImageLoader images(std::make_unique<QNetworkAccessManager>(), nullptr, nullptr);
+    Feed hidden = feed(21, 2, QStringLiteral("Private one"));
+    hidden.isPrivate = true;
+    hidden.url = server.url(QStringLiteral("/feeds/21.xml")).toString();
+    hidden.faviconURL = QStringLiteral("icon.png");
+    loadChannelFeeds(2, { hidden, feed(22, 2) });
+    choose(SidebarSelection::channel(2));
+    FeedFilterViewController& shown = makePane(&images);
+
+    auto* cells = qobject_cast<SidebarCellDelegate*>(shown.table()->itemDelegate());
+    ASSERT_TRUE(cells);
+    const auto cellOf = [&](int row) { return cells->cell(shown.table()->model()->index(row, 0)); };
+    SidebarCellView* cell = cellOf(1);
+    EXPECT_TRUE(cell->privateBadge()->isVisibleTo(cell));
+    EXPECT_FALSE(cell->indicator()->isVisibleTo(cell));
+    EXPECT_TRUE(waitUntil([&] { return server.requestCount(QStringLiteral("/feeds/icon.png")) == 1; }));
+    cell = cellOf(2);
+    EXPECT_FALSE(cell->privateBadge()->isVisibleTo(cell));
+
+    answerSources({}, { bookmarkSite(QStringLiteral("s1"), 5) });
+    choose(SidebarSelection::bookmarks());
+    cell = cellOf(1);
+    EXPECT_TRUE(cell->countLabel()->isVisibleTo(cell));
+    EXPECT_EQ(cell->countLabel()->text(), QStringLiteral("5"));
+    cell = cellOf(0);
+    EXPECT_FALSE(cell->countLabel()->isVisibleTo(cell));
 }
 
 TEST_F(FeedFilterTest, AChannelWithoutItsFeedsAsksForThemAndShowsThemOnArrival)
