@@ -75,7 +75,10 @@ void SidebarCellView::configure(const QString& title, AppIcon icon, const std::o
     m_icon->show();
 
     m_icon->setUsesCircularCrop(icon == AppIcon::rss || faviconURL.has_value());
-    m_icon->setTemplateImage(AppIcons::image(isPublic ? AppIcon::group : icon, std::nullopt, iconSize));
+    if (const AppIcon shown = isPublic ? AppIcon::group : icon; m_shownIcon != shown) {
+        m_icon->setTemplateImage(AppIcons::image(shown, std::nullopt, iconSize));
+        m_shownIcon = shown;
+    }
     m_icon->setTintColor(Theme::gray(9).resolve(palette()));
 
     m_title->setText(title);
@@ -210,6 +213,7 @@ void SidebarCellView::showFavicon(const QUrl& url)
     const QImage cached = images().cachedFavicon(url);
     if (!cached.isNull()) {
         m_icon->setImage(cached);
+        m_shownIcon.reset();
         return;
     }
     if (!m_loadingFavicons.contains(url))
@@ -226,8 +230,10 @@ QCoro::Task<void> SidebarCellView::loadFavicon(QUrl url)
     m_loadingFavicons.remove(url);
     if (image.isNull())
         co_return;
-    if (m_faviconURL == url)
+    if (m_faviconURL == url) {
         m_icon->setImage(image);
+        m_shownIcon.reset();
+    }
     Q_EMIT faviconLoaded();
 }
 

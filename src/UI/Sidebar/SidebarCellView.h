@@ -75,6 +75,8 @@ private:
     bool m_isGroup = false;
     int m_titleLeading = rowTitleLeading;
     BackgroundStyle m_backgroundStyle = BackgroundStyle::normal;
+    // The symbol on show, kept so that a reused cell does not read its drawing again.
+    std::optional<AppIcon> m_shownIcon;
     // The favicon of the current configuration; one that arrives for another is dropped.
     std::optional<QUrl> m_faviconURL;
     // Loads in flight, one per address however often the cell is reconfigured meanwhile.

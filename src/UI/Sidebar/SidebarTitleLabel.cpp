@@ -12,6 +12,9 @@ SidebarTitleLabel::SidebarTitleLabel(QWidget* parent)
 
 void SidebarTitleLabel::applyFont(const QFont& font)
 {
+    // Reused rows ask for the same font again and again; a font change relayouts the label.
+    if (font == m_requestedFont)
+        return;
     m_requestedFont = font;
     setFont(weighted(font));
 }

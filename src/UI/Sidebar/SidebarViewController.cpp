@@ -140,11 +140,8 @@ void SidebarViewController::reload()
 
     m_isApplyingSelection = true;
     m_model->setRoots(std::move(rows));
-    // A group the person collapsed opens again with every rebuild.
-    for (const auto& root : m_model->roots()) {
-        if (root->as<SidebarNode::Group>())
-            m_outlineView->expand(m_model->indexOf(*root));
-    }
+    // A group the person collapsed opens again with every rebuild (only groups have rows).
+    m_outlineView->expandAll();
     m_isApplyingSelection = false;
     syncSelection();
 }

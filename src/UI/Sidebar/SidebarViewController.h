@@ -7,12 +7,14 @@
 #include <QPointer>
 #include <QWidget>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 class AppState;
 class NavigationOutlineView;
+class QDialog;
 class QMenu;
 class QMimeData;
 class SidebarCellDelegate;
@@ -73,6 +75,7 @@ private:
     };
 
     void buildOutline();
+    void presentSheet(QDialog* sheet);
     SidebarCellView* cellFor(SidebarCellDelegate& cells, const QModelIndex& index) const;
     void selectionDidChange();
     std::shared_ptr<const SidebarNode> nodeForContextMenu() const;
@@ -85,6 +88,7 @@ private:
     std::optional<FeedMove> proposedFeedMove(const QMimeData& data, const QObject* source,
         const SidebarNode* item) const;
 
+    void startAfterDrop(std::function<QCoro::Task<void>(SidebarViewController&)> work);
     QCoro::Task<void> saveChannelOrder(ChannelOrder order);
     QCoro::Task<void> saveSavedSearchOrder(std::vector<qint64> ids);
     QCoro::Task<void> moveFeed(FeedMove move, QPointer<QWidget> window);

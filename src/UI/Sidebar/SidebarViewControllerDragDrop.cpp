@@ -59,38 +59,37 @@ bool SidebarViewController::validateDrop(const QMimeData& data, const QObject* s
 bool SidebarViewController::acceptDrop(const QMimeData& data, const QObject* source, const SidebarNode* parent,
     int index)
 {
-    // The state changes its lists (and so these rows) at once: it starts on the next turn,
-    // once the outline has finished with the drop.
-    QPointer<SidebarViewController> self(this);
     if (data.hasFormat(PasteboardType::quenlarkFeed())) {
         const auto move = index == -1 ? proposedFeedMove(data, source, parent) : std::nullopt;
         if (!move)
             return false;
         QPointer<QWidget> window(isVisible() ? this->window() : nullptr);
-        QTimer::singleShot(0, &m_state, [self, move = *move, window] {
-            if (self)
-                detach(self->moveFeed(move, window));
-        });
+        startAfterDrop([move = *move, window](SidebarViewController& sidebar) { return sidebar.moveFeed(move, window); });
         return true;
     }
     if (data.hasFormat(PasteboardType::quenlarkSavedSearch())) {
         auto ids = proposedSavedSearchOrder(data, source, parent, index);
         if (!ids)
             return false;
-        QTimer::singleShot(0, &m_state, [self, ids = std::move(*ids)] {
-            if (self)
-                detach(self->saveSavedSearchOrder(ids));
-        });
+        startAfterDrop([ids = std::move(*ids)](SidebarViewController& sidebar) { return sidebar.saveSavedSearchOrder(ids); });
         return true;
     }
     auto order = proposedOrder(data, source, parent, index);
     if (!order)
         return false;
-    QTimer::singleShot(0, &m_state, [self, order = std::move(*order)] {
-        if (self)
-            detach(self->saveChannelOrder(order));
-    });
+    startAfterDrop([order = std::move(*order)](SidebarViewController& sidebar) { return sidebar.saveChannelOrder(order); });
     return true;
+}
+
+void SidebarViewController::startAfterDrop(std::function<QCoro::Task<void>(SidebarViewController&)> work)
+{
+    // The state changes its lists (and so these rows) at once: the work starts on the next
+    // turn, once the outline has finished with the drop.
+    QPointer<SidebarViewController> self(this);
+    QTimer::singleShot(0, &m_state, [self, work = std::move(work)] {
+        if (self)
+            detach(work(*self));
+    });
 }
 
 std::optional<SidebarViewController::ChannelOrder> SidebarViewController::proposedOrder(const QMimeData& data,

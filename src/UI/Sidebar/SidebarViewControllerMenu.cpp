@@ -75,9 +75,7 @@ void SidebarViewController::addFeedToChannel()
     const auto* channel = m_contextNode ? m_contextNode->as<Channel>() : nullptr;
     if (!channel)
         return;
-    auto* sheet = new AddFeedSheetController(channel->id, nullptr, {}, this);
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    sheet->open();
+    presentSheet(new AddFeedSheetController(channel->id, nullptr, {}, this));
 }
 
 void SidebarViewController::editChannel()
@@ -85,7 +83,11 @@ void SidebarViewController::editChannel()
     const auto* channel = m_contextNode ? m_contextNode->as<Channel>() : nullptr;
     if (!channel)
         return;
-    auto* sheet = new ChannelSheetController(*channel, nullptr, {}, {}, this);
+    presentSheet(new ChannelSheetController(*channel, nullptr, {}, {}, this));
+}
+
+void SidebarViewController::presentSheet(QDialog* sheet)
+{
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->open();
 }
