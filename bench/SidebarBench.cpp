@@ -1,0 +1,227 @@
+// The sidebar with 200 channels, 5,000 feeds and 50 saved searches: how long it takes to
+// rebuild after "QuenlarkChannelsChanged" and to follow a new selection, beside a bare model
+// reset of the same rows in the same kind of view. Each step is one turn of the GUI thread
+// plus the repaint it causes; the longest is reported as the stall (on a busy machine other
+// processes add to it).
+// Goals: a rebuild under twice the bare reset; no step above 16 ms.
+
+#include "Networking/APIClient.h"
+#include "Platform/NotificationCenter.h"
+#include "State/AppState.h"
+#include "Support/NotificationNames.h"
+#include "UI/Sidebar/SidebarViewController.h"
+#include "support/FakeAPICredentials.h"
+#include "support/FakeAPITransport.h"
+#include "support/FakeNavigationAPI.h"
+#include "support/FakePostsAPI.h"
+#include "support/FakeSavedSearchAPI.h"
+
+#include <QAbstractListModel>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QHBoxLayout>
+#include <QStandardPaths>
+#include <QTreeView>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int channelCount = 200;
+constexpr int subscribedCount = 50;
+constexpr int feedsPerChannel = 25;
+constexpr int savedSearchCount = 50;
+
+using testing_support::returning;
+
+// An application state whose service roles answer at once from generated navigation data.
+class BenchState {
+public:
+    BenchState()
+        : m_api(std::make_unique<FakeAPITransport>(),
+              std::make_unique<FakeAPICredentials>(),
+              [] { return QUrl(QStringLiteral("https://api.quenlark.test/")); })
+    {
+        std::vector<Channel> channels;
+        std::vector<Feed> feeds;
+        for (qint64 c = 1; c <= channelCount; ++c) {
+            Channel channel;
+            channel.id = c;
+            channel.name = QStringLiteral("Channel %1").arg(c);
+            channel.isOwner = c > subscribedCount;
+            channels.push_back(channel);
+            for (qint64 f = 0; f < feedsPerChannel; ++f) {
+                Feed feed;
+                feed.id = c * 1000 + f;
+                feed.channelID = c;
+                feed.title = QStringLiteral("Feed %1 of channel %2").arg(f).arg(c);
+                feeds.push_back(feed);
+            }
+        }
+        SavedSearchList searches;
+        for (qint64 s = 1; s <= savedSearchCount; ++s) {
+            SavedSearch search;
+            search.id = s;
+            search.query = QStringLiteral("search %1").arg(s);
+            search.newCount = s % 3;
+            searches.searches.push_back(search);
+        }
+        m_navigation.channelsCall.answer = returning(channels);
+        m_navigation.feedsCall.answer = returning(feeds);
+        m_posts.postsCall.answer = returning(FeedItemsPage());
+        m_savedSearches.savedSearchesCall.answer = returning(searches);
+
+        AppState::Collaborators collaborators;
+        collaborators.api = &m_api;
+        collaborators.navigationAPI = &m_navigation;
+        collaborators.postsAPI = &m_posts;
+        collaborators.savedSearchAPI = &m_savedSearches;
+        collaborators.hasSession = [] { return true; };
+        state = std::make_unique<AppState>(std::move(collaborators));
+        settle(state->loadChannels());
+        settle(state->loadSavedSearches());
+    }
+
+    std::unique_ptr<AppState> state;
+
+private:
+    static void settle(QCoro::Task<void> task)
+    {
+        bool done = false;
+        auto waiting = [](QCoro::Task<void> work, bool& finished) -> QCoro::Task<void> {
+            co_await std::move(work);
+            finished = true;
+        };
+        auto runner = waiting(std::move(task), done);
+        while (!done)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    }
+
+    APIClient m_api;
+    testing_support::FakeNavigationAPI m_navigation;
+    testing_support::FakePostsAPI m_posts;
+    testing_support::FakeSavedSearchAPI m_savedSearches;
+};
+
+// The rows of the sidebar as plain titles: what a view costs with nothing of ours behind it.
+class BareRows : public QAbstractListModel {
+public:
+    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : int(m_titles.size()); }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        return role == Qt::DisplayRole ? QVariant(m_titles[size_t(index.row())]) : QVariant();
+    }
+    void reset(std::vector<QString> titles)
+    {
+        beginResetModel();
+        m_titles = std::move(titles);
+        endResetModel();
+    }
+
+private:
+    std::vector<QString> m_titles;
+};
+
+std::vector<QString> sidebarTitles(const AppState& state)
+{
+    std::vector<QString> titles { QStringLiteral("Your Front Page"), QStringLiteral("Bookmarks"),
+        QStringLiteral("Highlights"), QStringLiteral("Channels"), QStringLiteral("Subscriptions"),
+        QStringLiteral("Saved Searches") };
+    for (const Channel& channel : state.channels())
+        titles.push_back(channel.name);
+    for (const SavedSearch& search : state.savedSearches())
+        titles.push_back(search.query);
+    return titles;
+}
+
+// Milliseconds of `step` and of the event-loop turns that follow it: a view lays out its rows
+// on one turn and repaints on the next.
+template <class Step>
+double timed(Step step)
+{
+    QElapsedTimer clock;
+    clock.start();
+    step();
+    for (int turn = 0; turn < 4; ++turn)
+        QApplication::processEvents();
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+// The sidebar and, beside it in the same window, a plain view of the bare rows.
+struct Window {
+    explicit Window(AppState& state)
+        : sidebar(new SidebarViewController(state))
+        , bare(new QTreeView)
+    {
+        bare->setModel(&bareRows);
+        auto* layout = new QHBoxLayout(&frame);
+        layout->addWidget(sidebar);
+        layout->addWidget(bare);
+        frame.resize(900, 800);
+        frame.show();
+        QApplication::processEvents();
+    }
+
+    BareRows bareRows;
+    QWidget frame;
+    SidebarViewController* sidebar;
+    QTreeView* bare;
+};
+
+void report(benchmark::State& run, double longest)
+{
+    run.counters["longest_stall_ms"] = longest;
+}
+
+// Each turn resets the bare rows and then rebuilds the sidebar, so that both meet the same
+// load of the machine; the sidebar's time is the benchmark's.
+void RebuildAfterChannelsChanged(benchmark::State& run)
+{
+    BenchState data;
+    Window window(*data.state);
+    double longest = 0;
+    double bareTotal = 0;
+    double rebuildTotal = 0;
+    for (auto _ : run) {
+        const double bareMs = timed([&] { window.bareRows.reset(sidebarTitles(*data.state)); });
+        const double rebuildMs = timed([] { NotificationCenter::shared().post(NotificationName::channelsChanged); });
+        run.SetIterationTime(rebuildMs / 1000);
+        bareTotal += bareMs;
+        rebuildTotal += rebuildMs;
+        longest = std::max({ longest, bareMs, rebuildMs });
+    }
+    report(run, longest);
+    run.counters["bare_reset_ms"] = bareTotal / double(run.iterations());
+    run.counters["rebuild_over_bare"] = rebuildTotal / bareTotal;
+}
+
+void ApplySelection(benchmark::State& run)
+{
+    BenchState data;
+    Window window(*data.state);
+    double longest = 0;
+    qint64 channel = subscribedCount + 1;
+    for (auto _ : run) {
+        channel = channel == channelCount ? subscribedCount + 1 : channel + 1;
+        const double ms = timed([&] { data.state->setSelection(SidebarSelection::channel(channel)); });
+        run.SetIterationTime(ms / 1000);
+        longest = std::max(longest, ms);
+    }
+    report(run, longest);
+}
+
+BENCHMARK(RebuildAfterChannelsChanged)->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ApplySelection)->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
