@@ -18,12 +18,12 @@
 #include <QEventLoop>
 #include <QGridLayout>
 #include <QNetworkAccessManager>
-#include <QNetworkDiskCache>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
+#include <ctime>
 
 namespace {
 
@@ -53,8 +53,29 @@ QUrl picture(const char* folder, int index)
     return QUrl(service().baseUrl().toString() + QStringLiteral("/demo-assets/%1/bench-%2.png").arg(QLatin1String(folder)).arg(index));
 }
 
+// The CPU time the calling thread has used, in nanoseconds.
+qint64 threadCpuNs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// The worst gaps of one or more passes.
+struct Stalls {
+    double longestMs = 0;
+    double longestWorkMs = 0;
+    void add(const Stalls& other)
+    {
+        longestMs = std::max(longestMs, other.longestMs);
+        longestWorkMs = std::max(longestWorkMs, other.longestWorkMs);
+    }
+};
+
 // The longest time between two turns of the GUI thread's event loop, measured by a timer that
-// asks to run every millisecond.
+// asks to run every millisecond; and, of all those gaps, the most CPU time the GUI thread
+// itself used in one. A long stall with little work in it is the thread waiting for a CPU,
+// which a loaded machine causes; a long one is work done on the GUI thread.
 class StallMeter {
 public:
     StallMeter()
@@ -63,16 +84,22 @@ public:
         m_timer.setInterval(1);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             m_longest = std::max(m_longest, m_clock.restart());
+            const qint64 cpu = threadCpuNs();
+            m_longestWork = std::max(m_longestWork, cpu - m_cpu);
+            m_cpu = cpu;
         });
         m_clock.start();
+        m_cpu = threadCpuNs();
         m_timer.start();
     }
-    double longestMs() const { return double(m_longest); }
+    Stalls stalls() const { return { double(m_longest), double(m_longestWork) / 1e6 }; }
 
 private:
     QTimer m_timer;
     QElapsedTimer m_clock;
+    qint64 m_cpu = 0;
     qint64 m_longest = 0;
+    qint64 m_longestWork = 0;
 };
 
 // The caches of one machine across runs.
@@ -83,11 +110,7 @@ struct Disk {
 
 std::unique_ptr<ImageLoader> startRun(const Disk& disk)
 {
-    auto session = std::make_unique<QNetworkAccessManager>();
-    auto* httpCache = new QNetworkDiskCache(session.get());
-    httpCache->setCacheDirectory(disk.path("http"));
-    session->setCache(httpCache);
-    return std::make_unique<ImageLoader>(std::move(session),
+    return std::make_unique<ImageLoader>(ImageLoader::makeSession(disk.path("http")),
         std::make_unique<FaviconCache>(disk.path("favicons"), 512),
         std::make_unique<ArticleImageCache>(disk.path("articles"), 96, 64 * 1024 * 1024));
 }
@@ -112,7 +135,7 @@ QCoro::Task<void> showArticleImage(ImageLoader& loader, QUrl url, QPointer<Artic
 
 struct Pass {
     double elapsedMs;
-    double longestStallMs;
+    Stalls stalls;
 };
 
 // Builds the view, loads every picture into it and waits until all are shown.
@@ -149,26 +172,27 @@ Pass loadIntoView(const Disk& disk)
         showArticleImage(*loader, picture("images", i), images[size_t(i)], remaining);
     while (remaining > 0)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    const Pass pass { double(clock.nsecsElapsed()) / 1e6, meter.longestMs() };
+    const Pass pass { double(clock.nsecsElapsed()) / 1e6, meter.stalls() };
     // What the cold pass queued for the disk is there before the next run starts.
     loader->faviconCache()->waitForWrites();
     loader->articleCache()->waitForWrites();
     return pass;
 }
 
-void report(benchmark::State& state, double longestStallMs)
+void report(benchmark::State& state, const Stalls& stalls)
 {
-    state.counters["longest_stall_ms"] = longestStallMs;
+    state.counters["longest_stall_ms"] = stalls.longestMs;
+    state.counters["longest_gui_work_ms"] = stalls.longestWorkMs;
 }
 
 void ColdPass(benchmark::State& state)
 {
-    double longest = 0;
+    Stalls longest;
     for (auto _ : state) {
         Disk disk;
         const Pass pass = loadIntoView(disk);
         state.SetIterationTime(pass.elapsedMs / 1000);
-        longest = std::max(longest, pass.longestStallMs);
+        longest.add(pass.stalls);
     }
     report(state, longest);
 }
@@ -177,12 +201,12 @@ void WarmPass(benchmark::State& state)
 {
     Disk disk;
     const double coldMs = loadIntoView(disk).elapsedMs;
-    double longest = 0;
+    Stalls longest;
     double total = 0;
     for (auto _ : state) {
         const Pass pass = loadIntoView(disk);
         state.SetIterationTime(pass.elapsedMs / 1000);
-        longest = std::max(longest, pass.longestStallMs);
+        longest.add(pass.stalls);
         total += pass.elapsedMs;
     }
     report(state, longest);
@@ -193,7 +217,7 @@ void WarmPass(benchmark::State& state)
 // a busy virtual machine), against which the two passes are read.
 void IdleLoop(benchmark::State& state)
 {
-    double longest = 0;
+    Stalls longest;
     for (auto _ : state) {
         StallMeter meter;
         QElapsedTimer clock;
@@ -201,7 +225,7 @@ void IdleLoop(benchmark::State& state)
         while (clock.elapsed() < 1000)
             QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
-        longest = std::max(longest, meter.longestMs());
+        longest.add(meter.stalls());
     }
     report(state, longest);
 }

@@ -3,32 +3,19 @@
 #include "Support/ArticleImageCache.h"
 #include "Support/CacheFolder.h"
 #include "Support/FaviconCache.h"
+#include "Support/ImageFetcher.h"
 #include "Support/ImageDecoder.h"
 #include "Support/PrivateFiles.h"
 #include "Support/RunInBackground.h"
 #include "Support/URLPolicy.h"
 
-#include <QCoro/QCoroNetworkReply>
+#include <QCoro/QCoroFuture>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
-#include <QNetworkReply>
 #include <QPointer>
 #include <QPromise>
 
 namespace {
-std::unique_ptr<QNetworkAccessManager> makeSession()
-{
-    auto session = std::make_unique<QNetworkAccessManager>();
-    const QString folder = cacheFolder(QStringLiteral("image-http"));
-    if (PrivateFiles::makeFolder(folder)) {
-        auto* cache = new QNetworkDiskCache(session.get());
-        cache->setCacheDirectory(folder);
-        cache->setMaximumCacheSize(ImageLoader::httpCacheBytes);
-        session->setCache(cache);
-    }
-    return session;
-}
-
 QString cacheKey(const QUrl& url)
 {
     return url.toString(QUrl::FullyEncoded);
@@ -73,6 +60,18 @@ ImageLoader& ImageLoader::shared()
     return *loader;
 }
 
+std::unique_ptr<QNetworkAccessManager> ImageLoader::makeSession(const QString& httpCacheFolder)
+{
+    auto session = std::make_unique<QNetworkAccessManager>();
+    if (PrivateFiles::makeFolder(httpCacheFolder)) {
+        auto* cache = new QNetworkDiskCache(session.get());
+        cache->setCacheDirectory(httpCacheFolder);
+        cache->setMaximumCacheSize(httpCacheBytes);
+        session->setCache(cache);
+    }
+    return session;
+}
+
 ImageLoader::ImageLoader(std::unique_ptr<QNetworkAccessManager> session, std::unique_ptr<FaviconCache> faviconCache,
     std::unique_ptr<ArticleImageCache> articleCache, QObject* parent)
     : QObject(parent)
@@ -81,9 +80,8 @@ ImageLoader::ImageLoader(std::unique_ptr<QNetworkAccessManager> session, std::un
     , m_articleCache(std::move(articleCache))
 {
     if (!session)
-        session = makeSession();
-    m_session = session.release();
-    m_session->setParent(this);
+        session = makeSession(cacheFolder(QStringLiteral("image-http")));
+    m_fetcher = std::make_unique<ImageFetcher>(std::move(session), downloadByteLimit);
 }
 
 ImageLoader::~ImageLoader() = default;
@@ -151,18 +149,11 @@ QCoro::Task<QImage> ImageLoader::download(QPointer<ImageLoader> loader, QUrl url
         if (!stored.isNull() || !loader)
             co_return stored;
     }
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(
-        loader->m_session->get(imageRequest(wireAddress(url))), [](QNetworkReply* r) { r->deleteLater(); });
-    QNetworkReply* raw = reply.get();
-    QObject::connect(raw, &QNetworkReply::downloadProgress, raw, [raw](qint64 received, qint64 total) {
-        if (received > downloadByteLimit || total > downloadByteLimit)
-            raw->abort();
-    });
-    co_await raw;
-    const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!loader || raw->error() != QNetworkReply::NoError || !status.isValid() || status.toInt() < 200 || status.toInt() > 299)
+    QFuture<std::optional<QByteArray>> fetching = loader->m_fetcher->fetch(imageRequest(wireAddress(url)));
+    const std::optional<QByteArray> body = co_await fetching;
+    if (!loader || !body)
         co_return QImage();
-    const QByteArray bytes = raw->readAll();
+    const QByteArray bytes = *body;
     QFuture<QImage> decoding = runInBackground(loader->m_decoders, [bytes] { return ImageDecoder::decode(bytes); });
     QImage decoded = co_await decoding;
     if (!loader || decoded.isNull())

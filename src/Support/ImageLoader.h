@@ -16,13 +16,14 @@
 
 class ArticleImageCache;
 class FaviconCache;
+class ImageFetcher;
 class QNetworkAccessManager;
 
 // The pictures of the interface that live on the web: favicons, article images, avatars.
 // Holds decoded images in memory, downloads each address at most once at a time through an
 // HTTP session of its own, and ties in the favicon and article-image disk caches. Never
 // reports an error: a failure gives a null image and is not remembered. GUI thread only;
-// decoding runs on worker threads.
+// the HTTP session runs on a thread of its own and decoding on worker threads.
 class ImageLoader : public QObject {
     Q_OBJECT
 public:
@@ -39,10 +40,15 @@ public:
     static ImageLoader& shared();
 
     // `session` absent: the loader builds its own, with a disk HTTP cache whose responses
-    // are preferred to the network. Absent caches are never read or written.
+    // are preferred to the network. A given session must have no parent: it moves to the
+    // loader's network thread. Absent caches are never read or written.
     ImageLoader(std::unique_ptr<QNetworkAccessManager> session, std::unique_ptr<FaviconCache> faviconCache,
         std::unique_ptr<ArticleImageCache> articleCache, QObject* parent = nullptr);
     ~ImageLoader() override;
+
+    // A session with a disk HTTP cache in `httpCacheFolder` (made private when missing; no
+    // cache when that fails).
+    static std::unique_ptr<QNetworkAccessManager> makeSession(const QString& httpCacheFolder);
 
     // An absolute address from text the service sent, relative to `base` when that parses;
     // absent for empty text or text that does not parse.
@@ -70,7 +76,7 @@ private:
 
     ImageMemoryCache m_memory;
     QHash<QUrl, QFuture<QImage>> m_inFlight;
-    QNetworkAccessManager* m_session;
+    std::unique_ptr<ImageFetcher> m_fetcher;
     std::unique_ptr<FaviconCache> m_faviconCache;
     std::unique_ptr<ArticleImageCache> m_articleCache;
     QSet<QUrl> m_savedFavicons;
