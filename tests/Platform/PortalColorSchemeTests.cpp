@@ -1,0 +1,148 @@
+#include "support/Await.h"
+
+#include "Platform/Appearance.h"
+#include "Platform/PortalColorScheme.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QGuiApplication>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+using testing_support::waitUntil;
+
+namespace {
+
+// These tests own the session bus's settings portal name, so they run only on a private bus
+// (tools/portal-test.sh), never against the desktop's own portal.
+bool privateBus()
+{
+    return qEnvironmentVariable("QUENLARK_PORTAL_TEST") == QLatin1String("1");
+}
+
+const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString settingsInterface = QStringLiteral("org.freedesktop.portal.Settings");
+const QString appearanceGroup = QStringLiteral("org.freedesktop.appearance");
+
+// The settings portal as the desktop runs it, on a bus connection of its own. Read answers
+// the colour scheme it was started with, wrapped in a second variant as the portal does.
+class FakeSettingsPortal : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
+public:
+    explicit FakeSettingsPortal(uint colorScheme)
+        : m_bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fake-settings-portal")))
+        , m_colorScheme(colorScheme)
+    {
+        m_bus.registerObject(portalPath, this, QDBusConnection::ExportAllSlots);
+        m_bus.registerService(portalService);
+    }
+    ~FakeSettingsPortal() override
+    {
+        m_bus.unregisterService(portalService);
+        m_bus.unregisterObject(portalPath);
+        QDBusConnection::disconnectFromBus(m_bus.name());
+    }
+
+    bool isRegistered() const { return m_bus.isConnected() && m_bus.interface()->isServiceRegistered(portalService); }
+
+    // The desktop switches a setting.
+    void change(const QString& group, const QString& key, uint value)
+    {
+        QDBusMessage signal = QDBusMessage::createSignal(portalPath, settingsInterface, QStringLiteral("SettingChanged"));
+        signal << group << key << QVariant::fromValue(QDBusVariant(value));
+        m_bus.send(signal);
+    }
+
+public Q_SLOTS:
+    QDBusVariant Read(const QString&, const QString&) { return QDBusVariant(QVariant::fromValue(QDBusVariant(m_colorScheme))); }
+
+private:
+    QDBusConnection m_bus;
+    const uint m_colorScheme;
+};
+
+class PortalColorSchemeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!privateBus())
+            GTEST_SKIP() << "set QUENLARK_PORTAL_TEST=1 on a private session bus";
+        ASSERT_TRUE(QDBusConnection::sessionBus().isConnected());
+        original = QGuiApplication::palette();
+    }
+    // The appearance applies its palette to the whole application.
+    void TearDown() override
+    {
+        if (privateBus())
+            QGuiApplication::setPalette(original);
+    }
+
+    QPalette original;
+};
+
+using Scheme = ColorSchemeSource::Scheme;
+
+TEST_F(PortalColorSchemeTest, ReadsTheDesktopsPreferenceAtStart)
+{
+    const struct {
+        uint value;
+        Scheme expected;
+    } cases[] = { { 0, Scheme::noPreference }, { 1, Scheme::dark }, { 2, Scheme::light }, { 7, Scheme::noPreference } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        FakeSettingsPortal portal(c.value);
+        ASSERT_TRUE(portal.isRegistered());
+        PortalColorScheme source;
+        QSignalSpy changed(&source, &ColorSchemeSource::schemeChanged);
+        EXPECT_FALSE(source.scheme().has_value());  // asked without blocking
+        ASSERT_TRUE(changed.wait(5000));
+        EXPECT_EQ(source.scheme(), c.expected);
+    }
+}
+
+TEST_F(PortalColorSchemeTest, FollowsALiveSwitch)
+{
+    FakeSettingsPortal portal(2);
+    ASSERT_TRUE(portal.isRegistered());
+    auto source = std::make_unique<PortalColorScheme>();
+    PortalColorScheme* desktop = source.get();
+    QSignalSpy changed(desktop, &ColorSchemeSource::schemeChanged);
+    Appearance appearance(std::move(source));
+    ASSERT_TRUE(changed.wait(5000));
+    EXPECT_EQ(desktop->scheme(), Scheme::light);
+    EXPECT_FALSE(appearance.isDark());
+
+    portal.change(appearanceGroup, QStringLiteral("color-scheme"), 1);
+    ASSERT_TRUE(changed.wait(5000));
+    EXPECT_EQ(desktop->scheme(), Scheme::dark);
+    EXPECT_TRUE(appearance.isDark());
+
+    // Other settings are not followed. The bus keeps the order of the signals, so once the
+    // last one has arrived the others have been seen too.
+    portal.change(appearanceGroup, QStringLiteral("accent-color"), 2);
+    portal.change(QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("color-scheme"), 2);
+    portal.change(appearanceGroup, QStringLiteral("color-scheme"), 0);
+    ASSERT_TRUE(waitUntil([&] { return desktop->scheme() == Scheme::noPreference; }, 5000));
+    EXPECT_EQ(changed.count(), 3);
+    EXPECT_FALSE(appearance.isDark());
+}
+
+TEST_F(PortalColorSchemeTest, NoPortalLeavesThePreferenceUnknown)
+{
+    PortalColorScheme source;
+    QSignalSpy changed(&source, &ColorSchemeSource::schemeChanged);
+    // The bus answers in order: once it has answered a later question, the failed read has
+    // come back too.
+    ASSERT_FALSE(QDBusConnection::sessionBus().interface()->isServiceRegistered(portalService));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(changed.wait(200));
+    EXPECT_FALSE(source.scheme().has_value());
+}
+
+} // namespace
+
+#include "PortalColorSchemeTests.moc"
