@@ -108,6 +108,11 @@ QCoro::Task<void> FeedFilterViewController::saveOrder(QPointer<FeedFilterViewCon
 
 void FeedFilterViewController::menuNeedsUpdate(QMenu& menu)
 {
+    // Clearing drops the actions but keeps the submenus they opened.
+    for (QAction* action : menu.actions()) {
+        if (QMenu* submenu = action->menu())
+            submenu->deleteLater();
+    }
     menu.clear();
     m_contextFeed.reset();
     m_contextChannelID.reset();
@@ -139,9 +144,7 @@ void FeedFilterViewController::menuNeedsUpdate(QMenu& menu)
     if (!targets.empty()) {
         QMenu* moveTo = menu.addMenu(QStringLiteral("Move to"));
         for (const Channel& target : targets) {
-            QAction* item = moveTo->addAction(target.name);
-            item->setData(target.id);
-            connect(item, &QAction::triggered, this, [this, id = target.id] { moveFeed(id); });
+            moveTo->addAction(target.name, this, [this, id = target.id] { moveFeed(id); });
         }
     }
     menu.addAction(QStringLiteral("Remove from Channel…"), this, &FeedFilterViewController::removeFeed);

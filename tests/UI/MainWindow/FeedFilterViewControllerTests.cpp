@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
@@ -245,7 +246,9 @@ TEST_F(FeedFilterTest, CellsShowBadgesCountsAndFaviconsFoundFromTheFeedsAddress)
     SidebarCellView* cell = cellOf(1);
     EXPECT_TRUE(cell->privateBadge()->isVisibleTo(cell));
     EXPECT_FALSE(cell->indicator()->isVisibleTo(cell));
-    EXPECT_TRUE(waitUntil([&] { return server.requestCount(QStringLiteral("/feeds/icon.png")) == 1; }));
+    // Found relative to the feed's address, and loaded to the end while the loader lives.
+    EXPECT_TRUE(waitUntil([&] { return !images.cachedFavicon(server.url(QStringLiteral("/feeds/icon.png"))).isNull(); }));
+    EXPECT_EQ(server.requestCount(QStringLiteral("/feeds/icon.png")), 1);
     cell = cellOf(2);
     EXPECT_FALSE(cell->privateBadge()->isVisibleTo(cell));
 
@@ -256,6 +259,8 @@ TEST_F(FeedFilterTest, CellsShowBadgesCountsAndFaviconsFoundFromTheFeedsAddress)
     EXPECT_EQ(cell->countLabel()->text(), QStringLiteral("5"));
     cell = cellOf(0);
     EXPECT_FALSE(cell->countLabel()->isVisibleTo(cell));
+    // The pane's cells use the loader: it stays until the pane is gone.
+    window.reset();
 }
 
 TEST_F(FeedFilterTest, AChannelWithoutItsFeedsAsksForThemAndShowsThemOnArrival)
@@ -386,6 +391,26 @@ TEST_F(FeedFilterTest, ContextMenusOfferWhatTheFeedAndChannelAllow)
     choose(SidebarSelection::latest());
     EXPECT_EQ(menuFor(1), QStringList { "Copy Feed URL" });
     EXPECT_FALSE(shown.contextChannelID().has_value());
+}
+
+TEST_F(FeedFilterTest, NewsletterSettingsOpenOnceAsASheet)
+{
+    choose(SidebarSelection::channel(1));
+    FeedFilterViewController& shown = makePane();
+    menuFor(2);
+    shown.showNewsletterSettings();
+    shown.showNewsletterSettings();
+    const auto sheets = window->findChildren<QDialog*>();
+    ASSERT_EQ(sheets.size(), 1);
+    EXPECT_TRUE(sheets[0]->isVisible());
+    EXPECT_EQ(sheets[0]->windowModality(), Qt::WindowModal);
+
+    // Not for a feed that is no newsletter.
+    sheets[0]->close();
+    settle();
+    menuFor(1);
+    shown.showNewsletterSettings();
+    EXPECT_TRUE(window->findChildren<QDialog*>().isEmpty());
 }
 
 TEST_F(FeedFilterTest, AFeedWithoutAddressInASubscribedChannelHasNoMenu)
