@@ -1,7 +1,8 @@
 // The launch benchmark: the time from starting a process to its main window's first frame,
 // for the application (a signed-in user with a startup snapshot of 25 posts) next to a bare
-// QMainWindow, launched in turns on the offscreen platform. Reports both medians and their
-// ratio; exits with 1 when the application takes more than 1.5 times the bare window.
+// QMainWindow, launched in turns on the offscreen platform. Reports both medians and the median
+// of the ratios of each round's pair of launches, which made one after the other see the
+// same load of the machine; exits with 1 when that ratio is above 1.5.
 // Usage: bench_launch [rounds, default 10]
 
 #include "State/StartupCache.h"
@@ -151,16 +152,18 @@ int main(int argc, char** argv)
 
         std::vector<double> bare;
         std::vector<double> quenlark;
+        std::vector<double> ratios;
         for (int round = 0; round < rounds; ++round) {
             bare.push_back(launch(bareWindow, environment));
             ensureSnapshot(content);
             quenlark.push_back(launch(application, environment));
+            ratios.push_back(quenlark.back() / bare.back());
         }
-        const double ratio = median(quenlark) / median(bare);
+        const double ratio = median(ratios);
         std::printf("Launch to the main window's first frame, median of %d launches (offscreen):\n", rounds);
         std::printf("  bare QMainWindow                          %7.3f s\n", median(bare));
         std::printf("  Quenlark, signed in, snapshot of 25 posts %7.3f s\n", median(quenlark));
-        std::printf("  ratio %.2f (goal: at most %.1f)\n", ratio, goal);
+        std::printf("  ratio, median of the rounds %.2f (goal: at most %.1f)\n", ratio, goal);
         return ratio <= goal ? 0 : 1;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "bench_launch: %s\n", error.what());

@@ -3,7 +3,9 @@
 #include "Platform/BundleInfo.h"
 #include "Platform/Widgets/ApplicationStyle.h"
 
+#include <QFontDatabase>
 #include <QStyle>
+#include <QThreadPool>
 
 QuenlarkApplication::QuenlarkApplication(int& argc, char** argv)
     : QApplication(argc, argv)
@@ -14,6 +16,9 @@ QuenlarkApplication::QuenlarkApplication(int& argc, char** argv)
     setApplicationVersion(BundleInfo::main().version());
     setDesktopFileName(bundleIdentifier());
     setStyle(new ApplicationStyle(style()->name()));
+    // Reading the system's fonts takes a while; a worker thread does it while the launch goes
+    // on, and the first window's text waits only for what is left.
+    QThreadPool::globalInstance()->start([] { QFontDatabase::families(); });
 }
 
 QString QuenlarkApplication::bundleIdentifier()

@@ -3,7 +3,8 @@
 #include <QApplication>
 
 // The application object: names the application after its packaged information, which also
-// fixes the per-user folders the application uses, and gives it its style.
+// fixes the per-user folders the application uses, gives it its style and starts reading the
+// system's fonts.
 class QuenlarkApplication : public QApplication {
     Q_OBJECT
 public:
