@@ -62,6 +62,8 @@ void ContentHostController::show(int index, std::optional<Transition> transition
         if (m_mounted[i])
             m_controllers[i]->setVisible(int(i) == index);
     }
+    // The host's size hints are those of the visible child.
+    updateGeometry();
     if (!animated) {
         stopAnimations();
         return;
