@@ -15,6 +15,7 @@ void ArticleHighlightsPopover::setContent(QWidget* content, QSize size)
     delete m_content;
     m_content = content;
     layout()->addWidget(content);
+    content->show();
     resize(size);
 }
 

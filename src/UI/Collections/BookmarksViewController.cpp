@@ -16,11 +16,13 @@
 
 BookmarksViewController::BookmarksViewController(QWidget* parent)
     : QWidget(parent)
-    , m_reader(new ReaderViewController(true))
+    , m_reader(new ReaderViewController(true, nullptr, nullptr, this))
     , m_highlightsPopover(new ArticleHighlightsPopover(this))
     , m_placeholder(new QLabel(tr("Your bookmarks appear here.")))
 {
     m_highlightsPopover->setContent(new HighlightsViewController(true), QSize(380, 540));
+    // Shown by whoever places it beside the list.
+    m_reader->hide();
     m_placeholder->setAlignment(Qt::AlignCenter);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_placeholder);

@@ -1,104 +1,631 @@
 #include "UI/MainWindow/MainWindowController.h"
 
 #include "Auth/AuthStore.h"
-#include "Auth/OAuthError.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/UserDefaults.h"
 #include "State/AppState.h"
+#include "State/ArticleNavigationState.h"
 #include "Support/AppConfig.h"
+#include "Support/CacheFolder.h"
+#include "Support/DetachedTask.h"
 #include "Support/NotificationNames.h"
+#include "Support/Theme.h"
+#include "UI/Articles/ArticleNavigationViewController.h"
+#include "UI/Articles/ItemListViewController.h"
+#include "UI/Articles/NewPostsButton.h"
+#include "UI/Collections/ArticleHighlightsPopover.h"
+#include "UI/Collections/BookmarksViewController.h"
+#include "UI/Collections/HighlightToolbarButton.h"
+#include "UI/Collections/HighlightsViewController.h"
+#include "UI/Collections/RelatedBookmarksViewController.h"
+#include "UI/Collections/RelatedHighlightsViewController.h"
+#include "UI/FrontPage/FrontPageViewController.h"
+#include "UI/MainWindow/ArticleBackButton.h"
+#include "UI/MainWindow/BrowseTitleView.h"
+#include "UI/MainWindow/ContentHostController.h"
+#include "UI/MainWindow/FeedContentSplitView.h"
+#include "UI/MainWindow/FeedFilterViewController.h"
+#include "UI/MainWindow/FeedSplitViewController.h"
+#include "UI/MainWindow/HomeViewController.h"
+#include "UI/MainWindow/SegmentedControl.h"
+#include "UI/MainWindow/SplitterAutosave.h"
+#include "UI/MainWindow/ToolbarTransition.h"
+#include "UI/Reader/PinnedVideoController.h"
+#include "UI/Reader/ReaderViewController.h"
+#include "UI/Search/ArticleSearchViewController.h"
+#include "UI/Sidebar/SidebarViewController.h"
+#include "UI/SignIn/SignInViewController.h"
 
-#include <QLabel>
-#include <QMessageBox>
-#include <QPointer>
-#include <QPushButton>
-#include <QStackedWidget>
+#include <QApplication>
+#include <QFile>
+#include <QGraphicsOpacityEffect>
+#include <QKeyEvent>
+#include <QListView>
+#include <QPropertyAnimation>
+#include <QScreen>
 #include <QTimer>
-#include <QVBoxLayout>
+#include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
-QWidget* centeredPage(std::initializer_list<QWidget*> widgets)
+const QString mainWindowFrameName = QStringLiteral("QuenlarkMainWindow");
+const QString mainWindowSeedLayoutKey = QStringLiteral("didSeedPersistentSidebarLayout");
+const QString mainWindowPreviewSignInKey = QStringLiteral("QuenlarkPreviewSignIn");
+
+enum MainWindowContentChild { browseChild = 0, articleChild = 1, bookmarkChild = 2 };
+
+// The collection host's child for a selection.
+int mainWindowCollectionIndex(const SidebarSelection& selection)
 {
-    auto* page = new QWidget;
-    auto* layout = new QVBoxLayout(page);
-    layout->addStretch();
-    for (QWidget* widget : widgets)
-        layout->addWidget(widget, 0, Qt::AlignHCenter);
-    layout->addStretch();
-    return page;
+    if (selection.as<SidebarSelection::Highlights>())
+        return 1;
+    if (selection.as<SidebarSelection::FrontPage>() || selection.as<SidebarSelection::Latest>())
+        return 2;
+    if (const auto* feed = selection.as<SidebarSelection::Feed>(); feed && !feed->channelID)
+        return 2;
+    if (selection.as<SidebarSelection::Bookmarks>() || selection.as<SidebarSelection::BookmarkSite>())
+        return 3;
+    return 0;
+}
+
+bool mainWindowIsHomeSelection(const SidebarSelection& selection)
+{
+    return mainWindowCollectionIndex(selection) == 2;
+}
+
+bool mainWindowIsBookmarkSelection(const SidebarSelection& selection)
+{
+    return mainWindowCollectionIndex(selection) == 3;
+}
+
+// Bookmarks, a site's bookmarks and highlights load their own lists: no post checks there.
+bool mainWindowIsCollection(const SidebarSelection& selection)
+{
+    return mainWindowIsBookmarkSelection(selection) || selection.as<SidebarSelection::Highlights>();
+}
+
+std::vector<ShowcaseTile> mainWindowCachedTiles()
+{
+    QFile file(cacheFolder(QStringLiteral("signin-showcase")) + QStringLiteral("/tiles-v1.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    try {
+        return ShowcaseTile::decodeList(file.readAll());
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+// One pane of a splitter with its limits; `stretch` 0 keeps its width when the window resizes.
+void mainWindowAddPane(QSplitter* splitter, QWidget* pane, int minimum, int maximum, bool collapsible, int stretch)
+{
+    pane->setMinimumWidth(minimum);
+    if (maximum > 0)
+        pane->setMaximumWidth(maximum);
+    splitter->addWidget(pane);
+    const int index = splitter->indexOf(pane);
+    splitter->setCollapsible(index, collapsible);
+    splitter->setStretchFactor(index, stretch);
 }
 
 } // namespace
 
 MainWindowController::MainWindowController(QWidget* parent)
-    : QMainWindow(parent)
-    , m_pages(new QStackedWidget(this))
-    , m_signInButton(new QPushButton(tr("Sign In")))
-    , m_emailLabel(new QLabel)
+    : MainWindowController(Environment(), parent)
 {
-    setWindowTitle(QStringLiteral("Quenlark"));
-    resize(900, 600);
-    m_emailLabel->setTextFormat(Qt::PlainText);
-    m_pages->addWidget(centeredPage({m_signInButton}));
-    m_pages->addWidget(centeredPage({m_emailLabel}));
-    setCentralWidget(m_pages);
-
-    connect(m_signInButton, &QPushButton::clicked, this, [this] { signIn(); });
-    NotificationCenter::shared().observe(NotificationName::authStateChanged, this, [this](QObject*) { applyAuthState(); });
 }
+
+MainWindowController::MainWindowController(Environment environment, QWidget* parent)
+    : QMainWindow(parent)
+    , m_environment(std::move(environment))
+    , m_state(m_environment.state ? *m_environment.state : AppState::shared())
+    , m_browseSplit(new FeedSplitViewController)
+    , m_sidebar(new SidebarViewController(m_state))
+    , m_itemList(new ItemListViewController(&m_state))
+    , m_home(new HomeViewController(&m_state))
+    , m_feedFilter(new FeedFilterViewController(&m_state))
+    , m_bookmarks(new BookmarksViewController)
+    , m_highlights(new HighlightsViewController(false))
+    , m_articleHighlights(new HighlightsViewController(true))
+    , m_articleNavigation(new ArticleNavigationViewController(&m_state))
+    , m_relatedHighlights(new RelatedHighlightsViewController)
+    , m_articleSplit(new FeedSplitViewController)
+    , m_bookmarkSplit(new FeedSplitViewController)
+    , m_relatedBookmarks(new RelatedBookmarksViewController)
+    , m_highlightsPopover(new ArticleHighlightsPopover(this))
+    , m_pinnedVideo(new PinnedVideoController(this))
+    , m_toolbarTransition(new ToolbarTransition(this))
+    , m_newPostsButton(new NewPostsButton)
+    , m_postRefreshTimer(new QTimer(this))
+{
+    if (!m_environment.hasSession)
+        m_environment.hasSession = [] { return AuthStore::shared().isSignedIn(); };
+    if (!m_environment.applicationIsActive)
+        m_environment.applicationIsActive = [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; };
+    if (!m_environment.checkForNewPosts) {
+        m_environment.checkForNewPosts = [state = &m_state](QDateTime now, CancellationToken cancellation) {
+            return state->checkForNewPosts(std::move(now), std::move(cancellation));
+        };
+    }
+    if (!m_environment.syncNavigation) {
+        m_environment.syncNavigation = [state = &m_state](double minimumInterval, QDateTime now) {
+            return state->syncNavigation(minimumInterval, std::move(now));
+        };
+    }
+    if (!m_environment.cachedShowcaseTiles)
+        m_environment.cachedShowcaseTiles = mainWindowCachedTiles;
+
+    // Panes the reading splits take in on first use belong to the window until then.
+    for (QWidget* pane : std::initializer_list<QWidget*> {m_articleNavigation, m_relatedHighlights, m_relatedBookmarks,
+             m_articleHighlights}) {
+        pane->setParent(this);
+        pane->hide();
+    }
+
+    setWindowTitle(QStringLiteral("Quenlark"));
+    QPalette background = palette();
+    background.setColor(QPalette::Window, Theme::appBackground().resolve(palette()));
+    setPalette(background);
+    setMinimumSize(880, 480);
+    m_postRefreshTimer->setObjectName(QStringLiteral("postRefreshTimer"));
+
+    configureSplitView();
+    configureToolbar(false);
+
+    resize(1340, 860);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    if (const std::optional<QString> frame = AppConfig::defaults().string(mainWindowFrameName))
+        restoreGeometry(QByteArray::fromBase64(frame->toLatin1()));
+    seedFirstLayout();
+
+    observe();
+    m_postRefreshTimer->setInterval(postCheckIntervalMs);
+    connect(m_postRefreshTimer, &QTimer::timeout, this, &MainWindowController::checkForNewPosts);
+    m_postRefreshTimer->start();
+
+    selectionChanged();
+}
+
+MainWindowController::~MainWindowController()
+{
+    QApplication::instance()->removeEventFilter(this);
+    pausePostChecks();
+}
+
+ReaderViewController* MainWindowController::readerViewController()
+{
+    if (!m_reader) {
+        m_reader = new ReaderViewController(false, &m_state, nullptr, this);
+        m_reader->hide();
+    }
+    return m_reader;
+}
+
+void MainWindowController::configureSplitView()
+{
+    m_splitView = new QSplitter(Qt::Horizontal);
+    m_splitView->setChildrenCollapsible(false);
+    mainWindowAddPane(m_splitView, m_sidebar, 200, 340, true, 0);
+
+    m_collectionHost = new ContentHostController({m_itemList, m_highlights, m_home, m_bookmarks},
+        mainWindowCollectionIndex(m_state.selection()));
+    m_newPostsButton->setParent(m_collectionHost);
+    connect(m_newPostsButton, &QPushButton::clicked, this, &MainWindowController::loadNewPosts);
+    m_collectionHost->installEventFilter(this);
+
+    QSplitter* browse = m_browseSplit->splitView();
+    mainWindowAddPane(browse, m_collectionHost, 400, 0, false, 1);
+    mainWindowAddPane(browse, m_feedFilter, 200, 340, true, 0);
+    m_autosaves.push_back(new SplitterAutosave(browse, QStringLiteral("QuenlarkFeedContentSplitView")));
+
+    m_contentHost = new ContentHostController({m_browseSplit, m_articleSplit, m_bookmarkSplit}, browseChild);
+
+    QPointer<MainWindowController> self(this);
+    m_bookmarks->onSelectionChanged = [self] {
+        if (self)
+            self->selectionChanged();
+    };
+    m_bookmarks->onHighlightCountChanged = [self](int count) {
+        if (self && self->isReadingBookmark() && self->m_highlightsButton)
+            self->m_highlightsButton->setCount(count);
+    };
+    m_bookmarks->onRevealHighlights = [self] {
+        if (self)
+            self->showArticleHighlights();
+    };
+
+    mainWindowAddPane(m_splitView, m_contentHost, 440, 0, false, 1);
+    m_autosaves.push_back(new SplitterAutosave(m_splitView, QStringLiteral("QuenlarkNavigationSplitView")));
+    setCentralWidget(m_splitView);
+
+    m_pinnedVideo->pane = [self]() -> QWidget* {
+        if (!self)
+            return nullptr;
+        if (self->isReadingBookmark())
+            return self->m_bookmarks->reader();
+        if (self->m_isReading)
+            return self->readerViewController();
+        return self->m_collectionHost;
+    };
+    QWidget* overlay = m_pinnedVideo->overlay();
+    overlay->setParent(m_contentHost);
+    overlay->setGeometry(m_contentHost->rect());
+    overlay->hide();
+    m_contentHost->installEventFilter(this);
+}
+
+void MainWindowController::seedFirstLayout()
+{
+    UserDefaults& defaults = AppConfig::defaults();
+    if (defaults.boolean(mainWindowSeedLayoutKey))
+        return;
+    // The panes get their widths from the window's layout first.
+    layout()->activate();
+    const int width = m_splitView->width();
+    m_splitView->setSizes({240, std::max(width - 240, 440)});
+    QSplitter* browse = m_browseSplit->splitView();
+    const int browseWidth = std::max(width - 240, 440);
+    browse->setSizes({840, std::max(browseWidth - 840, 0)});
+    for (SplitterAutosave* autosave : m_autosaves)
+        autosave->save();
+    defaults.setValue(mainWindowSeedLayoutKey, true);
+}
+
+void MainWindowController::observe()
+{
+    NotificationCenter& center = NotificationCenter::shared();
+    center.observe(NotificationName::authStateChanged, this, [this](QObject*) { applyAuthState(); });
+    for (const QString& name : {NotificationName::selectionChanged, NotificationName::channelsChanged,
+             NotificationName::itemsChanged})
+        center.observe(name, this, [this](QObject*) { selectionChanged(); });
+    center.observe(NotificationName::savedSearchesChanged, this, [this](QObject*) { updateSavedSearchTitles(); });
+    center.observe(NotificationName::newPostsChanged, this, [this](QObject*) { updateNewPostsPrompt(); });
+    center.observe(NotificationName::bookmarkOpened, this, [this](const QVariant& object) {
+        if (object.metaType() == QMetaType::fromType<Bookmark>())
+            m_bookmarks->open(object.value<Bookmark>(), std::nullopt);
+    });
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive) {
+            checkForNewPosts();
+            syncNavigationOnReturn();
+        } else {
+            pausePostChecks();
+        }
+    });
+    // The last input event tells whether a change came from the keyboard.
+    QApplication::instance()->installEventFilter(this);
+}
+
+bool MainWindowController::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        m_lastInputWasKey = true;
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+        m_lastInputWasKey = false;
+        break;
+    case QEvent::Resize:
+        if (watched == m_collectionHost)
+            updateNewPostsPrompt();
+        else if (watched == m_contentHost)
+            m_pinnedVideo->overlay()->setGeometry(m_contentHost->rect());
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindowController::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) {
+        const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+        const bool wasMinimized = change->oldState().testFlag(Qt::WindowMinimized);
+        if (isMinimized() && !wasMinimized) {
+            pausePostChecks();
+        } else if (!isMinimized() && wasMinimized) {
+            syncNavigationOnReturn();
+            checkForNewPosts();
+        }
+    } else if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        checkForNewPosts();
+    }
+}
+
+void MainWindowController::closeEvent(QCloseEvent* event)
+{
+    AppConfig::defaults().setValue(mainWindowFrameName, QString::fromLatin1(saveGeometry().toBase64()));
+    pausePostChecks();
+    closeSearch();
+    m_pinnedVideo->close();
+    QMainWindow::closeEvent(event);
+}
+
+void MainWindowController::replaceContent(QWidget* controller)
+{
+    const QRect frame = geometry();
+    QWidget* previous = takeCentralWidget();
+    if (previous) {
+        controller->resize(previous->size());
+        previous->hide();
+        previous->setParent(this);
+        previous->hide();
+    }
+    setCentralWidget(controller);
+    controller->show();
+    setGeometry(frame);
+}
+
+// Sign-in swap
 
 void MainWindowController::start()
 {
-    // Outside production builds the sign-in screen can be looked at while signed in.
     const bool previewSignIn = AppConfig::buildChannel() != AppConfig::BuildChannel::production
-        && AppConfig::defaults().boolean(QStringLiteral("QuenlarkPreviewSignIn"));
+        && AppConfig::defaults().boolean(mainWindowPreviewSignInKey);
     if (previewSignIn)
         showSignIn();
     else
         applyAuthState();
 }
 
+void MainWindowController::showSignIn()
+{
+    if (m_signIn)
+        return;
+    m_signIn = new SignInViewController(m_environment.cachedShowcaseTiles());
+    replaceContent(m_signIn);
+    m_toolbarTransition->cancel();
+    if (m_toolbar) {
+        removeToolBar(m_toolbar);
+        m_toolbar->deleteLater();
+        m_toolbar = nullptr;
+        m_toolbarStrip = nullptr;
+    }
+    m_titleBarTransparent = true;
+}
+
 void MainWindowController::applyAuthState()
 {
-    const AuthStore& auth = AuthStore::shared();
-    if (!auth.isSignedIn()) {
-        AppState::shared().reset();
+    pausePostChecks();
+    if (!m_environment.hasSession()) {
+        m_pinnedVideo->close();
+        closeSearch();
+        m_state.reset();
         showSignIn();
         return;
     }
-    m_emailLabel->setText(auth.email().value_or(QString()));
-    m_pages->setCurrentIndex(1);
-    // On the next turn of the event loop, so that the window's first frame never waits for it.
-    QTimer::singleShot(0, this, [] { AppState::shared().loadEverything(); });
+    dismissSignIn();
+    // On the next turn, so that the swap paints before loading starts.
+    QPointer<AppState> state(&m_state);
+    QTimer::singleShot(0, this, [state] {
+        if (state)
+            detach(state->loadEverything());
+    });
 }
 
-void MainWindowController::showSignIn()
+void MainWindowController::dismissSignIn()
 {
-    m_pages->setCurrentIndex(0);
+    if (!m_signIn)
+        return;
+    SignInViewController* signIn = std::exchange(m_signIn, nullptr);
+    replaceContent(m_splitView);
+    signIn->deleteLater();
+    configureToolbar(false);
+
+    auto* opacity = new QGraphicsOpacityEffect(m_splitView);
+    m_splitView->setGraphicsEffect(opacity);
+    auto* fadeIn = new QPropertyAnimation(opacity, "opacity", m_splitView);
+    fadeIn->setObjectName(QStringLiteral("signInDismissal"));
+    fadeIn->setDuration(250);
+    fadeIn->setStartValue(0.0);
+    fadeIn->setEndValue(1.0);
+    QPointer<QSplitter> split(m_splitView);
+    connect(fadeIn, &QPropertyAnimation::finished, m_splitView, [split] {
+        if (split)
+            split->setGraphicsEffect(nullptr);
+    });
+    fadeIn->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-QCoro::Task<void> MainWindowController::signIn()
+// Selection
+
+bool MainWindowController::isReadingBookmark() const
+{
+    return mainWindowIsBookmarkSelection(m_state.selection()) && !m_state.selectedItem() && m_bookmarks->selected();
+}
+
+void MainWindowController::selectionChanged()
+{
+    const SidebarSelection selection = m_state.selection();
+    const std::optional<FeedItem> item = m_state.selectedItem();
+    const bool readingBookmark = isReadingBookmark();
+    const bool highlightsArticle = item && selection.as<SidebarSelection::Highlights>();
+    const bool reading = item || readingBookmark;
+
+    if (m_modeSegmentedControl)
+        m_modeSegmentedControl->setSelectedSegment(AppConfig::readerMode() == AppConfig::ReaderMode::web ? 1 : 0);
+
+    if (readingBookmark) {
+        configureBookmarkSplitView();
+        m_relatedBookmarks->show(m_bookmarks->selected()->slug);
+    } else {
+        m_relatedBookmarks->show(std::nullopt);
+    }
+    if (item && !readingBookmark)
+        configureArticleSplitView();
+    if (m_articleSidebarHost) {
+        m_articleSidebarHost->show(highlightsArticle ? 1 : 0, std::nullopt);
+        m_relatedHighlights->show(highlightsArticle ? m_state.selectedItemID() : std::nullopt);
+    }
+
+    ArticleNavigationState& navigation = m_state.articleNavigation();
+    if (highlightsArticle) {
+        if (navigation.isActive())
+            navigation.end();
+    } else if (!item) {
+        m_highlightsPopover->close();
+    } else {
+        const auto& items = m_state.items();
+        const bool listed = std::any_of(items.begin(), items.end(), [&item](const FeedItem& listedItem) {
+            return listedItem.id == item->id;
+        });
+        const SidebarSelection scope = listed ? selection : SidebarSelection::feed(std::nullopt, item->feedID);
+        navigation.begin(scope, *item, items, m_state.readItemIDs());
+    }
+
+    m_collectionHost->show(mainWindowCollectionIndex(selection), std::nullopt);
+
+    const bool keyboard = m_lastInputWasKey;
+    const int contentChild = readingBookmark ? bookmarkChild : item ? articleChild : browseChild;
+    if (keyboard || contentChild == m_contentHost->visibleIndex())
+        m_contentHost->show(contentChild, std::nullopt);
+    else
+        m_contentHost->show(contentChild, contentChild == browseChild ? ContentHostController::Transition::back
+                                                                      : ContentHostController::Transition::forward);
+
+    const bool home = mainWindowIsHomeSelection(selection);
+    const bool bookmarks = mainWindowIsBookmarkSelection(selection);
+    std::optional<bool> animated;
+    if (reading != m_isReading)
+        animated = !keyboard;
+    else if (home != m_isHome || bookmarks != m_isBookmarks || readingBookmark != m_wasReadingBookmark)
+        animated = false;
+    if (animated) {
+        m_wasReadingBookmark = readingBookmark;
+        m_isBookmarks = bookmarks;
+        m_isReading = reading;
+        m_isHome = home;
+        configureToolbar(*animated);
+        if (readingBookmark) {
+            seedReaderWidth(m_bookmarkSplit, QStringLiteral("didSeedBookmarkNavigationWidth"));
+            m_bookmarks->focusContent();
+        } else if (reading) {
+            seedReaderWidth(m_articleSplit, QStringLiteral("didSeedArticleNavigationWidth"));
+            readerViewController()->focusContent();
+        } else {
+            focusSelection();
+        }
+    }
+
+    updateToolbarAppearance();
+    updateBrowseTitle();
+    updateArticleBackButton();
+    if (m_homeTabs)
+        m_homeTabs->setSelectedSegment(selection.as<SidebarSelection::FrontPage>() ? 0 : 1);
+    updateShareButton();
+    updateNewPostsPrompt();
+    checkForNewPosts();
+}
+
+void MainWindowController::seedReaderWidth(FeedSplitViewController* split, const QString& key)
+{
+    UserDefaults& defaults = AppConfig::defaults();
+    if (defaults.boolean(key))
+        return;
+    QSplitter* splitter = split->splitView();
+    const int width = std::max(splitter->width(), m_contentHost->width());
+    const int reader = std::max(width - 308, 440);
+    splitter->setSizes({reader, std::max(width - reader, 0)});
+    defaults.setValue(key, true);
+}
+
+void MainWindowController::focusSelection()
+{
+    const SidebarSelection& selection = m_state.selection();
+    const auto focusTable = [](QListView* table) {
+        if (table->window()->isVisible())
+            table->setFocus(Qt::OtherFocusReason);
+    };
+    if (mainWindowIsBookmarkSelection(selection))
+        m_bookmarks->focusContent();
+    else if (selection.as<SidebarSelection::FrontPage>())
+        m_home->frontPage()->focusContent();
+    else if (mainWindowIsHomeSelection(selection))
+        focusTable(m_home->latest()->tableView());
+    else if (selection.as<SidebarSelection::Highlights>())
+        m_highlights->focusContent();
+    else
+        focusTable(m_itemList->tableView());
+}
+
+// Post checks
+
+bool MainWindowController::windowIsOnScreen() const
+{
+    return isVisible() && !isMinimized();
+}
+
+void MainWindowController::checkForNewPosts()
+{
+    syncNavigationIfVisible(60);
+    const SidebarSelection& selection = m_state.selection();
+    if (!m_postRefreshScope || *m_postRefreshScope != selection) {
+        pausePostChecks();
+        m_postRefreshScope = selection;
+    }
+    const bool allowed = m_environment.applicationIsActive() && windowIsOnScreen() && m_environment.hasSession()
+        && !m_state.selectedItemID() && !mainWindowIsCollection(selection);
+    if (!allowed) {
+        pausePostChecks();
+        return;
+    }
+    if (m_postRefresh)
+        return;
+    const CancellationToken cancellation;
+    m_postRefresh = cancellation;
+    runPostCheck(cancellation, m_postRefreshGeneration);
+}
+
+QCoro::Task<void> MainWindowController::runPostCheck(CancellationToken cancellation, quint64 generation)
 {
     QPointer<MainWindowController> self(this);
-    m_signInButton->setEnabled(false);
-    std::optional<QString> failure;
     try {
-        co_await AuthStore::shared().signIn(windowHandle(), false);
-    } catch (const OAuthError& error) {
-        if (error.kind() != OAuthError::Kind::cancelled)
-            failure = error.message();
-    } catch (const AppError& error) {
-        failure = error.message();
+        co_await m_environment.checkForNewPosts(QDateTime::currentDateTimeUtc(), cancellation);
+    } catch (const std::exception&) {
+        // The state reports its own failures.
     }
-    if (!self)
-        co_return;
-    m_signInButton->setEnabled(true);
-    if (failure) {
-        auto* alert = new QMessageBox(QMessageBox::Warning, tr("Sign In"), *failure, QMessageBox::Ok, this);
-        alert->setTextFormat(Qt::PlainText);
-        alert->setWindowModality(Qt::WindowModal);
-        alert->setAttribute(Qt::WA_DeleteOnClose);
-        alert->open();
-    }
+    if (self && self->m_postRefreshGeneration == generation)
+        self->m_postRefresh.reset();
+}
+
+void MainWindowController::pausePostChecks()
+{
+    ++m_postRefreshGeneration;
+    if (m_postRefresh)
+        std::exchange(m_postRefresh, std::nullopt)->cancel();
+}
+
+void MainWindowController::syncNavigationIfVisible(double minimumInterval)
+{
+    if (m_environment.applicationIsActive() && windowIsOnScreen() && m_environment.hasSession())
+        detach(m_environment.syncNavigation(minimumInterval, QDateTime::currentDateTimeUtc()));
+}
+
+void MainWindowController::syncNavigationOnReturn()
+{
+    syncNavigationIfVisible(10);
+}
+
+bool MainWindowController::canShowNewPosts() const
+{
+    return m_state.hasPendingPosts() && !m_state.selectedItemID() && !mainWindowIsCollection(m_state.selection());
+}
+
+void MainWindowController::updateNewPostsPrompt()
+{
+    m_newPostsButton->setVisible(canShowNewPosts());
+    m_newPostsButton->adjustSize();
+    m_newPostsButton->move((m_collectionHost->width() - m_newPostsButton->width()) / 2, 16);
+    m_newPostsButton->raise();
+}
+
+void MainWindowController::loadNewPosts()
+{
+    m_state.loadNewPosts();
 }

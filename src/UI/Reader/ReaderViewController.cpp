@@ -1,6 +1,8 @@
 #include "UI/Reader/ReaderViewController.h"
 
+#include "Platform/NotificationCenter.h"
 #include "State/AppState.h"
+#include "Support/NotificationNames.h"
 #include "Support/HTMLText.h"
 #include "UI/Reader/ArticleSpeechController.h"
 
@@ -19,6 +21,10 @@ ReaderViewController::ReaderViewController(
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_text);
+    if (!bookmarkMode) {
+        NotificationCenter::shared().observe(NotificationName::selectionChanged, this, [this](QObject*) { render(false); });
+        render(false);
+    }
 }
 
 void ReaderViewController::showBookmark(const std::optional<Bookmark>& bookmark)

@@ -21,7 +21,8 @@ class QTextBrowser;
 class ReaderViewController : public QWidget {
     Q_OBJECT
 public:
-    // `bookmarkMode`: shows the bookmark given to showBookmark() instead of the open article.
+    // `bookmarkMode`: shows the bookmark given to showBookmark(); otherwise the open article,
+    // following the selection.
     // `state` absent: the application's state; `speech` absent: the shared speech.
     explicit ReaderViewController(bool bookmarkMode, AppState* state = nullptr,
         ArticleSpeechController* speech = nullptr, QWidget* parent = nullptr);

@@ -10,6 +10,7 @@
 AddFeedSheetController::AddFeedSheetController(
     std::optional<qint64> channelID, SubscriptionAPI*, AddSubscription addSubscription, QWidget* parent)
     : SheetViewController(tr("Add feed"), tr("Add"), parent)
+    , m_initialChannelID(channelID)
     , m_addSubscription(addSubscription ? std::move(addSubscription)
                                         : [](QString url, qint64 channel, bool isPrivate) {
                                               return AppState::shared().addFeed(std::move(url), channel, isPrivate);

@@ -22,11 +22,15 @@ public:
     explicit AddFeedSheetController(std::optional<qint64> channelID = std::nullopt, SubscriptionAPI* api = nullptr,
         AddSubscription addSubscription = {}, QWidget* parent = nullptr);
 
+    // The owned channel the sheet was opened for.
+    std::optional<qint64> initialChannelID() const { return m_initialChannelID; }
+
 protected:
     QCoro::Task<void> confirm() override;
     bool canConfirm() const override;
 
 private:
+    std::optional<qint64> m_initialChannelID;
     AddSubscription m_addSubscription;
     QLineEdit* m_address;
     QComboBox* m_channel;

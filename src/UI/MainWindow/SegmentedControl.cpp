@@ -1,0 +1,62 @@
+#include "UI/MainWindow/SegmentedControl.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QToolButton>
+
+SegmentedControl::SegmentedControl(QWidget* parent)
+    : QWidget(parent)
+    , m_group(new QButtonGroup(this))
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_group->setExclusive(true);
+    connect(m_group, &QButtonGroup::idClicked, this, &SegmentedControl::activated);
+}
+
+QAbstractButton* SegmentedControl::append()
+{
+    auto* button = new QToolButton;
+    button->setCheckable(true);
+    button->setAutoRaise(false);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_group->addButton(button, count());
+    layout()->addWidget(button);
+    return button;
+}
+
+void SegmentedControl::addSegment(const QString& label)
+{
+    append()->setText(label);
+}
+
+void SegmentedControl::addSegment(const QIcon& icon, const QString& label)
+{
+    auto* button = static_cast<QToolButton*>(append());
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    button->setIcon(icon);
+    button->setAccessibleName(label);
+}
+
+int SegmentedControl::count() const
+{
+    return int(m_group->buttons().size());
+}
+
+QAbstractButton* SegmentedControl::segment(int index) const
+{
+    return m_group->button(index);
+}
+
+int SegmentedControl::selectedSegment() const
+{
+    return m_group->checkedId();
+}
+
+void SegmentedControl::setSelectedSegment(int index)
+{
+    if (QAbstractButton* button = m_group->button(index))
+        button->setChecked(true);
+}

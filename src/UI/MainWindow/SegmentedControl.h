@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QWidget>
+
+class QAbstractButton;
+class QButtonGroup;
+class QIcon;
+
+// A row of joined buttons of which exactly one is selected, as the toolbar's view switches use
+// them. `activated` is sent only when the person picks a segment.
+class SegmentedControl : public QWidget {
+    Q_OBJECT
+public:
+    explicit SegmentedControl(QWidget* parent = nullptr);
+
+    // Adds a segment titled `label`, or showing `icon` with `label` as its accessible name.
+    void addSegment(const QString& label);
+    void addSegment(const QIcon& icon, const QString& label);
+
+    int count() const;
+    QAbstractButton* segment(int index) const;
+    // -1 when none is selected.
+    int selectedSegment() const;
+    void setSelectedSegment(int index);
+
+Q_SIGNALS:
+    void activated(int index);
+
+private:
+    QAbstractButton* append();
+
+    QButtonGroup* m_group;
+};

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <vector>
+
+class QSplitter;
+
+// The row of the window's toolbar. Items are laid out from the left at their preferred widths;
+// flexible spaces share what is left within their section. A tracking separator ends a section
+// at the first divider of a splitter, so that the items above each pane stay above it as the
+// person drags the divider; a section never gets narrower than its items.
+class ToolbarStrip : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int itemSpacing = 6;
+    static constexpr int sideMargin = 8;
+
+    explicit ToolbarStrip(QWidget* parent = nullptr);
+
+    // `item` named by its identifier (the strip owns it).
+    void addItem(const QString& identifier, QWidget* item);
+    void addFlexibleSpace();
+    void addTrackingSeparator(const QString& identifier, QSplitter* splitter);
+
+    // The identifiers in order, flexible spaces as `flexibleSpaceName`.
+    QStringList identifiers() const;
+    QWidget* item(const QString& identifier) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+    static const QString flexibleSpaceName;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Entry {
+        QString identifier;
+        QPointer<QWidget> widget;
+        QPointer<QSplitter> splitter;
+        bool isFlexible() const { return !widget && !splitter; }
+    };
+
+    void relayout();
+    // Where the section that `separator` ends should end, in this strip's coordinates.
+    int trackedEdge(const Entry& separator) const;
+
+    std::vector<Entry> m_entries;
+};

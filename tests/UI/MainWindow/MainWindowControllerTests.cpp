@@ -1,0 +1,356 @@
+#include "UI/MainWindow/MainWindowControllerFixture.h"
+
+#include "Platform/UserDefaults.h"
+#include "Support/CommandNames.h"
+#include "Support/NotificationNames.h"
+#include "UI/Collections/BookmarksViewController.h"
+#include "UI/MainWindow/ContentHostController.h"
+#include "UI/MainWindow/SegmentedControl.h"
+#include "UI/Search/ArticleSearchViewController.h"
+#include "UI/SignIn/SignInViewController.h"
+
+#include <QSplitter>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+using namespace mainwindow_testing;
+
+const QString flex = MainWindowController::flexibleSpace;
+
+Bookmark bookmark(const QString& slug)
+{
+    Bookmark value;
+    value.slug = slug;
+    value.title = QStringLiteral("Bookmark %1").arg(slug);
+    value.url = QStringLiteral("https://example.test/%1").arg(slug);
+    return value;
+}
+
+// Sign-in swap
+
+TEST_F(MainWindowTest, SignedOutShowsTheSignInScreenWithoutToolbarAndDisablesEveryCommand)
+{
+    signedIn = false;
+    open();
+
+    ASSERT_NE(window->signInViewController(), nullptr);
+    EXPECT_EQ(window->centralWidget(), window->signInViewController());
+    EXPECT_EQ(window->signInViewController()->tiles().size(), 1u);
+    EXPECT_EQ(window->toolbar(), nullptr);
+    EXPECT_TRUE(window->isTitleBarTransparent());
+    for (const QString& command : {CommandName::showReaderMode, CommandName::showWebMode, CommandName::refresh,
+             CommandName::search, CommandName::toggleSidebar, CommandName::markAllRead})
+        EXPECT_FALSE(enabled(command)) << command.toStdString();
+}
+
+TEST_F(MainWindowTest, SigningInSwapsInThePanesInTheSameFrameAndStartsLoading)
+{
+    signedIn = false;
+    open();
+    const QRect frame = window->geometry();
+    const size_t channelCalls = navigation.channelsCall.calls.size();
+
+    signedIn = true;
+    NotificationCenter::shared().post(NotificationName::authStateChanged);
+    settle();
+
+    EXPECT_EQ(window->signInViewController(), nullptr);
+    EXPECT_EQ(window->centralWidget(), window->splitView());
+    EXPECT_EQ(window->geometry(), frame);
+    EXPECT_EQ(toolbarName(), QStringLiteral("QuenlarkBrowseToolbar"));
+    EXPECT_NE(window->splitView()->graphicsEffect(), nullptr) << "the panes fade in";
+    EXPECT_GT(navigation.channelsCall.calls.size(), channelCalls);
+    EXPECT_TRUE(enabled(CommandName::showReaderMode));
+}
+
+TEST_F(MainWindowTest, SigningOutClosesTheSearchResetsTheStateAndShowsTheSignInScreen)
+{
+    open();
+    state->setSelection(SidebarSelection::channel(3));
+    settle();
+    window->search();
+    QPointer<ArticleSearchViewController> sheet = window->searchViewController();
+    ASSERT_TRUE(sheet);
+    std::vector<bool> closes;
+    const auto original = sheet->onClose;
+    sheet->onClose = [&closes, original](bool byUser) {
+        closes.push_back(byUser);
+        original(byUser);
+    };
+
+    signedIn = false;
+    NotificationCenter::shared().post(NotificationName::authStateChanged);
+    settle();
+
+    EXPECT_EQ(closes, std::vector<bool> {true});
+    EXPECT_EQ(window->searchViewController(), nullptr);
+    EXPECT_EQ(state->selection(), SidebarSelection::frontPage()) << "the state was reset";
+    ASSERT_NE(window->signInViewController(), nullptr);
+    EXPECT_EQ(window->toolbar(), nullptr);
+}
+
+TEST_F(MainWindowTest, ThePreviewFlagShowsTheSignInScreenOnlyOutsideProductionBuilds)
+{
+    struct Case {
+        const char* channel;
+        bool showsSignIn;
+    };
+    for (const Case& test : {Case {"local", true}, Case {"production", false}}) {
+        QJsonObject bundle = testing_support::localBundle();
+        bundle[QStringLiteral("QuenlarkBuildChannel")] = QString::fromLatin1(test.channel);
+        AppConfig::useBundleInfo(BundleInfo(bundle));
+        AppConfig::defaults().setValue(QStringLiteral("QuenlarkPreviewSignIn"), true);
+        open();
+        EXPECT_EQ(window->signInViewController() != nullptr, test.showsSignIn) << test.channel;
+        window.reset();
+    }
+}
+
+// Panes and toolbar by mode
+
+TEST_F(MainWindowTest, EachModeShowsItsPanesAndToolbar)
+{
+    open();
+    struct Case {
+        const char* name;
+        std::function<void()> enter;
+        int content;
+        int collection;
+        QString toolbar;
+        QStringList items;
+    };
+    const QStringList start {QStringLiteral("sidebar"), flex, QStringLiteral("addNew"), QStringLiteral("sidebarTracking")};
+    const QStringList browse = start
+        + QStringList {QStringLiteral("browseTitle"), flex, QStringLiteral("search"), QStringLiteral("listTracking"),
+              QStringLiteral("filters")};
+    const QStringList home = start
+        + QStringList {QStringLiteral("browseTitle"), flex, QStringLiteral("homeTabs"), flex, QStringLiteral("search"),
+              QStringLiteral("listTracking"), QStringLiteral("filters")};
+    const auto reading = [&start](const QString& action) {
+        return start
+            + QStringList {QStringLiteral("back"), QStringLiteral("highlights"), flex, QStringLiteral("mode"), flex,
+                  QStringLiteral("openInBrowser"), action, QStringLiteral("articleTracking"), QStringLiteral("articles")};
+    };
+    const QString browsing = QStringLiteral("QuenlarkBrowseToolbar");
+    const QString articleToolbar = QStringLiteral("QuenlarkArticleToolbar");
+    const std::vector<Case> cases {
+        {"channel", [&] { state->setSelection(SidebarSelection::channel(3)); }, 0, 0, browsing, browse},
+        {"latest", [&] { state->setSelection(SidebarSelection::latest()); }, 0, 2, browsing, home},
+        {"feed outside channels", [&] { state->setSelection(SidebarSelection::feed(std::nullopt, 9)); }, 0, 2,
+            browsing, home},
+        {"feed in a channel", [&] { state->setSelection(SidebarSelection::feed(3, 9)); }, 0, 0, browsing, browse},
+        {"highlights", [&] { state->setSelection(SidebarSelection::highlights(std::nullopt)); }, 0, 1, browsing, browse},
+        {"bookmarks", [&] { state->setSelection(SidebarSelection::bookmarks()); }, 0, 3, browsing, browse},
+        {"article", [&] { openArticle(post(7)); }, 1, 2, articleToolbar, reading(QStringLiteral("share"))},
+        {"bookmark", [&] {
+             state->setSelection(SidebarSelection::bookmarks());
+             window->bookmarksViewController()->open(bookmark(QStringLiteral("b1")), std::nullopt);
+         },
+            2, 3, articleToolbar, reading(QStringLiteral("removeBookmark"))},
+    };
+    for (const Case& test : cases) {
+        state->closeArticle();
+        window->bookmarksViewController()->back();
+        state->setSelection(SidebarSelection::frontPage());
+        settle();
+        test.enter();
+        settle();
+        EXPECT_EQ(window->contentHost()->visibleIndex(), test.content) << test.name;
+        EXPECT_EQ(window->collectionHost()->visibleIndex(), test.collection) << test.name;
+        EXPECT_EQ(toolbarName(), test.toolbar) << test.name;
+        EXPECT_EQ(toolbarItems(), test.items) << test.name;
+        for (const QString& item : test.items) {
+            if (item != flex && !item.endsWith(QStringLiteral("Tracking"))) {
+                EXPECT_NE(window->toolbarItemView(item), nullptr) << test.name << " " << item.toStdString();
+            }
+        }
+    }
+}
+
+TEST_F(MainWindowTest, ToolbarItemsFollowWhatIsRead)
+{
+    open();
+    EXPECT_EQ(window->toolbarItem(QStringLiteral("noSuchItem")), nullptr);
+
+    openArticle(post(7));
+    auto* articles = window->toolbarItemView(QStringLiteral("articles"));
+    ASSERT_NE(articles, nullptr);
+    EXPECT_EQ(articles->toolTip(), QStringLiteral("Show article navigation"));
+
+    state->setSelection(SidebarSelection::bookmarks());
+    window->bookmarksViewController()->open(bookmark(QStringLiteral("b1")), std::nullopt);
+    settle();
+    articles = window->toolbarItemView(QStringLiteral("articles"));
+    ASSERT_NE(articles, nullptr);
+    EXPECT_EQ(articles->toolTip(), QStringLiteral("Show bookmark navigation"));
+    EXPECT_EQ(window->toolbarItemView(QStringLiteral("share")), nullptr);
+}
+
+TEST_F(MainWindowTest, HomeTabsSwitchBetweenTheFrontPageAndTheLatestPosts)
+{
+    open();
+    ASSERT_NE(window->homeTabs(), nullptr);
+    EXPECT_EQ(window->homeTabs()->selectedSegment(), 0);
+
+    window->homeTabs()->segment(1)->click();
+    settle();
+    EXPECT_EQ(state->selection(), SidebarSelection::latest());
+    EXPECT_EQ(window->homeTabs()->selectedSegment(), 1);
+
+    window->homeTabs()->segment(0)->click();
+    settle();
+    EXPECT_EQ(state->selection(), SidebarSelection::frontPage());
+}
+
+TEST_F(MainWindowTest, TheTitleBarIsTransparentOnlyWhileReadingInReaderMode)
+{
+    open();
+    EXPECT_FALSE(window->isTitleBarTransparent());
+    openArticle(post(7));
+    EXPECT_TRUE(window->isTitleBarTransparent());
+    window->showWebMode();
+    EXPECT_FALSE(window->isTitleBarTransparent());
+    EXPECT_EQ(window->modeSegmentedControl()->selectedSegment(), 1);
+    window->showReaderMode();
+    EXPECT_TRUE(window->isTitleBarTransparent());
+}
+
+TEST_F(MainWindowTest, TheShareButtonIsEnabledOnlyForShareableArticles)
+{
+    open();
+    FeedItem shared = post(7);
+    shared.slug = QStringLiteral("a-post");
+    FeedItem privatePost = post(8);
+    privatePost.slug = QStringLiteral("secret");
+    privatePost.isPrivate = true;
+    struct Case {
+        FeedItem item;
+        bool enabled;
+        QString tooltip;
+    };
+    for (const Case& test : {Case {shared, true, QStringLiteral("Share this article on Quenlark")},
+             Case {privatePost, false, QStringLiteral("Private subscription articles cannot be shared")},
+             Case {post(9), false, QStringLiteral("Share this article on Quenlark")}}) {
+        openArticle(test.item);
+        ASSERT_NE(window->shareButton(), nullptr);
+        EXPECT_EQ(window->shareButton()->isEnabled(), test.enabled) << test.item.id;
+        EXPECT_EQ(window->shareButton()->toolTip(), test.tooltip) << test.item.id;
+    }
+}
+
+// Post checks
+
+TEST_F(MainWindowTest, ChecksRunOnATimerWhileTheWindowIsInFrontAndPauseOtherwise)
+{
+    open();
+    auto* timer = window->findChild<QTimer*>(QStringLiteral("postRefreshTimer"));
+    ASSERT_NE(timer, nullptr);
+    EXPECT_EQ(timer->interval(), 30'000);
+    EXPECT_TRUE(timer->isActive());
+    ASSERT_TRUE(window->isCheckingForNewPosts());
+    const size_t first = checkTokens.size();
+
+    // The application goes to the background: the check is cancelled and firings only pause.
+    active = false;
+    Q_EMIT qApp->applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_TRUE(checkTokens.back().isCancelled());
+    EXPECT_FALSE(window->isCheckingForNewPosts());
+    timer->setInterval(5);
+    QTest::qWait(30);
+    EXPECT_EQ(checkTokens.size(), first);
+
+    // Back in front: a check at once and a navigation sync with the short interval.
+    timer->setInterval(30'000);
+    active = true;
+    syncIntervals.clear();
+    Q_EMIT qApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_EQ(checkTokens.size(), first + 1);
+    EXPECT_TRUE(window->isCheckingForNewPosts());
+    EXPECT_NE(std::find(syncIntervals.begin(), syncIntervals.end(), 10.0), syncIntervals.end());
+
+    // Minimised: paused; restored: checked again.
+    window->showMinimized();
+    settle();
+    EXPECT_TRUE(checkTokens.back().isCancelled());
+    EXPECT_FALSE(window->isCheckingForNewPosts());
+    const size_t minimised = checkTokens.size();
+    timer->setInterval(5);
+    QTest::qWait(30);
+    EXPECT_EQ(checkTokens.size(), minimised);
+    timer->setInterval(30'000);
+    window->showNormal();
+    settle();
+    EXPECT_EQ(checkTokens.size(), minimised + 1);
+    EXPECT_TRUE(window->isCheckingForNewPosts());
+}
+
+TEST_F(MainWindowTest, NoChecksRunWhileReadingOrOnCollections)
+{
+    open();
+    struct Case {
+        const char* name;
+        std::function<void()> enter;
+    };
+    const std::vector<Case> cases {
+        {"article", [&] { openArticle(post(7)); }},
+        {"bookmarks", [&] { state->setSelection(SidebarSelection::bookmarks()); }},
+        {"a site's bookmarks", [&] { state->setSelection(SidebarSelection::bookmarkSite(QStringLiteral("s"))); }},
+        {"highlights", [&] { state->setSelection(SidebarSelection::highlights(std::nullopt)); }},
+        {"signed out", [&] { signedIn = false; }},
+    };
+    for (const Case& test : cases) {
+        signedIn = true;
+        state->closeArticle();
+        state->setSelection(SidebarSelection::channel(3));
+        settle();
+        ASSERT_TRUE(window->isCheckingForNewPosts()) << test.name;
+        test.enter();
+        settle();
+        Q_EMIT qApp->applicationStateChanged(Qt::ApplicationActive);
+        EXPECT_FALSE(window->isCheckingForNewPosts()) << test.name;
+        EXPECT_TRUE(checkTokens.back().isCancelled()) << test.name;
+    }
+}
+
+TEST_F(MainWindowTest, ALateEndOfACancelledCheckLeavesTheNewerCheckInPlace)
+{
+    open();
+    ASSERT_TRUE(window->isCheckingForNewPosts());
+    const size_t older = checkTokens.size() - 1;
+
+    state->setSelection(SidebarSelection::channel(3));
+    settle();
+    ASSERT_EQ(checkTokens.size(), older + 2);
+    EXPECT_TRUE(checkTokens[older].isCancelled());
+
+    checkAnswers.succeed(older);
+    settle();
+    EXPECT_TRUE(window->isCheckingForNewPosts());
+
+    checkAnswers.succeed(older + 1);
+    settle();
+    EXPECT_FALSE(window->isCheckingForNewPosts());
+}
+
+TEST_F(MainWindowTest, FirstLaunchSeedsTheDividersOnceAndLaterLaunchesKeepTheirs)
+{
+    open();
+    EXPECT_TRUE(AppConfig::defaults().boolean(QStringLiteral("didSeedPersistentSidebarLayout")));
+    EXPECT_EQ(window->splitView()->sizes().value(0), 240);
+    EXPECT_EQ(window->minimumSize(), QSize(880, 480));
+
+    QList<int> sizes = window->splitView()->sizes();
+    sizes[1] += sizes[0] - 300;
+    sizes[0] = 300;
+    window->splitView()->setSizes(sizes);
+    Q_EMIT window->splitView()->splitterMoved(300, 1);
+    QTest::qWait(400);
+    window.reset();
+
+    open();
+    EXPECT_EQ(window->splitView()->sizes().value(0), 300);
+}
+
+} // namespace
