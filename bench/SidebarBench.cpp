@@ -1,6 +1,7 @@
-// The sidebar with 200 channels, 5,000 feeds and 50 saved searches: how long it takes to
-// rebuild after "QuenlarkChannelsChanged" and to follow a new selection, beside a bare model
-// reset of the same rows in the same kind of view. Each step is one turn of the GUI thread
+// The sidebar and the feed filter pane with 200 channels, 5,000 feeds and 50 saved searches:
+// how long they take to rebuild after "QuenlarkChannelsChanged" (the latest posts selected,
+// so that the pane lists every feed) and to follow a new selection, beside a bare model reset
+// of the same rows in the same kinds of view. Each step is one turn of the GUI thread
 // plus the repaint it causes; the longest is reported as the stall (on a busy machine other
 // processes add to it).
 // Goals: a rebuild under twice the bare reset; no step above 16 ms.
@@ -9,6 +10,7 @@
 #include "Platform/NotificationCenter.h"
 #include "State/AppState.h"
 #include "Support/NotificationNames.h"
+#include "UI/MainWindow/FeedFilterViewController.h"
 #include "UI/Sidebar/SidebarViewController.h"
 #include "support/FakeAPICredentials.h"
 #include "support/FakeAPITransport.h"
@@ -20,6 +22,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
+#include <QListView>
 #include <QStandardPaths>
 #include <QTreeView>
 #include <benchmark/benchmark.h>
@@ -66,7 +69,13 @@ public:
             searches.searches.push_back(search);
         }
         m_navigation.channelsCall.answer = returning(channels);
-        m_navigation.feedsCall.answer = returning(feeds);
+        // All feeds, or those of one channel.
+        m_navigation.feedsCall.answer = [feeds](std::optional<qint64> channelID) -> QCoro::Task<std::vector<Feed>> {
+            std::vector<Feed> listed;
+            std::copy_if(feeds.begin(), feeds.end(), std::back_inserter(listed),
+                [&](const Feed& feed) { return !channelID || feed.channelID == *channelID; });
+            co_return listed;
+        };
         m_posts.postsCall.answer = returning(FeedItemsPage());
         m_savedSearches.savedSearchesCall.answer = returning(searches);
 
@@ -102,7 +111,7 @@ private:
     testing_support::FakeSavedSearchAPI m_savedSearches;
 };
 
-// The rows of the sidebar as plain titles: what a view costs with nothing of ours behind it.
+// Rows as plain titles: what a view costs with nothing of ours behind it.
 class BareRows : public QAbstractListModel {
 public:
     int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : int(m_titles.size()); }
@@ -133,6 +142,14 @@ std::vector<QString> sidebarTitles(const AppState& state)
     return titles;
 }
 
+std::vector<QString> paneTitles(const AppState& state)
+{
+    std::vector<QString> titles { QStringLiteral("All feeds") };
+    for (const Feed& feed : state.allFeeds())
+        titles.push_back(feed.title);
+    return titles;
+}
+
 // Milliseconds of `step` and of the event-loop turns that follow it: a view lays out its rows
 // on one turn and repaints on the next.
 template <class Step>
@@ -146,25 +163,49 @@ double timed(Step step)
     return double(clock.nsecsElapsed()) / 1e6;
 }
 
-// The sidebar and, beside it in the same window, a plain view of the bare rows.
+// The sidebar and the filter pane and, beside them in the same window, plain views of the
+// bare rows.
 struct Window {
     explicit Window(AppState& state)
         : sidebar(new SidebarViewController(state))
-        , bare(new QTreeView)
+        , pane(new FeedFilterViewController(&state, signedOut()))
+        , bareSidebar(new QTreeView)
+        , barePane(new QListView)
     {
-        bare->setModel(&bareRows);
+        bareSidebar->setModel(&bareSidebarRows);
+        bareSidebar->setUniformRowHeights(true);
+        barePane->setModel(&barePaneRows);
+        barePane->setUniformItemSizes(true);
         auto* layout = new QHBoxLayout(&frame);
-        layout->addWidget(sidebar);
-        layout->addWidget(bare);
-        frame.resize(900, 800);
+        for (QWidget* view : { static_cast<QWidget*>(sidebar), static_cast<QWidget*>(pane),
+                 static_cast<QWidget*>(bareSidebar), static_cast<QWidget*>(barePane) })
+            layout->addWidget(view);
+        frame.resize(1200, 800);
         frame.show();
         QApplication::processEvents();
     }
 
-    BareRows bareRows;
+    // No collection sources to load.
+    static FeedFilterViewController::Sources signedOut()
+    {
+        FeedFilterViewController::Sources sources;
+        sources.isSignedIn = [] { return false; };
+        return sources;
+    }
+
+    void resetBareRows(const AppState& state)
+    {
+        bareSidebarRows.reset(sidebarTitles(state));
+        barePaneRows.reset(paneTitles(state));
+    }
+
+    BareRows bareSidebarRows;
+    BareRows barePaneRows;
     QWidget frame;
     SidebarViewController* sidebar;
-    QTreeView* bare;
+    FeedFilterViewController* pane;
+    QTreeView* bareSidebar;
+    QListView* barePane;
 };
 
 void report(benchmark::State& run, double longest)
@@ -172,17 +213,18 @@ void report(benchmark::State& run, double longest)
     run.counters["longest_stall_ms"] = longest;
 }
 
-// Each turn resets the bare rows and then rebuilds the sidebar, so that both meet the same
-// load of the machine; the sidebar's time is the benchmark's.
+// Each turn resets the bare rows and then rebuilds the sidebar and the pane, so that both meet
+// the same load of the machine; the rebuild's time is the benchmark's.
 void RebuildAfterChannelsChanged(benchmark::State& run)
 {
     BenchState data;
+    data.state->setSelection(SidebarSelection::latest());
     Window window(*data.state);
     double longest = 0;
     double bareTotal = 0;
     double rebuildTotal = 0;
     for (auto _ : run) {
-        const double bareMs = timed([&] { window.bareRows.reset(sidebarTitles(*data.state)); });
+        const double bareMs = timed([&] { window.resetBareRows(*data.state); });
         const double rebuildMs = timed([] { NotificationCenter::shared().post(NotificationName::channelsChanged); });
         run.SetIterationTime(rebuildMs / 1000);
         bareTotal += bareMs;

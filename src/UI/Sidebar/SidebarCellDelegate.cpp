@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QHelpEvent>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QToolTip>
 
 SidebarCellDelegate::SidebarCellDelegate(QAbstractItemView& view, CellFor cellFor, ImageLoader* images)
@@ -54,7 +55,18 @@ void SidebarCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     // The row's content keeps clear of the list's edges, as in a source list.
     const QRect content = option.rect.adjusted(horizontalInset, 0, -horizontalInset, 0);
     view->resize(content.size());
-    view->render(painter, content.topLeft(), QRegion(), QWidget::DrawChildren);
+    // Drawing a cell's widgets is slow; a row drawn before is drawn again from its picture.
+    const qreal ratio = painter->device()->devicePixelRatioF();
+    const QString key = QStringLiteral("SidebarCell") + QString::number(ratio) + view->drawingKey();
+    QPixmap picture;
+    if (!QPixmapCache::find(key, &picture)) {
+        picture = QPixmap(content.size() * ratio);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        view->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+        QPixmapCache::insert(key, picture);
+    }
+    painter->drawPixmap(content.topLeft(), picture);
 }
 
 QSize SidebarCellDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const

@@ -78,6 +78,7 @@ void SidebarCellView::configure(const QString& title, AppIcon icon, const std::o
     if (const AppIcon shown = isPublic ? AppIcon::group : icon; m_shownIcon != shown) {
         m_icon->setTemplateImage(AppIcons::image(shown, std::nullopt, iconSize));
         m_shownIcon = shown;
+        m_shownFavicon.reset();
     }
     m_icon->setTintColor(Theme::gray(9).resolve(palette()));
 
@@ -155,6 +156,21 @@ void SidebarCellView::updateTextColor()
     m_indicator->setColor(Theme::unreadIndicator().resolve(colors));
 }
 
+QString SidebarCellView::drawingKey() const
+{
+    const QString icon = m_isGroup ? QString()
+        : m_shownIcon              ? AppIcons::rawValue(*m_shownIcon)
+                                   : m_shownFavicon.value_or(QUrl()).toString();
+    const auto colorOf = [](const QWidget* part) { return part->palette().color(QPalette::WindowText).name(QColor::HexArgb); };
+    return QStringList { QString::number(width()), QString::number(height()), QString::number(int(m_backgroundStyle)),
+        icon, m_icon->usesCircularCrop() ? QStringLiteral("o") : QStringLiteral("s"),
+        m_isNewsletterBadge ? QStringLiteral("n") : QStringLiteral("l"),
+        m_privateBadge->isHidden() ? QString() : QStringLiteral("b"), m_indicator->isHidden() ? QString() : m_indicator->color().name(),
+        m_countLabel->isHidden() ? QString() : m_countLabel->text(), colorOf(m_title), colorOf(m_countLabel),
+        m_title->font().key(), m_title->text() }
+        .join(QChar(0x1f));
+}
+
 void SidebarCellView::setBackgroundStyle(BackgroundStyle style)
 {
     m_backgroundStyle = style;
@@ -214,6 +230,7 @@ void SidebarCellView::showFavicon(const QUrl& url)
     if (!cached.isNull()) {
         m_icon->setImage(cached);
         m_shownIcon.reset();
+        m_shownFavicon = url;
         return;
     }
     if (!m_loadingFavicons.contains(url))
@@ -233,6 +250,7 @@ QCoro::Task<void> SidebarCellView::loadFavicon(QUrl url)
     if (m_faviconURL == url) {
         m_icon->setImage(image);
         m_shownIcon.reset();
+        m_shownFavicon = url;
     }
     Q_EMIT faviconLoaded();
 }

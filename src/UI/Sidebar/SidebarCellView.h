@@ -40,6 +40,9 @@ public:
     void updatePrivateBadge(bool shown, bool isNewsletter);
     void updateTextColor();
 
+    // Everything the cell's drawing depends on: two cells with equal keys look the same.
+    QString drawingKey() const;
+
     BackgroundStyle backgroundStyle() const { return m_backgroundStyle; }
     void setBackgroundStyle(BackgroundStyle style);
 
@@ -77,6 +80,8 @@ private:
     BackgroundStyle m_backgroundStyle = BackgroundStyle::normal;
     // The symbol on show, kept so that a reused cell does not read its drawing again.
     std::optional<AppIcon> m_shownIcon;
+    // The favicon on show instead of the symbol.
+    std::optional<QUrl> m_shownFavicon;
     // The favicon of the current configuration; one that arrives for another is dropped.
     std::optional<QUrl> m_faviconURL;
     // Loads in flight, one per address however often the cell is reconfigured meanwhile.
