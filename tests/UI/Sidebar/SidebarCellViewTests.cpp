@@ -15,6 +15,8 @@
 #include <QApplication>
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
+#include <functional>
+#include <set>
 #include <gtest/gtest.h>
 
 namespace {
@@ -125,6 +127,43 @@ TEST_F(SidebarCellViewTest, ASelectedRowTakesTheSelectedTextColourAndGivesItBack
 
     cell.configureGroup(QStringLiteral("Channels"));
     EXPECT_EQ(textColor(cell.title()), Theme::gray(10).resolve(palette));
+}
+
+TEST_F(SidebarCellViewTest, EveryVisibleDifferenceChangesTheDrawingKey)
+{
+    // Rows are drawn again from pictures kept under this key: a difference it missed would
+    // show one row's picture for another.
+    configureRow(QStringLiteral("Feed"));
+    const QString plain = cell.drawingKey();
+    configureRow(QStringLiteral("Feed"));
+    EXPECT_EQ(cell.drawingKey(), plain);
+
+    const std::vector<std::pair<const char*, std::function<void()>>> changes {
+        { "title", [&] { configureRow(QStringLiteral("Feeds")); } },
+        { "count", [&] { configureRow(QStringLiteral("Feed"), 4); } },
+        { "other count", [&] { configureRow(QStringLiteral("Feed"), 5); } },
+        { "dot", [&] { configureRow(QStringLiteral("Feed"), std::nullopt, true); } },
+        { "lock", [&] { configureRow(QStringLiteral("Feed"), std::nullopt, false, true); } },
+        { "envelope", [&] { configureRow(QStringLiteral("Feed"), std::nullopt, false, false, true); } },
+        { "public channel", [&] {
+             cell.configure(QStringLiteral("Feed"), AppIcon::hash, std::nullopt, true, false, false, std::nullopt, false);
+         } },
+        { "symbol", [&] {
+             cell.configure(QStringLiteral("Feed"), AppIcon::rss, std::nullopt, false, false, false, std::nullopt, false);
+         } },
+        { "header", [&] { cell.configureGroup(QStringLiteral("Feed")); } },
+        { "selected", [&] {
+             configureRow(QStringLiteral("Feed"));
+             cell.setBackgroundStyle(SidebarCellView::BackgroundStyle::emphasized);
+         } },
+        { "width", [&] { cell.resize(200, 28); } },
+    };
+    std::set<QString> keys { plain };
+    for (const auto& [name, change] : changes) {
+        change();
+        EXPECT_TRUE(keys.insert(cell.drawingKey()).second) << name;
+        cell.setBackgroundStyle(SidebarCellView::BackgroundStyle::normal);
+    }
 }
 
 TEST_F(SidebarCellViewTest, AnAppearanceChangeRecoloursTheParts)
