@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Captures the main window, signed in as the local service's demo user, to a PNG (default
+# build/screenshot.png). Runs on a virtual display with a private session bus and keyring:
+# builds the application and the local service, starts both as tools/run.sh does, presses
+# "Sign In" and completes the service's sign-in page with curl in place of a browser.
+#   bash tools/screenshot.sh [file.png]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if [ "${1:-}" != "--on-display" ]; then
+  bash tools/setup.sh
+  build=${QUENLARK_BUILD_DIR:-build}
+  cmake -S . -B "$build" -G Ninja
+  cmake --build "$build" --target quenlark quenlark-local-service
+  output=$(realpath -m "${1:-$build/screenshot.png}")
+  unset DBUS_SESSION_BUS_ADDRESS
+  exec xvfb-run -a -s "-screen 0 1440x960x24" \
+    dbus-run-session -- bash "$0" --on-display "$(realpath "$build")" "$output"
+fi
+
+build=$2
+output=$3
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+# The logs of the run when something failed.
+trap 'status=$?; [ $status -eq 0 ] || tail -n 20 "$work"/*.log >&2; cleanup' EXIT
+
+# A private home for the run: no settings, session, keyring or caches of the person are read or
+# written. The keyring is created and unlocked with a throw-away password, so storing the
+# session asks nobody.
+mkdir -m 700 "$work/home" "$work/runtime"
+export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime
+export XDG_CONFIG_HOME=$HOME/.config XDG_CACHE_HOME=$HOME/.cache XDG_DATA_HOME=$HOME/.local/share
+export QT_QPA_PLATFORM=xcb
+printf %s throw-away | gnome-keyring-daemon --unlock --components=secrets > /dev/null
+binary=$build/src/quenlark
+
+# The "browser": follows the authorization address to the one-button sign-in page, submits it
+# and hands the callback it redirects to over to the running application.
+cat > "$work/browser" <<EOF
+#!/usr/bin/env bash
+set -euo pipefail
+exec 2>>"$work/browser.log"
+authorize=\$1
+login=\$(curl -sS -o /dev/null -w '%{redirect_url}' "\$authorize")
+page=\$(curl -sS "\$login")
+action=\$(sed -n 's/.*<form method="post" action="\([^"]*\)".*/\1/p' <<<"\$page")
+field=\$(sed -n 's/.*<input type="hidden" name="\([^"]*\)" value="\([^"]*\)".*/\1=\2/p' <<<"\$page")
+origin=\$(sed -n 's|^\(https\{0,1\}://[^/]*\).*|\1|p' <<<"\$login")
+# curl names no redirect to a scheme it cannot follow: the callback is read from the header.
+callback=\$(curl -sS -o /dev/null -D - --data-urlencode "\$field" "\$origin\$action" | sed -n 's/^[Ll]ocation: //p' | tr -d '\r')
+exec "$binary" "\$callback"
+EOF
+chmod +x "$work/browser"
+export BROWSER=$work/browser
+
+"$build/local-service/quenlark-local-service" --port 18081 > "$work/service.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do
+  curl -s -o /dev/null http://127.0.0.1:18081/ && break
+  sleep 0.2
+done
+
+"$binary" > "$work/app.log" 2>&1 &
+pids+=($!)
+window=$(xdotool search --sync --onlyvisible --name '^Quenlark$' | head -n 1)
+sleep 2
+# The sign-in screen's only control has the keyboard focus.
+xdotool windowfocus --sync "$window" key --window "$window" space
+# Signed in, the sidebar fills with the demo user's channels.
+sleep 8
+import -window "$window" "$output"
+echo "Saved $output"
