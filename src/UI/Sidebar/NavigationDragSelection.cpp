@@ -31,6 +31,9 @@ void NavigationDragSelection::pressEnded(QItemSelectionModel& selection)
             for (const QPersistentModelIndex& index : std::as_const(m_before))
                 before.select(index, index);
             selection.select(before, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            // The arrow keys go on from the row that was chosen, not from the dragged one.
+            if (!m_before.isEmpty())
+                selection.setCurrentIndex(m_before.first(), QItemSelectionModel::NoUpdate);
         }
     }
     const bool changed = navigationSelectedRows(selection) != m_before;

@@ -99,6 +99,7 @@ TEST_F(NavigationDragSelectionTest, ADragLeavesTheSelectionAsItWasAndCommitsNoth
         drag(from);
         EXPECT_EQ(drags, from) << "row " << from;
         EXPECT_EQ(selectedRow(), 1) << "row " << from;
+        EXPECT_EQ(view.currentIndex().row(), 1) << "row " << from;
         EXPECT_TRUE(commits.empty()) << "row " << from;
         EXPECT_FALSE(view.navigationDrag.isTracking);
     }
