@@ -14,7 +14,6 @@ public:
 
     // Puts `content` into the popover at `size`; the popover owns it.
     void setContent(QWidget* content, QSize size);
-    QWidget* content() const { return m_content; }
 
     // Opens below `anchor`, which becomes the anchor.
     void showRelativeTo(QWidget* anchor);

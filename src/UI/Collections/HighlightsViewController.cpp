@@ -8,7 +8,6 @@
 
 HighlightsViewController::HighlightsViewController(bool articleOnly, QWidget* parent)
     : QWidget(parent)
-    , m_articleOnly(articleOnly)
     , m_table(new QListWidget)
     , m_status(new QLabel)
     , m_annotations(new QCheckBox(tr("Show all notes")))

@@ -21,7 +21,6 @@ public:
     // `articleOnly`: the open article's highlights, with the switch that shows all notes.
     explicit HighlightsViewController(bool articleOnly, QWidget* parent = nullptr);
 
-    bool isArticleOnly() const { return m_articleOnly; }
     const std::vector<Highlight>& highlights() const { return m_highlights; }
     void setHighlights(std::vector<Highlight> highlights);
     // Puts the highlights in the order of `ids` (document order); others keep theirs after them.
@@ -46,7 +45,6 @@ private:
     void reloadRows();
     const Highlight* highlightAt(int row) const;
 
-    bool m_articleOnly;
     std::vector<Highlight> m_highlights;
     QListWidget* m_table;
     QLabel* m_status;

@@ -19,7 +19,7 @@ SplitterAutosave::SplitterAutosave(QSplitter* splitter, QString name)
     , m_saveSoon(new QTimer(this))
 {
     if (const std::optional<QString> saved = AppConfig::defaults().string(m_name))
-        m_restored = splitter->restoreState(QByteArray::fromBase64(saved->toLatin1()));
+        splitter->restoreState(QByteArray::fromBase64(saved->toLatin1()));
     m_saveSoon->setSingleShot(true);
     m_saveSoon->setInterval(splitterAutosaveDelayMs);
     connect(m_saveSoon, &QTimer::timeout, this, &SplitterAutosave::save);

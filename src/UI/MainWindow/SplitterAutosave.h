@@ -14,14 +14,10 @@ class SplitterAutosave : public QObject {
 public:
     SplitterAutosave(QSplitter* splitter, QString name);
 
-    const QString& name() const { return m_name; }
-    // Whether positions were saved in an earlier run.
-    bool restored() const { return m_restored; }
     void save();
 
 private:
     QSplitter* m_splitter;
     QString m_name;
     QTimer* m_saveSoon;
-    bool m_restored = false;
 };

@@ -34,14 +34,6 @@ void ToolbarStrip::addTrackingSeparator(const QString& identifier, QSplitter* sp
     relayout();
 }
 
-QStringList ToolbarStrip::identifiers() const
-{
-    QStringList result;
-    for (const Entry& entry : m_entries)
-        result.append(entry.identifier);
-    return result;
-}
-
 QWidget* ToolbarStrip::item(const QString& identifier) const
 {
     for (const Entry& entry : m_entries) {

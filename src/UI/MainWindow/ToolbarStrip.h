@@ -23,8 +23,6 @@ public:
     void addFlexibleSpace();
     void addTrackingSeparator(const QString& identifier, QSplitter* splitter);
 
-    // The identifiers in order, flexible spaces as `flexibleSpaceName`.
-    QStringList identifiers() const;
     QWidget* item(const QString& identifier) const;
 
     QSize sizeHint() const override;

@@ -42,7 +42,10 @@ void ToolbarTransition::capture(QMainWindow* window, int leadingEdge)
     overlay->setScaledContents(true);
     overlay->setPixmap(picture);
     overlay->setGeometry(band);
-    overlay->setGraphicsEffect(new QGraphicsOpacityEffect(overlay));
+    auto* opacity = new QGraphicsOpacityEffect(overlay);
+    // The effect starts at 0.7; the picture must match the toolbar exactly until it fades.
+    opacity->setOpacity(1.0);
+    overlay->setGraphicsEffect(opacity);
     overlay->show();
     overlay->raise();
     m_snapshot = overlay;

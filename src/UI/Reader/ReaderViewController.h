@@ -27,7 +27,6 @@ public:
     explicit ReaderViewController(bool bookmarkMode, AppState* state = nullptr,
         ArticleSpeechController* speech = nullptr, QWidget* parent = nullptr);
 
-    bool isBookmarkMode() const { return m_bookmarkMode; }
     void showBookmark(const std::optional<Bookmark>& bookmark);
 
     // Re-renders the article or bookmark; `force` also when it did not change.
