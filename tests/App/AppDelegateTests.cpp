@@ -21,6 +21,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -102,6 +103,10 @@ class AppDelegateTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
+        // A home of this process alone: the snapshot's place is shared by every test process,
+        // and other processes running at the same time write and delete the file there.
+        ASSERT_TRUE(home().isValid());
+        qputenv("HOME", home().path().toLocal8Bit());
         SecretStore::setShared(&secrets());
         ASSERT_TRUE(service().start());
         suiteDefaults() = std::make_unique<testing_support::ScopedDefaults>(
@@ -121,6 +126,15 @@ protected:
     void SetUp() override
     {
         AuthStore::shared().discardStoredSession();
+        resetState();
+    }
+
+    // Empties the state and waits until its deletion of the snapshot has run, so that the
+    // deletion cannot remove a snapshot the test writes next. A snapshot is put in place first:
+    // its disappearance shows that the deletion ran.
+    static void resetState()
+    {
+        writeSnapshot({AppConfig::apiBaseURL(), AppConfig::issuerURL(), QStringLiteral("placeholder")});
         AppState::shared().reset();
         ASSERT_TRUE(waitUntil([] { return !QFile::exists(StartupCache().filePath()); }));
     }
@@ -154,6 +168,11 @@ protected:
     {
         static LocalService local;
         return local;
+    }
+    static QTemporaryDir& home()
+    {
+        static QTemporaryDir dir;
+        return dir;
     }
     static std::unique_ptr<testing_support::ScopedDefaults>& suiteDefaults()
     {
@@ -196,7 +215,7 @@ TEST_F(AppDelegateTest, ASnapshotOfAnotherUserOrServerIsNotRestored)
     };
     for (const auto& scope : others) {
         SCOPED_TRACE(scope.server.toString().toStdString() + " " + scope.userID.toStdString());
-        AppState::shared().reset();
+        resetState();
         writeSnapshot(scope);
         AppDelegate delegate;
         delegate.applicationDidFinishLaunching();
