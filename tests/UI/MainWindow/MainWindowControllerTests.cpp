@@ -3,13 +3,20 @@
 #include "Platform/UserDefaults.h"
 #include "Support/CommandNames.h"
 #include "Support/NotificationNames.h"
+#include "UI/Collections/ArticleHighlightsPopover.h"
 #include "UI/Collections/BookmarksViewController.h"
+#include "UI/Collections/HighlightToolbarButton.h"
+#include "UI/Collections/HighlightsViewController.h"
 #include "UI/MainWindow/ContentHostController.h"
+#include "UI/MainWindow/FeedContentSplitView.h"
+#include "UI/MainWindow/FeedSplitViewController.h"
 #include "UI/MainWindow/SegmentedControl.h"
+#include "UI/Reader/ReaderViewController.h"
 #include "UI/Search/ArticleSearchViewController.h"
 #include "UI/SignIn/SignInViewController.h"
 
 #include <QSplitter>
+#include <QListWidget>
 #include <QTimer>
 #include <QToolButton>
 
@@ -351,6 +358,79 @@ TEST_F(MainWindowTest, FirstLaunchSeedsTheDividersOnceAndLaterLaunchesKeepTheirs
 
     open();
     EXPECT_EQ(window->splitView()->sizes().value(0), 300);
+}
+
+// Reading panes
+
+Highlight readingHighlight(qint64 id)
+{
+    Highlight value;
+    value.id = id;
+    value.quote = QStringLiteral("Passage %1").arg(id);
+    return value;
+}
+
+TEST_F(MainWindowTest, TheArticleSplitIsBuiltOnceAndItsHighlightsPopoverFollowsTheReader)
+{
+    open();
+    openArticle(post(7));
+    ReaderViewController* reader = window->readerViewController();
+    FeedSplitViewController* split = window->articleSplitViewController();
+    ASSERT_EQ(split->splitView()->count(), 2);
+    ContentHostController* side = window->articleSidebarHost();
+    openArticle(post(8));
+    EXPECT_EQ(split->splitView()->count(), 2);
+    EXPECT_EQ(window->articleSidebarHost(), side);
+
+    HighlightsViewController* list = window->articleHighlightsViewController();
+    list->setHighlights({readingHighlight(1), readingHighlight(2)});
+    ArticleHighlightsPopover* popover = window->highlightsPopover();
+
+    // Revealing a highlight selects its row and shows the popover.
+    reader->onRevealHighlight(2);
+    EXPECT_TRUE(popover->isShown());
+    EXPECT_EQ(list->table()->currentRow(), 1);
+    EXPECT_EQ(list->table()->selectedItems().size(), 1);
+
+    // A deselection in the reader closes it, and the reader's focus and hover are cleared.
+    reader->selectedHighlightID = 2;
+    reader->hoveredHighlightID = 2;
+    reader->onHighlightSelected(std::nullopt);
+    EXPECT_FALSE(popover->isShown());
+    EXPECT_FALSE(reader->selectedHighlightID);
+    EXPECT_FALSE(reader->hoveredHighlightID);
+
+    // An id the list does not hold deselects it and still shows the popover.
+    reader->onRevealHighlight(99);
+    EXPECT_TRUE(popover->isShown());
+    EXPECT_TRUE(list->table()->selectedItems().isEmpty());
+
+    // The count follows the article reader, not the bookmark reader.
+    reader->onHighlightCountChanged(3);
+    EXPECT_EQ(window->highlightsButton()->count(), 3);
+    window->bookmarksViewController()->onHighlightCountChanged(5);
+    EXPECT_EQ(window->highlightsButton()->count(), 3);
+
+    // Closing the article closes the popover.
+    state->closeArticle();
+    settle();
+    EXPECT_FALSE(popover->isShown());
+}
+
+TEST_F(MainWindowTest, ABookmarkAnnouncementOpensOnlyABookmark)
+{
+    open();
+    state->setSelection(SidebarSelection::bookmarks());
+    settle();
+    NotificationCenter::shared().post(NotificationName::bookmarkOpened, QVariant::fromValue(QStringLiteral("b1")));
+    settle();
+    EXPECT_FALSE(window->bookmarksViewController()->selected());
+
+    NotificationCenter::shared().post(NotificationName::bookmarkOpened, QVariant::fromValue(bookmark(QStringLiteral("b1"))));
+    settle();
+    ASSERT_TRUE(window->bookmarksViewController()->selected());
+    EXPECT_TRUE(window->isReadingBookmark());
+    EXPECT_EQ(window->contentHost()->visibleIndex(), 2);
 }
 
 } // namespace
