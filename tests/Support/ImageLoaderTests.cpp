@@ -7,10 +7,13 @@
 #include "Support/FaviconCache.h"
 #include "Support/ImageLoader.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
 #include <QNetworkRequest>
+#include <QTcpServer>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using testing_support::await;
@@ -255,6 +258,63 @@ TEST_F(ImageLoaderTest, LookupsNeverDownload)
     EXPECT_TRUE(loader->cachedArticleImage(url).isNull());
     EXPECT_FALSE(await(loader->image(url)).isNull());
     EXPECT_EQ(server.requestCount(QStringLiteral("/cached.png")), 1);
+}
+
+// Runs the event loop for about `ms` milliseconds.
+void runEventsFor(int ms)
+{
+    if (ms <= 0)
+        return;
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+TEST_F(ImageLoaderTest, AFaviconLoadOutlivesItsLoaderAtEveryStage)
+{
+    // The loader goes after ever longer waits, spread over the time a whole load takes, so
+    // that it dies during the disk read, the download, the decoding and with the write
+    // queued. Each load must end, with no image or a whole one.
+    const QUrl stored = picture(QStringLiteral("/big.png"), solidImage(1200, 900));
+    ASSERT_FALSE(await(startRun()->favicon(stored)).isNull());
+    QUrl measured = stored;
+    measured.setQuery(QStringLiteral("measured"));
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_FALSE(await(startRun()->favicon(measured)).isNull());
+    const int wholeLoadMs = int(clock.elapsed());
+    // More fresh addresses than the favicon cache holds would push the stored one out.
+    constexpr int steps = 12;
+    for (const bool storedEarlier : { true, false }) {
+        for (int step = 0; step < steps; ++step) {
+            // The query gives the same file on the server a new favicon address.
+            QUrl url = stored;
+            if (!storedEarlier)
+                url.setQuery(QStringLiteral("n=%1").arg(step));
+            auto loader = startRun();
+            QCoro::Task<QImage> loading = loader->favicon(url);
+            runEventsFor(wholeLoadMs * step / (steps - 2));
+            loader.reset();
+            const QImage image = await(std::move(loading));
+            EXPECT_TRUE(image.isNull() || image.size() == QSize(1200, 900) || image.size() == QSize(64, 64))
+                << "step " << step;
+        }
+    }
+}
+
+TEST_F(ImageLoaderTest, AFaviconLoadEndsWhenItsLoaderGoesDuringAStalledDownload)
+{
+    // Accepts the connection and never answers.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    QUrl url(QStringLiteral("http://127.0.0.1/stalled.png"));
+    url.setPort(silent.serverPort());
+    auto loader = std::make_unique<ImageLoader>(std::make_unique<QNetworkAccessManager>(),
+        std::make_unique<FaviconCache>(folder.path(QStringLiteral("favicons")), 16), nullptr);
+    QCoro::Task<QImage> loading = loader->favicon(url);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return silent.hasPendingConnections(); }));
+    loader.reset();
+    EXPECT_TRUE(await(std::move(loading)).isNull());
 }
 
 TEST(ImageLoaderResolve, MakesAbsoluteAddresses)
