@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Runs the appearance's settings-portal test on a private session bus that activates nothing,
-# so the test's fake portal is the only one and the desktop's own is never touched. Works
-# headless and as root.
+# Runs the settings-portal tests (appearance, reduce motion) on a private session bus that
+# activates nothing, so the tests' fake portal is the only one and the desktop's own is never
+# touched. Works headless and as root.
 # Usage: tools/portal-test.sh <path of tests_Platform>
 set -euo pipefail
 binary=$(realpath "$1")
@@ -29,7 +29,7 @@ cat >"$scratch/bus.conf" <<CONF
 </busconfig>
 CONF
 
-output=$(dbus-run-session --config-file="$scratch/bus.conf" -- "$binary" --gtest_filter="PortalColorSchemeTest.*" 2>&1) \
+output=$(dbus-run-session --config-file="$scratch/bus.conf" -- "$binary" --gtest_filter="PortalColorSchemeTest.*:ReduceMotionTest.*" 2>&1) \
   || { printf "%s\n" "$output"; exit 1; }
 printf "%s\n" "$output"
 # A skipped or missing test must not pass for a working portal client.

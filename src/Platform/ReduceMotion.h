@@ -2,8 +2,6 @@
 
 #include <QObject>
 
-class QDBusVariant;
-
 // Whether the desktop asks for less motion: GNOME's "enable-animations" switched off, as the
 // settings portal reports it, followed live. Off until the portal answers, and without one.
 class ReduceMotion : public QObject {
@@ -14,9 +12,6 @@ public:
     static ReduceMotion& shared();
 
     bool isEnabled() const { return m_enabled; }
-
-private Q_SLOTS:
-    void settingChanged(const QString& group, const QString& key, const QDBusVariant& value);
 
 private:
     void update(const QVariant& animationsEnabled);

@@ -2,6 +2,7 @@
 
 #include "Platform/Appearance.h"
 #include "Platform/PortalColorScheme.h"
+#include "Platform/ReduceMotion.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -28,14 +29,16 @@ const QString settingsInterface = QStringLiteral("org.freedesktop.portal.Setting
 const QString appearanceGroup = QStringLiteral("org.freedesktop.appearance");
 
 // The settings portal as the desktop runs it, on a bus connection of its own. Read answers
-// the colour scheme it was started with, wrapped in a second variant as the portal does.
+// the colour scheme and the animation switch it was started with, wrapped in a second variant
+// as the portal does.
 class FakeSettingsPortal : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
 public:
-    explicit FakeSettingsPortal(uint colorScheme)
+    explicit FakeSettingsPortal(uint colorScheme, bool animations = true)
         : m_bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fake-settings-portal")))
         , m_colorScheme(colorScheme)
+        , m_animations(animations)
     {
         m_bus.registerObject(portalPath, this, QDBusConnection::ExportAllSlots);
         m_bus.registerService(portalService);
@@ -50,7 +53,7 @@ public:
     bool isRegistered() const { return m_bus.isConnected() && m_bus.interface()->isServiceRegistered(portalService); }
 
     // The desktop switches a setting.
-    void change(const QString& group, const QString& key, uint value)
+    void change(const QString& group, const QString& key, const QVariant& value)
     {
         QDBusMessage signal = QDBusMessage::createSignal(portalPath, settingsInterface, QStringLiteral("SettingChanged"));
         signal << group << key << QVariant::fromValue(QDBusVariant(value));
@@ -58,11 +61,16 @@ public:
     }
 
 public Q_SLOTS:
-    QDBusVariant Read(const QString&, const QString&) { return QDBusVariant(QVariant::fromValue(QDBusVariant(m_colorScheme))); }
+    QDBusVariant Read(const QString&, const QString& key)
+    {
+        const QVariant value = key == QLatin1String("enable-animations") ? QVariant(m_animations) : QVariant(m_colorScheme);
+        return QDBusVariant(QVariant::fromValue(QDBusVariant(value)));
+    }
 
 private:
     QDBusConnection m_bus;
     const uint m_colorScheme;
+    const bool m_animations;
 };
 
 class PortalColorSchemeTest : public ::testing::Test {
@@ -116,16 +124,16 @@ TEST_F(PortalColorSchemeTest, FollowsALiveSwitch)
     EXPECT_EQ(desktop->scheme(), Scheme::light);
     EXPECT_FALSE(appearance.isDark());
 
-    portal.change(appearanceGroup, QStringLiteral("color-scheme"), 1);
+    portal.change(appearanceGroup, QStringLiteral("color-scheme"), 1u);
     ASSERT_TRUE(changed.wait(5000));
     EXPECT_EQ(desktop->scheme(), Scheme::dark);
     EXPECT_TRUE(appearance.isDark());
 
     // Other settings are not followed. The bus keeps the order of the signals, so once the
     // last one has arrived the others have been seen too.
-    portal.change(appearanceGroup, QStringLiteral("accent-color"), 2);
-    portal.change(QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("color-scheme"), 2);
-    portal.change(appearanceGroup, QStringLiteral("color-scheme"), 0);
+    portal.change(appearanceGroup, QStringLiteral("accent-color"), 2u);
+    portal.change(QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("color-scheme"), 2u);
+    portal.change(appearanceGroup, QStringLiteral("color-scheme"), 0u);
     ASSERT_TRUE(waitUntil([&] { return desktop->scheme() == Scheme::noPreference; }, 5000));
     EXPECT_EQ(changed.count(), 3);
     EXPECT_FALSE(appearance.isDark());
@@ -141,6 +149,32 @@ TEST_F(PortalColorSchemeTest, NoPortalLeavesThePreferenceUnknown)
     QCoreApplication::processEvents();
     EXPECT_FALSE(changed.wait(200));
     EXPECT_FALSE(source.scheme().has_value());
+}
+
+// The reduce-motion switch reads the same portal, on the private bus as well.
+using ReduceMotionTest = PortalColorSchemeTest;
+
+TEST_F(ReduceMotionTest, FollowsTheDesktopsAnimationSwitch)
+{
+    FakeSettingsPortal portal(0, false);
+    ASSERT_TRUE(portal.isRegistered());
+    ReduceMotion reduceMotion;
+    EXPECT_FALSE(reduceMotion.isEnabled());  // asked without blocking
+    ASSERT_TRUE(waitUntil([&] { return reduceMotion.isEnabled(); }, 5000));
+
+    // Only the animation switch counts, and only as a boolean. The bus keeps the signals'
+    // order, so once the colour scheme's change has arrived the others have been seen too.
+    PortalColorScheme marker;
+    ASSERT_TRUE(waitUntil([&] { return marker.scheme() == Scheme::noPreference; }, 5000));
+    const QString interfaceGroup = QStringLiteral("org.gnome.desktop.interface");
+    portal.change(appearanceGroup, QStringLiteral("enable-animations"), true);
+    portal.change(interfaceGroup, QStringLiteral("enable-animations"), 1u);
+    portal.change(appearanceGroup, QStringLiteral("color-scheme"), 1u);
+    ASSERT_TRUE(waitUntil([&] { return marker.scheme() == Scheme::dark; }, 5000));
+    EXPECT_TRUE(reduceMotion.isEnabled());
+
+    portal.change(interfaceGroup, QStringLiteral("enable-animations"), true);
+    ASSERT_TRUE(waitUntil([&] { return !reduceMotion.isEnabled(); }, 5000));
 }
 
 } // namespace
