@@ -10,6 +10,7 @@
 #include "Support/URLPolicy.h"
 
 #include <QCoro/QCoroFuture>
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
 #include <QPointer>
@@ -53,10 +54,17 @@ QCoro::Task<void> settle(QCoro::Task<QImage> download, std::shared_ptr<QPromise<
 
 ImageLoader& ImageLoader::shared()
 {
-    // Lives for the rest of the run.
-    static ImageLoader* loader = new ImageLoader(nullptr,
-        std::make_unique<FaviconCache>(std::nullopt, 512),
-        std::make_unique<ArticleImageCache>(std::nullopt, 96, 64 * 1024 * 1024));
+    // Lives as long as the application object: its network thread must stop before the
+    // application tears down what that thread uses (the TLS backends among them).
+    static ImageLoader* loader = nullptr;
+    if (!loader) {
+        loader = new ImageLoader(nullptr, std::make_unique<FaviconCache>(std::nullopt, 512),
+            std::make_unique<ArticleImageCache>(std::nullopt, 96, 64 * 1024 * 1024));
+        qAddPostRoutine([] {
+            delete loader;
+            loader = nullptr;
+        });
+    }
     return *loader;
 }
 

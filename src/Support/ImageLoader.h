@@ -36,7 +36,8 @@ public:
     static constexpr int articleMinWidth = 400;
     static constexpr int articleMinHeight = 200;
 
-    // The loader of the whole program, with its disk caches in their default folders.
+    // The loader of the whole program, with its disk caches in their default folders; it goes
+    // with the application object.
     static ImageLoader& shared();
 
     // `session` absent: the loader builds its own, with a disk HTTP cache whose responses
