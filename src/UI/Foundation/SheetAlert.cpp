@@ -12,6 +12,7 @@ QMessageBox* SheetAlert::present(QWidget* parent, QMessageBox::Icon icon, const 
         informative->setTextFormat(Qt::PlainText);
     alert->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     alert->setAttribute(Qt::WA_DeleteOnClose);
-    alert->open();
+    // Not open(): it would make an alert without a window window-modal, blocking nothing.
+    alert->show();
     return alert;
 }
