@@ -69,8 +69,9 @@ FeedFilterViewController::FeedFilterViewController(AppState* state, Sources sour
     QPalette background = m_table->palette();
     background.setColor(QPalette::Base, Theme::appBackground().resolve(palette()));
     m_table->setPalette(background);
-    new SidebarCellDelegate(*m_table,
+    auto* cells = new SidebarCellDelegate(*m_table,
         [this](SidebarCellDelegate& cells, const QModelIndex& index) { return cellFor(cells, index.row()); }, images);
+    cells->setRowHeight(rowHeight);
     m_table->navigationDrag.commitSelection = [pane = QPointer<FeedFilterViewController>(this)] {
         if (pane)
             pane->applyUserSelection();
@@ -280,6 +281,12 @@ SidebarCellView* FeedFilterViewController::cellFor(SidebarCellDelegate& cells, i
     SidebarCellView& cell = cells.dequeue(feedFilterCellIdentifier);
     cell.configure(item.title, row == 0 ? AppIcon::list : AppIcon::rss, faviconFor(item), false, isPrivate,
         isNewsletter, item.count, false);
+    if (isNewsletter)
+        cell.setToolTip(item.title + QStringLiteral(" — Newsletter"));
+    else if (isPrivate)
+        cell.setToolTip(item.title + QStringLiteral(" — Private subscription"));
+    else
+        cell.setToolTip(item.title);
     return &cell;
 }
 

@@ -41,6 +41,8 @@ public:
     };
     // A reorder the pane would save: the feed ids in their new order, and their channel.
     using ProposedOrder = std::pair<std::vector<qint64>, qint64>;
+    // Taller rows than the sidebar's.
+    static constexpr int rowHeight = 32;
 
     // `state` absent: the application's state; `images` absent: the shared image loader.
     explicit FeedFilterViewController(AppState* state = nullptr, Sources sources = {}, ImageLoader* images = nullptr,

@@ -71,7 +71,7 @@ void SidebarCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
 
 QSize SidebarCellDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
 {
-    return QSize(option.rect.width(), rowHeight);
+    return QSize(option.rect.width(), m_rowHeight);
 }
 
 bool SidebarCellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,

@@ -18,12 +18,16 @@ class SidebarCellDelegate : public QStyledItemDelegate {
 public:
     using CellFor = std::function<SidebarCellView*(SidebarCellDelegate& cells, const QModelIndex& index)>;
 
-    static constexpr int rowHeight = 28;
+    static constexpr int defaultRowHeight = 28;
     static constexpr int horizontalInset = 8;
 
     // Installs itself as `view`'s delegate. `images` absent: the shared image loader.
     SidebarCellDelegate(QAbstractItemView& view, CellFor cellFor, ImageLoader* images = nullptr);
     ~SidebarCellDelegate() override;
+
+    // Every row is this tall; the sidebar's height unless the host sets another.
+    int rowHeight() const { return m_rowHeight; }
+    void setRowHeight(int height) { m_rowHeight = height; }
 
     // The cell kept under `identifier`, created on first use.
     SidebarCellView& dequeue(const QString& identifier);
@@ -40,6 +44,7 @@ private:
     QPointer<QAbstractItemView> m_view;
     CellFor m_cellFor;
     ImageLoader* m_images;
+    int m_rowHeight = defaultRowHeight;
     // Windows of their own that never reach the screen, so that they never draw over the list.
     std::unordered_map<QString, std::unique_ptr<SidebarCellView>> m_cells;
 };

@@ -263,6 +263,30 @@ TEST_F(FeedFilterTest, CellsShowBadgesCountsAndFaviconsFoundFromTheFeedsAddress)
     window.reset();
 }
 
+TEST_F(FeedFilterTest, RowsAreTallerThanTheSidebarsAndTellNewslettersAndPrivateFeedsInTheirTooltips)
+{
+    Feed letters = feed(21, 2, QStringLiteral("Letters"));
+    letters.isNewsletter = true;
+    // A newsletter is private too: its own suffix wins.
+    letters.isPrivate = true;
+    Feed hidden = feed(23, 2, QStringLiteral("Hidden"));
+    hidden.isPrivate = true;
+    loadChannelFeeds(2, { letters, feed(22, 2), hidden });
+    choose(SidebarSelection::channel(2));
+    FeedFilterViewController& shown = makePane();
+
+    auto* cells = qobject_cast<SidebarCellDelegate*>(shown.table()->itemDelegate());
+    ASSERT_TRUE(cells);
+    const std::vector<QString> tooltips { QStringLiteral("All feeds"), QStringLiteral("Letters — Newsletter"),
+        QStringLiteral("Feed 22"), QStringLiteral("Hidden — Private subscription") };
+    ASSERT_EQ(shown.rows().size(), tooltips.size());
+    for (int row = 0; row < int(tooltips.size()); ++row) {
+        const QModelIndex index = shown.table()->model()->index(row, 0);
+        EXPECT_EQ(shown.table()->visualRect(index).height(), 32) << row;
+        EXPECT_EQ(cells->cell(index)->toolTip(), tooltips[size_t(row)]) << row;
+    }
+}
+
 TEST_F(FeedFilterTest, AChannelWithoutItsFeedsAsksForThemAndShowsThemOnArrival)
 {
     makePane();
