@@ -90,6 +90,10 @@ protected:
         window->resize(260, 500);
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        // The application becomes active with its first window, and the pane then loads its
+        // sources again: the tests answer that newest load.
+        EXPECT_TRUE(waitUntil([] { return QGuiApplication::applicationState() == Qt::ApplicationActive; }));
+        settle();
         return *pane;
     }
 
@@ -357,10 +361,9 @@ TEST_F(FeedFilterTest, AFailedSourceLoadIsShownOnlyForCollectionsUntilALoadSucce
 {
     choose(SidebarSelection::bookmarks());
     FeedFilterViewController& shown = makePane();
-    highlightAnswers.succeed(0, { highlightSource(QStringLiteral("h1"), 1) });
-    siteAnswers.fail(0, APIError::http(500, QStringLiteral("offline")));
-    settle();
-    EXPECT_TRUE(shown.errorLabel()->isVisible());
+    highlightAnswers.succeed(highlightAnswers.count() - 1, { highlightSource(QStringLiteral("h1"), 1) });
+    siteAnswers.fail(siteAnswers.count() - 1, APIError::http(500, QStringLiteral("offline")));
+    EXPECT_TRUE(waitUntil([&] { return shown.errorLabel()->isVisible(); }));
     EXPECT_EQ(shown.errorLabel()->text(), QStringLiteral("Couldn't load sources — use Refresh"));
     EXPECT_EQ(titles(), (std::vector<QString> { QStringLiteral("All bookmarks") }));
     EXPECT_TRUE(shown.highlightFeeds().empty());
@@ -369,6 +372,7 @@ TEST_F(FeedFilterTest, AFailedSourceLoadIsShownOnlyForCollectionsUntilALoadSucce
     NotificationCenter::shared().post(NotificationName::bookmarksChanged);
     EXPECT_FALSE(shown.errorLabel()->isVisible());
     answerSources({}, { bookmarkSite(QStringLiteral("s1"), 5) });
+    EXPECT_TRUE(waitUntil([&] { return titles().size() == 2; }));
     EXPECT_FALSE(shown.errorLabel()->isVisible());
     EXPECT_EQ(titles(), (std::vector<QString> { QStringLiteral("All bookmarks"), QStringLiteral("Site s1") }));
 
@@ -385,15 +389,17 @@ TEST_F(FeedFilterTest, OnlyTheNewestSourceLoadCounts)
 {
     choose(SidebarSelection::bookmarks());
     makePane();
+    const size_t older = siteAnswers.count() - 1;
     NotificationCenter::shared().post(NotificationName::bookmarksChanged);
-    ASSERT_EQ(siteAnswers.count(), 2u);
-    highlightAnswers.succeed(1, {});
-    siteAnswers.succeed(1, { bookmarkSite(QStringLiteral("new"), 1) });
+    ASSERT_EQ(siteAnswers.count(), older + 2);
+    const std::vector<QString> newest { QStringLiteral("All bookmarks"), QStringLiteral("Site new") };
+    highlightAnswers.succeed(older + 1, {});
+    siteAnswers.succeed(older + 1, { bookmarkSite(QStringLiteral("new"), 1) });
+    EXPECT_TRUE(waitUntil([&] { return titles() == newest; }));
+    highlightAnswers.succeed(older, {});
+    siteAnswers.succeed(older, { bookmarkSite(QStringLiteral("old"), 1) });
     settle();
-    highlightAnswers.succeed(0, {});
-    siteAnswers.succeed(0, { bookmarkSite(QStringLiteral("old"), 1) });
-    settle();
-    EXPECT_EQ(titles(), (std::vector<QString> { QStringLiteral("All bookmarks"), QStringLiteral("Site new") }));
+    EXPECT_EQ(titles(), newest);
 }
 
 TEST_F(FeedFilterTest, ContextMenusOfferWhatTheFeedAndChannelAllow)
