@@ -5,8 +5,10 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <stdexcept>
+#include <type_traits>
 
 namespace testing_support {
 
@@ -15,38 +17,52 @@ struct AwaitTimeout : std::runtime_error {
 };
 
 namespace detail {
+// Shared with the capturing coroutine, which outlives a wait that timed out: its task may still
+// end later, during some other test's event processing.
 template <typename T>
-QCoro::Task<void> capture(QCoro::Task<T> task, std::optional<T>& result, std::exception_ptr& error, bool& done)
+struct Outcome {
+    std::optional<T> result;
+    std::exception_ptr error;
+    bool done = false;
+};
+
+template <>
+struct Outcome<void> {
+    std::exception_ptr error;
+    bool done = false;
+};
+
+template <typename T>
+QCoro::Task<void> capture(QCoro::Task<T> task, std::shared_ptr<Outcome<T>> outcome)
 {
     try {
-        result.emplace(co_await std::move(task));
+        if constexpr (std::is_void_v<T>)
+            co_await std::move(task);
+        else
+            outcome->result.emplace(co_await std::move(task));
     } catch (...) {
-        error = std::current_exception();
+        outcome->error = std::current_exception();
     }
-    done = true;
+    outcome->done = true;
 }
 
-inline QCoro::Task<void> capture(QCoro::Task<void> task, std::exception_ptr& error, bool& done)
+template <typename T>
+std::shared_ptr<Outcome<T>> run(QCoro::Task<T> task, int timeoutMs)
 {
-    try {
-        co_await std::move(task);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    done = true;
-}
-
-inline void spin(const bool& done, int timeoutMs)
-{
+    auto outcome = std::make_shared<Outcome<T>>();
+    auto runner = capture(std::move(task), outcome);
     QElapsedTimer clock;
     clock.start();
-    while (!done) {
+    while (!outcome->done) {
         if (clock.elapsed() > timeoutMs)
             throw AwaitTimeout();
         QEventLoop loop;
         QTimer::singleShot(5, &loop, &QEventLoop::quit);
         loop.exec();
     }
+    if (outcome->error)
+        std::rethrow_exception(outcome->error);
+    return outcome;
 }
 } // namespace detail
 
@@ -54,24 +70,12 @@ inline void spin(const bool& done, int timeoutMs)
 template <typename T>
 T await(QCoro::Task<T> task, int timeoutMs = 20000)
 {
-    std::optional<T> result;
-    std::exception_ptr error;
-    bool done = false;
-    auto runner = detail::capture(std::move(task), result, error, done);
-    detail::spin(done, timeoutMs);
-    if (error)
-        std::rethrow_exception(error);
-    return std::move(*result);
+    return std::move(*detail::run(std::move(task), timeoutMs)->result);
 }
 
 inline void await(QCoro::Task<void> task, int timeoutMs = 20000)
 {
-    std::exception_ptr error;
-    bool done = false;
-    auto runner = detail::capture(std::move(task), error, done);
-    detail::spin(done, timeoutMs);
-    if (error)
-        std::rethrow_exception(error);
+    detail::run(std::move(task), timeoutMs);
 }
 
 // Runs the event loop until `condition()` holds; false on time-out.
