@@ -72,18 +72,8 @@ FeedFilterViewController::FeedFilterViewController(AppState* state, Sources sour
     auto* cells = new SidebarCellDelegate(*m_table,
         [this](SidebarCellDelegate& cells, const QModelIndex& index) { return cellFor(cells, index.row()); }, images);
     cells->setRowHeight(rowHeight);
-    m_table->navigationDrag.commitSelection = [pane = QPointer<FeedFilterViewController>(this)] {
-        if (pane)
-            pane->applyUserSelection();
-    };
-    connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-        &FeedFilterViewController::selectionDidChange);
-    m_table->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_table, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
-        menuNeedsUpdate(*m_menu);
-        if (!m_menu->isEmpty())
-            m_menu->popup(m_table->viewport()->mapToGlobal(position));
-    });
+    m_table->connectHost(*this, &FeedFilterViewController::applyUserSelection,
+        &FeedFilterViewController::selectionDidChange, &FeedFilterViewController::menuNeedsUpdate, *m_menu);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 8, 0, 0);

@@ -6,6 +6,8 @@
 #include <QContextMenuEvent>
 #include <QDrag>
 #include <QDropEvent>
+#include <QItemSelectionModel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
 #include <functional>
@@ -36,6 +38,28 @@ public:
     }
 
     NavigationDragSelection navigationDrag;
+
+    // Hands the list's choices to its host (the model set): a committed press goes to
+    // `applyUserSelection`, every selection change to `selectionDidChange`, and a context menu
+    // request has `menuNeedsUpdate` fill `menu`, which pops up under the mouse unless empty.
+    // Nothing reaches the host once it is gone.
+    template <class Host>
+    void connectHost(Host& host, void (Host::*applyUserSelection)(), void (Host::*selectionDidChange)(),
+        void (Host::*menuNeedsUpdate)(QMenu&), QMenu& menu)
+    {
+        navigationDrag.commitSelection = [host = QPointer<Host>(&host), applyUserSelection] {
+            if (host)
+                (host.data()->*applyUserSelection)();
+        };
+        QObject::connect(this->selectionModel(), &QItemSelectionModel::selectionChanged, &host, selectionDidChange);
+        this->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(this, &QWidget::customContextMenuRequested, &host,
+            [this, &host, menuNeedsUpdate, &menu](const QPoint& position) {
+                (host.*menuNeedsUpdate)(menu);
+                if (!menu.isEmpty())
+                    menu.popup(this->viewport()->mapToGlobal(position));
+            });
+    }
 
     // While a context menu is requested: the row under the mouse; invalid when it hit no row
     // or the keyboard asked.

@@ -93,20 +93,8 @@ void SidebarViewController::buildOutline()
     m_outlineView->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_outlineView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_outlineView->viewport()->setAutoFillBackground(false);
-    m_outlineView->setContextMenuPolicy(Qt::CustomContextMenu);
-
-    QPointer<SidebarViewController> self(this);
-    m_outlineView->navigationDrag.commitSelection = [self] {
-        if (self)
-            self->applyUserSelection();
-    };
-    connect(m_outlineView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-        &SidebarViewController::selectionDidChange);
-    connect(m_outlineView, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
-        menuNeedsUpdate(*m_menu);
-        if (!m_menu->isEmpty())
-            m_menu->popup(m_outlineView->viewport()->mapToGlobal(position));
-    });
+    m_outlineView->connectHost(*this, &SidebarViewController::applyUserSelection,
+        &SidebarViewController::selectionDidChange, &SidebarViewController::menuNeedsUpdate, *m_menu);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 8, 0, 8);
