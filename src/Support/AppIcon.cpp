@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QSvgRenderer>
+#include <mutex>
 
 namespace {
 constexpr std::array<const char*, 36> rawValues = { "Quenlark", "BiUpArrowAlt", "BiSearch", "BiSearchAlt", "BiNews",
@@ -38,12 +39,20 @@ std::optional<AppIcon> AppIcons::fromRawValue(const QString& rawValue)
 
 TemplateImage AppIcons::image(AppIcon icon, std::optional<QString> description, qreal size)
 {
-    const QString path = QStringLiteral(":/Icons/") + rawValue(icon) + QStringLiteral(".svg");
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("The icon %s is missing from the application's resources", qPrintable(path));
-    const QByteArray svg = file.readAll();
-    if (!QSvgRenderer(svg).isValid())
-        qFatal("The icon %s cannot be read as a drawing", qPrintable(path));
+    // Read and checked once: icons are asked for on every toolbar rebuild and every paint.
+    static std::mutex lock;
+    static std::array<QByteArray, rawValues.size()> drawings;
+    const std::lock_guard guard(lock);
+    QByteArray& svg = drawings.at(size_t(icon));
+    if (svg.isEmpty()) {
+        const QString path = QStringLiteral(":/Icons/") + rawValue(icon) + QStringLiteral(".svg");
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            qFatal("The icon %s is missing from the application's resources", qPrintable(path));
+        QByteArray drawing = file.readAll();
+        if (!QSvgRenderer(drawing).isValid())
+            qFatal("The icon %s cannot be read as a drawing", qPrintable(path));
+        svg = std::move(drawing);
+    }
     return TemplateImage(svg, QSizeF(size, size), std::move(description));
 }
