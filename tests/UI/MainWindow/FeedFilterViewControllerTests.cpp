@@ -180,7 +180,8 @@ TEST_F(FeedFilterTest, RowsFollowTheSelection)
     match.title = QStringLiteral("Feed 11");
     match.matchCount = 4;
     match.isPrivate = true;
-    match.faviconURL = QStringLiteral("https://example.test/icon.png");
+    // A loopback port nobody listens on: the favicon fails at once, without leaving the machine.
+    match.faviconURL = QStringLiteral("http://127.0.0.1:9/icon.png");
     auto loading = state->loadSavedSearches();
     savedSearchListAnswers.succeed(0, SavedSearchList { { state_testing::savedSearch(7) } });
     testing_support::await(std::move(loading));
@@ -197,7 +198,7 @@ TEST_F(FeedFilterTest, RowsFollowTheSelection)
     EXPECT_EQ(shown.rows()[1].selection, SidebarSelection::savedSearch(7, 11));
     EXPECT_EQ(shown.rows()[1].count, 4);
     EXPECT_TRUE(shown.rows()[1].isPrivate);
-    EXPECT_EQ(shown.rows()[1].faviconURL, QUrl(QStringLiteral("https://example.test/icon.png")));
+    EXPECT_EQ(shown.rows()[1].faviconURL, QUrl(QStringLiteral("http://127.0.0.1:9/icon.png")));
     EXPECT_EQ(selectedRow(), 0);
 
     struct Case {
