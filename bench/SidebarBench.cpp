@@ -23,7 +23,6 @@
 #include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QListView>
-#include <QStandardPaths>
 #include <QTreeView>
 #include <benchmark/benchmark.h>
 
@@ -255,15 +254,3 @@ BENCHMARK(RebuildAfterChannelsChanged)->Iterations(50)->UseManualTime()->Unit(be
 BENCHMARK(ApplySelection)->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
