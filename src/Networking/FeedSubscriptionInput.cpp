@@ -3,9 +3,11 @@
 #include <QRegularExpression>
 
 namespace {
+// Schemes are case-insensitive: "HTTPS://" is as much a web address as "https://".
 bool startsWithWebScheme(const QString& text)
 {
-    return text.startsWith(QLatin1String("http://")) || text.startsWith(QLatin1String("https://"));
+    return text.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
+        || text.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
 }
 }
 

@@ -29,7 +29,8 @@ TEST(FeedSubscriptionInput, NormalizedURL)
         { "  example.com/feed \n", "https://example.com/feed" },
         { "http://example.com/feed ", "http://example.com/feed" },
         { "https://example.com", "https://example.com" },
-        { "HTTPS://example.com", "https://HTTPS://example.com" },
+        { "HTTPS://example.com", "HTTPS://example.com" },
+        { " Http://example.com/feed", "Http://example.com/feed" },
         { "", "https://" },
         { " \t\n", "https://" },
     };
@@ -50,7 +51,8 @@ TEST(FeedSubscriptionInput, LooksLikeURL)
         { "hello world.com", false },
         { "example.c", false },
         { "example.c0m", false },
-        { "Https://localhost", false },
+        { "Https://localhost", true },
+        { "HTTP://x", true },
         { "", false },
     };
     for (const auto& [input, looks] : cases)
@@ -107,6 +109,7 @@ TEST(FeedPrivacyPatterns, PrivateReason)
         { "https://user@other.test/feed", login },
         { "https://:pw@other.test/feed", login },
         { "https://@other.test/feed", std::nullopt },
+        { "HTTPS://user:pass@other.test/feed", login },
         // Parameter names are lower-cased; patterns are used as they are.
         { "other.test/feed?TOKEN=abc", parameter },
         { "other.test/feed?api_key_v2", parameter },
@@ -127,6 +130,8 @@ TEST(FeedPrivacyPatterns, PrivateReason)
         { "example.com//private//feed", QStringLiteral("Private feed at Example") },
         { "other.test/members/ann/feed", QStringLiteral("Any host") },
         { "other.test/members/ann/feed/", std::nullopt },
+        // The scheme is recognised whatever its case, so the path is the address's own.
+        { "Https://example.com/private/feed", QStringLiteral("Private feed at Example") },
         // Not an address with a host.
         { "https://", std::nullopt },
         { "exa mple.com/private/feed", std::nullopt },
