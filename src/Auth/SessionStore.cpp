@@ -2,8 +2,8 @@
 
 #include "Auth/StoredSession.h"
 #include "Platform/SecretStore.h"
+#include "Support/ReferenceDate.h"
 
-#include <QTimeZone>
 #include <cmath>
 #include <exception>
 
@@ -31,7 +31,7 @@ std::optional<QDateTime> legacyExpiry(const std::optional<QString>& text)
     const double seconds = text->toDouble(&ok);
     if (!ok || !std::isfinite(seconds))
         return std::nullopt;
-    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::llround(seconds * 1000.0)), QTimeZone::utc());
+    return ReferenceDate::secondsAfter(QDateTime::fromMSecsSinceEpoch(0, Qt::UTC), seconds);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "Auth/TokenResponse.h"
 #include "Support/JSONReader.h"
 #include "Support/JSONWriter.h"
+#include "Support/ReferenceDate.h"
 
 #include <cmath>
 
@@ -36,6 +37,6 @@ StoredSession StoredSession::refreshing(const TokenResponse& response, const QDa
     // Without a lifetime the old expiry would already be near or past and every request
     // would refresh again; an unknown expiry is honest and waits for the service's 401.
     if (response.expiresIn && std::isfinite(*response.expiresIn))
-        merged.expiresAt = now.addMSecs(static_cast<qint64>(std::llround(*response.expiresIn * 1000.0)));
+        merged.expiresAt = ReferenceDate::secondsAfter(now, *response.expiresIn);
     return merged;
 }

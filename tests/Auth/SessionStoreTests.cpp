@@ -95,6 +95,18 @@ TEST(StoredSession, RefreshingMergesTheAnswer)
     EXPECT_EQ(replaced.expiresAt, now.addMSecs(30500));
 }
 
+TEST(StoredSession, AnAbsurdLifetimeStopsAtTheLastFourDigitYear)
+{
+    const QDateTime now = utc(1'700'000'000'000);
+    const QDateTime latest(QDate(9999, 12, 31), QTime(23, 59, 59, 999), Qt::UTC);
+    const StoredSession old {QStringLiteral("old"), std::nullopt, std::nullopt, std::nullopt};
+    for (const double lifetime : {1e300, 9.3e15, 1e12}) {
+        const StoredSession refreshed
+            = old.refreshing(TokenResponse {QStringLiteral("new"), std::nullopt, std::nullopt, lifetime}, now);
+        EXPECT_EQ(refreshed.expiresAt, latest) << lifetime;
+    }
+}
+
 TEST(TokenResponse, DecodesOptionalFieldsStrictly)
 {
     const TokenResponse bare = TokenResponse::decode(R"({"access_token":"a","token_type":"Bearer"})");
@@ -143,6 +155,22 @@ TEST_F(SessionStoreTest, MigratesTheOlderLayoutOnce)
     EXPECT_EQ(session->expiresAt, utc(100500));
     EXPECT_EQ(secrets.count(service), 1);
     EXPECT_EQ(secrets.find(service, QStringLiteral("session")).status, SecretStore::success);
+}
+
+TEST_F(SessionStoreTest, FarLegacyExpiriesStopAtTheFourDigitYears)
+{
+    const std::pair<QString, QDateTime> cases[] = {
+        {QStringLiteral("1e300"), QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999), Qt::UTC)},
+        {QStringLiteral("-9300000000000000"), QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC)},
+    };
+    for (const auto& [text, expected] : cases) {
+        InMemorySecretStore fresh;
+        fresh.add(service, QStringLiteral("accessToken"), "t");
+        fresh.add(service, QStringLiteral("expiresAt"), text.toUtf8());
+        const auto session = SessionStore(Keychain(service, &fresh)).load();
+        ASSERT_TRUE(session.has_value());
+        EXPECT_EQ(session->expiresAt, expected) << text.toStdString();
+    }
 }
 
 TEST_F(SessionStoreTest, UnreadableLegacyExpiryMeansNoExpiry)

@@ -1,5 +1,6 @@
 #include "Support/JSONDecodeError.h"
 #include "Support/JSONReader.h"
+#include "Support/ReferenceDate.h"
 
 #include <gtest/gtest.h>
 #include <functional>
@@ -151,6 +152,29 @@ TEST(JSONObjectReader, DefaultDatesAreReferenceSecondsInUtc)
     const auto r = reader(R"({"d":731328030.123,"z":0})");
     EXPECT_EQ(r.date(QStringLiteral("d")), QDateTime(QDate(2024, 3, 5), QTime(10, 40, 30, 123), Qt::UTC));
     EXPECT_EQ(r.date(QStringLiteral("z")), QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC));
+}
+
+TEST(JSONObjectReader, DefaultDatesFarFromNowStopAtTheFourDigitYears)
+{
+    const QDateTime earliest(QDate(1, 1, 1), QTime(0, 0), Qt::UTC);
+    const QDateTime latest(QDate(9999, 12, 31), QTime(23, 59, 59, 999), Qt::UTC);
+    const std::pair<const char*, QDateTime> cases[] = {
+        { "1e300", latest },
+        { "-1e300", earliest },
+        // Large enough that milliseconds since 1970 no longer fit in 64 bits.
+        { "9223372036854775", latest },
+        { "-9223372036854775", earliest },
+        { "252423993599.999", latest },
+        { "-63113904000", earliest },
+        { "252423993600", latest },
+    };
+    for (const auto& [seconds, expected] : cases) {
+        const QByteArray json = QByteArray("{\"d\":") + seconds + '}';
+        const QDateTime date = JSONObjectReader::fromBytes(json).date(QStringLiteral("d"));
+        EXPECT_EQ(date, expected) << seconds;
+        // Such a date is written back and read again unchanged.
+        EXPECT_EQ(ReferenceDate::date(ReferenceDate::seconds(date)), expected) << seconds;
+    }
 }
 
 TEST(JSONObjectReader, CustomDateDecoderReceivesThePath)
