@@ -1,9 +1,9 @@
 #include "Platform/UserDefaults.h"
 
-#include <QDir>
+#include "Support/PrivateFiles.h"
+
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace {
@@ -13,9 +13,8 @@ UserDefaults* standardOverride = nullptr;
 UserDefaults::UserDefaults(QString filePath)
     : m_filePath(std::move(filePath))
 {
-    QFile file(m_filePath);
-    if (file.open(QIODevice::ReadOnly))
-        m_values = QJsonDocument::fromJson(file.readAll()).object();
+    if (const auto bytes = PrivateFiles::readFile(m_filePath, fileByteLimit))
+        m_values = QJsonDocument::fromJson(*bytes).object();
 }
 
 UserDefaults& UserDefaults::standard()
@@ -69,13 +68,10 @@ void UserDefaults::remove(const QString& key)
 void UserDefaults::write()
 {
     // A failed write keeps the values of this run; settings are never worth a crash.
-    const QFileInfo info(m_filePath);
-    QDir().mkpath(info.absolutePath());
-    QFile::setPermissions(info.absolutePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QSaveFile file(m_filePath);
-    if (!file.open(QIODevice::WriteOnly))
+    const QString folder = QFileInfo(m_filePath).absolutePath();
+    if (!PrivateFiles::makeFolder(folder))
         return;
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(QJsonDocument(m_values).toJson(QJsonDocument::Indented));
-    file.commit();
+    // The folder is this program's own: one made open by an earlier version is closed too.
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    PrivateFiles::writeFile(m_filePath, QJsonDocument(m_values).toJson(QJsonDocument::Indented));
 }

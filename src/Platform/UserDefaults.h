@@ -10,7 +10,11 @@
 // Safe to use from any thread.
 class UserDefaults {
 public:
-    // A store backed by `filePath`; the file and its folder are created on the first write.
+    // A larger file is read as no settings, and is never read whole; the next write replaces it.
+    static constexpr qint64 fileByteLimit = 1024 * 1024;
+
+    // A store backed by `filePath`; the file and its folders (mode 0700) are created on the
+    // first write.
     explicit UserDefaults(QString filePath);
 
     // The application's store in the per-user configuration folder.

@@ -91,11 +91,11 @@ StartupCache::StartupCache(std::optional<QString> filePath)
 std::optional<StartupCache::Snapshot> StartupCache::load(const Scope& scope)
 {
     return m_queue.sync([path = m_filePath, scope]() -> std::optional<Snapshot> {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+        const std::optional<QByteArray> bytes = PrivateFiles::readFile(path, fileByteLimit);
+        if (!bytes)
             return std::nullopt;
         try {
-            Snapshot snapshot = Snapshot::decode(JSONObjectReader::fromBytes(file.readAll()));
+            Snapshot snapshot = Snapshot::decode(JSONObjectReader::fromBytes(*bytes));
             if (snapshot.version != Snapshot::currentVersion || snapshot.scope != scope)
                 return std::nullopt;
             return snapshot;

@@ -54,6 +54,9 @@ public:
         bool operator==(const Snapshot&) const = default;
     };
 
+    // A larger file is no snapshot, and is never read whole; the next save replaces it.
+    static constexpr qint64 fileByteLimit = 32 * 1024 * 1024;
+
     // Without a path the file is "startup-v1.json" in the application's caches folder.
     explicit StartupCache(std::optional<QString> filePath = std::nullopt);
 

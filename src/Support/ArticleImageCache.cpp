@@ -10,7 +10,7 @@
 
 ArticleImageCache::ArticleImageCache(std::optional<QString> directory, int capacity, qint64 byteLimit)
     : ImageDiskCache(directory.value_or(cacheFolder(QStringLiteral("article-images"))), QStringLiteral("image"),
-        QStringLiteral("article-image-cache"))
+        QStringLiteral("article-image-cache"), maxInputBytes)
     , m_capacity(capacity)
     , m_byteLimit(byteLimit)
 {

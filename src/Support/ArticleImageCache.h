@@ -12,6 +12,7 @@
 // is a miss, a write failure leaves the folder as it was.
 class ArticleImageCache : public ImageDiskCache {
 public:
+    // Larger downloads are never stored, and a larger file in the folder is a miss.
     static constexpr qsizetype maxInputBytes = 20 * 1024 * 1024;
     static constexpr int maxPixelSize = 1600;
     static constexpr int minWidth = 400;

@@ -4,12 +4,12 @@
 #include "Support/Sha256Hex.h"
 
 #include <QDir>
-#include <QFile>
 #include <algorithm>
 
-CacheDirectory::CacheDirectory(QString path, QString extension)
+CacheDirectory::CacheDirectory(QString path, QString extension, qint64 fileByteLimit)
     : m_path(std::move(path))
     , m_extension(std::move(extension))
+    , m_fileByteLimit(fileByteLimit)
 {
 }
 
@@ -25,10 +25,7 @@ QString CacheDirectory::filePath(const QString& url) const
 
 QByteArray CacheDirectory::read(const QString& filePath) const
 {
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
+    return PrivateFiles::readFile(filePath, m_fileByteLimit).value_or(QByteArray());
 }
 
 bool CacheDirectory::write(const QString& filePath, const QByteArray& bytes) const

@@ -16,14 +16,15 @@ public:
         QDateTime modified;  // invalid when it cannot be read: older than any date
     };
 
-    CacheDirectory(QString path, QString extension);
+    // Files over `fileByteLimit` bytes read as missing.
+    CacheDirectory(QString path, QString extension, qint64 fileByteLimit);
 
     QString path() const { return m_path; }
     // The file of an image address, taken exactly as given: no normalisation.
     QString filePath(const QString& url) const;
     QString fileName(const QString& url) const;
 
-    // The bytes of a file; empty when it cannot be read. Creates nothing.
+    // The bytes of a file; empty when it cannot be read or is too large. Creates nothing.
     QByteArray read(const QString& filePath) const;
     // Creates the folder (mode 0700) when needed and replaces the file atomically (mode 0600).
     bool write(const QString& filePath, const QByteArray& bytes) const;
@@ -35,4 +36,5 @@ public:
 private:
     QString m_path;
     QString m_extension;
+    qint64 m_fileByteLimit;
 };

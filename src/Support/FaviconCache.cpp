@@ -8,7 +8,7 @@
 
 FaviconCache::FaviconCache(std::optional<QString> directory, int capacity)
     : ImageDiskCache(directory.value_or(cacheFolder(QStringLiteral("favicons"))), QStringLiteral("png"),
-        QStringLiteral("favicon-cache"))
+        QStringLiteral("favicon-cache"), fileByteLimit)
     , m_capacity(capacity)
 {
 }

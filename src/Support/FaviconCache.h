@@ -10,6 +10,8 @@
 class FaviconCache : public ImageDiskCache {
 public:
     static constexpr int side = 64;
+    // Far above any 64 by 64 PNG; a larger file is a miss.
+    static constexpr qint64 fileByteLimit = 1024 * 1024;
 
     // `directory` absent: the "favicons" folder of the application's cache folder.
     // Touches no file.

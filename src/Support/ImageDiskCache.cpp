@@ -2,8 +2,9 @@
 
 #include "Support/ImageDecoder.h"
 
-ImageDiskCache::ImageDiskCache(const QString& directory, const QString& extension, const QString& queueLabel)
-    : m_folder(directory, extension)
+ImageDiskCache::ImageDiskCache(
+    const QString& directory, const QString& extension, const QString& queueLabel, qint64 fileByteLimit)
+    : m_folder(directory, extension, fileByteLimit)
     , m_queue(queueLabel)
 {
 }

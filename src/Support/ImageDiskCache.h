@@ -24,7 +24,8 @@ public:
     void waitForWrites();
 
 protected:
-    ImageDiskCache(const QString& directory, const QString& extension, const QString& queueLabel);
+    // Files over `fileByteLimit` bytes are misses, never read whole.
+    ImageDiskCache(const QString& directory, const QString& extension, const QString& queueLabel, qint64 fileByteLimit);
     ~ImageDiskCache() = default;
 
     const CacheDirectory& folder() const { return m_folder; }

@@ -33,3 +33,16 @@ bool PrivateFiles::writeFile(const QString& path, const QByteArray& bytes)
         return false;
     return file.commit();
 }
+
+std::optional<QByteArray> PrivateFiles::readFile(const QString& path, qint64 byteLimit)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > byteLimit)
+        return std::nullopt;
+    // One byte past the limit also tells an oversized file that claims no size (a pipe, a
+    // device) or grew since.
+    QByteArray bytes = file.read(byteLimit + 1);
+    if (bytes.size() > byteLimit || file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 // Files that hold the user's data: folders readable by the owner only (0700), files too (0600).
 namespace PrivateFiles {
@@ -10,4 +11,7 @@ namespace PrivateFiles {
 bool makeFolder(const QString& path);
 // Replaces `path` with `bytes` atomically (a temporary file renamed over it), mode 0600.
 bool writeFile(const QString& path, const QByteArray& bytes);
+// The bytes of `path`, or absent when it cannot be read or holds more than `byteLimit` bytes:
+// an oversized file is never read whole.
+std::optional<QByteArray> readFile(const QString& path, qint64 byteLimit);
 } // namespace PrivateFiles

@@ -1,6 +1,7 @@
 #include "Platform/UserDefaults.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -25,6 +26,39 @@ TEST(UserDefaults, KeepsTypesAndExactKeysAcrossReload)
     EXPECT_TRUE(reloaded.value(QStringLiteral("flag")).isUndefined());
     EXPECT_FALSE(reloaded.string(QStringLiteral("speechRate")).has_value());
     EXPECT_EQ(QFile::permissions(path) & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
+}
+
+TEST(UserDefaults, EveryFolderItMakesIsPrivate)
+{
+    QTemporaryDir dir;
+    UserDefaults(dir.filePath(QStringLiteral("org/app/defaults.json"))).setValue(QStringLiteral("flag"), true);
+    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    for (const char* folder : { "org", "org/app" }) {
+        const QFileInfo info(dir.filePath(QLatin1String(folder)));
+        ASSERT_TRUE(info.isDir()) << folder;
+        EXPECT_EQ(info.permissions() & others, 0) << folder;
+    }
+}
+
+TEST(UserDefaults, AnOversizedFileStartsEmptyAndIsReplacedByTheNextWrite)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("defaults.json"));
+    const QByteArray json("{\"readerMode\": \"web\"}");
+    for (const qint64 size : { UserDefaults::fileByteLimit, UserDefaults::fileByteLimit + 1 }) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        // Valid all the same: the white space only makes it larger.
+        file.write(json + QByteArray(size - json.size(), ' '));
+        file.close();
+        const bool fits = size <= UserDefaults::fileByteLimit;
+        UserDefaults defaults(path);
+        EXPECT_EQ(defaults.string(QStringLiteral("readerMode")).has_value(), fits) << size;
+        defaults.setValue(QStringLiteral("flag"), true);
+        EXPECT_LT(QFileInfo(path).size(), 100) << size;
+        EXPECT_TRUE(UserDefaults(path).boolean(QStringLiteral("flag"))) << size;
+    }
 }
 
 TEST(UserDefaults, UnreadableFileStartsEmpty)

@@ -201,6 +201,22 @@ TEST_F(StartupCacheTest, FilesThatDoNotHoldAVersionOneSnapshotAreNoSnapshot)
     }
 }
 
+TEST_F(StartupCacheTest, AnOversizedFileIsNoSnapshotUntilTheNextSaveReplacesIt)
+{
+    const QByteArray json = QJsonDocument(written()).toJson();
+    for (const qint64 size : { StartupCache::fileByteLimit, StartupCache::fileByteLimit + 1 }) {
+        SCOPED_TRACE(size);
+        // Still a valid snapshot: trailing white space only makes it larger.
+        overwrite(json + QByteArray(size - json.size(), ' '));
+        StartupCache cache(path());
+        const bool fits = size <= StartupCache::fileByteLimit;
+        EXPECT_EQ(cache.load(scope()).has_value(), fits);
+        cache.save(snapshot());
+        EXPECT_EQ(cache.load(scope()), snapshot());
+        EXPECT_LT(QFileInfo(path()).size(), StartupCache::fileByteLimit);
+    }
+}
+
 TEST_F(StartupCacheTest, AFileWithoutTheFrontPageStillRestoresTheNavigation)
 {
     QJsonObject json = written();

@@ -105,6 +105,29 @@ TEST(FaviconCache, MissesLeaveTheDiskAsItWas)
     EXPECT_TRUE(QFileInfo::exists(corrupt.fileName()));
 }
 
+TEST(FaviconCache, AnOversizedFileIsAMissUntilTheNextSaveReplacesIt)
+{
+    CacheTestFolder folder;
+    FaviconCache cache(folder.path(), 8);
+    const QString url = QStringLiteral("https://a.example/x");
+    for (const qint64 size : { FaviconCache::fileByteLimit, FaviconCache::fileByteLimit + 1 }) {
+        SCOPED_TRACE(size);
+        cache.save(solidImage(16, 16), url);
+        cache.waitForWrites();
+        // Zeros after the PNG's end leave it decodable: only the size changes (sparsely).
+        QFile file(cache.filePath(url));
+        ASSERT_TRUE(file.resize(size));
+        const bool fits = size <= FaviconCache::fileByteLimit;
+        EXPECT_EQ(!cache.image(url).isNull(), fits);
+        EXPECT_EQ(!CacheTestFolder::result(cache.imageInBackground(url)).isNull(), fits);
+
+        cache.save(solidImage(16, 16), url);
+        cache.waitForWrites();
+        EXPECT_LT(QFileInfo(file.fileName()).size(), FaviconCache::fileByteLimit);
+        EXPECT_FALSE(cache.image(url).isNull());
+    }
+}
+
 TEST(FaviconCache, CreatesItsFolderAndFilesForTheOwnerOnly)
 {
     CacheTestFolder folder;
