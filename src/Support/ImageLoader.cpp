@@ -74,6 +74,8 @@ std::unique_ptr<QNetworkAccessManager> ImageLoader::makeSession(const QString& h
     if (PrivateFiles::makeFolder(httpCacheFolder)) {
         auto* cache = new QNetworkDiskCache(session.get());
         cache->setCacheDirectory(httpCacheFolder);
+        // The cache makes its subfolders readable by everyone; the pictures are the user's.
+        PrivateFiles::closeSubfolders(httpCacheFolder);
         cache->setMaximumCacheSize(httpCacheBytes);
         session->setCache(cache);
     }

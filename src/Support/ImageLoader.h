@@ -47,7 +47,7 @@ public:
         std::unique_ptr<ArticleImageCache> articleCache, QObject* parent = nullptr);
     ~ImageLoader() override;
 
-    // A session with a disk HTTP cache in `httpCacheFolder` (made private when missing; no
+    // A session with a disk HTTP cache in `httpCacheFolder` (it and its subfolders private; no
     // cache when that fails).
     static std::unique_ptr<QNetworkAccessManager> makeSession(const QString& httpCacheFolder);
 

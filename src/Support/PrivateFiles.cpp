@@ -1,6 +1,7 @@
 #include "Support/PrivateFiles.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -21,6 +22,14 @@ bool PrivateFiles::makeFolder(const QString& path)
         return false;
     // Another thread or process may have made it meanwhile.
     return QDir().mkdir(info.absoluteFilePath(), ownerFolder) || QFileInfo(path).isDir();
+}
+
+void PrivateFiles::closeSubfolders(const QString& path)
+{
+    QDirIterator folders(path, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks,
+        QDirIterator::Subdirectories);
+    while (folders.hasNext())
+        QFile::setPermissions(folders.next(), ownerFolder);
 }
 
 bool PrivateFiles::writeFile(const QString& path, const QByteArray& bytes)

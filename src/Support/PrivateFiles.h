@@ -9,6 +9,9 @@ namespace PrivateFiles {
 // Creates `path` and any missing parent, each new folder with mode 0700. True when the
 // folder exists afterwards.
 bool makeFolder(const QString& path);
+// Gives every folder below `path` mode 0700, for folders that a library made with its own
+// mode. Symbolic links are left alone.
+void closeSubfolders(const QString& path);
 // Replaces `path` with `bytes` atomically (a temporary file renamed over it), mode 0600.
 bool writeFile(const QString& path, const QByteArray& bytes);
 // The bytes of `path`, or absent when it cannot be read or holds more than `byteLimit` bytes:

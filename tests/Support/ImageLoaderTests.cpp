@@ -7,6 +7,7 @@
 #include "Support/FaviconCache.h"
 #include "Support/ImageLoader.h"
 
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
@@ -258,6 +259,23 @@ TEST_F(ImageLoaderTest, LookupsNeverDownload)
     EXPECT_TRUE(loader->cachedArticleImage(url).isNull());
     EXPECT_FALSE(await(loader->image(url)).isNull());
     EXPECT_EQ(server.requestCount(QStringLiteral("/cached.png")), 1);
+}
+
+TEST_F(ImageLoaderTest, TheHttpCacheFoldersAreTheOwnersOnly)
+{
+    const QString root = folder.path(QStringLiteral("app/image-http"));
+    ImageLoader loader(ImageLoader::makeSession(root), nullptr, nullptr);
+    server.serve(QStringLiteral("/kept.png"),
+        { encoded(solidImage(8, 8)), "image/png", 200, { { "Cache-Control", "max-age=3600" } } });
+    EXPECT_FALSE(await(loader.image(server.url(QStringLiteral("/kept.png")))).isNull());
+
+    QStringList folders { folder.path(QStringLiteral("app")), root };
+    QDirIterator below(root, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (below.hasNext())
+        folders.append(below.next());
+    EXPECT_GT(folders.size(), 2);
+    for (const QString& path : folders)
+        EXPECT_EQ(CacheTestFolder::mode(path), 0700u) << path.toStdString();
 }
 
 // Runs the event loop for about `ms` milliseconds.
