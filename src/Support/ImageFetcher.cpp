@@ -1,5 +1,6 @@
 #include "Support/ImageFetcher.h"
 
+#include <QAbstractNetworkCache>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPromise>
@@ -47,4 +48,12 @@ QFuture<std::optional<QByteArray>> ImageFetcher::fetch(const QNetworkRequest& re
     // A promise dropped unfinished, with its reply or its queued start when the thread stops,
     // cancels the future: that is a failure too.
     return future.onCanceled([] { return Body(); });
+}
+
+void ImageFetcher::forget(const QUrl& url)
+{
+    QMetaObject::invokeMethod(m_session, [session = m_session, url] {
+        if (QAbstractNetworkCache* cache = session->cache())
+            cache->remove(url);
+    });
 }

@@ -8,6 +8,7 @@
 
 class QNetworkAccessManager;
 class QNetworkRequest;
+class QUrl;
 
 // The image loader's HTTP session on a thread of its own, so that creating requests, taking in
 // bodies and writing the session's disk cache never cost the GUI thread a frame. Hands back
@@ -26,6 +27,9 @@ public:
     // The body of a GET of `request`, or absent after a transport error, a time-out or a
     // status outside 200 to 299. Any thread; a coroutine awaiting it resumes on its own thread.
     QFuture<std::optional<QByteArray>> fetch(const QNetworkRequest& request);
+    // Drops the answer for `url` from the session's cache, before any fetch asked for later.
+    // Any thread.
+    void forget(const QUrl& url);
 
 private:
     QThread m_thread;

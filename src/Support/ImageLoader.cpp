@@ -159,15 +159,21 @@ QCoro::Task<QImage> ImageLoader::download(QPointer<ImageLoader> loader, QUrl url
         if (!stored.isNull() || !loader)
             co_return stored;
     }
-    QFuture<std::optional<QByteArray>> fetching = loader->m_fetcher->fetch(imageRequest(wireAddress(url)));
+    const QUrl address = wireAddress(url);
+    QFuture<std::optional<QByteArray>> fetching = loader->m_fetcher->fetch(imageRequest(address));
     const std::optional<QByteArray> body = co_await fetching;
     if (!loader || !body)
         co_return QImage();
     const QByteArray bytes = *body;
     QFuture<QImage> decoding = runInBackground(loader->m_decoders, [bytes] { return ImageDecoder::decode(bytes); });
     QImage decoded = co_await decoding;
-    if (!loader || decoded.isNull())
+    if (!loader)
         co_return QImage();
+    if (decoded.isNull()) {
+        // Served from the HTTP cache, a broken answer would stay broken until it expired.
+        loader->m_fetcher->forget(address);
+        co_return QImage();
+    }
     if (cacheArticle && loader->m_articleCache && decoded.width() >= articleMinWidth && decoded.height() >= articleMinHeight)
         loader->m_articleCache->save(bytes, cacheKey(url));
     co_return decoded;

@@ -261,6 +261,21 @@ TEST_F(ImageLoaderTest, LookupsNeverDownload)
     EXPECT_EQ(server.requestCount(QStringLiteral("/cached.png")), 1);
 }
 
+TEST_F(ImageLoaderTest, AnAnswerThatDoesNotDecodeLeavesTheHttpCache)
+{
+    const QString path = QStringLiteral("/broken.png");
+    const QList<std::pair<QByteArray, QByteArray>> cacheable { { "Cache-Control", "max-age=3600" } };
+    server.serve(path, { "<html>not a picture</html>", "image/png", 200, cacheable });
+    auto loader = startRun(true);
+    const QUrl url = server.url(path);
+    EXPECT_TRUE(await(loader->image(url)).isNull());
+
+    // Once the service is mended, the next load asks it again instead of the HTTP cache.
+    server.serve(path, { encoded(solidImage(12, 12)), "image/png", 200, cacheable });
+    EXPECT_EQ(await(loader->image(url)).size(), QSize(12, 12));
+    EXPECT_EQ(server.requestCount(path), 2);
+}
+
 TEST_F(ImageLoaderTest, TheHttpCacheFoldersAreTheOwnersOnly)
 {
     const QString root = folder.path(QStringLiteral("app/image-http"));
