@@ -38,9 +38,11 @@ QCoro::Task<HTTPTransfer> HTTPTransfer::send(QNetworkAccessManager& network, QNe
     transfer.url = reply->url();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     // Errors below 200 are network and proxy failures, 300 to 399 protocol failures: the
-    // answer, if one started, did not arrive whole.
+    // answer, if one started, did not arrive whole. Qt also files the statuses 400 and 418
+    // under the protocol errors; those answers arrived whole and are read by their status.
     const int error = reply->error();
-    const bool cut = (error > 0 && error < 200) || (error >= 300 && error < 400);
+    const bool cut = (error > 0 && error < 200)
+        || (error >= 300 && error < 400 && error != QNetworkReply::ProtocolInvalidOperationError);
     if (status.isValid() && !cut) {
         transfer.status = status.toInt();
         transfer.body = reply->readAll();
