@@ -12,7 +12,6 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QStringDecoder>
-#include <cmath>
 
 namespace {
 
@@ -145,9 +144,9 @@ struct TrackEventBody {
         json.add(QStringLiteral("item_id"), item_id);
         json.addOptional(QStringLiteral("channel_id"), channel_id);
         json.add(QStringLiteral("event_type"), event_type);
-        // JSON has no form for it: better no value than a null or a lost event.
-        if (value && std::isfinite(*value))
-            json.add(QStringLiteral("value"), *value);
+        // A value that is not a finite number has no JSON form: the encoder refuses it and the
+        // event is dropped, rather than sent as if it had no value.
+        json.addOptional(QStringLiteral("value"), value);
         if (metadata) {
             JSONObjectWriter entries;
             for (const auto& [key, text] : *metadata)

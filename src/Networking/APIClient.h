@@ -175,7 +175,7 @@ public:
 
     // Reading events ("impression", "detail_view", "reader_load"), sent by a task of their own:
     // the call returns at once and every failure is dropped. An absent channel, value or
-    // metadata is left out, and so is a value that is not a finite number.
+    // metadata is left out; an event whose value is not a finite number is dropped.
     void track(QString event, qint64 itemID, std::optional<qint64> channelID, std::optional<double> value,
         std::optional<std::map<QString, QString>> metadata);
 
