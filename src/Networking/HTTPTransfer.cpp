@@ -3,6 +3,7 @@
 #include <QCoro/QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QTimer>
 #include <memory>
 
@@ -16,10 +17,14 @@ QByteArray HTTPTransfer::header(const QByteArray& name) const
 }
 
 QCoro::Task<HTTPTransfer> HTTPTransfer::send(QNetworkAccessManager& network, QNetworkRequest request,
-    QByteArray verb, QByteArray body, int deadlineMs)
+    QByteArray verb, QByteArray body, int deadlineMs, CancellationToken cancellation)
 {
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(
         network.sendCustomRequest(request, verb, body), [](QNetworkReply* r) { r->deleteLater(); });
+    cancellation.whenCancelled([running = QPointer<QNetworkReply>(reply.get())] {
+        if (running)
+            running->abort();
+    });
     bool timedOut = false;
     // Lives in this frame, so it cannot fire once the exchange is over.
     QTimer deadline;
