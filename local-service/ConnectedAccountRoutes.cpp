@@ -47,7 +47,7 @@ Credentials credentials(const JsonBody& body, const QString& provider)
     if (result.serverUrl && QUrl(*result.serverUrl).host().contains(QLatin1String("unreachable")))
         throw RequestError(502, QString(), QStringLiteral("provider_unavailable"));
     if (result.password.isEmpty() || result.password == QLatin1String("wrong"))
-        throw RequestError(422, QString(), QStringLiteral("invalid_credentials"));
+        throw RequestError(400, QString(), QStringLiteral("invalid_credentials"));
     return result;
 }
 

@@ -162,7 +162,7 @@ ServiceReply OAuthRoutes::token(const ServiceRequest& request)
         return uncached(oauthError(400, QStringLiteral("invalid_request"), QStringLiteral("The body must be form-encoded.")));
     const QString clientId = form.queryItemValue(QStringLiteral("client_id"), QUrl::FullyDecoded);
     if (!m_store.client(clientId))
-        return uncached(oauthError(401, QStringLiteral("invalid_client"), QStringLiteral("Unknown client.")));
+        return uncached(oauthError(400, QStringLiteral("invalid_client"), QStringLiteral("Unknown client.")));
     if (grantType == QStringLiteral("authorization_code"))
         return uncached(codeGrant(request, clientId));
     if (grantType == QStringLiteral("refresh_token"))

@@ -3,7 +3,9 @@
 #include "Auth/AuthLog.h"
 #include "Auth/JWT.h"
 #include "Auth/OAuthClient.h"
+#include "Auth/OAuthError.h"
 #include "Auth/TokenResponse.h"
+#include "Networking/TransportError.h"
 #include "Platform/NotificationCenter.h"
 #include "Support/AppConfig.h"
 #include "Support/NotificationNames.h"
@@ -34,12 +36,19 @@ std::optional<QString> nonEmptyString(const QJsonValue& value)
 class AuthStore::RefreshFlight : public QObject {
     Q_OBJECT
 public:
+    explicit RefreshFlight(quint64 generation) : generation(generation) { }
+
+    // The session it renews.
+    const quint64 generation;
     bool done = false;
     std::optional<QString> token;
+    // Set when the session could not be renewed for now but goes on.
+    std::optional<TransportError> failure;
 
-    void finish(std::optional<QString> result)
+    void finish(std::optional<QString> result, std::optional<TransportError> failed = std::nullopt)
     {
         token = std::move(result);
+        failure = std::move(failed);
         done = true;
         Q_EMIT finished();
     }
@@ -120,10 +129,7 @@ void AuthStore::store(const TokenResponse& response, Origin origin)
         base = *m_session;
     } else {
         base.accessToken = response.accessToken;
-        ++m_generation;
-        m_email.reset();
-        m_name.reset();
-        m_profilePictureURL.reset();
+        endSession();
     }
     m_session = base.refreshing(response, QDateTime::currentDateTimeUtc());
     try {
@@ -171,7 +177,6 @@ QCoro::Task<std::optional<QString>> AuthStore::validAccessToken()
 
 QCoro::Task<std::optional<QString>> AuthStore::performRefresh()
 {
-    QPointer<AuthStore> self(this);
     std::shared_ptr<RefreshFlight> flight = m_refresh;
     if (!flight) {
         if (!m_session || !m_session->refreshToken) {
@@ -179,37 +184,47 @@ QCoro::Task<std::optional<QString>> AuthStore::performRefresh()
             announce();
             co_return std::nullopt;
         }
-        flight = std::make_shared<RefreshFlight>();
+        flight = std::make_shared<RefreshFlight>(m_generation);
         m_refresh = flight;
         // Runs on its own: a caller that goes away does not stop the refresh the others await.
-        runRefresh(flight, *m_session->refreshToken, m_generation);
+        runRefresh(flight, *m_session->refreshToken);
     }
     if (!flight->done)
         co_await qCoro(flight.get(), &RefreshFlight::finished);
-    if (self && m_refresh == flight)
-        m_refresh.reset();
+    if (flight->failure)
+        throw *flight->failure;
     // A copy: every caller of this flight reads the same token, and co_return moves from lvalues.
     co_return std::optional<QString>(flight->token);
 }
 
-QCoro::Task<void> AuthStore::runRefresh(std::shared_ptr<RefreshFlight> flight, QString refreshToken, quint64 generation)
+QCoro::Task<void> AuthStore::runRefresh(std::shared_ptr<RefreshFlight> flight, QString refreshToken)
 {
     QPointer<AuthStore> self(this);
     std::optional<TokenResponse> response;
+    std::optional<TransportError> failure;
     try {
         auto client = makeClient();
         response = co_await client->refresh(refreshToken);
-    } catch (const std::exception&) {
-        response.reset();
+    } catch (const OAuthError& error) {
+        // Only the sign-in server's refusal ends the session; its other answers may pass.
+        if (!error.refusesGrant())
+            failure = TransportError(QNetworkReply::UnknownNetworkError, error.message());
+    } catch (const TransportError& error) {
+        failure = error;
+    } catch (const std::exception& error) {
+        failure = TransportError(QNetworkReply::UnknownNetworkError, QString::fromUtf8(error.what()));
     }
-    if (!self) {
-        flight->finish(std::nullopt);
-        co_return;
-    }
-    if (generation != m_generation) {
+    // Finished refreshes are never joined: a token refused after this one needs a new refresh.
+    if (self && m_refresh == flight)
+        m_refresh.reset();
+    if (!self || flight->generation != m_generation) {
         // The person signed out (and perhaps in again) meanwhile: this answer belongs to a
         // session that no longer exists.
         flight->finish(std::nullopt);
+        co_return;
+    }
+    if (failure) {
+        flight->finish(std::nullopt, std::move(failure));
         co_return;
     }
     if (!response) {
@@ -222,15 +237,20 @@ QCoro::Task<void> AuthStore::runRefresh(std::shared_ptr<RefreshFlight> flight, Q
     flight->finish(response->accessToken);
 }
 
-void AuthStore::discardStoredSession()
+void AuthStore::endSession()
 {
     ++m_generation;
     // A refresh in flight finishes for those who wait on it; later callers start anew.
     m_refresh.reset();
-    m_session.reset();
     m_email.reset();
     m_name.reset();
     m_profilePictureURL.reset();
+}
+
+void AuthStore::discardStoredSession()
+{
+    endSession();
+    m_session.reset();
     try {
         m_persistence.clear();
     } catch (const std::exception&) {

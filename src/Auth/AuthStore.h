@@ -34,9 +34,12 @@ public:
 
     // Throws the sign-in client's errors; on success the store is signed in and has announced it.
     QCoro::Task<void> signIn(QWindow* anchor, bool createAccount);
-    // A token to send; none when signed out (the change has been announced).
+    // A token to send; none when signed out (the change has been announced). Throws
+    // TransportError when an expired token could not be renewed for now: the session stays.
     QCoro::Task<std::optional<QString>> validAccessToken();
-    // After the service rejected a token: a fresh one, or none when the session has ended.
+    // After the service rejected a token: a fresh one, or none when the sign-in server refused
+    // to renew the session and it has ended. Throws TransportError when the sign-in server
+    // could not be reached or failed: the session stays for the next try.
     QCoro::Task<std::optional<QString>> performRefresh();
     // Local sign-out of the store only; callers announce it themselves.
     void discardStoredSession();
@@ -49,7 +52,9 @@ private:
     enum class Origin { signIn, refresh };
     void store(const TokenResponse& response, Origin origin);
     void readIdentity(const std::optional<QString>& token, bool isAccessToken);
-    QCoro::Task<void> runRefresh(std::shared_ptr<RefreshFlight> flight, QString refreshToken, quint64 generation);
+    QCoro::Task<void> runRefresh(std::shared_ptr<RefreshFlight> flight, QString refreshToken);
+    // Forgets the identity and any refresh of the session that ends; the caller sets the next.
+    void endSession();
     void announce();
 
     SessionStore m_persistence;

@@ -101,6 +101,9 @@ QUrl OAuthClient::discoveryURL(const QUrl& issuer)
 
 QCoro::Task<OAuthMetadata> OAuthClient::metadata()
 {
+    // Held to the same rule as the endpoints the document names.
+    if (!URLPolicy::isSecureOrLoopback(m_issuer))
+        throw OAuthError::discoveryFailed(QStringLiteral("The sign-in service address must use https."));
     const QUrl url = discoveryURL(m_issuer);
     const HTTPTransfer transfer = co_await HTTPTransfer::send(*m_network, request(url), "GET");
     if (!transfer.isHTTP())
@@ -321,7 +324,8 @@ QCoro::Task<TokenResponse> OAuthClient::exchange(QUrl endpoint, QList<std::pair<
     const QJsonObject object = answer.object();
     const QJsonValue description = object.value(QStringLiteral("error_description"));
     const QJsonValue error = object.value(QStringLiteral("error"));
-    if (error.toString() == QLatin1String("invalid_client")) {
+    const QString code = error.toString();
+    if (code == QLatin1String("invalid_client")) {
         // The server forgot this installation: register again at the next sign-in.
         AppConfig::forgetRegisteredClientID(m_issuer);
     }
@@ -332,7 +336,10 @@ QCoro::Task<TokenResponse> OAuthClient::exchange(QUrl endpoint, QList<std::pair<
         detail = error.toString();
     else
         detail = bodyText(transfer.body, QStringLiteral("Unknown error."));
-    throw OAuthError::tokenExchangeFailed(OAuthError::serverText(detail));
+    detail = OAuthError::serverText(detail);
+    if (code == QLatin1String("invalid_client") || code == QLatin1String("invalid_grant"))
+        throw OAuthError::grantRefused(detail);
+    throw OAuthError::tokenExchangeFailed(detail);
 }
 
 QCoro::Task<TokenResponse> OAuthClient::refresh(QString refreshToken)
@@ -340,7 +347,7 @@ QCoro::Task<TokenResponse> OAuthClient::refresh(QString refreshToken)
     const OAuthMetadata discovered = co_await metadata();
     const auto id = AppConfig::registeredClientID(m_issuer);
     if (!id)
-        throw OAuthError::tokenExchangeFailed(QStringLiteral("This app is no longer registered with the sign-in service."));
+        throw OAuthError::grantRefused(QStringLiteral("This app is no longer registered with the sign-in service."));
     const QList<std::pair<QString, QString>> form {
         {QStringLiteral("grant_type"), QStringLiteral("refresh_token")},
         {QStringLiteral("refresh_token"), refreshToken},

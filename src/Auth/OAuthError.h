@@ -17,11 +17,15 @@ public:
     static OAuthError discoveryFailed(const QString& detail) { return {Kind::discoveryFailed, detail}; }
     static OAuthError registrationFailed(const QString& detail) { return {Kind::registrationFailed, detail}; }
     static OAuthError tokenExchangeFailed(const QString& detail) { return {Kind::tokenExchangeFailed, detail}; }
+    // The sign-in server will not renew this session: it refused the grant or no longer knows
+    // this installation. Reads as tokenExchangeFailed.
+    static OAuthError grantRefused(const QString& detail) { return {Kind::tokenExchangeFailed, detail, true}; }
     static OAuthError cancelled() { return {Kind::cancelled, {}}; }
     static OAuthError callbackMissingCode() { return {Kind::callbackMissingCode, {}}; }
     static OAuthError stateMismatch() { return {Kind::stateMismatch, {}}; }
 
     Kind kind() const { return m_kind; }
+    bool refusesGrant() const { return m_refusesGrant; }
     const QString& detail() const { return m_detail; }
     QString message() const override;
 
@@ -29,8 +33,10 @@ public:
     static QString serverText(const QString& text);
 
 private:
-    OAuthError(Kind kind, QString detail) : m_kind(kind), m_detail(std::move(detail)) { }
+    OAuthError(Kind kind, QString detail, bool refusesGrant = false)
+        : m_kind(kind), m_detail(std::move(detail)), m_refusesGrant(refusesGrant) { }
 
     Kind m_kind;
     QString m_detail;
+    bool m_refusesGrant;
 };

@@ -5,6 +5,7 @@
 #include "Networking/NetworkTransport.h"
 #include "Networking/PathSegmentError.h"
 #include "Networking/SavedSearchBody.h"
+#include "Networking/TransportError.h"
 #include "Support/AppConfig.h"
 #include "Support/DetachedTask.h"
 #include "Support/URLPolicy.h"
@@ -12,7 +13,6 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QStringDecoder>
-#include <cmath>
 
 namespace {
 
@@ -145,9 +145,9 @@ struct TrackEventBody {
         json.add(QStringLiteral("item_id"), item_id);
         json.addOptional(QStringLiteral("channel_id"), channel_id);
         json.add(QStringLiteral("event_type"), event_type);
-        // JSON has no form for it: better no value than a null or a lost event.
-        if (value && std::isfinite(*value))
-            json.add(QStringLiteral("value"), *value);
+        // A value that is not a finite number has no JSON form: the encoder refuses it and the
+        // event is dropped, rather than sent as if it had no value.
+        json.addOptional(QStringLiteral("value"), value);
         if (metadata) {
             JSONObjectWriter entries;
             for (const auto& [key, text] : *metadata)
@@ -218,39 +218,52 @@ QString APIClient::pathID(const QString& id)
 
 // The request pattern
 
-QCoro::Task<HTTPTransfer> APIClient::attempt(APIRequest request, QString token)
+QCoro::Task<HTTPTransfer> APIClient::attempt(APIRequest request, QString token, CancellationToken cancellation)
 {
+    cancellation.throwIfCancelled();
     const QUrl baseURL = m_baseURL();
     // The token and the identity headers travel only under transport security, or on this
     // machine.
     if (!URLPolicy::isSecureOrLoopback(baseURL))
         throw APIError::transport(QStringLiteral("The service address must use https."));
     const QNetworkRequest networkRequest = request.networkRequest(baseURL, token, m_credentials->identity());
-    HTTPTransfer transfer = co_await m_transport->send(networkRequest, request.method, request.body.value_or(QByteArray()));
+    HTTPTransfer transfer = co_await m_transport->send(networkRequest, request.method, request.body.value_or(QByteArray()),
+        cancellation);
+    cancellation.throwIfCancelled();
     if (!transfer.isHTTP())
         throw APIError::transport(transfer.transportErrorText);
     co_return transfer;
 }
 
-QCoro::Task<HTTPTransfer> APIClient::perform(APIRequest request)
+QCoro::Task<std::optional<QString>> APIClient::credential(QCoro::Task<std::optional<QString>> asked)
+{
+    try {
+        co_return co_await std::move(asked);
+    } catch (const TransportError& error) {
+        // The session goes on; this request fails as if its own exchange had.
+        throw APIError::transport(error.message());
+    }
+}
+
+QCoro::Task<HTTPTransfer> APIClient::perform(APIRequest request, CancellationToken cancellation)
 {
     QPointer<APIClient> self(this);
-    const std::optional<QString> token = co_await m_credentials->validAccessToken();
+    const std::optional<QString> token = co_await credential(m_credentials->validAccessToken());
     if (!self)
         throw CancelledError();
     if (!token)
         throw APIError::notSignedIn();
 
-    HTTPTransfer transfer = co_await attempt(request, *token);
+    HTTPTransfer transfer = co_await attempt(request, *token, cancellation);
     if (!self)
         throw CancelledError();
     if (transfer.status == 401) {
-        const std::optional<QString> renewed = co_await m_credentials->tokenAfterRejection(*token);
+        const std::optional<QString> renewed = co_await credential(m_credentials->tokenAfterRejection(*token));
         if (!self)
             throw CancelledError();
         if (!renewed)
             throw APIError::unauthorized();
-        transfer = co_await attempt(request, *renewed);
+        transfer = co_await attempt(request, *renewed, cancellation);
         if (!self)
             throw CancelledError();
         if (transfer.status == 401)
@@ -262,7 +275,7 @@ QCoro::Task<HTTPTransfer> APIClient::perform(APIRequest request)
 }
 
 QCoro::Task<QByteArray> APIClient::exchangeJSON(QByteArray method, QString path, APIQuery query,
-    std::optional<AnyEncodable> body)
+    std::optional<AnyEncodable> body, CancellationToken cancellation)
 {
     std::optional<QByteArray> bodyData;
     if (body)
@@ -270,7 +283,7 @@ QCoro::Task<QByteArray> APIClient::exchangeJSON(QByteArray method, QString path,
     // Built apart from the call: a braced temporary passed straight to a coroutine is
     // destroyed twice by GCC 12.
     APIRequest request { std::move(method), std::move(path), std::move(query), std::move(bodyData), jsonContentType };
-    const HTTPTransfer transfer = co_await perform(std::move(request));
+    const HTTPTransfer transfer = co_await perform(std::move(request), std::move(cancellation));
     co_return transfer.body;
 }
 
@@ -441,10 +454,11 @@ QCoro::Task<ReaderBoilerplate> APIClient::readerBoilerplate(qint64 itemID)
     co_return co_await send<ReaderBoilerplate>("GET", QStringLiteral("/feed-item/reader-context"), query);
 }
 
-QCoro::Task<RefreshResult> APIClient::refreshFeeds(std::optional<qint64> channelID)
+QCoro::Task<RefreshResult> APIClient::refreshFeeds(std::optional<qint64> channelID, CancellationToken cancellation)
 {
     const APIQuery query { { QStringLiteral("channel_id"), decimalText(channelID) } };
-    co_return co_await send<RefreshResult>("POST", QStringLiteral("/feeds/refresh"), query);
+    co_return co_await send<RefreshResult>("POST", QStringLiteral("/feeds/refresh"), query, std::nullopt,
+        std::move(cancellation));
 }
 
 // Saved searches

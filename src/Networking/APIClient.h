@@ -82,13 +82,14 @@ public:
     // written as decimal integers; the body is sent as JSON ("application/json" is declared
     // with or without one). A body that cannot be encoded throws JSONEncodeError before
     // anything is asked or sent. Returns the envelope's `data` as T: a record, a list, or an
-    // optional of either (for which a null `data` reads as absent).
+    // optional of either (for which a null `data` reads as absent). Cancelling `cancellation`
+    // abandons the request, which then throws CancelledError.
     template <class T>
     QCoro::Task<T> send(QByteArray method, QString path, APIQuery query = {},
-        std::optional<AnyEncodable> body = std::nullopt)
+        std::optional<AnyEncodable> body = std::nullopt, CancellationToken cancellation = {})
     {
         const QByteArray answer = co_await exchangeJSON(std::move(method), std::move(path), std::move(query),
-            std::move(body));
+            std::move(body), std::move(cancellation));
         co_return decoded<APIEnvelope<T>>(answer).data;
     }
 
@@ -122,7 +123,7 @@ public:
     QCoro::Task<ArticleSearchPage> searchArticles(QString query, qint64 page, ArticleSearchFilters filters) override;
     QCoro::Task<FeedItem> feedItem(qint64 id);
     QCoro::Task<ReaderBoilerplate> readerBoilerplate(qint64 itemID);
-    QCoro::Task<RefreshResult> refreshFeeds(std::optional<qint64> channelID) override;
+    QCoro::Task<RefreshResult> refreshFeeds(std::optional<qint64> channelID, CancellationToken cancellation) override;
 
     // Saved searches.
     QCoro::Task<SavedSearchList> savedSearches() override;
@@ -175,7 +176,7 @@ public:
 
     // Reading events ("impression", "detail_view", "reader_load"), sent by a task of their own:
     // the call returns at once and every failure is dropped. An absent channel, value or
-    // metadata is left out, and so is a value that is not a finite number.
+    // metadata is left out; an event whose value is not a finite number is dropped.
     void track(QString event, qint64 itemID, std::optional<qint64> channelID, std::optional<double> value,
         std::optional<std::map<QString, QString>> metadata);
 
@@ -192,12 +193,14 @@ public:
 private:
     // The raw request: the only place that sends. Returns a 2xx answer; throws APIError for
     // everything else, after at most one renewal of the token and one resend.
-    QCoro::Task<HTTPTransfer> perform(APIRequest request);
+    QCoro::Task<HTTPTransfer> perform(APIRequest request, CancellationToken cancellation = {});
+    // A token asked of the credentials; a renewal that failed for now throws APIError::transport.
+    static QCoro::Task<std::optional<QString>> credential(QCoro::Task<std::optional<QString>> asked);
     // One attempt with `token`; throws APIError::transport when no HTTP answer arrived.
-    QCoro::Task<HTTPTransfer> attempt(APIRequest request, QString token);
+    QCoro::Task<HTTPTransfer> attempt(APIRequest request, QString token, CancellationToken cancellation);
     // Encodes the body, runs perform with "application/json" and returns the answer's bytes.
     QCoro::Task<QByteArray> exchangeJSON(QByteArray method, QString path, APIQuery query,
-        std::optional<AnyEncodable> body);
+        std::optional<AnyEncodable> body, CancellationToken cancellation = {});
     // Uploads an OPML file (with the import's plan when given) as multipart form data to
     // `path`; returns the answer's bytes.
     QCoro::Task<QByteArray> uploadOPML(QString path, OPMLUpload upload, std::optional<QByteArray> plan);

@@ -48,9 +48,10 @@ QNetworkRequest APIRequest::networkRequest(const QUrl& baseURL, const QString& t
     QNetworkRequest request(url(baseURL));
     setSingleLineHeader(request, "Authorization", QStringLiteral("Bearer ") + token);
     setSingleLineHeader(request, "Content-Type", contentType);
-    if (identity.email)
+    // An unknown identity is left out, never sent empty.
+    if (identity.email && !identity.email->isEmpty())
         setSingleLineHeader(request, "X-User-Email", *identity.email);
-    if (identity.profilePictureURL)
+    if (identity.profilePictureURL && !identity.profilePictureURL->isEmpty())
         setSingleLineHeader(request, "X-User-Profile-Picture", *identity.profilePictureURL);
     return request;
 }

@@ -33,6 +33,7 @@ struct APIRequest {
 
     // The request to `baseURL` with these headers, in this order: "Authorization" (Bearer
     // token), "Content-Type" (also without a body), "X-User-Email" and
-    // "X-User-Profile-Picture" (only when known). A value holding CR or LF is not sent.
+    // "X-User-Profile-Picture" (only when known and not empty). A value holding CR or LF is
+    // not sent.
     QNetworkRequest networkRequest(const QUrl& baseURL, const QString& token, const APIIdentity& identity) const;
 };

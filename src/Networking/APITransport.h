@@ -13,5 +13,7 @@ public:
     virtual ~APITransport() = default;
 
     // One exchange; a failure to get any HTTP answer comes back as a transfer with status 0.
-    virtual QCoro::Task<HTTPTransfer> send(QNetworkRequest request, QByteArray method, QByteArray body) = 0;
+    // Cancelling `cancellation` ends the exchange early.
+    virtual QCoro::Task<HTTPTransfer> send(QNetworkRequest request, QByteArray method, QByteArray body,
+        CancellationToken cancellation) = 0;
 };

@@ -3,6 +3,7 @@
 #include <QCoro/QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QTimer>
 #include <memory>
 
@@ -16,10 +17,14 @@ QByteArray HTTPTransfer::header(const QByteArray& name) const
 }
 
 QCoro::Task<HTTPTransfer> HTTPTransfer::send(QNetworkAccessManager& network, QNetworkRequest request,
-    QByteArray verb, QByteArray body, int deadlineMs)
+    QByteArray verb, QByteArray body, int deadlineMs, CancellationToken cancellation)
 {
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(
         network.sendCustomRequest(request, verb, body), [](QNetworkReply* r) { r->deleteLater(); });
+    cancellation.whenCancelled([running = QPointer<QNetworkReply>(reply.get())] {
+        if (running)
+            running->abort();
+    });
     bool timedOut = false;
     // Lives in this frame, so it cannot fire once the exchange is over.
     QTimer deadline;
@@ -38,9 +43,11 @@ QCoro::Task<HTTPTransfer> HTTPTransfer::send(QNetworkAccessManager& network, QNe
     transfer.url = reply->url();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     // Errors below 200 are network and proxy failures, 300 to 399 protocol failures: the
-    // answer, if one started, did not arrive whole.
+    // answer, if one started, did not arrive whole. Qt also files the statuses 400 and 418
+    // under the protocol errors; those answers arrived whole and are read by their status.
     const int error = reply->error();
-    const bool cut = (error > 0 && error < 200) || (error >= 300 && error < 400);
+    const bool cut = (error > 0 && error < 200)
+        || (error >= 300 && error < 400 && error != QNetworkReply::ProtocolInvalidOperationError);
     if (status.isValid() && !cut) {
         transfer.status = status.toInt();
         transfer.body = reply->readAll();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Support/CancellationToken.h"
+
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QNetworkReply>
@@ -23,7 +25,7 @@ struct HTTPTransfer {
     QByteArray header(const QByteArray& name) const;
 
     // `deadlineMs` > 0 caps the whole exchange: a reply still running then is aborted and
-    // reported as a time-out.
+    // reported as a time-out. Cancelling `cancellation` aborts the exchange.
     static QCoro::Task<HTTPTransfer> send(QNetworkAccessManager& network, QNetworkRequest request,
-        QByteArray verb, QByteArray body = {}, int deadlineMs = 0);
+        QByteArray verb, QByteArray body = {}, int deadlineMs = 0, CancellationToken cancellation = {});
 };

@@ -14,9 +14,10 @@ NetworkTransport::NetworkTransport()
 
 NetworkTransport::~NetworkTransport() = default;
 
-QCoro::Task<HTTPTransfer> NetworkTransport::send(QNetworkRequest request, QByteArray method, QByteArray body)
+QCoro::Task<HTTPTransfer> NetworkTransport::send(QNetworkRequest request, QByteArray method, QByteArray body,
+    CancellationToken cancellation)
 {
     request.setHeader(QNetworkRequest::UserAgentHeader, userAgent);
     co_return co_await HTTPTransfer::send(*m_network, std::move(request), std::move(method), std::move(body),
-        requestTimeoutMs);
+        requestTimeoutMs, std::move(cancellation));
 }

@@ -19,7 +19,8 @@ public:
     NetworkTransport();
     ~NetworkTransport() override;
 
-    QCoro::Task<HTTPTransfer> send(QNetworkRequest request, QByteArray method, QByteArray body) override;
+    QCoro::Task<HTTPTransfer> send(QNetworkRequest request, QByteArray method, QByteArray body,
+        CancellationToken cancellation) override;
 
 private:
     std::unique_ptr<QNetworkAccessManager> m_network;

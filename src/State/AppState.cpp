@@ -407,6 +407,8 @@ void AppState::openBookmark(const Bookmark& bookmark)
 void AppState::reset()
 {
     m_lastNavigationSync = distantPast();
+    // A sync still running for this account stops at its next step.
+    m_isSyncingNavigation = false;
     if (m_startupCache)
         m_startupCache->clear();
     m_didRestoreStartupCache = false;

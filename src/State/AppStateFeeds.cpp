@@ -105,9 +105,11 @@ QCoro::Task<void> AppState::syncNavigation(double minimumInterval, QDateTime now
     detach(loadSavedSearches());
 
     std::optional<std::vector<Channel>> channels = co_await valueOrNone(m_navigationAPI.channels());
-    if (!self)
+    // After a sign-out the sync stops at once and asks nothing more of the old account; the
+    // busy flag is the next account's by then.
+    if (!self || m_navigationEpoch != epoch)
         co_return;
-    if (!channels || m_navigationEpoch != epoch || m_channelOrderRevision != revision || m_isSavingChannelOrder) {
+    if (!channels || m_channelOrderRevision != revision || m_isSavingChannelOrder) {
         m_isSyncingNavigation = false;
         co_return;
     }
@@ -119,9 +121,9 @@ QCoro::Task<void> AppState::syncNavigation(double minimumInterval, QDateTime now
 
     // A failed list of every feed skips only this step.
     std::optional<std::vector<Feed>> allFeeds = co_await valueOrNone(m_navigationAPI.feeds(std::nullopt));
-    if (!self)
+    if (!self || m_navigationEpoch != epoch)
         co_return;
-    if (allFeeds && m_navigationEpoch == epoch && *allFeeds != m_allFeeds) {
+    if (allFeeds && *allFeeds != m_allFeeds) {
         m_allFeeds = std::move(*allFeeds);
         changed = true;
     }
@@ -131,9 +133,9 @@ QCoro::Task<void> AppState::syncNavigation(double minimumInterval, QDateTime now
     for (qint64 channelID : fetched) {
         const quint64 feedRevision = feedOrderRevision(channelID);
         std::optional<std::vector<Feed>> feeds = co_await valueOrNone(m_navigationAPI.feeds(channelID));
-        if (!self)
+        if (!self || m_navigationEpoch != epoch)
             co_return;
-        if (!feeds || m_navigationEpoch != epoch || feedOrderRevision(channelID) != feedRevision
+        if (!feeds || feedOrderRevision(channelID) != feedRevision
             || m_savingFeedOrders.contains(channelID) || !m_fetchedFeedChannelIDs.contains(channelID))
             continue;
         const auto held = m_feedsByChannel.find(channelID);
@@ -142,7 +144,7 @@ QCoro::Task<void> AppState::syncNavigation(double minimumInterval, QDateTime now
             changed = true;
         }
     }
-    if (changed && m_navigationEpoch == epoch) {
+    if (changed) {
         saveStartupCache();
         post(NotificationName::channelsChanged);
     }

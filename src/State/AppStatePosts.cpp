@@ -48,8 +48,9 @@ QCoro::Task<void> AppState::lookForNewPosts(QDateTime now, CancellationToken can
 
     if (!frontPage) {
         // The service fetches the feeds meanwhile; the pause gives it time before the list is read.
+        // The request ends with the check (the window also ends its checks at sign-out).
         if (!selection.as<SidebarSelection::SavedSearch>())
-            detach(m_postsAPI.refreshFeeds(selectionChannelID()));
+            detach(m_postsAPI.refreshFeeds(selectionChannelID(), cancellation));
         const std::optional<std::exception_ptr> pauseFailed = co_await failureOf(m_refreshDelay(cancellation));
         if (pauseFailed || !self || cancellation.isCancelled() || m_loadGeneration != generation)
             co_return;
@@ -177,7 +178,7 @@ QCoro::Task<void> AppState::refreshFeeds()
     post(NotificationName::loadingChanged);
     // Whatever the service answers, the list is reloaded.
     if (!m_selection.as<SidebarSelection::SavedSearch>())
-        co_await valueOrNone(m_postsAPI.refreshFeeds(selectionChannelID()));
+        co_await valueOrNone(m_postsAPI.refreshFeeds(selectionChannelID(), CancellationToken()));
     // A change of selection or applied new posts took over and cleared the flag.
     if (!self || m_loadGeneration != generation)
         co_return;

@@ -32,6 +32,14 @@ void CancellationToken::throwIfCancelled() const
         throw CancelledError();
 }
 
+void CancellationToken::whenCancelled(std::function<void()> callback) const
+{
+    if (m_state->cancelled)
+        callback();
+    else
+        m_state->onCancel.push_back(std::move(callback));
+}
+
 QCoro::Task<void> CancellationToken::sleep(std::chrono::milliseconds duration) const
 {
     throwIfCancelled();
@@ -42,7 +50,7 @@ QCoro::Task<void> CancellationToken::sleep(std::chrono::milliseconds duration) c
         if (!done->future().isFinished())
             done->finish();
     });
-    m_state->onCancel.push_back([done] {
+    whenCancelled([done] {
         if (done->future().isFinished())
             return;
         done->setException(std::make_exception_ptr(CancelledError()));

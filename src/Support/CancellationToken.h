@@ -18,6 +18,8 @@ public:
     bool isCancelled() const;
     // Throws CancelledError once cancelled.
     void throwIfCancelled() const;
+    // Runs `callback` when the token is cancelled, or at once when it already is.
+    void whenCancelled(std::function<void()> callback) const;
 
     // Waits `duration` on the event loop; throws CancelledError at once when the token is or
     // becomes cancelled.

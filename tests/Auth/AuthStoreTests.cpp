@@ -1,7 +1,9 @@
 #include "Auth/AuthStore.h"
 #include "Auth/OAuthError.h"
 #include "LocalService.h"
+#include "Networking/AuthStoreCredentials.h"
 #include "Networking/HTTPTransfer.h"
+#include "Networking/TransportError.h"
 #include "Platform/InMemorySecretStore.h"
 #include "Platform/NotificationCenter.h"
 #include "Support/NotificationNames.h"
@@ -12,6 +14,7 @@
 
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
+#include <functional>
 #include <gtest/gtest.h>
 
 using testing_support::await;
@@ -234,19 +237,70 @@ TEST_F(AuthStoreTest, ARejectedTokenIsRenewedOnce)
     EXPECT_EQ(store->email(), QStringLiteral("demo@quenlark.test"));
 }
 
-TEST_F(AuthStoreTest, AFailedRefreshSignsOut)
+TEST_F(AuthStoreTest, ARefusedRefreshSignsOut)
 {
-    auto store = signedInStore();
-    localService.setFault(QStringLiteral("POST"), QStringLiteral("/oauth2/token"), Fault {0, 0, false, true});
-    AuthAnnouncements announcements;
-    EXPECT_FALSE(await(store->performRefresh()).has_value());
-    EXPECT_FALSE(store->isSignedIn());
-    EXPECT_EQ(announcements.count, 1);
-    EXPECT_EQ(secrets.count(service), 0);
+    struct Case {
+        const char* name;
+        std::function<void(const QUrl& issuer)> refuse;
+        std::optional<QString> refreshToken;
+    };
+    for (const Case& c : {
+             Case { "spent refresh token", [](const QUrl&) {}, QStringLiteral("spent") },
+             Case { "client unknown to the server",
+                 [](const QUrl& issuer) { AppConfig::setRegisteredClientID(QStringLiteral("forgotten-client"), issuer); },
+                 std::nullopt },
+             Case { "no registered client", [](const QUrl& issuer) { AppConfig::forgetRegisteredClientID(issuer); },
+                 std::nullopt },
+         }) {
+        auto signedIn = signedInStore();
+        StoredSession session = *signedIn->session();
+        if (c.refreshToken)
+            session.refreshToken = c.refreshToken;
+        SessionStore(Keychain(service, &secrets)).save(session);
+        auto store = makeStore();
+        c.refuse(AppConfig::issuerURL());
+        AuthAnnouncements announcements;
+        EXPECT_FALSE(await(store->performRefresh()).has_value()) << c.name;
+        EXPECT_FALSE(store->isSignedIn()) << c.name;
+        EXPECT_EQ(announcements.count, 1) << c.name;
+        EXPECT_EQ(secrets.count(service), 0) << c.name;
 
-    // Asking again while signed out announces again and sends nothing.
-    EXPECT_FALSE(await(store->validAccessToken()).has_value());
-    EXPECT_EQ(announcements.count, 2);
+        // Asking again while signed out announces again and sends nothing.
+        EXPECT_FALSE(await(store->validAccessToken()).has_value()) << c.name;
+        EXPECT_EQ(announcements.count, 2) << c.name;
+    }
+}
+
+TEST_F(AuthStoreTest, ARefreshThatFailsForNowKeepsTheSession)
+{
+    struct Case {
+        const char* name;
+        QString method;
+        QString path;
+        Fault fault;
+    };
+    for (const Case& c : {
+             Case { "no answer", QStringLiteral("POST"), QStringLiteral("/oauth2/token"), Fault { 0, 0, false, true } },
+             Case { "token endpoint unavailable", QStringLiteral("POST"), QStringLiteral("/oauth2/token"), Fault { 503, 0, false, false } },
+             Case { "undecodable tokens", QStringLiteral("POST"), QStringLiteral("/oauth2/token"), Fault { 200, 0, true, false } },
+             Case { "discovery unavailable", QStringLiteral("GET"), QStringLiteral("/.well-known/oauth-authorization-server"),
+                 Fault { 500, 0, false, false } },
+         }) {
+        auto store = signedInStore();
+        const StoredSession session = *store->session();
+        localService.setFault(c.method, c.path, c.fault);
+        AuthAnnouncements announcements;
+        EXPECT_THROW(await(store->performRefresh()), TransportError) << c.name;
+        EXPECT_EQ(store->session(), session) << c.name;
+        EXPECT_EQ(makeStore()->session(), session) << c.name;
+        EXPECT_EQ(store->email(), QStringLiteral("demo@quenlark.test")) << c.name;
+        EXPECT_EQ(announcements.count, 0) << c.name;
+
+        localService.clearFaults();
+        const auto renewed = await(store->performRefresh());
+        ASSERT_TRUE(renewed.has_value()) << c.name;
+        EXPECT_EQ(userRequestStatus(*renewed), 200) << c.name;
+    }
 }
 
 TEST_F(AuthStoreTest, ARefreshFinishingAfterSignOutIsDropped)
@@ -266,6 +320,94 @@ TEST_F(AuthStoreTest, ARefreshFinishingAfterSignOutIsDropped)
     EXPECT_FALSE(result.has_value());
     EXPECT_FALSE(store->isSignedIn());
     EXPECT_EQ(secrets.count(service), 0);
+}
+
+TEST_F(AuthStoreTest, ASignInReplacesTheSessionAndOutrunsItsRefresh)
+{
+    auto store = signedInStore();
+    const StoredSession first = *store->session();
+    // The refresh of the first session waits on the service while the person signs in again.
+    localService.setFault(QStringLiteral("POST"), QStringLiteral("/oauth2/token"), Fault { 0, 1000, false, false, 1 });
+    std::optional<QString> earlier = QStringLiteral("unset");
+    bool earlierDone = false;
+    auto refreshing = [&]() -> QCoro::Task<void> {
+        earlier = co_await store->performRefresh();
+        earlierDone = true;
+    };
+    auto refresh = refreshing();
+    ASSERT_TRUE(testing_support::waitUntil([&] {
+        const auto request = localService.lastRequest(QStringLiteral("POST"), QStringLiteral("/oauth2/token"));
+        return request && request->body.contains("grant_type=refresh_token");
+    }));
+    await(store->signIn(nullptr, false));
+    // Tokens issued in the same second may read alike; refresh tokens never do.
+    EXPECT_NE(store->session()->refreshToken, first.refreshToken);
+
+    // The new session's refresh is its own, not the one still running for the first session.
+    const auto renewed = await(store->performRefresh());
+    ASSERT_TRUE(renewed.has_value());
+    EXPECT_EQ(userRequestStatus(*renewed), 200);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return earlierDone; }));
+    EXPECT_FALSE(earlier.has_value());
+    EXPECT_EQ(store->session()->accessToken, *renewed);
+    EXPECT_EQ(makeStore()->session(), store->session());
+    EXPECT_EQ(localService.tokenRequestCount(QStringLiteral("refresh_token")), 2);
+}
+
+TEST_F(AuthStoreTest, AResendAlwaysCarriesANewerToken)
+{
+    // A keychain that tells when a session is saved.
+    class WatchedStore final : public SecretStore {
+    public:
+        Lookup find(const QString& s, const QString& a) override { return inner.find(s, a); }
+        int update(const QString& s, const QString& a, const QByteArray& d) override { return saved(inner.update(s, a, d)); }
+        int add(const QString& s, const QString& a, const QByteArray& d) override { return saved(inner.add(s, a, d)); }
+        int remove(const QString& s, const QString& a) override { return inner.remove(s, a); }
+        std::function<void()> onSave;
+
+    private:
+        int saved(int status)
+        {
+            if (onSave)
+                std::exchange(onSave, nullptr)();
+            return status;
+        }
+        InMemorySecretStore inner;
+    } watched;
+    AuthStore store { SessionStore(Keychain(service, &watched)) };
+    await(store.signIn(nullptr, false));
+    AuthStoreCredentials credentials(store);
+
+    // A token that was already replaced is answered with the current one, without a refresh.
+    const QString current = store.session()->accessToken;
+    EXPECT_EQ(await(credentials.tokenAfterRejection(QStringLiteral("an-older-token"))), current);
+    EXPECT_EQ(localService.tokenRequestCount(QStringLiteral("refresh_token")), 0);
+
+    // A token refused right after the refresh that issued it, before that refresh's callers
+    // have resumed, is renewed again rather than sent once more. (Tokens issued in the same
+    // second may read alike, so the renewal shows in the refresh token.)
+    std::optional<StoredSession> refused;
+    std::optional<QString> afterRejection;
+    bool answered = false;
+    auto reject = [&](QString token) -> QCoro::Task<void> {
+        afterRejection = co_await credentials.tokenAfterRejection(token);
+        answered = true;
+    };
+    std::optional<QCoro::Task<void>> rejecting;
+    watched.onSave = [&] {
+        QMetaObject::invokeMethod(&store, [&] {
+            refused = store.session();
+            rejecting.emplace(reject(refused->accessToken));
+        }, Qt::QueuedConnection);
+    };
+    const auto renewed = await(credentials.tokenAfterRejection(current));
+    ASSERT_TRUE(renewed.has_value());
+    ASSERT_TRUE(testing_support::waitUntil([&] { return answered; }));
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->accessToken, renewed);
+    EXPECT_EQ(localService.tokenRequestCount(QStringLiteral("refresh_token")), 2);
+    EXPECT_NE(store.session()->refreshToken, refused->refreshToken);
+    EXPECT_EQ(afterRejection, store.session()->accessToken);
 }
 
 TEST_F(AuthStoreTest, AnUnknownClientIsForgottenSoTheNextSignInRegisters)

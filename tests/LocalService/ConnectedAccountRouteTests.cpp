@@ -101,7 +101,7 @@ TEST_F(ConnectedAccountApi, SignInFailuresCarryTheCodesTheClientWordsItself)
         QString message;
     };
     const Case cases[] {
-        { login(QStringLiteral("feedbin"), QStringLiteral("new@quenlark.test"), QStringLiteral("wrong")), 422, QStringLiteral("invalid_credentials"),
+        { login(QStringLiteral("feedbin"), QStringLiteral("new@quenlark.test"), QStringLiteral("wrong")), 400, QStringLiteral("invalid_credentials"),
             QStringLiteral("Feedbin didn’t accept that email and password.") },
         { login(QStringLiteral("freshrss"), QStringLiteral("me"), QStringLiteral("pw"), QStringLiteral("https://unreachable.home.example")), 502,
             QStringLiteral("provider_unavailable"), QStringLiteral("FreshRSS isn’t responding right now. Try again in a few minutes.") },
@@ -138,7 +138,7 @@ TEST_F(ConnectedAccountApi, ReviewNewSignInAndDisconnect)
     const auto updated = data<ConnectedAccountResponse>(call("PUT", feedbin + QStringLiteral("/credentials"), encoded(renewed))).account;
     EXPECT_EQ(updated.username, QStringLiteral("other@quenlark.test"));
     renewed.password = QStringLiteral("wrong");
-    expectError(call("PUT", feedbin + QStringLiteral("/credentials"), encoded(renewed)), 422, QStringLiteral("invalid_credentials"));
+    expectError(call("PUT", feedbin + QStringLiteral("/credentials"), encoded(renewed)), 400, QStringLiteral("invalid_credentials"));
 
     EXPECT_EQ(call("DELETE", feedbin).status, 200);
     ASSERT_EQ(list().accounts.size(), 1u);

@@ -167,8 +167,8 @@ TEST_F(SignInServer, CodeExchangeChecksClientRedirectUriAndGrant)
         QString error;
     };
     const Case cases[] {
-        { "unknown client", { { QStringLiteral("client_id"), QStringLiteral("nobody") } }, 401, QStringLiteral("invalid_client") },
-        { "no client", { { QStringLiteral("client_id"), QString() } }, 401, QStringLiteral("invalid_client") },
+        { "unknown client", { { QStringLiteral("client_id"), QStringLiteral("nobody") } }, 400, QStringLiteral("invalid_client") },
+        { "no client", { { QStringLiteral("client_id"), QString() } }, 400, QStringLiteral("invalid_client") },
         { "another client", { { QStringLiteral("client_id"), otherClient } }, 400, QStringLiteral("invalid_grant") },
         { "other redirect uri", { { QStringLiteral("redirect_uri"), otherUri } }, 400, QStringLiteral("invalid_grant") },
         { "no verifier", { { QStringLiteral("code_verifier"), QString() } }, 400, QStringLiteral("invalid_grant") },
@@ -289,7 +289,7 @@ TEST_F(SignInServer, RefreshIssuesNewTokensAndRetiresTheOldRefreshToken)
     EXPECT_EQ(text(response.json(), "error"), QStringLiteral("invalid_grant"));
 
     response = refresh(QStringLiteral("nobody"), text(second, "refresh_token"));
-    EXPECT_EQ(response.status, 401);
+    EXPECT_EQ(response.status, 400);
     EXPECT_EQ(text(response.json(), "error"), QStringLiteral("invalid_client"));
     EXPECT_EQ(refresh(clientId, text(second, "refresh_token")).status, 200);
 

@@ -151,11 +151,23 @@ TEST(APIClientCore, SendsTokenContentTypeAndIdentityHeadersInOrder)
 
 TEST(APIClientCore, LeavesOutUnknownIdentityAndValuesThatWouldSplitHeaders)
 {
-    FakeAPIClient api;
-    api.credentials->currentIdentity = { std::nullopt, QStringLiteral("https://x.test/a.png\r\nX-Injected: 1") };
-    await(api.client.deleteChannel(1));
-    const QList<QByteArray> names { "Authorization", "Content-Type" };
-    EXPECT_EQ(api.onlyRequest().headerNames(), names);
+    struct Case {
+        const char* name;
+        APIIdentity identity;
+    };
+    for (const Case& c : {
+             Case { "unknown", { std::nullopt, std::nullopt } },
+             Case { "empty", { QString(), QString() } },
+             Case { "CR and LF", { std::nullopt, QStringLiteral("https://x.test/a.png\r\nX-Injected: 1") } },
+             Case { "lone CR", { QStringLiteral("ada@example.com\rX-Injected: 1"), std::nullopt } },
+             Case { "lone LF", { std::nullopt, QStringLiteral("https://x.test/a.png\nX-Injected: 1") } },
+         }) {
+        FakeAPIClient api;
+        api.credentials->currentIdentity = c.identity;
+        await(api.client.deleteChannel(1));
+        const QList<QByteArray> names { "Authorization", "Content-Type" };
+        EXPECT_EQ(api.onlyRequest().headerNames(), names) << c.name;
+    }
 }
 
 TEST(APIClientCore, SignedOutSendsNothing)

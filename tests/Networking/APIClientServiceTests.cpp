@@ -6,7 +6,9 @@
 #include "Networking/AuthStoreCredentials.h"
 #include "Networking/NetworkTransport.h"
 #include "Platform/InMemorySecretStore.h"
+#include "Platform/NotificationCenter.h"
 #include "Support/AppConfig.h"
+#include "Support/NotificationNames.h"
 #include "support/APIErrorOf.h"
 #include "support/Await.h"
 #include "support/ScopedDefaults.h"
@@ -150,6 +152,7 @@ TEST_F(APIClientServiceTest, ServiceFaultsBecomeTheirErrors)
     };
     for (const Case& c : {
              Case { "server error", Fault { 500, 0, false, false }, APIError::Kind::http, 500 },
+             Case { "teapot", Fault { 418, 0, false, false }, APIError::Kind::http, 418 },
              Case { "malformed body", Fault { 0, 0, true, false }, APIError::Kind::decoding, 0 },
              Case { "cut connection", Fault { 0, 0, false, true }, APIError::Kind::transport, 0 },
          }) {
@@ -160,6 +163,72 @@ TEST_F(APIClientServiceTest, ServiceFaultsBecomeTheirErrors)
         service.clearFaults();
     }
     EXPECT_NO_THROW(await(client->profile()));
+}
+
+TEST_F(APIClientServiceTest, RefusedRequestsKeepTheirStatusAndCode)
+{
+    restore(expiringIn(3600));
+    ConnectedAccountCredentials wrongPassword { ConnectedAccountProvider::feedbin, QStringLiteral("new@quenlark.test"),
+        QStringLiteral("wrong"), std::nullopt };
+    struct Case {
+        const char* name;
+        APIError error;
+        QString code;
+    };
+    for (const Case& c : {
+             Case { "refused password", apiErrorOf(client->connectAccount(wrongPassword)), QStringLiteral("invalid_credentials") },
+             Case { "invalid cursor", apiErrorOf(client->posts(SidebarSelection::channel(101), QStringLiteral("not-a-cursor"))),
+                 QStringLiteral("invalid_cursor") },
+         }) {
+        EXPECT_EQ(c.error.kind(), APIError::Kind::http) << c.name << ": " << c.error.message().toStdString();
+        EXPECT_EQ(c.error.status(), 400) << c.name;
+        EXPECT_EQ(c.error.code(), c.code) << c.name;
+    }
+    EXPECT_TRUE(store->isSignedIn());
+}
+
+TEST_F(APIClientServiceTest, ARenewalThatFailsForNowFailsTheRequestAndKeepsTheSession)
+{
+    // The token endpoint does not answer, or is unavailable.
+    for (const Fault& fault : { Fault { 0, 0, false, true }, Fault { 503, 0, false, false } }) {
+        const StoredSession expired = expiringIn(-10);
+        restore(expired);
+        int announcements = 0;
+        QObject observer;
+        NotificationCenter::shared().observe(NotificationName::authStateChanged, &observer, [&](QObject*) { ++announcements; });
+        service.setFault(QStringLiteral("POST"), QStringLiteral("/oauth2/token"), fault);
+
+        EXPECT_EQ(apiErrorOf(client->profile()).kind(), APIError::Kind::transport) << fault.status;
+        EXPECT_EQ(store->session(), expired) << fault.status;
+        EXPECT_EQ(sessionStore().load(), expired) << fault.status;
+        EXPECT_EQ(announcements, 0) << fault.status;
+
+        // The next request tries again.
+        service.clearFaults();
+        EXPECT_EQ(await(client->profile()).username, QStringLiteral("demo")) << fault.status;
+        ASSERT_NE(store->session()->refreshToken, expired.refreshToken) << fault.status;
+        signedIn = *store->session();
+    }
+}
+
+TEST_F(APIClientServiceTest, ACancelledRequestIsAbandonedOnTheWire)
+{
+    restore(expiringIn(3600));
+    // The service would answer long after the test's wait.
+    service.setFault(QStringLiteral("POST"), QStringLiteral("/api/v1/feeds/refresh"), Fault { 0, 60000, false, false });
+    CancellationToken cancellation;
+    auto refresh = client->refreshFeeds(std::nullopt, cancellation);
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return service.lastRequest(QStringLiteral("POST"), QStringLiteral("/api/v1/feeds/refresh")).has_value(); }));
+    cancellation.cancel();
+    EXPECT_THROW(await(std::move(refresh), 10000), CancelledError);
+
+    // A request cancelled before it leaves is never sent.
+    service.clearFaults();
+    auto never = client->refreshFeeds(5, cancellation);
+    EXPECT_THROW(await(std::move(never)), CancelledError);
+    EXPECT_FALSE(service.lastRequest(QStringLiteral("POST"), QStringLiteral("/api/v1/feeds/refresh"))->query.contains(
+        QStringLiteral("channel_id")));
 }
 
 // The highlight of `page` with `id`; a default highlight when there is none.

@@ -37,16 +37,17 @@ TEST(EventTracking, SendsOnePostPerEventWithOnlyTheMembersGiven)
             { "metadata", QJsonObject { { "source", "reader" }, { "client", "mac" }, { "navigation", "app" } } } }));
 }
 
-TEST(EventTracking, AValueJSONCannotHoldIsLeftOut)
+TEST(EventTracking, AnEventWhoseValueJSONCannotHoldIsDropped)
 {
     testing_support::FakeAPIClient api;
     for (double value : { std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() })
         api.client.track(QStringLiteral("reader_load"), 8, std::nullopt, value, std::nullopt);
+    api.client.track(QStringLiteral("reader_load"), 9, std::nullopt, 12.0, std::nullopt);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !api.transport->sent.empty(); }));
     settle();
-    ASSERT_EQ(api.transport->sent.size(), 2u);
-    for (const auto& sent : api.transport->sent)
-        EXPECT_EQ(QJsonDocument::fromJson(sent.body).object(),
-            (QJsonObject { { "item_id", 8 }, { "event_type", "reader_load" } }));
+    ASSERT_EQ(api.transport->sent.size(), 1u);
+    EXPECT_EQ(QJsonDocument::fromJson(api.transport->sent[0].body).object(),
+        (QJsonObject { { "item_id", 9 }, { "event_type", "reader_load" }, { "value", 12 } }));
 }
 
 TEST(EventTracking, FailuresStayQuiet)

@@ -158,6 +158,33 @@ TEST_F(SyncTest, AnUnchangedServiceAnnouncesAndWritesNothing)
     savedSearchListAnswers.cancelPending();
 }
 
+TEST_F(SyncTest, ASignOutStopsTheSync)
+{
+    loaded();
+    auto sync = state->syncNavigation(60, start);
+    channelAnswers.succeed(channelAnswers.count() - 1, { channel(5), channel(6) });
+    settle();
+    feedAnswers.succeed(feedAnswers.count() - 1, { feed(40, 5), feed(60, 6) });
+    settle();
+    // The feed list of channel 5 is on its way when the person signs out.
+    const size_t asked = navigation.feedsCall.calls.size();
+    ASSERT_EQ(std::get<0>(navigation.feedsCall.calls.back()), std::optional<qint64>(5));
+    state->reset();
+    feedAnswers.succeed(feedAnswers.count() - 1, { feed(40, 5) });
+    testing_support::await(std::move(sync));
+    EXPECT_EQ(navigation.feedsCall.calls.size(), asked) << "channel 6 of the old account was asked for";
+    EXPECT_TRUE(state->channels().empty());
+    EXPECT_FALSE(written());
+
+    // The next account syncs at once, without waiting for the old account's sync.
+    loaded();
+    auto next = state->syncNavigation(60, start.addSecs(1));
+    EXPECT_FALSE(next.isReady());
+    channelAnswers.fail(channelAnswers.count() - 1, APIError::transport(QStringLiteral("offline")));
+    testing_support::await(std::move(next));
+    savedSearchListAnswers.cancelPending();
+}
+
 TEST_F(SyncTest, ChangesAreAppliedEvenWhenOneChannelFails)
 {
     loaded();

@@ -76,6 +76,21 @@ TEST_F(NewPostsTest, AListCheckAsksForARefreshAndPausesFirst)
     }
 }
 
+TEST_F(NewPostsTest, TheRefreshRequestEndsWithTheCheck)
+{
+    showChannel();
+    postsAPI.refreshFeedsCall.calls.clear();
+    CancellationToken check;
+    auto running = state->checkForNewPosts(start.addSecs(60), check);
+    ASSERT_EQ(postsAPI.refreshFeedsCall.calls.size(), 1u);
+    const CancellationToken request = std::get<1>(postsAPI.refreshFeedsCall.calls[0]);
+    EXPECT_FALSE(request.isCancelled());
+    check.cancel();
+    EXPECT_TRUE(request.isCancelled());
+    pauses.cancelPending();
+    testing_support::await(std::move(running));
+}
+
 TEST_F(NewPostsTest, NothingIsCheckedWhileTheListIsBusyOrNotShown)
 {
     showChannel();

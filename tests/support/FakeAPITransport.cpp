@@ -1,6 +1,7 @@
 #include "support/FakeAPITransport.h"
 
-QCoro::Task<HTTPTransfer> FakeAPITransport::send(QNetworkRequest request, QByteArray method, QByteArray body)
+QCoro::Task<HTTPTransfer> FakeAPITransport::send(QNetworkRequest request, QByteArray method, QByteArray body,
+    CancellationToken)
 {
     sent.push_back({ request, method, body });
     HTTPTransfer transfer;

@@ -27,7 +27,8 @@ public:
         QList<QByteArray> headerNames() const { return request.rawHeaderList(); }
     };
 
-    QCoro::Task<HTTPTransfer> send(QNetworkRequest request, QByteArray method, QByteArray body) override;
+    QCoro::Task<HTTPTransfer> send(QNetworkRequest request, QByteArray method, QByteArray body,
+        CancellationToken cancellation) override;
 
     // Queues the next answer.
     void answer(int status, QByteArray body = {}, QList<QNetworkReply::RawHeaderPair> headers = {});

@@ -9,13 +9,16 @@ namespace testing_support {
 class FakePostsAPI final : public PostsAPI {
 public:
     FakeCall<FeedItemsPage, SidebarSelection, std::optional<QString>> postsCall;
-    FakeCall<RefreshResult, std::optional<qint64>> refreshFeedsCall;
+    FakeCall<RefreshResult, std::optional<qint64>, CancellationToken> refreshFeedsCall;
 
     QCoro::Task<FeedItemsPage> posts(SidebarSelection selection, std::optional<QString> cursor) override
     {
         return postsCall(std::move(selection), std::move(cursor));
     }
-    QCoro::Task<RefreshResult> refreshFeeds(std::optional<qint64> channelID) override { return refreshFeedsCall(channelID); }
+    QCoro::Task<RefreshResult> refreshFeeds(std::optional<qint64> channelID, CancellationToken cancellation) override
+    {
+        return refreshFeedsCall(channelID, std::move(cancellation));
+    }
 };
 
 } // namespace testing_support

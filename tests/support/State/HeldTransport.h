@@ -37,7 +37,8 @@ public:
     HeldTransport& operator=(const HeldTransport&) = delete;
     ~HeldTransport() override { cancelPending(); }
 
-    QCoro::Task<HTTPTransfer> send(QNetworkRequest request, QByteArray method, QByteArray body) override
+    QCoro::Task<HTTPTransfer> send(QNetworkRequest request, QByteArray method, QByteArray body,
+        CancellationToken) override
     {
         const QUrl url = request.url();
         QString path = url.path();
