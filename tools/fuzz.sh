@@ -21,7 +21,12 @@ for name in "${fuzzers[@]}"; do
   mkdir -p "$corpus"
   options=(-max_total_time="$((share > 0 ? share : 1))" -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$build/$name-")
   [ ! -f "$root/fuzz/$name.dict" ] || options+=(-dict="$root/fuzz/$name.dict")
+  # The preview-text engine's memory is freed by its garbage collector, long after a run, and
+  # its leak reports lack the frames a suppression could match: no leak checks there.
+  # tools/sanitize.sh checks the HTML helpers' leaks.
+  leaks=1
+  [ "$name" != html_text ] || leaks=0
   echo "== $name"
   # Found inputs stay in the build folder and make the next run start further on.
-  "$build/${name}_fuzzer" "${options[@]}" "$corpus" "$root/fuzz/seeds/$name"
+  ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=$leaks" "$build/${name}_fuzzer" "${options[@]}" "$corpus" "$root/fuzz/seeds/$name"
 done
