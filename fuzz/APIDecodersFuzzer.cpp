@@ -33,18 +33,18 @@
 namespace {
 
 template <class T>
-void decode(const QByteArray& body)
+void decode(const JSONObjectReader& json)
 {
     try {
-        (void)T::decode(JSONObjectReader::fromBytes(body, &ServiceDate::decode));
+        (void)T::decode(json);
     } catch (const JSONDecodeError&) {
     }
 }
 
 template <class... Data>
-void decodeEnvelopes(const QByteArray& body)
+void decodeEnvelopes(const JSONObjectReader& json)
 {
-    (decode<APIEnvelope<Data>>(body), ...);
+    (decode<APIEnvelope<Data>>(json), ...);
 }
 
 } // namespace
@@ -52,12 +52,19 @@ void decodeEnvelopes(const QByteArray& body)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray body = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
+    // Read once: every decoder gets the same document, as each answer of the service would.
+    std::optional<JSONObjectReader> json;
+    try {
+        json.emplace(JSONObjectReader::fromBytes(body, &ServiceDate::decode));
+    } catch (const JSONDecodeError&) {
+        return 0;
+    }
     decodeEnvelopes<UserProfile, std::optional<std::vector<Channel>>, std::vector<Feed>, FeedValidation, RefreshResult,
         FeedItem, FeedItemsPage, ReaderBoilerplate, ArticleSearchPage, SavedSearchList, SavedSearch,
         std::vector<SavedSearchFeed>, BookmarksPage, Bookmark, std::vector<BookmarkSite>,
         std::optional<std::vector<ChannelSearchResult>>, ConnectedAccountsList, ConnectedAccountConnection,
         ConnectedAccountResponse, ConnectedAccountPreviewResponse, OPMLPreview, std::optional<OPMLImportStatus>,
-        HighlightsPage, std::vector<HighlightFeed>, CreatedHighlight, NewsletterAddress, NewsletterSender>(body);
-    decode<FeedPrivacyPatterns>(body);
+        HighlightsPage, std::vector<HighlightFeed>, CreatedHighlight, NewsletterAddress, NewsletterSender>(*json);
+    decode<FeedPrivacyPatterns>(*json);
     return 0;
 }

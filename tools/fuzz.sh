@@ -1,14 +1,32 @@
 #!/usr/bin/env bash
-# Builds the decoder fuzzer with clang and runs it for a bounded time.
-# Usage: tools/fuzz.sh [build folder] [seconds]
+# Builds the fuzzers of the readers of outside data with clang and runs each for a bounded
+# time, the given seconds shared evenly between them.
+# Usage: tools/fuzz.sh [build folder] [seconds] [fuzzer names...]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build=${1:-"$root/build-fuzz"}
-seconds=${2:-60}
+seconds=${2:-300}
+shift $(($# < 2 ? $# : 2))
+fuzzers=("$@")
+[ ${#fuzzers[@]} -gt 0 ] || fuzzers=(api_decoders html_text links sign_in stored_state)
 cmake -S "$root/fuzz" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE= >/dev/null
 cmake --build "$build"
-corpus="$build/corpus"
-mkdir -p "$corpus"
-# Found inputs stay in the build folder and make the next run start further on.
-"$build/api_decoders_fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-  -dict="$root/fuzz/service.dict" -artifact_prefix="$build/" "$corpus" "$root/fuzz/seeds"
+# A small quarantine: the readers allocate a lot, and fresh pages for every allocation make the
+# runs several times slower.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=16:malloc_context_size=10}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tools/sanitize-leaks.supp:print_suppressions=0}
+share=$((seconds / ${#fuzzers[@]}))
+for name in "${fuzzers[@]}"; do
+  corpus="$build/corpus/$name"
+  mkdir -p "$corpus"
+  options=(-max_total_time="$((share > 0 ? share : 1))" -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$build/$name-")
+  [ ! -f "$root/fuzz/$name.dict" ] || options+=(-dict="$root/fuzz/$name.dict")
+  # The preview-text engine's memory is freed by its garbage collector, long after a run, and
+  # its leak reports lack the frames a suppression could match: no leak checks there.
+  # tools/sanitize.sh checks the HTML helpers' leaks.
+  leaks=1
+  [ "$name" != html_text ] || leaks=0
+  echo "== $name"
+  # Found inputs stay in the build folder and make the next run start further on.
+  ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=$leaks" "$build/${name}_fuzzer" "${options[@]}" "$corpus" "$root/fuzz/seeds/$name"
+done

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds the application and its tests with AddressSanitizer and UndefinedBehaviorSanitizer in
+# a folder of their own and runs every test under them. Any report fails the run.
+# Usage: tools/sanitize.sh [build folder] [ctest arguments...]
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build=${1:-"$root/build-sanitize"}
+shift || true
+bash "$root/tools/setup.sh"
+
+# GCC: clang 14 cannot compile our coroutines with the sanitizers. Unoptimised, with line
+# tables for readable reports.
+flags="-O0 -g1 -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=all"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_CXX_FLAGS_DEBUG="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+  -DQUENLARK_BUILD_TESTS=ON -DQUENLARK_BUILD_BENCH=OFF >/dev/null
+
+# The same options for the test discovery during the build as for the run.
+export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1:strict_init_order=1:check_initialization_order=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$root/tools/sanitize-leaks.supp:print_suppressions=0"
+cmake --build "$build" -j "${QUENLARK_BUILD_JOBS:-$(nproc)}"
+
+export QTWEBENGINE_DISABLE_SANDBOX=1
+# The fuzzers run with these sanitizers already (tools/fuzz.sh).
+ctest --test-dir "$build" --output-on-failure -LE Fuzz -j "$(nproc)" "$@"
