@@ -10,5 +10,6 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG
 cmake --build "$build"
 export QTWEBENGINE_DISABLE_SANDBOX=1
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
-# Once more fourteen hours ahead of UTC, so that code taking local time for UTC fails.
-TZ=Pacific/Kiritimati ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+# Once more fourteen hours ahead of UTC, so that code taking local time for UTC fails. The
+# fuzzers have nothing local to show and stay out of it.
+TZ=Pacific/Kiritimati ctest --test-dir "$build" --output-on-failure -j "$(nproc)" -LE Fuzz
