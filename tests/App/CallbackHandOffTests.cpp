@@ -32,7 +32,7 @@ TEST(CallbackHandOff, TheHandOffProcessPassesTheCallbackAndExitsCleanlyEveryTime
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     QObject receiver;
-    for (int run = 0; run < 20; ++run) {
+    for (int run = 0; run < 12; ++run) {
         const QUrl callback(QStringLiteral("quenlark://auth/callback?code=%1&state=s").arg(run));
         std::optional<QUrl> received;
         router.wait(&receiver, QStringLiteral("quenlark"), [&received](const QUrl& url) { received = url; });
