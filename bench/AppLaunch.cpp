@@ -55,6 +55,7 @@ int main(int argc, char** argv)
     SecretStore::setShared(&secrets);
     SessionStore(Keychain::session()).save(benchSession());
 
+    app.readFontsAhead();
     FirstPaintReport report;
     AppDelegate delegate;
     delegate.applicationDidFinishLaunching();

@@ -10,8 +10,9 @@ namespace {
 const QEvent::Type frameDone = QEvent::Type(QEvent::User + 1);
 }
 
-FirstPaintReport::FirstPaintReport(QObject* parent)
+FirstPaintReport::FirstPaintReport(Then then, QObject* parent)
     : QObject(parent)
+    , m_then(then)
 {
     qApp->installEventFilter(this);
 }
@@ -33,5 +34,7 @@ bool FirstPaintReport::event(QEvent* event)
         return QObject::event(event);
     std::fputs("shown\n", stdout);
     std::fflush(stdout);
-    std::_Exit(0);
+    if (m_then == Then::exit)
+        std::_Exit(0);
+    return true;
 }

@@ -1,8 +1,8 @@
 // The launch benchmark: the time from starting a process to its main window's first frame,
 // for the application (a signed-in user with a startup snapshot of 25 posts) next to a bare
-// QMainWindow, launched in turns on the offscreen platform. Reports both medians and the median
+// QMainWindow of the same size listing the same sidebar rows, launched in turns on the offscreen platform. Reports both medians and the median
 // of the ratios of each round's pair of launches, which made one after the other see the
-// same load of the machine; exits with 1 when that ratio is above 1.5.
+// same load of the machine, on a last line "ratio N"; exits with 1 when that ratio is above 1.5.
 // Usage: bench_launch [rounds, default 10]
 
 #include "State/StartupCache.h"
@@ -95,14 +95,24 @@ void ensureSnapshot(const StartupCache::Snapshot& content)
         throw std::runtime_error("the startup snapshot could not be written");
 }
 
-// Seconds from starting `program` to its line "shown".
-double launch(const QString& program, const QProcessEnvironment& environment)
+// The rows the sidebar shows for `content`, which the bare window lists too.
+QStringList sidebarRows(const StartupCache::Snapshot& content)
+{
+    QStringList rows {QStringLiteral("Your Front Page"), QStringLiteral("Bookmarks"), QStringLiteral("Highlights"),
+        QStringLiteral("Channels")};
+    for (const Channel& channel : content.channels)
+        rows.append(channel.name);
+    return rows;
+}
+
+// Seconds from starting `program` with `arguments` to its line "shown".
+double launch(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment)
 {
     QProcess process;
     process.setProcessEnvironment(environment);
     QElapsedTimer clock;
     clock.start();
-    process.start(program, {});
+    process.start(program, arguments);
     while (!process.canReadLine()) {
         if (!process.waitForReadyRead(launchTimeoutMs)) {
             process.kill();
@@ -143,27 +153,36 @@ int main(int argc, char** argv)
     const QString bareWindow = folder + QStringLiteral("/bench_bare_window");
     const QString application = folder + QStringLiteral("/bench_app_launch");
     const StartupCache::Snapshot content = snapshot();
+    const QStringList rows = sidebarRows(content);
 
     try {
         // One launch of each first, so that both find their libraries in the page cache.
         ensureSnapshot(content);
-        launch(bareWindow, environment);
-        launch(application, environment);
+        launch(bareWindow, rows, environment);
+        launch(application, {}, environment);
 
         std::vector<double> bare;
         std::vector<double> quenlark;
         std::vector<double> ratios;
         for (int round = 0; round < rounds; ++round) {
-            bare.push_back(launch(bareWindow, environment));
             ensureSnapshot(content);
-            quenlark.push_back(launch(application, environment));
+            // Each side goes first in every other round.
+            if (round % 2) {
+                quenlark.push_back(launch(application, {}, environment));
+                bare.push_back(launch(bareWindow, rows, environment));
+            } else {
+                bare.push_back(launch(bareWindow, rows, environment));
+                quenlark.push_back(launch(application, {}, environment));
+            }
             ratios.push_back(quenlark.back() / bare.back());
         }
         const double ratio = median(ratios);
+        const auto [lowest, highest] = std::minmax_element(ratios.begin(), ratios.end());
         std::printf("Launch to the main window's first frame, median of %d launches (offscreen):\n", rounds);
-        std::printf("  bare QMainWindow                          %7.3f s\n", median(bare));
+        std::printf("  bare QMainWindow with the sidebar's rows  %7.3f s\n", median(bare));
         std::printf("  Quenlark, signed in, snapshot of 25 posts %7.3f s\n", median(quenlark));
-        std::printf("  ratio, median of the rounds %.2f (goal: at most %.1f)\n", ratio, goal);
+        std::printf("  ratios of the rounds %.2f to %.2f (goal: at most %.1f)\n", *lowest, *highest, goal);
+        std::printf("ratio %.2f\n", ratio);
         return ratio <= goal ? 0 : 1;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "bench_launch: %s\n", error.what());

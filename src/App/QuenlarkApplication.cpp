@@ -5,7 +5,6 @@
 
 #include <QFontDatabase>
 #include <QStyle>
-#include <QThreadPool>
 
 QuenlarkApplication::QuenlarkApplication(int& argc, char** argv)
     : QApplication(argc, argv)
@@ -16,12 +15,14 @@ QuenlarkApplication::QuenlarkApplication(int& argc, char** argv)
     setApplicationVersion(BundleInfo::main().version());
     setDesktopFileName(bundleIdentifier());
     setStyle(new ApplicationStyle(style()->name()));
-    // Reading the system's fonts takes a while; a worker thread does it while the launch goes
-    // on, and the first window's text waits only for what is left.
-    QThreadPool::globalInstance()->start([] { QFontDatabase::families(); });
 }
 
 QString QuenlarkApplication::bundleIdentifier()
 {
     return BundleInfo::main().bundleIdentifier().value_or(QStringLiteral("app.quenlark.desktop"));
+}
+
+void QuenlarkApplication::readFontsAhead()
+{
+    m_fontReading.start([] { QFontDatabase::families(); });
 }

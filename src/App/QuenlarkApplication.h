@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QApplication>
+#include <QThreadPool>
 
 // The application object: names the application after its packaged information, which also
-// fixes the per-user folders the application uses, gives it its style and starts reading the
-// system's fonts.
+// fixes the per-user folders the application uses, and gives it its style.
 class QuenlarkApplication : public QApplication {
     Q_OBJECT
 public:
@@ -12,4 +12,14 @@ public:
 
     // The packaged identifier, or a fixed one when the package carries none.
     static QString bundleIdentifier();
+
+    // Starts reading the system's fonts on a worker thread, which takes a while, so that the
+    // first window's text waits only for what is left. Only for a process that goes on to show
+    // a window: one that hands a callback on and exits starts no thread.
+    void readFontsAhead();
+
+private:
+    // Destroyed before the application object's own teardown, which the font reading needs:
+    // the reading has ended before the fonts go.
+    QThreadPool m_fontReading;
 };

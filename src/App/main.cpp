@@ -15,6 +15,7 @@ int main(int argc, char** argv)
     if (instance.handOff(QApplication::arguments()))
         return 0;
     instance.listen();
+    app.readFontsAhead();
     WebAuthSession::setFactory([&callbacks] { return std::make_unique<BrowserWebAuthSession>(callbacks); });
 
     AppDelegate delegate;

@@ -22,12 +22,13 @@ set(boxicon_names
   BiPin BiX BiWindows BiCheck BiCheckCircle BiStar BiExtension)
 
 # Every file is copied under its resource name into one folder of the build, which becomes
-# the resource root.
+# the resource root, and noted in the list named `list`.
 set(artwork "${CMAKE_CURRENT_BINARY_DIR}/artwork")
 set(artwork_files)
-function(add_artwork source alias)
+set(font_files)
+function(add_artwork list source alias)
   configure_file("${source}" "${artwork}/${alias}" COPYONLY)
-  set(artwork_files ${artwork_files} "${artwork}/${alias}" PARENT_SCOPE)
+  set(${list} ${${list}} "${artwork}/${alias}" PARENT_SCOPE)
 endfunction()
 
 set(icon_files "${CMAKE_CURRENT_SOURCE_DIR}/Resources/Icons/Quenlark.svg")
@@ -64,7 +65,7 @@ set(font_table
   "geist-mono|${geist}/dist/fonts/geist-mono/GeistMono-Regular.ttf")
 
 foreach(file alias IN ZIP_LISTS icon_files icon_aliases)
-  add_artwork("${file}" "${alias}")
+  add_artwork(artwork_files "${file}" "${alias}")
 endforeach()
 
 foreach(entry ${font_table})
@@ -73,7 +74,7 @@ foreach(entry ${font_table})
   list(GET pair 1 file)
   if(EXISTS "${file}")
     get_filename_component(extension "${file}" LAST_EXT)
-    add_artwork("${file}" "Fonts/${resource}${extension}")
+    add_artwork(font_files "${file}" "Fonts/${resource}${extension}")
   else()
     # The application falls back to the system font for a face that is missing.
     message(WARNING "Font ${file} is missing: run tools/setup.sh; ${resource} falls back to the system font.")
@@ -87,8 +88,10 @@ set(license_aliases Licenses/boxicons Licenses/fontawesome-free Licenses/geist
   Licenses/inter Licenses/vollkorn)
 foreach(file alias IN ZIP_LISTS license_files license_aliases)
   if(EXISTS "${file}")
-    add_artwork("${file}" "${alias}")
+    add_artwork(artwork_files "${file}" "${alias}")
   endif()
 endforeach()
 
 qt_add_resources(quenlark_core "artwork" PREFIX "/" BASE "${artwork}" FILES ${artwork_files})
+# Stored uncompressed: the faces are registered straight from the program's own pages.
+qt_add_resources(quenlark_core "fonts" PREFIX "/" BASE "${artwork}" FILES ${font_files} OPTIONS --no-compress)

@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QRawFont>
+#include <QResource>
 #include <QScreen>
 
 namespace {
@@ -26,10 +27,16 @@ constexpr FontFile files[] = {
     { "geist-mono", "GeistMono-Regular" },
 };
 
+// The face's bytes. A face packed uncompressed into the resources is used where it lies, in
+// the program's read-only pages, instead of a copy of a few megabytes on the heap.
 QByteArray readFace(const QString& folder, const QString& resource)
 {
     for (const char* extension : { ".ttf", ".otf" }) {
-        QFile file(folder + u'/' + resource + QLatin1String(extension));
+        const QString path = folder + u'/' + resource + QLatin1String(extension);
+        const QResource packed(path);
+        if (packed.isValid() && packed.compressionAlgorithm() == QResource::NoCompression)
+            return QByteArray::fromRawData(reinterpret_cast<const char*>(packed.data()), packed.size());
+        QFile file(path);
         if (file.open(QIODevice::ReadOnly))
             return file.readAll();
     }

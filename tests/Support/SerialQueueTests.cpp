@@ -29,6 +29,17 @@ TEST(SerialQueue, RunsWorkInOrderOnOneOtherThread)
     EXPECT_FALSE(threads.contains(QThread::currentThread()));
 }
 
+TEST(SerialQueue, AReadRunsOnTheCallersThreadAfterTheQueuedWrites)
+{
+    SerialQueue queue(QStringLiteral("test-queue"));
+    int written = 0;
+    for (int i = 0; i < 50; ++i)
+        queue.post([&written] { ++written; });
+    const auto [seen, thread] = queue.sync([&written] { return std::pair(written, QThread::currentThread()); });
+    EXPECT_EQ(seen, 50);
+    EXPECT_EQ(thread, QThread::currentThread());
+}
+
 QCoro::Task<QThread*> resumedOn(SerialQueue& queue, QThread*& worker)
 {
     co_await queue.async([&worker] {

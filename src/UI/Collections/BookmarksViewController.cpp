@@ -16,22 +16,29 @@
 
 BookmarksViewController::BookmarksViewController(QWidget* parent)
     : QWidget(parent)
-    , m_reader(new ReaderViewController(true, nullptr, nullptr, this))
     , m_highlightsPopover(new ArticleHighlightsPopover(this))
     , m_placeholder(new QLabel(tr("Your bookmarks appear here.")))
 {
     m_highlightsPopover->setContent(new HighlightsViewController(true), QSize(380, 540));
-    // Shown by whoever places it beside the list.
-    m_reader->hide();
     m_placeholder->setAlignment(Qt::AlignCenter);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_placeholder);
 }
 
+ReaderViewController* BookmarksViewController::reader()
+{
+    if (!m_reader) {
+        m_reader = new ReaderViewController(true, nullptr, nullptr, this);
+        // Shown by whoever places it beside the list.
+        m_reader->hide();
+    }
+    return m_reader;
+}
+
 void BookmarksViewController::open(const Bookmark& bookmark, const std::optional<Highlight>& focus)
 {
     m_selected = bookmark;
-    m_reader->pendingFocusID = focus ? std::optional<qint64>(focus->id) : std::nullopt;
+    reader()->pendingFocusID = focus ? std::optional<qint64>(focus->id) : std::nullopt;
     m_reader->showBookmark(bookmark);
     if (onSelectionChanged)
         onSelectionChanged();
@@ -55,7 +62,8 @@ void BookmarksViewController::focusContent()
 
 void BookmarksViewController::reloadForModeChange()
 {
-    m_reader->render(true);
+    if (m_reader)
+        m_reader->render(true);
 }
 
 void BookmarksViewController::remove(const Bookmark& bookmark)

@@ -20,7 +20,8 @@ class BookmarksViewController : public QWidget {
 public:
     explicit BookmarksViewController(QWidget* parent = nullptr);
 
-    ReaderViewController* reader() const { return m_reader; }
+    // The open bookmark's reader, built on first use.
+    ReaderViewController* reader();
     const std::optional<Bookmark>& selected() const { return m_selected; }
     ArticleHighlightsPopover* highlightsPopover() const { return m_highlightsPopover; }
 
@@ -43,7 +44,7 @@ private:
     QCoro::Task<void> deleteBookmark(QString slug);
 
     std::optional<Bookmark> m_selected;
-    ReaderViewController* m_reader;
+    ReaderViewController* m_reader = nullptr;
     ArticleHighlightsPopover* m_highlightsPopover;
     QLabel* m_placeholder;
 };

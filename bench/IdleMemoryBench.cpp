@@ -1,0 +1,147 @@
+// The memory benchmark: the signed-in application with the demo data of the local service,
+// idle, beside a bare Qt Widgets window of the same size listing the same sidebar rows; both
+// start together and are measured after the same idle time (30 seconds unless given), from
+// /proc/<pid>/smaps_rollup. Prints the resident (Rss, as VmRSS) and proportional (Pss) sizes
+// of both, and the ratio of the resident sizes on a last line "ratio N"; exits with 1 when
+// that ratio is above 1.3.
+// Usage: bench_idle_memory [seconds idle, default 30]
+
+#include "LocalService.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+constexpr double goal = 1.3;
+constexpr int startTimeoutMs = 60000;
+
+struct Sizes {
+    double rssMiB = 0;
+    double pssMiB = 0;
+};
+
+QJsonObject demoFile(const QString& name)
+{
+    QFile file(QStringLiteral(QUENLARK_DEMO_DATA_DIR "/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("the demo data cannot be read: " + name.toStdString());
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+// The sidebar's rows for the demo user: the fixed rows, then the groups of channels the user
+// owns, channels the user subscribes to and saved searches.
+QStringList demoSidebarRows()
+{
+    QStringList rows {QStringLiteral("Your Front Page"), QStringLiteral("Bookmarks"), QStringLiteral("Highlights"),
+        QStringLiteral("Channels")};
+    const QJsonObject channels = demoFile(QStringLiteral("channels.json"));
+    const QString user = demoFile(QStringLiteral("user.json")).value(QStringLiteral("username")).toString();
+    const QJsonArray subscribed = channels.value(QStringLiteral("subscribed")).toArray();
+    QStringList subscriptions {QStringLiteral("Subscriptions")};
+    for (const QJsonValue& value : channels.value(QStringLiteral("channels")).toArray()) {
+        const QJsonObject channel = value.toObject();
+        const QString name = channel.value(QStringLiteral("name")).toString();
+        if (channel.value(QStringLiteral("owner")).toString() == user)
+            rows.append(name);
+        else if (subscribed.contains(channel.value(QStringLiteral("id"))))
+            subscriptions.append(name);
+    }
+    rows.append(subscriptions);
+    rows.append(QStringLiteral("Saved Searches"));
+    for (const QJsonValue& search : demoFile(QStringLiteral("saved-searches.json")).value(QStringLiteral("saved_searches")).toArray())
+        rows.append(search.toObject().value(QStringLiteral("query")).toString());
+    return rows;
+}
+
+// Starts `program` and waits for its line "shown".
+std::unique_ptr<QProcess> start(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment)
+{
+    auto process = std::make_unique<QProcess>();
+    process->setProcessEnvironment(environment);
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->start(program, arguments);
+    while (!process->canReadLine()) {
+        if (!process->waitForReadyRead(startTimeoutMs))
+            throw std::runtime_error(program.toStdString() + " did not show its window");
+    }
+    if (process->readLine().trimmed() != "shown")
+        throw std::runtime_error(program.toStdString() + " said something else than \"shown\"");
+    return process;
+}
+
+// The Rss and Pss lines of the process's smaps_rollup.
+Sizes sizesOf(const QProcess& process)
+{
+    QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(process.processId()));
+    if (!rollup.open(QIODevice::ReadOnly))
+        throw std::runtime_error("smaps_rollup cannot be read");
+    Sizes sizes;
+    for (const QByteArray& line : rollup.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 2)
+            continue;
+        if (fields[0] == "Rss:")
+            sizes.rssMiB = fields[1].toDouble() / 1024;
+        else if (fields[0] == "Pss:")
+            sizes.pssMiB = fields[1].toDouble() / 1024;
+    }
+    return sizes;
+}
+
+void stop(QProcess& process)
+{
+    process.kill();
+    process.waitForFinished();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int idleSeconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
+    const QTemporaryDir home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const QString folder = QCoreApplication::applicationDirPath();
+
+    try {
+        LocalService service;
+        if (!service.start())
+            throw std::runtime_error("the local service did not start");
+        const std::unique_ptr<QProcess> quenlark
+            = start(folder + QStringLiteral("/bench_app_idle"), {service.baseUrl().toString()}, environment);
+        const std::unique_ptr<QProcess> bare
+            = start(folder + QStringLiteral("/bench_bare_window"), QStringList {QStringLiteral("--stay")} + demoSidebarRows(), environment);
+        QThread::sleep(idleSeconds);
+        const Sizes ours = sizesOf(*quenlark);
+        const Sizes yardstick = sizesOf(*bare);
+        stop(*quenlark);
+        stop(*bare);
+
+        const double ratio = ours.rssMiB / yardstick.rssMiB;
+        std::printf("Memory after %d s idle, offscreen (MiB):       Rss     Pss\n", idleSeconds);
+        std::printf("  bare Qt Widgets window with the sidebar's rows %6.1f  %6.1f\n", yardstick.rssMiB, yardstick.pssMiB);
+        std::printf("  Quenlark, signed in, demo data              %6.1f  %6.1f\n", ours.rssMiB, ours.pssMiB);
+        std::printf("  Pss ratio %.2f; Rss ratio below (goal: at most %.1f)\n", ours.pssMiB / yardstick.pssMiB, goal);
+        std::printf("ratio %.2f\n", ratio);
+        return ratio <= goal ? 0 : 1;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "bench_idle_memory: %s\n", error.what());
+        return 2;
+    }
+}
