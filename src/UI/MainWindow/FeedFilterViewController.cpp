@@ -66,6 +66,8 @@ FeedFilterViewController::FeedFilterViewController(AppState* state, Sources sour
     m_table->setAccessibleName(QStringLiteral("Filter by feed"));
     m_table->setFrameShape(QFrame::NoFrame);
     m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Rows elide their titles to the pane's width, however narrow.
+    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QPalette background = m_table->palette();
     background.setColor(QPalette::Base, Theme::appBackground().resolve(palette()));
     m_table->setPalette(background);
