@@ -40,6 +40,7 @@
 #include <QFile>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QListView>
 #include <QPropertyAnimation>
 #include <QScreen>
@@ -205,7 +206,8 @@ ReaderViewController* MainWindowController::readerViewController()
 
 void MainWindowController::configureSplitView()
 {
-    m_splitView = new QSplitter(Qt::Horizontal);
+    // The sidebar is set off from the content by the same thin line as the panes of the splits.
+    m_splitView = new FeedContentSplitView;
     m_splitView->setChildrenCollapsible(false);
     mainWindowAddPane(m_splitView, m_sidebar, 200, 340, true, 0);
 
@@ -268,9 +270,14 @@ void MainWindowController::seedFirstLayout()
     QSplitter* browse = m_browseSplit->splitView();
     const int browseWidth = std::max(width - 240, 440);
     browse->setSizes({840, std::max(browseWidth - 840, 0)});
+    saveSplitLayout();
+    defaults.setValue(mainWindowSeedLayoutKey, true);
+}
+
+void MainWindowController::saveSplitLayout()
+{
     for (SplitterAutosave* autosave : m_autosaves)
         autosave->save();
-    defaults.setValue(mainWindowSeedLayoutKey, true);
 }
 
 void MainWindowController::observe()
@@ -579,7 +586,12 @@ void MainWindowController::checkForNewPosts()
         return;
     const CancellationToken cancellation;
     m_postRefresh = cancellation;
-    runPostCheck(cancellation, m_postRefreshGeneration);
+    // On the next turn: a change of selection often comes as two notifications (the article
+    // closes, then the list changes), and the check is for the list that is then shown.
+    QTimer::singleShot(0, this, [this, cancellation, generation = m_postRefreshGeneration] {
+        if (!cancellation.isCancelled())
+            runPostCheck(cancellation, generation);
+    });
 }
 
 QCoro::Task<void> MainWindowController::runPostCheck(CancellationToken cancellation, quint64 generation)

@@ -179,6 +179,8 @@ private:
     // Construction.
     void configureSplitView();
     void seedFirstLayout();
+    // Stores the divider positions of the window's splits now.
+    void saveSplitLayout();
     void observe();
 
     // Toolbar.

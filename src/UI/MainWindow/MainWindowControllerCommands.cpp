@@ -34,6 +34,7 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QListView>
+#include <QShortcut>
 #include <QSplitter>
 #include <QToolBar>
 #include <unordered_map>
@@ -170,6 +171,7 @@ void MainWindowController::toggleSidebar()
         sizes[0] = sidebar;
     }
     m_splitView->setSizes(sizes);
+    saveSplitLayout();
 }
 
 void MainWindowController::backToFeed()
@@ -232,6 +234,7 @@ void MainWindowController::toggleArticles()
 void MainWindowController::toggleFilters()
 {
     commandsToggleSecondPane(m_browseSplit->splitView());
+    saveSplitLayout();
 }
 
 void MainWindowController::refresh()
@@ -287,6 +290,9 @@ void MainWindowController::search()
             self->searchClosed(byUser);
     };
     m_search = sheet;
+    // The sheet keeps the window's keys from the menu: the Search key closes it from here.
+    auto* closing = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_K), sheet);
+    connect(closing, &QShortcut::activated, this, &MainWindowController::closeSearch);
     presentSheet(sheet);
 }
 
