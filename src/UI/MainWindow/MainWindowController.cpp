@@ -309,6 +309,15 @@ bool MainWindowController::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::KeyPress:
+        m_lastInputWasKey = true;
+        // The sheet keeps the menu's keys from the window, and its search field would take
+        // this one for itself: the Search key closes the sheet from here.
+        if (m_search && static_cast<QKeyEvent*>(event)->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_K)
+            && watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == m_search) {
+            closeSearch();
+            return true;
+        }
+        break;
     case QEvent::KeyRelease:
         m_lastInputWasKey = true;
         break;

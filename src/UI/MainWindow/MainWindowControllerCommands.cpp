@@ -34,7 +34,6 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QListView>
-#include <QShortcut>
 #include <QSplitter>
 #include <QToolBar>
 #include <unordered_map>
@@ -290,9 +289,6 @@ void MainWindowController::search()
             self->searchClosed(byUser);
     };
     m_search = sheet;
-    // The sheet keeps the window's keys from the menu: the Search key closes it from here.
-    auto* closing = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_K), sheet);
-    connect(closing, &QShortcut::activated, this, &MainWindowController::closeSearch);
     presentSheet(sheet);
 }
 

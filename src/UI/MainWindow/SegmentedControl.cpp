@@ -48,6 +48,8 @@ QAbstractButton* SegmentedControl::append()
     button->setCheckable(true);
     button->setAutoRaise(false);
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // Set on the segment itself: a style sheet gives children the application's font.
+    button->setFont(font());
     m_group->addButton(button, count());
     layout()->addWidget(button);
     return button;

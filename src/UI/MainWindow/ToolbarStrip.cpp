@@ -66,6 +66,16 @@ QSize ToolbarStrip::minimumSizeHint() const
     return sizeHint();
 }
 
+bool ToolbarStrip::event(QEvent* event)
+{
+    // An item asks for another size, such as a title that changed.
+    if (event->type() == QEvent::LayoutRequest) {
+        updateGeometry();
+        relayout();
+    }
+    return QWidget::event(event);
+}
+
 void ToolbarStrip::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);

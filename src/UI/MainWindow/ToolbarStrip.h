@@ -32,6 +32,7 @@ public:
     static const QString flexibleSpaceName;
 
 protected:
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

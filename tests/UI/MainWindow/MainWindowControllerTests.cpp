@@ -3,6 +3,7 @@
 #include "Platform/UserDefaults.h"
 #include "Support/CommandNames.h"
 #include "Support/NotificationNames.h"
+#include "UI/Articles/NewPostsButton.h"
 #include "UI/Collections/ArticleHighlightsPopover.h"
 #include "UI/Collections/BookmarksViewController.h"
 #include "UI/Collections/HighlightToolbarButton.h"
