@@ -165,9 +165,7 @@ MainWindowController::MainWindowController(Environment environment, QWidget* par
     }
 
     setWindowTitle(QStringLiteral("Quenlark"));
-    QPalette background = palette();
-    background.setColor(QPalette::Window, Theme::appBackground().resolve(palette()));
-    setPalette(background);
+    applyBackground();
     setMinimumSize(880, 480);
     m_postRefreshTimer->setObjectName(QStringLiteral("postRefreshTimer"));
 
@@ -337,10 +335,26 @@ bool MainWindowController::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
+void MainWindowController::applyBackground()
+{
+    // Read from the application's palette: the window's own keeps the colour set here.
+    const QColor color = Theme::appBackground().resolve(QGuiApplication::palette());
+    if (palette().color(QPalette::Window) != color) {
+        QPalette background = palette();
+        background.setColor(QPalette::Window, color);
+        setPalette(background);
+    }
+    updateToolbarAppearance();
+}
+
 void MainWindowController::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange) {
+    if (event->type() == QEvent::PaletteChange) {
+        // The desktop or the settings switched between light and dark; the colour set here
+        // sends one more change, which finds the colour in place.
+        applyBackground();
+    } else if (event->type() == QEvent::WindowStateChange) {
         const auto* change = static_cast<QWindowStateChangeEvent*>(event);
         const bool wasMinimized = change->oldState().testFlag(Qt::WindowMinimized);
         if (isMinimized() && !wasMinimized) {

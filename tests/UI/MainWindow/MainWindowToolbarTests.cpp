@@ -1,5 +1,6 @@
 #include "UI/MainWindow/MainWindowControllerFixture.h"
 
+#include "Platform/Appearance.h"
 #include "Support/DateText.h"
 #include "Support/Theme.h"
 #include "UI/Foundation/AntialiasedLabel.h"
@@ -171,6 +172,20 @@ TEST_F(MainWindowToolbarTest, ALineSetsTheSidebarOffFromTheContent)
     QSplitterHandle* handle = split->handle(1);
     const QImage drawn = handle->grab().toImage();
     EXPECT_EQ(drawn.pixelColor(drawn.width() / 2, drawn.height() / 2).rgb(), split->dividerColor().rgb());
+}
+
+TEST_F(MainWindowToolbarTest, TheWindowAndItsToolbarFollowASwitchToDark)
+{
+    open();
+    const QPalette light = QGuiApplication::palette();
+    QGuiApplication::setPalette(Appearance::palette(true, light));
+    settle();
+    const QColor dark = Theme::appBackground().resolve(true);
+    EXPECT_EQ(window->palette().color(QPalette::Window), dark);
+    EXPECT_EQ(window->toolbar()->palette().color(QPalette::Window), dark);
+    QGuiApplication::setPalette(light);
+    settle();
+    EXPECT_EQ(window->palette().color(QPalette::Window), Theme::appBackground().resolve(light));
 }
 
 // Faces
