@@ -5,9 +5,11 @@
 #include "support/ImageFixtures.h"
 #include "support/StaticHttpServer.h"
 
+#include "Platform/Appearance.h"
 #include "Support/ArticleImageCache.h"
 #include "Support/FaviconCache.h"
 #include "Support/ImageLoader.h"
+#include "Support/Theme.h"
 #include "UI/Foundation/AntialiasedLabel.h"
 #include "UI/Foundation/FeedIconView.h"
 #include "UI/MainWindow/FeedFilterViewController.h"
@@ -320,6 +322,18 @@ TEST_F(FeedFilterTest, ANarrowedPaneNeverScrollsSideways)
     shown.resize(200, 500);
     settle();
     EXPECT_FALSE(shown.table()->horizontalScrollBar()->isVisible());
+}
+
+TEST_F(FeedFilterTest, TheListFollowsASwitchBetweenLightAndDark)
+{
+    FeedFilterViewController& shown = makePane();
+    const QPalette light = QGuiApplication::palette();
+    QGuiApplication::setPalette(Appearance::palette(true, light));
+    settle();
+    EXPECT_EQ(shown.table()->palette().color(QPalette::Base), Theme::appBackground().resolve(true));
+    QGuiApplication::setPalette(light);
+    settle();
+    EXPECT_EQ(shown.table()->palette().color(QPalette::Base), Theme::appBackground().resolve(light));
 }
 
 TEST_F(FeedFilterTest, RowsAreTallerThanTheSidebarsAndTellNewslettersAndPrivateFeedsInTheirTooltips)
