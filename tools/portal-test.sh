@@ -2,9 +2,13 @@
 # Runs the settings-portal tests (appearance, reduce motion) on a private session bus that
 # activates nothing, so the tests' fake portal is the only one and the desktop's own is never
 # touched. Works headless and as root.
-# Usage: tools/portal-test.sh <path of tests_Platform>
+# The portal runs once in the test's own process and once as a process of its own, as on a
+# desktop; the latter in a test process of its own too, so that nothing the in-process portal
+# sets up helps the application's side.
+# Usage: tools/portal-test.sh <path of tests_Platform> <path of fake-settings-portal>
 set -euo pipefail
 binary=$(realpath "$1")
+export QUENLARK_FAKE_PORTAL=$(realpath "$2")
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -29,11 +33,16 @@ cat >"$scratch/bus.conf" <<CONF
 </busconfig>
 CONF
 
-output=$(dbus-run-session --config-file="$scratch/bus.conf" -- "$binary" --gtest_filter="PortalColorSchemeTest.*:ReduceMotionTest.*" 2>&1) \
-  || { printf "%s\n" "$output"; exit 1; }
-printf "%s\n" "$output"
-# A skipped or missing test must not pass for a working portal client.
-if grep -q "^\[  SKIPPED \]" <<<"$output" || ! grep -q "^\[  PASSED  \] [1-9]" <<<"$output"; then
-  echo "the settings portal test did not run" >&2
-  exit 1
-fi
+run() {
+  local output
+  output=$(dbus-run-session --config-file="$scratch/bus.conf" -- "$binary" --gtest_filter="$1" 2>&1) \
+    || { printf "%s\n" "$output"; exit 1; }
+  printf "%s\n" "$output"
+  # A skipped or missing test must not pass for a working portal client.
+  if grep -q "^\[  SKIPPED \]" <<<"$output" || ! grep -q "^\[  PASSED  \] [1-9]" <<<"$output"; then
+    echo "the settings portal test did not run" >&2
+    exit 1
+  fi
+}
+run "DesktopPortalTest.*"
+run "PortalColorSchemeTest.*:ReduceMotionTest.*"

@@ -21,7 +21,7 @@ SettingsPortal::SettingsPortal(const QString& group, const QString& key, QObject
     if (!bus.isConnected())
         return;
     bus.connect(settingsPortalService, settingsPortalPath, settingsPortalInterface, QStringLiteral("SettingChanged"),
-        this, SLOT(settingChanged(QString, QString, QDBusVariant)));
+        this, SLOT(settingChanged(QDBusMessage)));
     // Asked without blocking: a missing or slow portal must not hold up start-up.
     QDBusMessage read = QDBusMessage::createMethodCall(settingsPortalService, settingsPortalPath,
         settingsPortalInterface, QStringLiteral("Read"));
@@ -35,10 +35,11 @@ SettingsPortal::SettingsPortal(const QString& group, const QString& key, QObject
     });
 }
 
-void SettingsPortal::settingChanged(const QString& group, const QString& key, const QDBusVariant& value)
+void SettingsPortal::settingChanged(const QDBusMessage& message)
 {
-    if (group == m_group && key == m_key)
-        report(value.variant());
+    const QList<QVariant> arguments = message.arguments();
+    if (arguments.size() == 3 && arguments[0].toString() == m_group && arguments[1].toString() == m_key)
+        report(arguments[2]);
 }
 
 void SettingsPortal::report(QVariant value)

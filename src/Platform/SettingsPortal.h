@@ -1,10 +1,9 @@
 #pragma once
 
+#include <QDBusMessage>
 #include <QObject>
 #include <QString>
 #include <QVariant>
-
-class QDBusVariant;
 
 // One setting of the freedesktop settings portal on the session bus: read once without
 // blocking, then followed live. Silent without a session bus or a portal.
@@ -19,7 +18,10 @@ Q_SIGNALS:
     void valueChanged(const QVariant& value);
 
 private Q_SLOTS:
-    void settingChanged(const QString& group, const QString& key, const QDBusVariant& value);
+    // Takes the whole message: a slot with typed arguments is matched against meta types that
+    // the bus connection does not know in an application that has not used them yet, and the
+    // connection then silently subscribes to nothing.
+    void settingChanged(const QDBusMessage& message);
 
 private:
     void report(QVariant value);

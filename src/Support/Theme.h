@@ -24,6 +24,9 @@ const DynamicColor& highlightTab();
 const DynamicColor& highlightTabHover();
 const DynamicColor& highlightTabPressed();
 
+// The text size of regular controls: the toolbar's titles, buttons and switches.
+inline constexpr qreal controlFontSize = 13;
+
 // The interface face at `size` device-independent pixels: bold from DemiBold up, medium from
 // Medium up, else regular.
 QFont ui(qreal size, QFont::Weight weight = QFont::Normal);

@@ -9,6 +9,7 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -175,6 +176,60 @@ TEST_F(ReduceMotionTest, FollowsTheDesktopsAnimationSwitch)
 
     portal.change(interfaceGroup, QStringLiteral("enable-animations"), true);
     ASSERT_TRUE(waitUntil([&] { return !reduceMotion.isEnabled(); }, 5000));
+}
+
+// The portal as the desktop runs it: a process of its own whose value changes after the
+// application has started. Nothing of the portal's side is set up in the application's
+// process, so the application's half works on its own.
+class DesktopPortalTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!privateBus() || qEnvironmentVariableIsEmpty("QUENLARK_FAKE_PORTAL"))
+            GTEST_SKIP() << "run by tools/portal-test.sh with the fake portal";
+        original = QGuiApplication::palette();
+    }
+    void TearDown() override
+    {
+        if (portal.state() != QProcess::NotRunning) {
+            portal.closeWriteChannel();
+            if (!portal.waitForFinished(5000))
+                portal.kill();
+        }
+        if (!IsSkipped())
+            QGuiApplication::setPalette(original);
+    }
+
+    void start(uint colorScheme)
+    {
+        portal.start(qEnvironmentVariable("QUENLARK_FAKE_PORTAL"), { QString::number(colorScheme) });
+        ASSERT_TRUE(portal.waitForStarted(5000));
+        ASSERT_TRUE(waitUntil([&] { return portal.canReadLine() || portal.state() == QProcess::NotRunning; }, 5000));
+        ASSERT_EQ(portal.readLine().trimmed(), QByteArray("ready")) << portal.readAllStandardError().toStdString();
+    }
+    // The person switches the desktop.
+    void change(uint colorScheme)
+    {
+        portal.write(QStringLiteral("org.freedesktop.appearance color-scheme %1\n").arg(colorScheme).toUtf8());
+    }
+
+    QProcess portal;
+    QPalette original;
+};
+
+TEST_F(DesktopPortalTest, TheAppearanceFollowsSwitchesOfTheDesktopAfterStartUp)
+{
+    start(2);
+    auto source = std::make_unique<PortalColorScheme>();
+    PortalColorScheme* desktop = source.get();
+    Appearance appearance(std::move(source));
+    ASSERT_TRUE(waitUntil([&] { return desktop->scheme() == Scheme::light; }, 5000));
+    EXPECT_FALSE(appearance.isDark());
+
+    change(1);
+    ASSERT_TRUE(waitUntil([&] { return appearance.isDark(); }, 5000));
+    change(2);
+    ASSERT_TRUE(waitUntil([&] { return !appearance.isDark(); }, 5000));
 }
 
 } // namespace

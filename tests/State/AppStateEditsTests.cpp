@@ -212,6 +212,54 @@ TEST_F(EditsTest, AMovedFeedLeavesItsChannelAndTheSelectionFollowsIt)
     EXPECT_EQ(state->selection(), SidebarSelection::feed(2, 11));
 }
 
+TEST_F(EditsTest, NoFeedMovesIntoOrOutOfAChannelWhoseOrderIsSaving)
+{
+    loaded();
+    loadChannelFeeds(2, { feed(20, 2) });
+    auto reorder = state->reorderFeeds({ 12, 11, 10 }, 1);
+    ASSERT_TRUE(state->isSavingFeedOrder(1));
+    const auto lists = state->feedsByChannel();
+    struct Case {
+        const char* name;
+        qint64 feed;
+        qint64 from;
+        qint64 to;
+    };
+    for (const Case& test : { Case { "into it", 20, 2, 1 }, Case { "out of it", 10, 1, 2 } }) {
+        SCOPED_TRACE(test.name);
+        EXPECT_FALSE(state->canMoveFeed(test.from, test.to));
+        EXPECT_TRUE(state->moveFeed(test.feed, test.from, test.to).isReady());
+    }
+    EXPECT_TRUE(navigation.moveFeedCall.calls.empty());
+    EXPECT_EQ(state->feedsByChannel(), lists);
+
+    reorderAnswers.succeed(reorderAnswers.count() - 1);
+    settle();
+    feedAnswers.succeed(feedAnswers.count() - 1, { feed(12, 1), feed(11, 1), feed(10, 1) });
+    testing_support::await(std::move(reorder));
+    EXPECT_TRUE(state->canMoveFeed(2, 1));
+}
+
+TEST_F(EditsTest, AChannelListAskedForBeforeAReorderDoesNotUndoIt)
+{
+    loaded();
+    auto stale = state->loadChannels();
+    const size_t staleAnswer = channelAnswers.count() - 1;
+    auto reorder = state->reorderChannels({ 3, 1, 2 }, true);
+    reorderAnswers.succeed(reorderAnswers.count() - 1);
+    settle();
+    ASSERT_FALSE(state->isSavingChannelOrder());
+
+    // The list asked for before the reorder arrives after it ended, in the old order.
+    channelAnswers.succeed(staleAnswer, { channel(1), channel(2), channel(3), channel(8, false), channel(9, false) });
+    testing_support::await(std::move(stale));
+    EXPECT_EQ(recordIDs(state->channels()), (std::vector<qint64> { 3, 1, 2, 8, 9 }));
+
+    answerChannels({ channel(3), channel(1), channel(2), channel(8, false), channel(9, false) });
+    testing_support::await(std::move(reorder));
+    EXPECT_EQ(recordIDs(state->channels()), (std::vector<qint64> { 3, 1, 2, 8, 9 }));
+}
+
 TEST_F(EditsTest, RemovingTheSelectedFeedSelectsItsChannel)
 {
     loaded();

@@ -5,20 +5,13 @@
 #include "Support/Theme.h"
 #include "UI/Foundation/AntialiasedLabel.h"
 #include "UI/Foundation/FeedIconView.h"
+#include "UI/Foundation/PlainText.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 
 namespace {
-// The text size of regular controls.
-constexpr qreal browseTitleFontSize = 13;
 constexpr int browseTitleSpacing = 7;
-
-// Tooltips take markup when they look like it: the text goes in escaped, so it shows as it is.
-QString browseTitlePlainToolTip(const QString& text)
-{
-    return QStringLiteral("<qt>") + text.toHtmlEscaped() + QStringLiteral("</qt>");
-}
 } // namespace
 
 BrowseTitleView::BrowseTitleView(QWidget* parent, ImageLoader* loader)
@@ -29,7 +22,7 @@ BrowseTitleView::BrowseTitleView(QWidget* parent, ImageLoader* loader)
     , m_titleColor(Theme::gray(11))
 {
     m_icon->setFixedSize(iconSize, iconSize);
-    m_title->setFont(Theme::ui(browseTitleFontSize));
+    m_title->setFont(Theme::ui(Theme::controlFontSize));
     // The label takes the width it is given and elides into it.
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_title->installEventFilter(this);
@@ -49,7 +42,7 @@ void BrowseTitleView::configure(const QString& title, bool isFeed, const std::op
     m_titleColor = titleColor ? std::move(*titleColor) : Theme::gray(plain ? 11 : 12);
     m_titleText = title;
     m_detail = detail;
-    setToolTip(browseTitlePlainToolTip(detail ? title + u' ' + *detail : title));
+    setToolTip(PlainText::toolTip(detail ? title + u' ' + *detail : title));
     renderTitle();
     updateGeometry();
 
@@ -76,7 +69,9 @@ QSize BrowseTitleView::sizeHint() const
     const int textWidth = m_title->fontMetrics().horizontalAdvance(m_detail ? m_titleText + u' ' + *m_detail : m_titleText);
     const int iconWidth = m_icon->isVisibleTo(this) ? iconSize + browseTitleSpacing : 0;
     const int rowHeight = std::max(iconSize, m_title->sizeHint().height());
-    return QSize(std::min(widthLimit, iconWidth + textWidth + 1), rowHeight);
+    const QMargins margins = contentsMargins();
+    return QSize(std::min(widthLimit, iconWidth + textWidth + 1) + margins.left() + margins.right(),
+        rowHeight + margins.top() + margins.bottom());
 }
 
 bool BrowseTitleView::eventFilter(QObject* watched, QEvent* event)
@@ -89,7 +84,11 @@ bool BrowseTitleView::eventFilter(QObject* watched, QEvent* event)
 void BrowseTitleView::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange) {
+    if (event->type() == QEvent::ContentsRectChange) {
+        const QMargins margins = contentsMargins();
+        setMaximumWidth(widthLimit + margins.left() + margins.right());
+        updateGeometry();
+    } else if (event->type() == QEvent::PaletteChange) {
         m_icon->setTintColor(Theme::gray(10).resolve(palette()));
         renderTitle();
     }

@@ -14,8 +14,8 @@ class FeedIconView;
 class ImageLoader;
 
 // What the window shows, as an 18-pixel icon (a feed's favicon or a symbol) and a one-line
-// title, optionally followed by a dimmer detail. At most 260 pixels wide; a longer title ends
-// in an ellipsis.
+// title, optionally followed by a dimmer detail. Icon and text take at most 260 pixels, beside
+// the view's contents margins; a longer title ends in an ellipsis.
 class BrowseTitleView : public QWidget {
     Q_OBJECT
 public:

@@ -16,6 +16,7 @@
 #include "UI/Sidebar/SidebarCellView.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QMenu>
 #include <algorithm>
 #include <QVBoxLayout>
@@ -66,9 +67,9 @@ FeedFilterViewController::FeedFilterViewController(AppState* state, Sources sour
     m_table->setAccessibleName(QStringLiteral("Filter by feed"));
     m_table->setFrameShape(QFrame::NoFrame);
     m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    QPalette background = m_table->palette();
-    background.setColor(QPalette::Base, Theme::appBackground().resolve(palette()));
-    m_table->setPalette(background);
+    // Rows elide their titles to the pane's width, however narrow.
+    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    applyBackground();
     auto* cells = new SidebarCellDelegate(*m_table,
         [this](SidebarCellDelegate& cells, const QModelIndex& index) { return cellFor(cells, index.row()); }, images);
     cells->setRowHeight(rowHeight);
@@ -97,6 +98,24 @@ FeedFilterViewController::FeedFilterViewController(AppState* state, Sources sour
 
     loadCollectionSources();
     reload();
+}
+
+void FeedFilterViewController::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // The desktop or the settings switched between light and dark.
+    if (event->type() == QEvent::PaletteChange)
+        applyBackground();
+}
+
+void FeedFilterViewController::applyBackground()
+{
+    const QColor color = Theme::appBackground().resolve(palette());
+    if (m_table->palette().color(QPalette::Base) == color)
+        return;
+    QPalette background = m_table->palette();
+    background.setColor(QPalette::Base, color);
+    m_table->setPalette(background);
 }
 
 const std::vector<FeedFilterRow>& FeedFilterViewController::rows() const

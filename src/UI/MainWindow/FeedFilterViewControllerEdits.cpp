@@ -7,6 +7,7 @@
 #include "Support/NavigationOrder.h"
 #include "Support/RecordIDs.h"
 #include "UI/Accounts/NewsletterSettingsSheetController.h"
+#include "UI/Foundation/PlainText.h"
 #include "UI/Foundation/SheetAlert.h"
 #include "UI/MainWindow/FeedFilterRowModel.h"
 #include "UI/Sidebar/FeedDrag.h"
@@ -144,7 +145,7 @@ void FeedFilterViewController::menuNeedsUpdate(QMenu& menu)
     if (!targets.empty()) {
         QMenu* moveTo = menu.addMenu(QStringLiteral("Move to"));
         for (const Channel& target : targets) {
-            moveTo->addAction(target.name, this, [this, id = target.id] { moveFeed(id); });
+            moveTo->addAction(PlainText::accelerated(target.name), this, [this, id = target.id] { moveFeed(id); });
         }
     }
     menu.addAction(QStringLiteral("Remove from Channel…"), this, &FeedFilterViewController::removeFeed);

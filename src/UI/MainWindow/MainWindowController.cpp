@@ -40,6 +40,7 @@
 #include <QFile>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QListView>
 #include <QPropertyAnimation>
 #include <QScreen>
@@ -164,9 +165,7 @@ MainWindowController::MainWindowController(Environment environment, QWidget* par
     }
 
     setWindowTitle(QStringLiteral("Quenlark"));
-    QPalette background = palette();
-    background.setColor(QPalette::Window, Theme::appBackground().resolve(palette()));
-    setPalette(background);
+    applyBackground();
     setMinimumSize(880, 480);
     m_postRefreshTimer->setObjectName(QStringLiteral("postRefreshTimer"));
 
@@ -205,7 +204,8 @@ ReaderViewController* MainWindowController::readerViewController()
 
 void MainWindowController::configureSplitView()
 {
-    m_splitView = new QSplitter(Qt::Horizontal);
+    // The sidebar is set off from the content by the same thin line as the panes of the splits.
+    m_splitView = new FeedContentSplitView;
     m_splitView->setChildrenCollapsible(false);
     mainWindowAddPane(m_splitView, m_sidebar, 200, 340, true, 0);
 
@@ -268,9 +268,14 @@ void MainWindowController::seedFirstLayout()
     QSplitter* browse = m_browseSplit->splitView();
     const int browseWidth = std::max(width - 240, 440);
     browse->setSizes({840, std::max(browseWidth - 840, 0)});
+    saveSplitLayout();
+    defaults.setValue(mainWindowSeedLayoutKey, true);
+}
+
+void MainWindowController::saveSplitLayout()
+{
     for (SplitterAutosave* autosave : m_autosaves)
         autosave->save();
-    defaults.setValue(mainWindowSeedLayoutKey, true);
 }
 
 void MainWindowController::observe()
@@ -302,6 +307,15 @@ bool MainWindowController::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::KeyPress:
+        m_lastInputWasKey = true;
+        // The sheet keeps the menu's keys from the window, and its search field would take
+        // this one for itself: the Search key closes the sheet from here.
+        if (m_search && static_cast<QKeyEvent*>(event)->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_K)
+            && watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == m_search) {
+            closeSearch();
+            return true;
+        }
+        break;
     case QEvent::KeyRelease:
         m_lastInputWasKey = true;
         break;
@@ -321,10 +335,26 @@ bool MainWindowController::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
+void MainWindowController::applyBackground()
+{
+    // Read from the application's palette: the window's own keeps the colour set here.
+    const QColor color = Theme::appBackground().resolve(QGuiApplication::palette());
+    if (palette().color(QPalette::Window) != color) {
+        QPalette background = palette();
+        background.setColor(QPalette::Window, color);
+        setPalette(background);
+    }
+    updateToolbarAppearance();
+}
+
 void MainWindowController::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange) {
+    if (event->type() == QEvent::PaletteChange) {
+        // The desktop or the settings switched between light and dark; the colour set here
+        // sends one more change, which finds the colour in place.
+        applyBackground();
+    } else if (event->type() == QEvent::WindowStateChange) {
         const auto* change = static_cast<QWindowStateChangeEvent*>(event);
         const bool wasMinimized = change->oldState().testFlag(Qt::WindowMinimized);
         if (isMinimized() && !wasMinimized) {
@@ -579,7 +609,12 @@ void MainWindowController::checkForNewPosts()
         return;
     const CancellationToken cancellation;
     m_postRefresh = cancellation;
-    runPostCheck(cancellation, m_postRefreshGeneration);
+    // On the next turn: a change of selection often comes as two notifications (the article
+    // closes, then the list changes), and the check is for the list that is then shown.
+    QTimer::singleShot(0, this, [this, cancellation, generation = m_postRefreshGeneration] {
+        if (!cancellation.isCancelled())
+            runPostCheck(cancellation, generation);
+    });
 }
 
 QCoro::Task<void> MainWindowController::runPostCheck(CancellationToken cancellation, quint64 generation)

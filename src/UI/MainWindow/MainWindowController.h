@@ -179,7 +179,12 @@ private:
     // Construction.
     void configureSplitView();
     void seedFirstLayout();
+    // Stores the divider positions of the window's splits now.
+    void saveSplitLayout();
     void observe();
+
+    // The window's background colour for the application's light or dark palette.
+    void applyBackground();
 
     // Toolbar.
     void configureToolbar(bool animated);

@@ -170,6 +170,7 @@ void MainWindowController::toggleSidebar()
         sizes[0] = sidebar;
     }
     m_splitView->setSizes(sizes);
+    saveSplitLayout();
 }
 
 void MainWindowController::backToFeed()
@@ -232,6 +233,7 @@ void MainWindowController::toggleArticles()
 void MainWindowController::toggleFilters()
 {
     commandsToggleSecondPane(m_browseSplit->splitView());
+    saveSplitLayout();
 }
 
 void MainWindowController::refresh()

@@ -7,6 +7,7 @@
 #include "Support/DateText.h"
 #include "Support/ImageLoader.h"
 #include "Support/Theme.h"
+#include "UI/Foundation/PlainText.h"
 #include "UI/MainWindow/ArticleBackButton.h"
 #include "UI/MainWindow/BrowseTitleView.h"
 #include "UI/MainWindow/SegmentedControl.h"
@@ -86,7 +87,7 @@ void MainWindowController::updateArticleBackButton()
     const auto label = [this](const QString& destination) {
         const QString text = tr("Back to %1").arg(destination);
         m_articleBackButton->setAccessibleName(text);
-        m_articleBackButton->setToolTip(tr("%1 (Ctrl+[)").arg(text));
+        m_articleBackButton->setToolTip(PlainText::toolTip(tr("%1 (Ctrl+[)").arg(text)));
     };
     if (isReadingBookmark()) {
         badge->configure(tr("Bookmarks"), false, std::nullopt, AppIcon::bookmark, std::nullopt, std::nullopt);

@@ -141,7 +141,7 @@ QWidget* MainWindowController::toolbarItem(const QString& identifier)
         button->setIcon(TemplateIconEngine::icon(AppIcon::search, tint));
         button->setIconSize(QSize(16, 16));
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        button->setFont(Theme::ui(font().pointSizeF()));
+        button->setFont(Theme::ui(Theme::controlFontSize));
         button->setToolTip(tr("Search Quenlark (Ctrl+K)"));
         button->setAccessibleName(tr("Search Quenlark"));
         connect(button, &QToolButton::clicked, this, &MainWindowController::search);

@@ -7,7 +7,8 @@ class QButtonGroup;
 class QIcon;
 
 // A row of joined buttons of which exactly one is selected, as the toolbar's view switches use
-// them. `activated` is sent only when the person picks a segment.
+// them, in the control font. The selected segment takes the accent colour in light and dark
+// appearance alike. `activated` is sent only when the person picks a segment.
 class SegmentedControl : public QWidget {
     Q_OBJECT
 public:
@@ -26,8 +27,13 @@ public:
 Q_SIGNALS:
     void activated(int index);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     QAbstractButton* append();
+    // The segments' colours for the current palette.
+    void applyColors();
 
     QButtonGroup* m_group;
 };

@@ -9,7 +9,8 @@ class QSplitter;
 // The row of the window's toolbar. Items are laid out from the left at their preferred widths;
 // flexible spaces share what is left within their section. A tracking separator ends a section
 // at the first divider of a splitter, so that the items above each pane stay above it as the
-// person drags the divider; a section never gets narrower than its items.
+// divider moves (dragged, or moved by a resize or a collapsed pane); a section never gets
+// narrower than its items.
 class ToolbarStrip : public QWidget {
     Q_OBJECT
 public:
@@ -31,6 +32,7 @@ public:
     static const QString flexibleSpaceName;
 
 protected:
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -43,6 +45,8 @@ private:
     };
 
     void relayout();
+    // The preferred widths of the items in entries [first, end), each with its spacing.
+    int usedWidth(size_t first, size_t end) const;
     // Where the section that `separator` ends should end, in this strip's coordinates.
     int trackedEdge(const Entry& separator) const;
 

@@ -233,7 +233,7 @@ void SidebarCellView::showFavicon(const QUrl& url)
         m_shownFavicon = url;
         return;
     }
-    if (!m_loadingFavicons.contains(url))
+    if (!m_loadingFavicons.contains(url) && !m_failedFavicons.contains(url))
         detach(loadFavicon(url));
 }
 
@@ -245,8 +245,10 @@ QCoro::Task<void> SidebarCellView::loadFavicon(QUrl url)
     if (!self)
         co_return;
     m_loadingFavicons.remove(url);
-    if (image.isNull())
+    if (image.isNull()) {
+        m_failedFavicons.insert(url);
         co_return;
+    }
     if (m_faviconURL == url) {
         m_icon->setImage(image);
         m_shownIcon.reset();

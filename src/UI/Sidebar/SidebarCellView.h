@@ -86,5 +86,8 @@ private:
     std::optional<QUrl> m_faviconURL;
     // Loads in flight, one per address however often the cell is reconfigured meanwhile.
     QSet<QUrl> m_loadingFavicons;
+    // Addresses that gave no favicon: a cell is configured anew on every paint, and each would
+    // ask again.
+    QSet<QUrl> m_failedFavicons;
     ImageLoader* m_images;
 };

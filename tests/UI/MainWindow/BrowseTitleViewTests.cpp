@@ -137,4 +137,37 @@ TEST_F(BrowseTitleViewTest, TextsFromTheServiceStayPlainAndLongOnesAreCutAtTheEn
     EXPECT_EQ(view->sizeHint().width(), BrowseTitleView::widthLimit);
 }
 
+TEST_F(BrowseTitleViewTest, TitlesThatFitAreShownWholeBesideTheIconAndMargins)
+{
+    struct Case {
+        const char* name;
+        bool isFeed;
+        std::optional<AppIcon> symbol;
+        QString title;
+        std::optional<QString> detail;
+    };
+    const Case cases[] {
+        {"symbol", false, AppIcon::bookmark, QStringLiteral("Bookmarks"), std::nullopt},
+        {"feed", true, std::nullopt, QStringLiteral("Morning Brief"), std::nullopt},
+        {"detail", false, AppIcon::searchAlt, QStringLiteral("rust"), QStringLiteral("in all of Quenlark")},
+        {"plain", false, std::nullopt, QStringLiteral("Latest posts"), std::nullopt},
+    };
+    // The toolbar insets its title.
+    view->setContentsMargins(10, 0, 0, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->configure(c.title, c.isFeed, std::nullopt, c.symbol, std::nullopt, c.detail);
+        view->resize(view->sizeHint());
+        QCoreApplication::processEvents();
+        QTextDocument shown;
+        shown.setHtml(view->title()->text());
+        const QString text = view->title()->textFormat() == Qt::PlainText ? view->title()->text() : shown.toPlainText();
+        EXPECT_EQ(text, c.detail ? c.title + u' ' + *c.detail : c.title);
+    }
+    view->configure(QString(QStringLiteral("A very long channel name ")).repeated(8), false, std::nullopt, AppIcon::list,
+        std::nullopt, std::nullopt);
+    EXPECT_EQ(view->sizeHint().width(), BrowseTitleView::widthLimit + 10);
+    EXPECT_EQ(view->maximumWidth(), BrowseTitleView::widthLimit + 10);
+}
+
 } // namespace

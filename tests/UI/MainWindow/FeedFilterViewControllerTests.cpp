@@ -5,9 +5,11 @@
 #include "support/ImageFixtures.h"
 #include "support/StaticHttpServer.h"
 
+#include "Platform/Appearance.h"
 #include "Support/ArticleImageCache.h"
 #include "Support/FaviconCache.h"
 #include "Support/ImageLoader.h"
+#include "Support/Theme.h"
 #include "UI/Foundation/AntialiasedLabel.h"
 #include "UI/Foundation/FeedIconView.h"
 #include "UI/MainWindow/FeedFilterViewController.h"
@@ -26,7 +28,10 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QKeySequence>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -36,6 +41,25 @@ using state_testing::feed;
 using state_testing::settle;
 using testing_support::HeldAnswers;
 using testing_support::waitUntil;
+
+// Counts the requests it starts and the replies that have ended.
+class CountingNetworkManager : public QNetworkAccessManager {
+public:
+    CountingNetworkManager()
+    {
+        connect(this, &QNetworkAccessManager::finished, this, [this] { ++finishedCount; });
+    }
+
+    int startedCount = 0;
+    int finishedCount = 0;
+
+protected:
+    QNetworkReply* createRequest(Operation operation, const QNetworkRequest& request, QIODevice* data) override
+    {
+        ++startedCount;
+        return QNetworkAccessManager::createRequest(operation, request, data);
+    }
+};
 
 HighlightFeed highlightSource(const QString& slug, qint64 count)
 {
@@ -268,6 +292,50 @@ TEST_F(FeedFilterTest, CellsShowBadgesCountsAndFaviconsFoundFromTheFeedsAddress)
     window.reset();
 }
 
+TEST_F(FeedFilterTest, AFaviconThatFailsIsAskedForOnceHoweverOftenItsRowPaints)
+{
+    StaticHttpServer server;
+    auto session = std::make_unique<CountingNetworkManager>();
+    CountingNetworkManager* requests = session.get();
+    ImageLoader images(std::move(session), nullptr, nullptr);
+    Feed broken = feed(21, 2, QStringLiteral("Broken icon"));
+    broken.faviconURL = server.url(QStringLiteral("/missing.png")).toString();
+    loadChannelFeeds(2, { broken });
+    choose(SidebarSelection::channel(2));
+    FeedFilterViewController& shown = makePane(&images);
+
+    for (int paint = 0; paint < 5; ++paint) {
+        shown.table()->viewport()->repaint();
+        ASSERT_TRUE(waitUntil([&] { return requests->finishedCount == requests->startedCount; }));
+        settle();
+    }
+    EXPECT_EQ(server.requestCount(QStringLiteral("/missing.png")), 1);
+    // The pane's cells use the loader: it stays until the pane is gone.
+    window.reset();
+}
+
+TEST_F(FeedFilterTest, ANarrowedPaneNeverScrollsSideways)
+{
+    loadChannelFeeds(2, { feed(21, 2, QStringLiteral("A feed whose title is far wider than the pane ").repeated(3)) });
+    choose(SidebarSelection::channel(2));
+    FeedFilterViewController& shown = makePane();
+    shown.resize(200, 500);
+    settle();
+    EXPECT_FALSE(shown.table()->horizontalScrollBar()->isVisible());
+}
+
+TEST_F(FeedFilterTest, TheListFollowsASwitchBetweenLightAndDark)
+{
+    FeedFilterViewController& shown = makePane();
+    const QPalette light = QGuiApplication::palette();
+    QGuiApplication::setPalette(Appearance::palette(true, light));
+    settle();
+    EXPECT_EQ(shown.table()->palette().color(QPalette::Base), Theme::appBackground().resolve(true));
+    QGuiApplication::setPalette(light);
+    settle();
+    EXPECT_EQ(shown.table()->palette().color(QPalette::Base), Theme::appBackground().resolve(light));
+}
+
 TEST_F(FeedFilterTest, RowsAreTallerThanTheSidebarsAndTellNewslettersAndPrivateFeedsInTheirTooltips)
 {
     Feed letters = feed(21, 2, QStringLiteral("Letters"));
@@ -462,6 +530,32 @@ protected:
     {
     }
 };
+
+// The other owned channel's name holds an ampersand, as names people type do.
+class AmpersandChannelFilterTest : public FeedFilterTest {
+protected:
+    AmpersandChannelFilterTest()
+        : FeedFilterTest({ channel(1, true), channel(2, true, QStringLiteral("R&D")), channel(3, false) })
+    {
+    }
+};
+
+TEST_F(AmpersandChannelFilterTest, ChannelNamesInTheMoveMenuMarkNoShortcut)
+{
+    choose(SidebarSelection::channel(1));
+    FeedFilterViewController& shown = makePane();
+    menuFor(1);
+    QMenu* moveTo = nullptr;
+    for (QAction* action : shown.contextMenu()->actions()) {
+        if (action->menu())
+            moveTo = action->menu();
+    }
+    ASSERT_NE(moveTo, nullptr);
+    ASSERT_EQ(moveTo->actions().size(), 1);
+    QAction* target = moveTo->actions().first();
+    EXPECT_EQ(target->iconText(), QStringLiteral("R&D"));
+    EXPECT_TRUE(QKeySequence::mnemonic(target->text()).isEmpty());
+}
 
 TEST_F(LoneChannelFilterTest, RemovingIsOfferedWithNowhereToMoveTo)
 {

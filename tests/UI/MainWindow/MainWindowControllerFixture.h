@@ -39,6 +39,7 @@ protected:
         value.applicationIsActive = [this] { return active; };
         value.checkForNewPosts = [this](QDateTime, CancellationToken cancellation) {
             checkTokens.push_back(cancellation);
+            checkedSelections.push_back(state->selection());
             return checkAnswers.next();
         };
         value.syncNavigation = [this](double minimumInterval, QDateTime) -> QCoro::Task<void> {
@@ -86,6 +87,14 @@ protected:
         settle();
     }
 
+    // Resizes the window as the person would, and waits for the new size.
+    void resizeWindow(QSize size)
+    {
+        window->resize(size);
+        ASSERT_TRUE(testing_support::waitUntil([&] { return window->size() == size; }));
+        settle();
+    }
+
     void closeModals()
     {
         while (QWidget* modal = QApplication::activeModalWidget()) {
@@ -100,6 +109,8 @@ protected:
     bool active = true;
     testing_support::HeldAnswers<void> checkAnswers;
     std::vector<CancellationToken> checkTokens;
+    // The state's selection when each check started.
+    std::vector<SidebarSelection> checkedSelections;
     std::vector<double> syncIntervals;
 };
 

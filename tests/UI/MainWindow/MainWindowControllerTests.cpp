@@ -3,6 +3,7 @@
 #include "Platform/UserDefaults.h"
 #include "Support/CommandNames.h"
 #include "Support/NotificationNames.h"
+#include "UI/Articles/NewPostsButton.h"
 #include "UI/Collections/ArticleHighlightsPopover.h"
 #include "UI/Collections/BookmarksViewController.h"
 #include "UI/Collections/HighlightToolbarButton.h"
@@ -11,6 +12,7 @@
 #include "UI/MainWindow/FeedContentSplitView.h"
 #include "UI/MainWindow/FeedSplitViewController.h"
 #include "UI/MainWindow/SegmentedControl.h"
+#include "UI/Reader/PinnedVideoController.h"
 #include "UI/Reader/ReaderViewController.h"
 #include "UI/Search/ArticleSearchViewController.h"
 #include "UI/SignIn/SignInViewController.h"
@@ -273,6 +275,7 @@ TEST_F(MainWindowTest, ChecksRunOnATimerWhileTheWindowIsInFrontAndPauseOtherwise
     active = true;
     syncIntervals.clear();
     Q_EMIT qApp->applicationStateChanged(Qt::ApplicationActive);
+    settle();
     EXPECT_EQ(checkTokens.size(), first + 1);
     EXPECT_TRUE(window->isCheckingForNewPosts());
     EXPECT_NE(std::find(syncIntervals.begin(), syncIntervals.end(), 10.0), syncIntervals.end());
@@ -339,6 +342,96 @@ TEST_F(MainWindowTest, ALateEndOfACancelledCheckLeavesTheNewerCheckInPlace)
     checkAnswers.succeed(older + 1);
     settle();
     EXPECT_FALSE(window->isCheckingForNewPosts());
+}
+
+TEST_F(MainWindowTest, LeavingAnArticleForAnotherListChecksOnlyThatList)
+{
+    open();
+    state->setSelection(SidebarSelection::channel(3));
+    settle();
+    openArticle(post(7));
+    checkedSelections.clear();
+
+    // What choosing a row of the sidebar does.
+    state->closeArticle();
+    state->setSelection(SidebarSelection::channel(4));
+    settle();
+    EXPECT_EQ(checkedSelections, std::vector<SidebarSelection> {SidebarSelection::channel(4)});
+}
+
+TEST_F(MainWindowTest, TheNewPostsButtonStaysBehindAnOpenArticle)
+{
+    open();
+    show(SidebarSelection::channel(5), state_testing::page({5, 4, 3}));
+    auto check = state->checkForNewPosts(QDateTime::currentDateTimeUtc().addSecs(3600));
+    ASSERT_FALSE(check.isReady());
+    if (pauses.pendingCount() > 0) {
+        pauses.succeed(pauses.count() - 1);
+        settle();
+    }
+    pageAnswers.succeed(pageAnswers.count() - 1, state_testing::page({6, 5, 4, 3}));
+    testing_support::await(std::move(check));
+    ASSERT_TRUE(state->hasPendingPosts());
+    settle();
+    EXPECT_TRUE(window->newPostsButton()->isVisible());
+
+    openArticle(post(4));
+    EXPECT_FALSE(window->newPostsButton()->isVisible());
+    state->closeArticle();
+    settle();
+    EXPECT_TRUE(window->newPostsButton()->isVisible());
+}
+
+TEST_F(MainWindowTest, AnArticleFromOutsideTheListIsNavigatedWithinItsOwnFeed)
+{
+    open();
+    show(SidebarSelection::channel(5), state_testing::page({5, 4, 3}));
+    const ArticleNavigationState& navigation = state->articleNavigation();
+    struct Case {
+        const char* name;
+        FeedItem item;
+        std::optional<qint64> channel;
+        std::optional<qint64> feed;
+    };
+    for (const Case& test : {Case {"listed", post(4), 5, std::nullopt}, Case {"from search", post(9, 77), std::nullopt, 77}}) {
+        SCOPED_TRACE(test.name);
+        state->closeArticle();
+        settle();
+        openArticle(test.item);
+        EXPECT_TRUE(navigation.isActive());
+        EXPECT_EQ(navigation.channelID(), test.channel);
+        EXPECT_EQ(navigation.feedID(), test.feed);
+    }
+}
+
+TEST_F(MainWindowTest, NextAndPreviousFollowTheOpenArticlesPlaceInTheList)
+{
+    open();
+    show(SidebarSelection::frontPage(), state_testing::page({5, 4, 3}));
+    EXPECT_FALSE(enabled(CommandName::nextArticle));
+    EXPECT_FALSE(enabled(CommandName::previousArticle));
+    struct Case {
+        qint64 item;
+        bool previous;
+        bool next;
+    };
+    for (const Case& test : {Case {5, false, true}, Case {4, true, true}, Case {3, true, false}}) {
+        SCOPED_TRACE(test.item);
+        openArticle(post(test.item));
+        EXPECT_EQ(enabled(CommandName::previousArticle), test.previous);
+        EXPECT_EQ(enabled(CommandName::nextArticle), test.next);
+    }
+}
+
+TEST_F(MainWindowTest, SigningOutClosesThePinnedVideo)
+{
+    open();
+    QWidget* overlay = window->pinnedVideo()->overlay();
+    overlay->show();
+    signedIn = false;
+    NotificationCenter::shared().post(NotificationName::authStateChanged);
+    settle();
+    EXPECT_TRUE(overlay->isHidden());
 }
 
 TEST_F(MainWindowTest, FirstLaunchSeedsTheDividersOnceAndLaterLaunchesKeepTheirs)
