@@ -4,11 +4,27 @@
 #include <algorithm>
 #include <array>
 
+AuthorizationStore::Lasting AuthorizationStore::lasting() const
+{
+    const QMutexLocker lock(&m_mutex);
+    return Lasting { m_clients, m_refreshTokens };
+}
+
+void AuthorizationStore::restore(Lasting lasting)
+{
+    const QMutexLocker lock(&m_mutex);
+    m_clients = std::move(lasting.clients);
+    m_refreshTokens = std::move(lasting.refreshTokens);
+}
+
 RegisteredClient AuthorizationStore::registerClient(const QStringList& redirectUris, const QJsonObject& metadata)
 {
     RegisteredClient client { QStringLiteral("client_") + newToken(), redirectUris, metadata };
-    const QMutexLocker lock(&m_mutex);
-    m_clients.append(client);
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_clients.append(client);
+    }
+    m_changes.notify();
     return client;
 }
 
@@ -65,18 +81,26 @@ std::optional<AuthorizationStore::Grant> AuthorizationStore::redeemCode(const QS
 QString AuthorizationStore::issueRefreshToken(const QString& clientId, const QString& subject)
 {
     const QString token = newToken();
-    const QMutexLocker lock(&m_mutex);
-    m_refreshTokens.insert(token, Grant { clientId, {}, {}, subject });
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_refreshTokens.insert(token, Grant { clientId, {}, {}, subject });
+    }
+    m_changes.notify();
     return token;
 }
 
 std::optional<AuthorizationStore::Grant> AuthorizationStore::redeemRefreshToken(
     const QString& token, const QString& clientId)
 {
-    const QMutexLocker lock(&m_mutex);
-    if (!m_refreshTokens.contains(token) || m_refreshTokens.value(token).clientId != clientId)
-        return std::nullopt;
-    return m_refreshTokens.take(token);
+    std::optional<Grant> grant;
+    {
+        const QMutexLocker lock(&m_mutex);
+        if (!m_refreshTokens.contains(token) || m_refreshTokens.value(token).clientId != clientId)
+            return std::nullopt;
+        grant = m_refreshTokens.take(token);
+    }
+    m_changes.notify();
+    return grant;
 }
 
 void AuthorizationStore::countTokenRequest(const QString& grantType)

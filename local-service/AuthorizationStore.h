@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChangeObserver.h"
 #include "RegisteredClient.h"
 
 #include <QHash>
@@ -27,6 +28,17 @@ public:
         QString codeChallenge;
         QString subject;
     };
+
+    // What outlasts a run of the service: the registered clients and the refresh tokens, by token.
+    struct Lasting {
+        QList<RegisteredClient> clients;
+        QHash<QString, Grant> refreshTokens;
+    };
+    Lasting lasting() const;
+    // Replaces the clients and refresh tokens.
+    void restore(Lasting lasting);
+    // Told of every change of what lasting() returns.
+    ChangeObserver& changes() { return m_changes; }
 
     RegisteredClient registerClient(const QStringList& redirectUris, const QJsonObject& metadata);
     std::optional<RegisteredClient> client(const QString& clientId) const;
@@ -61,4 +73,5 @@ private:
     QHash<QString, Grant> m_codes;
     QHash<QString, Grant> m_refreshTokens;
     QHash<QString, int> m_tokenRequests;
+    ChangeObserver m_changes;
 };
