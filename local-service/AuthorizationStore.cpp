@@ -1,5 +1,6 @@
 #include "AuthorizationStore.h"
 
+#include <QCryptographicHash>
 #include <QRandomGenerator>
 #include <algorithm>
 #include <array>
@@ -83,7 +84,7 @@ QString AuthorizationStore::issueRefreshToken(const QString& clientId, const QSt
     const QString token = newToken();
     {
         const QMutexLocker lock(&m_mutex);
-        m_refreshTokens.insert(token, Grant { clientId, {}, {}, subject });
+        m_refreshTokens.insert(digest(token), Grant { clientId, {}, {}, subject });
     }
     m_changes.notify();
     return token;
@@ -92,12 +93,13 @@ QString AuthorizationStore::issueRefreshToken(const QString& clientId, const QSt
 std::optional<AuthorizationStore::Grant> AuthorizationStore::redeemRefreshToken(
     const QString& token, const QString& clientId)
 {
+    const QString key = digest(token);
     std::optional<Grant> grant;
     {
         const QMutexLocker lock(&m_mutex);
-        if (!m_refreshTokens.contains(token) || m_refreshTokens.value(token).clientId != clientId)
+        if (!m_refreshTokens.contains(key) || m_refreshTokens.value(key).clientId != clientId)
             return std::nullopt;
-        grant = m_refreshTokens.take(token);
+        grant = m_refreshTokens.take(key);
     }
     m_changes.notify();
     return grant;
@@ -121,4 +123,10 @@ QString AuthorizationStore::newToken()
     QRandomGenerator::system()->fillRange(words.data(), words.size());
     const QByteArray bytes(reinterpret_cast<const char*>(words.data()), sizeof words);
     return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+QString AuthorizationStore::digest(const QString& text)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256)
+                                   .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }

@@ -528,6 +528,7 @@ QJsonObject StateJson::encode(const QByteArray& signingKey, const AuthorizationS
 {
     std::vector<KeptArticle> articles;
     articles.reserve(demo.articles.size());
+    // Within its feed an article is numbered: its id is the feed's id times 1000 plus the number.
     for (const auto& [id, article] : demo.articles)
         articles.push_back(KeptArticle { article.feedID, int(id - article.feedID * 1000), article.publishedAt });
     QJsonObject demoJson = Codec::encode(demo).toObject();
@@ -549,6 +550,8 @@ KeptState StateJson::decode(const QJsonObject& json, const DemoState& demoData)
         fail(QStringLiteral("version"), "1");
     QString origin;
     Codec::decode(json.value(QStringLiteral("origin")), origin, QStringLiteral("origin"));
+    if (!origin.startsWith(QLatin1String("http://")))
+        fail(QStringLiteral("origin"), "the address of the service");
     const QJsonObject moved = withOrigin(json, origin, demoData.origin).toObject();
 
     KeptState kept;

@@ -189,6 +189,11 @@ TEST_F(ServiceState, SignInClientAndChangesOutlastTheRun)
     const QFileInfo file(statePath());
     EXPECT_EQ(file.permissions() & groupOrOthers, QFile::Permissions());
     EXPECT_EQ(QFileInfo(file.absolutePath()).permissions() & groupOrOthers, QFile::Permissions());
+    QFile state(statePath());
+    ASSERT_TRUE(state.open(QIODevice::ReadOnly));
+    const QByteArray written = state.readAll();
+    EXPECT_FALSE(written.contains(renewed.json().value(QStringLiteral("refresh_token")).toString().toLatin1()))
+        << "a refresh token is kept by its digest alone";
 }
 
 TEST_F(ServiceState, RefreshTokensAreSpentAcrossRuns)
@@ -234,6 +239,7 @@ TEST_F(ServiceState, AStateFileThatCannotBeReadLeavesTheDemoDataAndIsReplaced)
             [&] { return bytes(changed(good, { QStringLiteral("demo"), QStringLiteral("channels"), QStringLiteral("0"), QStringLiteral("name") }, QJsonValue::Undefined)); } },
         { "a number as text",
             [&] { return bytes(changed(good, { QStringLiteral("demo"), QStringLiteral("next_id") }, QStringLiteral("10000"))); } },
+        { "no origin", [&] { return bytes(changed(good, { QStringLiteral("origin") }, QString())); } },
         { "a short signing key",
             [&] { return bytes(changed(good, { QStringLiteral("signing_key") }, QStringLiteral("c2hvcnQ="))); } },
         { "an article of no feed",
