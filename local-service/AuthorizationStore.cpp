@@ -1,14 +1,31 @@
 #include "AuthorizationStore.h"
 
+#include <QCryptographicHash>
 #include <QRandomGenerator>
 #include <algorithm>
 #include <array>
 
+AuthorizationStore::Lasting AuthorizationStore::lasting() const
+{
+    const QMutexLocker lock(&m_mutex);
+    return Lasting { m_clients, m_refreshTokens };
+}
+
+void AuthorizationStore::restore(Lasting lasting)
+{
+    const QMutexLocker lock(&m_mutex);
+    m_clients = std::move(lasting.clients);
+    m_refreshTokens = std::move(lasting.refreshTokens);
+}
+
 RegisteredClient AuthorizationStore::registerClient(const QStringList& redirectUris, const QJsonObject& metadata)
 {
     RegisteredClient client { QStringLiteral("client_") + newToken(), redirectUris, metadata };
-    const QMutexLocker lock(&m_mutex);
-    m_clients.append(client);
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_clients.append(client);
+    }
+    m_changes.notify();
     return client;
 }
 
@@ -65,18 +82,27 @@ std::optional<AuthorizationStore::Grant> AuthorizationStore::redeemCode(const QS
 QString AuthorizationStore::issueRefreshToken(const QString& clientId, const QString& subject)
 {
     const QString token = newToken();
-    const QMutexLocker lock(&m_mutex);
-    m_refreshTokens.insert(token, Grant { clientId, {}, {}, subject });
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_refreshTokens.insert(digest(token), Grant { clientId, {}, {}, subject });
+    }
+    m_changes.notify();
     return token;
 }
 
 std::optional<AuthorizationStore::Grant> AuthorizationStore::redeemRefreshToken(
     const QString& token, const QString& clientId)
 {
-    const QMutexLocker lock(&m_mutex);
-    if (!m_refreshTokens.contains(token) || m_refreshTokens.value(token).clientId != clientId)
-        return std::nullopt;
-    return m_refreshTokens.take(token);
+    const QString key = digest(token);
+    std::optional<Grant> grant;
+    {
+        const QMutexLocker lock(&m_mutex);
+        if (!m_refreshTokens.contains(key) || m_refreshTokens.value(key).clientId != clientId)
+            return std::nullopt;
+        grant = m_refreshTokens.take(key);
+    }
+    m_changes.notify();
+    return grant;
 }
 
 void AuthorizationStore::countTokenRequest(const QString& grantType)
@@ -97,4 +123,10 @@ QString AuthorizationStore::newToken()
     QRandomGenerator::system()->fillRange(words.data(), words.size());
     const QByteArray bytes(reinterpret_cast<const char*>(words.data()), sizeof words);
     return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+QString AuthorizationStore::digest(const QString& text)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256)
+                                   .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChangeObserver.h"
 #include "RegisteredClient.h"
 
 #include <QHash>
@@ -28,6 +29,18 @@ public:
         QString subject;
     };
 
+    // What outlasts a run of the service: the registered clients and the refresh tokens. A
+    // refresh token is known by its SHA-256 alone, so that the state file holds no usable token.
+    struct Lasting {
+        QList<RegisteredClient> clients;
+        QHash<QString, Grant> refreshTokens;
+    };
+    Lasting lasting() const;
+    // Replaces the clients and refresh tokens.
+    void restore(Lasting lasting);
+    // Told of every change of what lasting() returns.
+    ChangeObserver& changes() { return m_changes; }
+
     RegisteredClient registerClient(const QStringList& redirectUris, const QJsonObject& metadata);
     std::optional<RegisteredClient> client(const QString& clientId) const;
     QList<RegisteredClient> clients() const;
@@ -49,6 +62,10 @@ public:
     // Takes the refresh token when it was issued to `clientId`; leaves it in place otherwise.
     std::optional<Grant> redeemRefreshToken(const QString& token, const QString& clientId);
 
+    // The SHA-256 of the text in URL-safe base64 without padding: PKCE's S256 code challenge,
+    // and the name of a refresh token.
+    static QString digest(const QString& text);
+
     void countTokenRequest(const QString& grantType);
     int tokenRequestCount(const QString& grantType) const;
 
@@ -59,6 +76,7 @@ private:
     QList<RegisteredClient> m_clients;
     QHash<QString, Authorization> m_sessions;
     QHash<QString, Grant> m_codes;
-    QHash<QString, Grant> m_refreshTokens;
+    QHash<QString, Grant> m_refreshTokens; // by digest()
     QHash<QString, int> m_tokenRequests;
+    ChangeObserver m_changes;
 };

@@ -240,7 +240,11 @@ void DemoState::addToChannel(qint64 feedID, qint64 channelID)
 
 const StoredArticle& DemoState::addArticle(StoredFeed& feed, const QDateTime& publishedAt)
 {
-    const int number = feed.nextArticleNumber++;
+    return putArticle(feed, feed.nextArticleNumber++, publishedAt);
+}
+
+const StoredArticle& DemoState::putArticle(const StoredFeed& feed, int number, const QDateTime& publishedAt)
+{
     const qint64 id = feed.id * 1000 + number;
     QStringList images;
     if (feed.articlesHaveImages) {

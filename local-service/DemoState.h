@@ -91,7 +91,12 @@ public:
     void addToChannel(qint64 feedID, qint64 channelID);
     // A new article of the feed, numbered after its last one.
     const StoredArticle& addArticle(StoredFeed& feed, const QDateTime& publishedAt);
+    // The feed's article of that number, made up from its topic: the same feed and number
+    // always give the same text.
+    const StoredArticle& putArticle(const StoredFeed& feed, int number, const QDateTime& publishedAt);
 
 private:
+    // The state file keeps the counter, so that ids stay unique across runs.
+    friend class StateJson;
     qint64 m_nextID = 10000;
 };

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "ChangeObserver.h"
 #include "DemoState.h"
 
 #include <QMutex>
+#include <QScopeGuard>
 #include <utility>
 
 class QUrl;
@@ -13,6 +15,8 @@ class DemoStore {
 public:
     // Replaces the state with the demo data of `folder`; throws DemoDataError.
     void load(const QString& folder, const QUrl& origin, const QString& username);
+    // Told of every write, whether or not it succeeded.
+    ChangeObserver& changes() { return m_changes; }
 
     template <class F>
     auto read(F&& function) const
@@ -24,6 +28,8 @@ public:
     template <class F>
     auto write(F&& function)
     {
+        // A write that throws half-way may still have changed the state.
+        const auto notify = qScopeGuard([this] { m_changes.notify(); });
         const QMutexLocker lock(&m_mutex);
         return std::forward<F>(function)(m_state);
     }
@@ -31,4 +37,5 @@ public:
 private:
     mutable QMutex m_mutex;
     DemoState m_state;
+    ChangeObserver m_changes;
 };

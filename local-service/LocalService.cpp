@@ -25,6 +25,7 @@
 #include "ServiceServer.h"
 #include "ServiceSettings.h"
 #include "SignInPages.h"
+#include "StateKeeper.h"
 #include "TokenIssuer.h"
 #include "UserRoutes.h"
 
@@ -84,13 +85,20 @@ struct LocalService::Parts {
     // Start and stop.
     QMutex lifecycle;
     QString demoDataFolder = QStringLiteral(QUENLARK_DEMO_DATA_DIR);
+    QString stateFile;
     std::unique_ptr<QThread> thread;
     ServiceServer* server = nullptr; // lives on `thread`
+    StateKeeper* keeper = nullptr; // lives on `thread`; none without a state file
 
     void shutDown()
     {
-        QMetaObject::invokeMethod(server, [doomed = server] { delete doomed; }, Qt::BlockingQueuedConnection);
+        // The server goes first, so that no request changes the state after its last write.
+        QMetaObject::invokeMethod(server, [doomed = server, keeper = keeper] {
+            delete doomed;
+            delete keeper;
+        }, Qt::BlockingQueuedConnection);
         server = nullptr;
+        keeper = nullptr;
         thread->quit();
         thread->wait();
         thread.reset();
@@ -135,6 +143,12 @@ void LocalService::setDemoDataFolder(const QString& folder)
     d->demoDataFolder = folder;
 }
 
+void LocalService::setStateFile(const QString& path)
+{
+    const QMutexLocker lock(&d->lifecycle);
+    d->stateFile = path;
+}
+
 bool LocalService::start(quint16 port)
 {
     const QMutexLocker lock(&d->lifecycle);
@@ -164,6 +178,10 @@ bool LocalService::start(quint16 port)
         } catch (const DemoDataError& error) {
             qWarning("local service: %s", error.what());
             return;
+        }
+        if (!d->stateFile.isEmpty()) {
+            d->keeper = new StateKeeper(d->stateFile, d->store, d->authorizations, d->tokens);
+            d->keeper->start();
         }
         d->settings.setBaseUrl(base);
         started = true;

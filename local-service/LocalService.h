@@ -11,7 +11,7 @@
 #include <optional>
 
 // The local stand-in for the hosted service: the sign-in server and the REST API, in memory,
-// seeded from the demo data. It serves HTTP on 127.0.0.1 from a thread of its own, so that a
+// seeded from the demo data, or kept in a state file between runs. It serves HTTP on 127.0.0.1 from a thread of its own, so that a
 // slow or faulty answer never holds up the thread of the client that waits for it.
 // Every member is safe to call from any thread.
 //
@@ -39,6 +39,11 @@ public:
     void setSimulatedWorkDuration(int milliseconds);
     // The folder of the demo data; read by start().
     void setDemoDataFolder(const QString& folder);
+    // The file that keeps the state between runs: the signing key, the registered clients, the
+    // refresh tokens and the demo user's data with their changes. start() reads it when it exists
+    // (one that cannot be read is reported and ignored); changes are written back soon after
+    // they happen and at stop(). Empty, the default, keeps nothing.
+    void setStateFile(const QString& path);
 
     // Listens on 127.0.0.1 at `port` (0: any free port). False when the port is taken, the
     // demo data cannot be read, or the service already runs.

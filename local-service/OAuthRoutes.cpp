@@ -10,7 +10,6 @@
 #include "SignInPages.h"
 #include "TokenIssuer.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -50,12 +49,6 @@ std::variant<QStringList, QString> redirectUris(const QJsonObject& metadata)
         uris.append(entry.toString());
     }
     return uris;
-}
-
-QString codeChallenge(const QString& verifier)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(verifier.toUtf8(), QCryptographicHash::Sha256)
-                                   .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 } // namespace
 
@@ -179,7 +172,7 @@ ServiceReply OAuthRoutes::codeGrant(const ServiceRequest& request, const QString
         return oauthError(400, QStringLiteral("invalid_grant"), QStringLiteral("The authorization code is invalid or was already used."));
     if (grant->redirectUri != field("redirect_uri"))
         return oauthError(400, QStringLiteral("invalid_grant"), QStringLiteral("The redirect URI does not match the authorization request."));
-    if (codeChallenge(field("code_verifier")) != grant->codeChallenge)
+    if (AuthorizationStore::digest(field("code_verifier")) != grant->codeChallenge)
         return oauthError(400, QStringLiteral("invalid_grant"), QStringLiteral("The code verifier does not match the code challenge."));
     const DemoUser* user = m_data.userWithSubject(grant->subject);
     if (!user)

@@ -44,9 +44,15 @@ bool sameBytes(const QByteArray& a, const QByteArray& b)
 } // namespace
 
 TokenIssuer::TokenIssuer()
-    : m_key(32, Qt::Uninitialized)
+    : m_key(keySize, Qt::Uninitialized)
 {
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(m_key.data()), m_key.size() / 4);
+}
+
+void TokenIssuer::setKey(const QByteArray& key)
+{
+    Q_ASSERT(key.size() == keySize);
+    m_key = key;
 }
 
 QString TokenIssuer::accessToken(const QString& issuer, const DemoUser& user, qint64 issuedAt, int lifetime) const

@@ -7,11 +7,18 @@
 
 struct DemoUser;
 
-// Signs the service's JSON Web Tokens (HS256) with a key made at random for this process,
-// and checks the access tokens it signed.
+// Signs the service's JSON Web Tokens (HS256) with a key made at random, or kept from an
+// earlier run, and checks the access tokens it signed.
 class TokenIssuer {
 public:
+    static constexpr qsizetype keySize = 32;
+
     TokenIssuer();
+
+    // The signing key: a secret, never to be logged.
+    QByteArray key() const { return m_key; }
+    // Takes a key of keySize bytes, before the service handles requests.
+    void setKey(const QByteArray& key);
 
     // Claims: iss, sub, email, iat, exp.
     QString accessToken(const QString& issuer, const DemoUser& user, qint64 issuedAt, int lifetime) const;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the application and the local service, starts the service
-# on 127.0.0.1:18081 with its demo data and opens the application against it.
+# on 127.0.0.1:18081 with its demo data and opens the application against it. The service keeps
+# the sign-in and the changes in ${XDG_DATA_HOME:-~/.local/share}/quenlark-local-service/state.json.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
@@ -23,7 +24,15 @@ update-desktop-database "$apps" >/dev/null 2>&1 || true
 handler=$(sed -n 's/^MimeType=\(x-scheme-handler\/[^;]*\);.*/\1/p' "$build/src/quenlark.desktop")
 xdg-mime default quenlark-dev.desktop "$handler" >/dev/null 2>&1 || true
 
-"$build/local-service/quenlark-local-service" --port 18081 &
-service=$!
-trap 'kill $service 2>/dev/null || true' EXIT
+coproc service { exec "$build/local-service/quenlark-local-service" --port 18081; }
+service_pid=$service_PID
+# Stopped by SIGTERM, the service writes its last changes; waiting for it frees the port for the
+# next run.
+trap 'kill $service_pid 2>/dev/null && wait $service_pid || true' EXIT
+# The service names its address once it listens: the application starts only then, so that a
+# refresh of the session at launch finds it.
+if ! read -r _ <&"${service[0]}"; then
+  echo "run.sh: the local service did not start" >&2
+  exit 1
+fi
 "$build/src/quenlark" "$@"

@@ -11,11 +11,12 @@ using testing_support::await;
 void ServiceFixture::SetUp()
 {
     ASSERT_TRUE(service.start());
+    serviceUrl = service.baseUrl();
 }
 
 QUrl ServiceFixture::url(const QString& pathAndQuery) const
 {
-    return QUrl(service.baseUrl().toString() + pathAndQuery);
+    return QUrl(serviceUrl.toString() + pathAndQuery);
 }
 
 LoopbackHttp::Response ServiceFixture::get(const QString& pathAndQuery, LoopbackHttp::Headers headers)

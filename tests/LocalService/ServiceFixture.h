@@ -40,5 +40,8 @@ protected:
     static LoopbackHttp::Headers bearer(const QString& token);
 
     LocalService service;
+    // Where the helpers send their requests: `service` once started, unless a test points them
+    // at another run of the service.
+    QUrl serviceUrl;
     LoopbackHttp http;
 };
