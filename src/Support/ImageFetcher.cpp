@@ -4,8 +4,9 @@
 #include <QNetworkReply>
 #include <QPromise>
 
-ImageFetcher::ImageFetcher(std::unique_ptr<QNetworkAccessManager> session, qint64 byteLimit)
+ImageFetcher::ImageFetcher(std::unique_ptr<QNetworkAccessManager> session, RequestFor requestFor, qint64 byteLimit)
     : m_session(session.release())
+    , m_requestFor(std::move(requestFor))
     , m_byteLimit(byteLimit)
 {
     m_thread.setObjectName(QStringLiteral("image-fetcher"));
@@ -21,14 +22,14 @@ ImageFetcher::~ImageFetcher()
     m_thread.wait();
 }
 
-QFuture<std::optional<QByteArray>> ImageFetcher::fetch(const QNetworkRequest& request)
+QFuture<std::optional<QByteArray>> ImageFetcher::fetch(const QUrl& url)
 {
     using Body = std::optional<QByteArray>;
     auto promise = std::make_shared<QPromise<Body>>();
     promise->start();
     QFuture<Body> future = promise->future();
-    QMetaObject::invokeMethod(m_session, [session = m_session, request, promise, limit = m_byteLimit] {
-        QNetworkReply* reply = session->get(request);
+    QMetaObject::invokeMethod(m_session, [session = m_session, requestFor = m_requestFor, url, promise, limit = m_byteLimit] {
+        QNetworkReply* reply = session->get(requestFor(url));
         QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, limit](qint64 received, qint64 total) {
             if (received > limit || total > limit)
                 reply->abort();
