@@ -71,16 +71,13 @@ public:
     void paint(QPainter& painter, QPoint origin, const Layout& layout, const Colors& colors) const;
 
     bool isGroup() const { return m_isGroup; }
-    int titleLeading() const { return m_titleLeading; }
     const SidebarTitleLabel& title() const { return m_title; }
-    QFont countFont() const { return m_countFont; }
     std::optional<QString> count() const { return m_count; }
     bool showsIcon() const { return !m_isGroup; }
     bool usesCircularCrop() const { return m_circular; }
     // Whether the favicon is on show instead of the symbol.
     bool showsFavicon() const { return !m_favicon.isNull(); }
     bool showsPrivateBadge() const { return m_showsBadge; }
-    bool isNewsletterBadge() const { return m_isNewsletterBadge; }
     bool showsIndicator() const { return m_showsIndicator; }
 
     // The row's tooltip, as plain text, and what assistive technology reads for the row.
