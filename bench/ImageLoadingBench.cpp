@@ -12,6 +12,7 @@
 #include "UI/Foundation/ArticleImageView.h"
 #include "UI/Foundation/FeedIconView.h"
 #include "LocalService.h"
+#include "ThreadCpuTime.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -22,7 +23,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
-#include <ctime>
 
 namespace {
 
@@ -50,14 +50,6 @@ LocalService& service()
 QUrl picture(const char* folder, int index)
 {
     return QUrl(service().baseUrl().toString() + QStringLiteral("/demo-assets/%1/bench-%2.png").arg(QLatin1String(folder)).arg(index));
-}
-
-// The CPU time the calling thread has used, in nanoseconds.
-qint64 threadCpuNs()
-{
-    timespec now {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
 // The worst gaps of one or more passes.

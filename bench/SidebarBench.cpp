@@ -1,15 +1,17 @@
 // The sidebar and the feed filter pane with 200 channels, 5,000 feeds and 50 saved searches:
 // how long they take to rebuild after "QuenlarkChannelsChanged" (the latest posts selected,
 // so that the pane lists every feed) and to follow a new selection, beside a bare model reset
-// of the same rows in the same kinds of view. Each step is one turn of the GUI thread
-// plus the repaint it causes; the longest is reported as the stall (on a busy machine other
-// processes add to it).
+// of the same rows in the same kinds of view. A step is the change itself or one of the
+// event-loop turns after it, in which the views lay out and repaint; the longest step of the
+// sidebar and the pane is reported as the stall (on a busy machine other processes add to it)
+// and the most CPU time the GUI thread used in one step as its work.
 // Goals: a rebuild under twice the bare reset; no step above 16 ms.
 
 #include "Networking/APIClient.h"
 #include "Platform/NotificationCenter.h"
 #include "State/AppState.h"
 #include "Support/NotificationNames.h"
+#include "ThreadCpuTime.h"
 #include "UI/MainWindow/FeedFilterViewController.h"
 #include "UI/Sidebar/SidebarViewController.h"
 #include "support/FakeAPICredentials.h"
@@ -149,17 +151,33 @@ std::vector<QString> paneTitles(const AppState& state)
     return titles;
 }
 
-// Milliseconds of `step` and of the event-loop turns that follow it: a view lays out its rows
-// on one turn and repaints on the next.
+// The milliseconds of `step` and of the event-loop turns that follow it (a view lays out its
+// rows on one turn and repaints on the next): all of them, and of the longest single one its
+// time and, of any, the most CPU time the GUI thread used.
+struct Timing {
+    double totalMs = 0;
+    double longestStepMs = 0;
+    double longestWorkMs = 0;
+};
+
 template <class Step>
-double timed(Step step)
+Timing timed(Step step)
 {
+    Timing timing;
     QElapsedTimer clock;
     clock.start();
-    step();
+    const auto measured = [&](auto work) {
+        const qint64 startNs = clock.nsecsElapsed();
+        const qint64 cpuNs = threadCpuNs();
+        work();
+        timing.longestStepMs = std::max(timing.longestStepMs, double(clock.nsecsElapsed() - startNs) / 1e6);
+        timing.longestWorkMs = std::max(timing.longestWorkMs, double(threadCpuNs() - cpuNs) / 1e6);
+    };
+    measured(step);
     for (int turn = 0; turn < 4; ++turn)
-        QApplication::processEvents();
-    return double(clock.nsecsElapsed()) / 1e6;
+        measured([] { QApplication::processEvents(); });
+    timing.totalMs = double(clock.nsecsElapsed()) / 1e6;
+    return timing;
 }
 
 // The sidebar and the filter pane and, beside them in the same window, plain views of the
@@ -207,9 +225,17 @@ struct Window {
     QListView* barePane;
 };
 
-void report(benchmark::State& run, double longest)
+// The longest of our steps: the bare views are only the yardstick of a ratio.
+void report(benchmark::State& run, const Timing& longest)
 {
-    run.counters["longest_stall_ms"] = longest;
+    run.counters["longest_stall_ms"] = longest.longestStepMs;
+    run.counters["longest_gui_work_ms"] = longest.longestWorkMs;
+}
+
+void keepLongest(Timing& longest, const Timing& step)
+{
+    longest.longestStepMs = std::max(longest.longestStepMs, step.longestStepMs);
+    longest.longestWorkMs = std::max(longest.longestWorkMs, step.longestWorkMs);
 }
 
 // Each turn resets the bare rows and then rebuilds the sidebar and the pane, so that both meet
@@ -219,16 +245,16 @@ void RebuildAfterChannelsChanged(benchmark::State& run)
     BenchState data;
     data.state->setSelection(SidebarSelection::latest());
     Window window(*data.state);
-    double longest = 0;
+    Timing longest;
     double bareTotal = 0;
     double rebuildTotal = 0;
     for (auto _ : run) {
-        const double bareMs = timed([&] { window.resetBareRows(*data.state); });
-        const double rebuildMs = timed([] { NotificationCenter::shared().post(NotificationName::channelsChanged); });
-        run.SetIterationTime(rebuildMs / 1000);
-        bareTotal += bareMs;
-        rebuildTotal += rebuildMs;
-        longest = std::max({ longest, bareMs, rebuildMs });
+        const Timing bare = timed([&] { window.resetBareRows(*data.state); });
+        const Timing rebuild = timed([] { NotificationCenter::shared().post(NotificationName::channelsChanged); });
+        run.SetIterationTime(rebuild.totalMs / 1000);
+        bareTotal += bare.totalMs;
+        rebuildTotal += rebuild.totalMs;
+        keepLongest(longest, rebuild);
     }
     report(run, longest);
     run.counters["bare_reset_ms"] = bareTotal / double(run.iterations());
@@ -239,13 +265,13 @@ void ApplySelection(benchmark::State& run)
 {
     BenchState data;
     Window window(*data.state);
-    double longest = 0;
+    Timing longest;
     qint64 channel = subscribedCount + 1;
     for (auto _ : run) {
         channel = channel == channelCount ? subscribedCount + 1 : channel + 1;
-        const double ms = timed([&] { data.state->setSelection(SidebarSelection::channel(channel)); });
-        run.SetIterationTime(ms / 1000);
-        longest = std::max(longest, ms);
+        const Timing selection = timed([&] { data.state->setSelection(SidebarSelection::channel(channel)); });
+        run.SetIterationTime(selection.totalMs / 1000);
+        keepLongest(longest, selection);
     }
     report(run, longest);
 }

@@ -5,8 +5,9 @@
 #include <QNetworkReply>
 #include <QPromise>
 
-ImageFetcher::ImageFetcher(std::unique_ptr<QNetworkAccessManager> session, qint64 byteLimit)
+ImageFetcher::ImageFetcher(std::unique_ptr<QNetworkAccessManager> session, RequestFor requestFor, qint64 byteLimit)
     : m_session(session.release())
+    , m_requestFor(std::move(requestFor))
     , m_byteLimit(byteLimit)
 {
     m_thread.setObjectName(QStringLiteral("image-fetcher"));
@@ -22,14 +23,14 @@ ImageFetcher::~ImageFetcher()
     m_thread.wait();
 }
 
-QFuture<std::optional<QByteArray>> ImageFetcher::fetch(const QNetworkRequest& request)
+QFuture<std::optional<QByteArray>> ImageFetcher::fetch(const QUrl& url)
 {
     using Body = std::optional<QByteArray>;
     auto promise = std::make_shared<QPromise<Body>>();
     promise->start();
     QFuture<Body> future = promise->future();
-    QMetaObject::invokeMethod(m_session, [session = m_session, request, promise, limit = m_byteLimit] {
-        QNetworkReply* reply = session->get(request);
+    QMetaObject::invokeMethod(m_session, [session = m_session, requestFor = m_requestFor, url, promise, limit = m_byteLimit] {
+        QNetworkReply* reply = session->get(requestFor(url));
         QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, limit](qint64 received, qint64 total) {
             if (received > limit || total > limit)
                 reply->abort();
@@ -52,8 +53,8 @@ QFuture<std::optional<QByteArray>> ImageFetcher::fetch(const QNetworkRequest& re
 
 void ImageFetcher::forget(const QUrl& url)
 {
-    QMetaObject::invokeMethod(m_session, [session = m_session, url] {
+    QMetaObject::invokeMethod(m_session, [session = m_session, requestFor = m_requestFor, url] {
         if (QAbstractNetworkCache* cache = session->cache())
-            cache->remove(url);
+            cache->remove(requestFor(url).url());
     });
 }

@@ -91,7 +91,8 @@ ImageLoader::ImageLoader(std::unique_ptr<QNetworkAccessManager> session, std::un
 {
     if (!session)
         session = makeSession(cacheFolder(QStringLiteral("image-http")));
-    m_fetcher = std::make_unique<ImageFetcher>(std::move(session), downloadByteLimit);
+    m_fetcher = std::make_unique<ImageFetcher>(
+        std::move(session), [](const QUrl& url) { return imageRequest(wireAddress(url)); }, downloadByteLimit);
 }
 
 ImageLoader::~ImageLoader() = default;
@@ -121,6 +122,28 @@ QCoro::Task<QImage> ImageLoader::image(QUrl url, bool cacheArticle)
     if (!m_inFlight.contains(url))
         flight = startDownload(url, cacheArticle);
     co_return co_await flight;
+}
+
+QFuture<void> ImageLoader::startTurn()
+{
+    auto waiting = std::make_shared<QPromise<void>>();
+    waiting->start();
+    m_waitingLoads.push_back(waiting);
+    if (!std::exchange(m_batchQueued, true))
+        QMetaObject::invokeMethod(this, &ImageLoader::startWaitingLoads, Qt::QueuedConnection);
+    return waiting->future();
+}
+
+void ImageLoader::startWaitingLoads()
+{
+    // Events posted now are delivered in the next turn: each batch gets a turn of its own.
+    for (int started = 0; started < startsPerTurn && !m_waitingLoads.empty(); ++started) {
+        m_waitingLoads.front()->finish();
+        m_waitingLoads.pop_front();
+    }
+    m_batchQueued = !m_waitingLoads.empty();
+    if (m_batchQueued)
+        QMetaObject::invokeMethod(this, &ImageLoader::startWaitingLoads, Qt::QueuedConnection);
 }
 
 QFuture<QImage> ImageLoader::startDownload(const QUrl& url, bool cacheArticle)
@@ -153,14 +176,17 @@ QCoro::Task<QImage> ImageLoader::download(QPointer<ImageLoader> loader, QUrl url
     // Only web addresses are fetched: never local files, resources or inline data.
     if (url.scheme() != u"http" && url.scheme() != u"https")
         co_return QImage();
+    QFuture<void> turn = loader->startTurn();
+    co_await turn;
+    if (!loader)
+        co_return QImage();
     if (ArticleImageCache* disk = loader->m_articleCache.get()) {
         QFuture<QImage> reading = disk->imageInBackground(cacheKey(url));
         QImage stored = co_await reading;
         if (!stored.isNull() || !loader)
             co_return stored;
     }
-    const QUrl address = wireAddress(url);
-    QFuture<std::optional<QByteArray>> fetching = loader->m_fetcher->fetch(imageRequest(address));
+    QFuture<std::optional<QByteArray>> fetching = loader->m_fetcher->fetch(url);
     const std::optional<QByteArray> body = co_await fetching;
     if (!loader || !body)
         co_return QImage();
@@ -171,7 +197,7 @@ QCoro::Task<QImage> ImageLoader::download(QPointer<ImageLoader> loader, QUrl url
         co_return QImage();
     if (decoded.isNull()) {
         // Served from the HTTP cache, a broken answer would stay broken until it expired.
-        loader->m_fetcher->forget(address);
+        loader->m_fetcher->forget(url);
         co_return QImage();
     }
     if (cacheArticle && loader->m_articleCache && decoded.width() >= articleMinWidth && decoded.height() >= articleMinHeight)
@@ -189,6 +215,10 @@ QCoro::Task<QImage> ImageLoader::favicon(QUrl url)
     // The disk read runs on the cache's queue, so that many favicons can load without
     // holding up the GUI thread.
     if (m_faviconCache) {
+        QFuture<void> turn = startTurn();
+        co_await turn;
+        if (!self)
+            co_return QImage();
         QFuture<QImage> reading = m_faviconCache->imageInBackground(cacheKey(url));
         QImage stored = co_await reading;
         if (!self)

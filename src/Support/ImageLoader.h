@@ -7,10 +7,12 @@
 #include <QHash>
 #include <QImage>
 #include <QObject>
+#include <QPromise>
 #include <QPointer>
 #include <QSet>
 #include <QThreadPool>
 #include <QUrl>
+#include <deque>
 #include <memory>
 #include <optional>
 
@@ -23,7 +25,9 @@ class QNetworkAccessManager;
 // Holds decoded images in memory, downloads each address at most once at a time through an
 // HTTP session of its own, and ties in the favicon and article-image disk caches. Never
 // reports an error: a failure gives a null image and is not remembered. GUI thread only;
-// the HTTP session runs on a thread of its own and decoding on worker threads.
+// the HTTP session runs on a thread of its own and decoding on worker threads. Loads start a
+// few at a time, one batch per turn of the event loop, so that a view asking for hundreds of
+// pictures at once never holds up the GUI thread for a frame.
 class ImageLoader : public QObject {
     Q_OBJECT
 public:
@@ -35,6 +39,8 @@ public:
     static constexpr qint64 httpCacheBytes = 128 * 1024 * 1024;
     static constexpr int articleMinWidth = 400;
     static constexpr int articleMinHeight = 200;
+    // Loads that start in one turn of the event loop; the others wait for later turns.
+    static constexpr int startsPerTurn = 8;
 
     // The loader of the whole program, with its disk caches in their default folders; it goes
     // with the application object.
@@ -69,6 +75,10 @@ public:
     ArticleImageCache* articleCache() const { return m_articleCache.get(); }
 
 private:
+    // Finishes when the load that asks may start: in this turn's batch or a later one. Dropped
+    // unfinished when the loader goes.
+    QFuture<void> startTurn();
+    void startWaitingLoads();
     QFuture<QImage> startDownload(const QUrl& url, bool cacheArticle);
     QCoro::Task<QImage> fetch(QUrl url, bool cacheArticle);
     // Disk, then network; `loader` may die at any suspension.
@@ -81,5 +91,7 @@ private:
     std::unique_ptr<FaviconCache> m_faviconCache;
     std::unique_ptr<ArticleImageCache> m_articleCache;
     QSet<QUrl> m_savedFavicons;
+    std::deque<std::shared_ptr<QPromise<void>>> m_waitingLoads;
+    bool m_batchQueued = false;
     QThreadPool m_decoders;
 };

@@ -23,6 +23,11 @@ QCoro::Task<Body> bodyOf(QFuture<Body> fetching)
     co_return co_await fetching;
 }
 
+QNetworkRequest plainRequest(const QUrl& url)
+{
+    return QNetworkRequest(url);
+}
+
 // Notes the thread that creates each request.
 class ThreadNotingSession : public QNetworkAccessManager {
 public:
@@ -58,9 +63,9 @@ TEST(ImageFetcher, GivesTheBodiesOfSuccessfulResponsesOnly)
         { server.url(QStringLiteral("/broken")), std::nullopt },
         { refused, std::nullopt },
     };
-    ImageFetcher fetcher(std::make_unique<QNetworkAccessManager>(), 1024);
+    ImageFetcher fetcher(std::make_unique<QNetworkAccessManager>(), plainRequest, 1024);
     for (const auto& c : cases)
-        EXPECT_EQ(await(bodyOf(fetcher.fetch(QNetworkRequest(c.url)))), c.expected) << c.url.toString().toStdString();
+        EXPECT_EQ(await(bodyOf(fetcher.fetch(c.url))), c.expected) << c.url.toString().toStdString();
 }
 
 TEST(ImageFetcher, CutsOffBodiesOverTheLimit)
@@ -68,21 +73,27 @@ TEST(ImageFetcher, CutsOffBodiesOverTheLimit)
     StaticHttpServer server;
     server.serve(QStringLiteral("/limit"), { QByteArray(100, 'a'), "image/png" });
     server.serve(QStringLiteral("/over"), { QByteArray(101, 'a'), "image/png" });
-    ImageFetcher fetcher(std::make_unique<QNetworkAccessManager>(), 100);
-    EXPECT_EQ(await(bodyOf(fetcher.fetch(QNetworkRequest(server.url(QStringLiteral("/limit")))))), QByteArray(100, 'a'));
-    EXPECT_EQ(await(bodyOf(fetcher.fetch(QNetworkRequest(server.url(QStringLiteral("/over")))))), std::nullopt);
+    ImageFetcher fetcher(std::make_unique<QNetworkAccessManager>(), plainRequest, 100);
+    EXPECT_EQ(await(bodyOf(fetcher.fetch(server.url(QStringLiteral("/limit"))))), QByteArray(100, 'a'));
+    EXPECT_EQ(await(bodyOf(fetcher.fetch(server.url(QStringLiteral("/over"))))), std::nullopt);
 }
 
-TEST(ImageFetcher, RequestsLeaveTheCallersThread)
+TEST(ImageFetcher, RequestsAreSetUpAndSentOffTheCallersThread)
 {
     StaticHttpServer server;
     server.serve(QStringLiteral("/a"), { "a", "image/png" });
     auto session = std::make_unique<ThreadNotingSession>();
     ThreadNotingSession* noting = session.get();
-    ImageFetcher fetcher(std::move(session), 1024);
-    EXPECT_EQ(await(bodyOf(fetcher.fetch(QNetworkRequest(server.url(QStringLiteral("/a")))))), QByteArray("a"));
-    EXPECT_NE(noting->requestThread.load(), nullptr);
-    EXPECT_NE(noting->requestThread.load(), QThread::currentThread());
+    std::atomic<QThread*> setUpThread = nullptr;
+    ImageFetcher fetcher(std::move(session), [&setUpThread](const QUrl& url) {
+        setUpThread = QThread::currentThread();
+        return QNetworkRequest(url);
+    }, 1024);
+    EXPECT_EQ(await(bodyOf(fetcher.fetch(server.url(QStringLiteral("/a"))))), QByteArray("a"));
+    for (QThread* thread : { setUpThread.load(), noting->requestThread.load() }) {
+        EXPECT_NE(thread, nullptr);
+        EXPECT_NE(thread, QThread::currentThread());
+    }
 }
 
 TEST(ImageFetcher, FetchesStillRunningAtTheEndFail)
@@ -91,10 +102,10 @@ TEST(ImageFetcher, FetchesStillRunningAtTheEndFail)
     QTcpServer silent;
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
     const QUrl url(QStringLiteral("http://127.0.0.1:%1/slow.png").arg(silent.serverPort()));
-    auto fetcher = std::make_unique<ImageFetcher>(std::make_unique<QNetworkAccessManager>(), 1024);
-    QFuture<Body> answered = fetcher->fetch(QNetworkRequest(url));
+    auto fetcher = std::make_unique<ImageFetcher>(std::make_unique<QNetworkAccessManager>(), plainRequest, 1024);
+    QFuture<Body> answered = fetcher->fetch(url);
     ASSERT_TRUE(waitUntil([&] { return silent.hasPendingConnections(); }));
-    QFuture<Body> queued = fetcher->fetch(QNetworkRequest(url));
+    QFuture<Body> queued = fetcher->fetch(url);
     fetcher.reset();
     for (QFuture<Body>* future : { &answered, &queued }) {
         ASSERT_TRUE(waitUntil([&] { return future->isFinished(); }, 2000));

@@ -92,6 +92,23 @@ TEST_F(ImageLoaderTest, ConcurrentRequestsForOneAddressShareOneDownload)
     EXPECT_EQ(server.requestCount(QStringLiteral("/a.png")), 1);
 }
 
+TEST_F(ImageLoaderTest, LoadsAskedForAllAtOnceStartInTurnsAndAllArrive)
+{
+    // More loads than start in one turn, favicons and images mixed: each waits for its turn
+    // and none is lost in the queue.
+    constexpr int count = 3 * ImageLoader::startsPerTurn + 1;
+    auto loader = startRun();
+    std::vector<QCoro::Task<QImage>> loads;
+    for (int i = 0; i < count; ++i) {
+        const QUrl url = picture(QStringLiteral("/many-%1.png").arg(i), solidImage(10 + i, 10));
+        loads.push_back(i % 2 ? loader->favicon(url) : loader->image(url));
+    }
+    for (int i = 0; i < count; ++i) {
+        EXPECT_EQ(await(std::move(loads[size_t(i)])).width(), 10 + i) << i;
+        EXPECT_EQ(server.requestCount(QStringLiteral("/many-%1.png").arg(i)), 1) << i;
+    }
+}
+
 TEST_F(ImageLoaderTest, FailuresGiveNoImageAndAreNotRemembered)
 {
     struct Case {

@@ -21,6 +21,12 @@ AntialiasedLabel* AntialiasedLabel::wrapping(const QString& text, QWidget* paren
     return label;
 }
 
+QFont AntialiasedLabel::smoothed(QFont font)
+{
+    font.setStyleStrategy(grayscaleAntialiasing);
+    return font;
+}
+
 void AntialiasedLabel::changeEvent(QEvent* event)
 {
     QLabel::changeEvent(event);
@@ -33,7 +39,5 @@ void AntialiasedLabel::applySmoothing()
     // Setting the font sends another font change; it stops here once the strategy is set.
     if (font().styleStrategy() == grayscaleAntialiasing)
         return;
-    QFont smoothed = font();
-    smoothed.setStyleStrategy(grayscaleAntialiasing);
-    setFont(smoothed);
+    setFont(smoothed(font()));
 }

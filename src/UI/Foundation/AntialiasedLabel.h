@@ -11,6 +11,8 @@ public:
     explicit AntialiasedLabel(const QString& text = QString(), QWidget* parent = nullptr);
     // A label that wraps its text at word boundaries.
     static AntialiasedLabel* wrapping(const QString& text, QWidget* parent = nullptr);
+    // `font` drawn the way these labels draw it, for text painted without a label.
+    static QFont smoothed(QFont font);
 
 protected:
     void changeEvent(QEvent* event) override;

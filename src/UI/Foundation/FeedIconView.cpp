@@ -37,32 +37,40 @@ void FeedIconView::setTintColor(const QColor& color)
 void FeedIconView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF bounds = rect();
-    const qreal radius = cornerRadius();
-    QPainterPath outline;
-    outline.addRoundedRect(bounds, radius, radius);
-    if (m_circular)
-        painter.setClipPath(outline);
-    if (hasBacking())
-        painter.fillPath(outline, Qt::white);
-
     const QSizeF natural = m_template ? m_template->size() : QSizeF(m_image.deviceIndependentSize());
-    if (!natural.isEmpty()) {
-        const QSizeF fitted = natural.scaled(bounds.size(), Qt::KeepAspectRatio);
-        const QRectF target(bounds.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted);
+    paint(painter, rect(), natural, m_circular, hasBacking(), [&](const QRectF& target) {
         if (m_template)
             m_template->paint(painter, target, m_tint.value_or(palette().color(QPalette::WindowText)));
         else
             painter.drawImage(target, m_image);
+    });
+}
+
+void FeedIconView::paint(QPainter& painter, const QRectF& bounds, QSizeF natural, bool circular, bool backing,
+    const std::function<void(const QRectF& target)>& drawPicture)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const qreal radius = circular ? std::min(bounds.width(), bounds.height()) / 2.0 : 0.0;
+    QPainterPath outline;
+    outline.addRoundedRect(bounds, radius, radius);
+    if (circular)
+        painter.setClipPath(outline, Qt::IntersectClip);
+    if (backing)
+        painter.fillPath(outline, Qt::white);
+
+    if (!natural.isEmpty()) {
+        const QSizeF fitted = natural.scaled(bounds.size(), Qt::KeepAspectRatio);
+        drawPicture(QRectF(bounds.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted));
     }
 
-    if (const qreal border = borderWidth(); border > 0) {
+    if (backing) {
         painter.setClipping(false);
-        painter.setPen(QPen(borderColor(), border));
-        const qreal inset = border / 2;
+        painter.setPen(QPen(borderColor(), ringWidth));
+        const qreal inset = ringWidth / 2;
         const QRectF ring = bounds.adjusted(inset, inset, -inset, -inset);
         painter.drawRoundedRect(ring, radius - inset, radius - inset);
     }
+    painter.restore();
 }

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 // The view of favicons and other small icons, scaled to fit. With the circular crop (the
@@ -29,9 +30,16 @@ public:
     // full-colour pictures get the white backing and its ring, never tinted symbols.
     qreal cornerRadius() const { return m_circular ? std::min(width(), height()) / 2.0 : 0.0; }
     bool hasBacking() const { return m_circular && !m_image.isNull(); }
-    qreal borderWidth() const { return hasBacking() ? 0.5 : 0.0; }
+    qreal borderWidth() const { return hasBacking() ? ringWidth : 0.0; }
 
+    static constexpr qreal ringWidth = 0.5;
     static QColor borderColor() { return QColor(0, 0, 0, 46); }
+
+    // Draws an icon into `bounds` as the view does: with the circular crop clipped to a circle,
+    // on the white backing with its ring when `backing`, the picture of `natural` size fitted
+    // and centred by `drawPicture(target)`. For rows that paint their icons without a view.
+    static void paint(QPainter& painter, const QRectF& bounds, QSizeF natural, bool circular, bool backing,
+        const std::function<void(const QRectF& target)>& drawPicture);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

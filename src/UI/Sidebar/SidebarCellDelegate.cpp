@@ -1,12 +1,9 @@
 #include "UI/Sidebar/SidebarCellDelegate.h"
 
-#include "UI/Sidebar/SidebarCellView.h"
-
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QHelpEvent>
 #include <QPainter>
-#include <QPixmapCache>
 #include <QToolTip>
 
 SidebarCellDelegate::SidebarCellDelegate(QAbstractItemView& view, CellFor cellFor, ImageLoader* images)
@@ -24,11 +21,8 @@ SidebarCellView& SidebarCellDelegate::dequeue(const QString& identifier)
 {
     if (const auto kept = m_cells.find(identifier); kept != m_cells.end())
         return *kept->second;
-    // Shown, but off screen: it and its parts then draw when rendered into a row.
     auto cell = std::make_unique<SidebarCellView>(m_images);
     cell->setObjectName(identifier);
-    cell->setAttribute(Qt::WA_DontShowOnScreen);
-    cell->show();
     connect(cell.get(), &SidebarCellView::faviconLoaded, this, [this] {
         if (m_view)
             m_view->viewport()->update();
@@ -50,23 +44,17 @@ void SidebarCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     style->drawPrimitive(QStyle::PE_PanelItemViewItem, &option, painter, option.widget);
 
     const bool emphasized = option.state.testFlag(QStyle::State_Selected) && option.state.testFlag(QStyle::State_Active);
-    view->setBackgroundStyle(emphasized ? SidebarCellView::BackgroundStyle::emphasized
-                                        : SidebarCellView::BackgroundStyle::normal);
     // The row's content keeps clear of the list's edges, as in a source list.
     const QRect content = option.rect.adjusted(horizontalInset, 0, -horizontalInset, 0);
-    view->resize(content.size());
-    // Drawing a cell's widgets is slow; a row drawn before is drawn again from its picture.
-    const qreal ratio = painter->device()->devicePixelRatioF();
-    const QString key = QStringLiteral("SidebarCell") + QString::number(ratio) + view->drawingKey();
-    QPixmap picture;
-    if (!QPixmapCache::find(key, &picture)) {
-        picture = QPixmap(content.size() * ratio);
-        picture.setDevicePixelRatio(ratio);
-        picture.fill(Qt::transparent);
-        view->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
-        QPixmapCache::insert(key, picture);
+    const QString key = view->layoutKey(content.size());
+    SidebarCellView::Layout* layout = m_layouts.object(key);
+    if (!layout) {
+        layout = new SidebarCellView::Layout(view->layout(content.size()));
+        m_layouts.insert(key, layout);
     }
-    painter->drawPixmap(content.topLeft(), picture);
+    view->paint(*painter, content.topLeft(), *layout,
+        view->colors(option.palette,
+            emphasized ? SidebarCellView::BackgroundStyle::emphasized : SidebarCellView::BackgroundStyle::normal));
 }
 
 QSize SidebarCellDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const

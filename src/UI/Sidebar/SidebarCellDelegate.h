@@ -1,5 +1,8 @@
 #pragma once
 
+#include "UI/Sidebar/SidebarCellView.h"
+
+#include <QCache>
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <functional>
@@ -8,11 +11,11 @@
 
 class ImageLoader;
 class QAbstractItemView;
-class SidebarCellView;
 
 // Draws the rows of a navigation list with SidebarCellViews. The host picks and configures
 // the cell of each row in `cellFor` (usually with dequeue()); a row without a cell draws
-// nothing. Cells are kept per identifier and reused for every row that asks for it.
+// nothing. Cells are kept per identifier and reused for every row that asks for it; each
+// paints its row straight onto the list, placed by a layout kept for rows that look alike.
 class SidebarCellDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -20,6 +23,8 @@ public:
 
     static constexpr int defaultRowHeight = 28;
     static constexpr int horizontalInset = 8;
+    // Layouts kept: more than the rows of a long list on a tall screen.
+    static constexpr int layoutCacheSize = 4096;
 
     // Installs itself as `view`'s delegate. `images` absent: the shared image loader.
     SidebarCellDelegate(QAbstractItemView& view, CellFor cellFor, ImageLoader* images = nullptr);
@@ -45,6 +50,7 @@ private:
     CellFor m_cellFor;
     ImageLoader* m_images;
     int m_rowHeight = defaultRowHeight;
-    // Windows of their own that never reach the screen, so that they never draw over the list.
     std::unordered_map<QString, std::unique_ptr<SidebarCellView>> m_cells;
+    // By the cells' layout keys: laying out a title measures its text.
+    mutable QCache<QString, SidebarCellView::Layout> m_layouts { layoutCacheSize };
 };

@@ -5,12 +5,11 @@
 #include "Support/Theme.h"
 #include "UI/Foundation/AntialiasedLabel.h"
 #include "UI/Foundation/FeedIconView.h"
-#include "UI/Sidebar/SidebarTitleLabel.h"
-#include "UI/Sidebar/UnreadDotView.h"
 
-#include <QApplication>
-#include <QEvent>
 #include <QFontDatabase>
+#include <QHash>
+#include <QPainter>
+#include <QPalette>
 #include <QPointer>
 
 namespace {
@@ -23,47 +22,35 @@ constexpr int sidebarCellCountSpacing = 8;
 constexpr qreal sidebarCellTitleSize = 13;
 constexpr qreal sidebarCellGroupTitleSize = 11;
 
-void sidebarCellSetTextColor(QWidget& widget, const QColor& color)
+// A symbol in one colour, drawn once for each size, colour and screen and kept: rows share a
+// handful of them.
+const QImage& sidebarCellSymbol(AppIcon icon, int size, const QColor& tint, qreal ratio)
 {
-    QPalette palette = widget.palette();
-    palette.setColor(QPalette::WindowText, color);
-    widget.setPalette(palette);
+    static QHash<QString, QImage> drawn;
+    const QString key = AppIcons::rawValue(icon) + u' ' + QString::number(size) + u' '
+        + tint.name(QColor::HexArgb) + u' ' + QString::number(ratio);
+    auto found = drawn.find(key);
+    if (found == drawn.end())
+        found = drawn.insert(key, AppIcons::image(icon, std::nullopt, size).render(tint, ratio));
+    return *found;
+}
+
+void sidebarCellDrawSymbol(QPainter& painter, const QRect& bounds, AppIcon icon, const QColor& tint, bool circular)
+{
+    const QImage& symbol = sidebarCellSymbol(icon, bounds.width(), tint, painter.device()->devicePixelRatioF());
+    FeedIconView::paint(painter, bounds, symbol.deviceIndependentSize(), circular, false,
+        [&](const QRectF& target) { painter.drawImage(target, symbol); });
 }
 } // namespace
 
-SidebarCellView::SidebarCellView(ImageLoader* images, QWidget* parent)
-    : QWidget(parent)
-    , m_icon(new FeedIconView(this))
-    , m_title(new SidebarTitleLabel(this))
-    , m_privateBadge(new FeedIconView(this))
-    , m_countLabel(new AntialiasedLabel(QString(), this))
-    , m_indicator(new UnreadDotView(this))
+SidebarCellView::SidebarCellView(ImageLoader* images, QObject* parent)
+    : QObject(parent)
     , m_images(images)
 {
-    build();
-}
-
-void SidebarCellView::build()
-{
-    m_icon->setFixedSize(iconSize, iconSize);
-
-    m_title->applyFont(Theme::ui(sidebarCellTitleSize));
-
-    m_privateBadge->setUsesCircularCrop(false);
-    m_privateBadge->setFixedSize(sidebarCellBadgeSize, sidebarCellBadgeSize);
-    m_privateBadge->setTemplateImage(AppIcons::image(AppIcon::lock, std::nullopt, sidebarCellBadgeSize));
-    m_privateBadge->hide();
-
+    m_title.applyFont(Theme::ui(sidebarCellTitleSize));
     QFont countFont = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     countFont.setPixelSize(11);
-    m_countLabel->setFont(countFont);
-    m_countLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_countLabel->hide();
-
-    m_indicator->setFixedSize(sidebarCellDotSize, sidebarCellDotSize);
-    m_indicator->hide();
-
-    updateTextColor();
+    m_countFont = AntialiasedLabel::smoothed(countFont);
 }
 
 void SidebarCellView::configure(const QString& title, AppIcon icon, const std::optional<QUrl>& faviconURL,
@@ -72,168 +59,152 @@ void SidebarCellView::configure(const QString& title, AppIcon icon, const std::o
     m_faviconURL = faviconURL;
     m_isGroup = false;
     m_titleLeading = rowTitleLeading;
-    m_icon->show();
+    m_circular = icon == AppIcon::rss || faviconURL.has_value();
+    m_symbol = isPublic ? AppIcon::group : icon;
+    m_favicon = QImage();
 
-    m_icon->setUsesCircularCrop(icon == AppIcon::rss || faviconURL.has_value());
-    if (const AppIcon shown = isPublic ? AppIcon::group : icon; m_shownIcon != shown) {
-        m_icon->setTemplateImage(AppIcons::image(shown, std::nullopt, iconSize));
-        m_shownIcon = shown;
-        m_shownFavicon.reset();
-    }
-    m_icon->setTintColor(Theme::gray(9).resolve(palette()));
-
-    m_title->setText(title);
-    m_title->setMinimumWeight(showsIndicator ? std::optional<QFont::Weight>(QFont::Medium) : std::nullopt);
-    m_title->applyFont(Theme::ui(sidebarCellTitleSize));
+    m_title.setText(title);
+    m_title.setMinimumWeight(showsIndicator ? std::optional<QFont::Weight>(QFont::Medium) : std::nullopt);
+    m_title.applyFont(Theme::ui(sidebarCellTitleSize));
 
     updatePrivateBadge(isPrivate || isNewsletter, isNewsletter);
     updateCount(count ? std::optional<QString>(QString::number(*count)) : std::nullopt);
-    m_indicator->setVisible(showsIndicator);
-
-    updateTextColor();
-    setToolTip(QString());
-    setAccessibleName(QString());
+    m_showsIndicator = showsIndicator;
+    m_toolTip.clear();
+    m_accessibleName.clear();
 
     if (faviconURL)
         showFavicon(*faviconURL);
-    layoutParts();
 }
 
 void SidebarCellView::configureGroup(const QString& title)
 {
     m_faviconURL.reset();
+    m_favicon = QImage();
     m_isGroup = true;
     m_titleLeading = groupTitleLeading;
-    m_icon->hide();
-    m_title->setText(title);
-    m_title->setMinimumWeight(std::nullopt);
-    m_title->applyFont(Theme::ui(sidebarCellGroupTitleSize, QFont::DemiBold));
+    m_title.setText(title);
+    m_title.setMinimumWeight(std::nullopt);
+    m_title.applyFont(Theme::ui(sidebarCellGroupTitleSize, QFont::DemiBold));
     updatePrivateBadge(false, false);
     updateCount(std::nullopt);
-    m_indicator->hide();
-    updateTextColor();
-    setToolTip(QString());
-    setAccessibleName(QString());
-    layoutParts();
+    m_showsIndicator = false;
+    m_toolTip.clear();
+    m_accessibleName.clear();
 }
 
 void SidebarCellView::updateCount(const std::optional<QString>& text)
 {
-    m_countLabel->setText(text.value_or(QString()));
-    m_countLabel->setVisible(text.has_value());
-    layoutParts();
+    m_count = text;
 }
 
 void SidebarCellView::updatePrivateBadge(bool shown, bool isNewsletter)
 {
-    if (isNewsletter != m_isNewsletterBadge) {
-        m_isNewsletterBadge = isNewsletter;
-        m_privateBadge->setTemplateImage(
-            AppIcons::image(isNewsletter ? AppIcon::envelope : AppIcon::lock, std::nullopt, sidebarCellBadgeSize));
-    }
-    m_privateBadge->setVisible(shown);
-    m_title->setAccessibleName(shown
-            ? m_title->text() + QStringLiteral(", ")
+    m_isNewsletterBadge = isNewsletter;
+    m_showsBadge = shown;
+    m_title.setAccessibleName(shown
+            ? m_title.text() + QStringLiteral(", ")
                 + (isNewsletter ? QStringLiteral("Newsletter") : QStringLiteral("Private subscription"))
-            : m_title->text());
-    layoutParts();
+            : m_title.text());
 }
 
-void SidebarCellView::updateTextColor()
+SidebarCellView::Layout SidebarCellView::layout(QSize size) const
 {
-    const QPalette& colors = palette();
-    if (m_backgroundStyle == BackgroundStyle::emphasized) {
-        const QColor selected = colors.color(QPalette::Active, QPalette::HighlightedText);
-        sidebarCellSetTextColor(*m_title, selected);
-        m_privateBadge->setTintColor(selected);
-        sidebarCellSetTextColor(*m_countLabel, selected);
-        m_indicator->setColor(selected);
-        return;
-    }
-    sidebarCellSetTextColor(*m_title, Theme::gray(m_isGroup ? 10 : 12).resolve(colors));
-    m_privateBadge->setTintColor(Theme::gray(9).resolve(colors));
-    sidebarCellSetTextColor(*m_countLabel, Theme::gray(10).resolve(colors));
-    m_indicator->setColor(Theme::unreadIndicator().resolve(colors));
-}
-
-QString SidebarCellView::drawingKey() const
-{
-    const QString icon = m_isGroup ? QString()
-        : m_shownIcon              ? AppIcons::rawValue(*m_shownIcon)
-                                   : m_shownFavicon.value_or(QUrl()).toString();
-    const auto colorOf = [](const QWidget* part) { return part->palette().color(QPalette::WindowText).name(QColor::HexArgb); };
-    return QStringList { QString::number(width()), QString::number(height()), QString::number(int(m_backgroundStyle)),
-        icon, m_icon->usesCircularCrop() ? QStringLiteral("o") : QStringLiteral("s"),
-        m_isNewsletterBadge ? QStringLiteral("n") : QStringLiteral("l"),
-        m_privateBadge->isHidden() ? QString() : QStringLiteral("b"), m_indicator->isHidden() ? QString() : m_indicator->color().name(),
-        m_countLabel->isHidden() ? QString() : m_countLabel->text(), colorOf(m_title), colorOf(m_countLabel),
-        m_title->font().key(), m_title->text() }
-        .join(QChar(0x1f));
-}
-
-void SidebarCellView::setBackgroundStyle(BackgroundStyle style)
-{
-    m_backgroundStyle = style;
-    updateTextColor();
-}
-
-void SidebarCellView::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
-        updateTextColor();
-}
-
-void SidebarCellView::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    layoutParts();
-}
-
-void SidebarCellView::layoutParts()
-{
-    const int w = width();
-    const int h = height();
+    const int w = size.width();
+    const int h = size.height();
     auto centred = [h](int x, int width, int height) { return QRect(x, (h - height) / 2, width, height); };
 
-    m_icon->setGeometry(centred(0, iconSize, iconSize));
+    Layout placed;
+    if (showsIcon())
+        placed.icon = centred(0, iconSize, iconSize);
 
     int titleLimit = w - sidebarCellTrailingInset;
-    if (!m_countLabel->isHidden()) {
-        const int countWidth = m_countLabel->sizeHint().width();
+    if (m_count) {
+        const int countWidth = QFontMetrics(m_countFont)
+                                   .boundingRect(QRect(0, 0, 2000, 2000), Qt::AlignRight | Qt::AlignVCenter, *m_count)
+                                   .width();
         const int countLeft = w - sidebarCellTrailingInset - countWidth;
-        m_countLabel->setGeometry(centred(countLeft, countWidth, h));
+        placed.count = centred(countLeft, countWidth, h);
         titleLimit = countLeft - sidebarCellCountSpacing;
     }
     // The badge and the dot follow the title and must fit before the trailing edge.
     int trailingParts = 0;
-    if (!m_privateBadge->isHidden())
+    if (m_showsBadge)
         trailingParts += sidebarCellSpacing + sidebarCellBadgeSize;
-    if (!m_indicator->isHidden())
+    if (m_showsIndicator)
         trailingParts += sidebarCellSpacing + sidebarCellDotSize;
-    const int natural = m_title->fontMetrics().horizontalAdvance(m_title->text()) + 1;
+    const QFontMetrics titleMetrics(m_title.font());
+    const int natural = titleMetrics.horizontalAdvance(m_title.text()) + 1;
     const int titleWidth = std::max(0, std::min(natural, std::min(titleLimit, w - sidebarCellTrailingInset - trailingParts) - m_titleLeading));
-    m_title->setGeometry(centred(m_titleLeading, titleWidth, h));
+    placed.title = centred(m_titleLeading, titleWidth, h);
+    placed.titleText = titleMetrics.elidedText(m_title.text(), Qt::ElideRight, titleWidth);
 
     int x = m_titleLeading + titleWidth;
-    if (!m_privateBadge->isHidden()) {
-        m_privateBadge->setGeometry(centred(x + sidebarCellSpacing, sidebarCellBadgeSize, sidebarCellBadgeSize));
+    if (m_showsBadge) {
+        placed.badge = centred(x + sidebarCellSpacing, sidebarCellBadgeSize, sidebarCellBadgeSize);
         x += sidebarCellSpacing + sidebarCellBadgeSize;
     }
-    if (!m_indicator->isHidden())
-        m_indicator->setGeometry(centred(x + sidebarCellSpacing, sidebarCellDotSize, sidebarCellDotSize));
+    if (m_showsIndicator)
+        placed.indicator = centred(x + sidebarCellSpacing, sidebarCellDotSize, sidebarCellDotSize);
+    return placed;
+}
+
+QString SidebarCellView::layoutKey(QSize size) const
+{
+    return QStringList { QString::number(size.width()), QString::number(size.height()),
+        m_isGroup ? QStringLiteral("g") : QString(), m_showsBadge ? QStringLiteral("b") : QString(),
+        m_showsIndicator ? QStringLiteral("i") : QString(), m_count ? QStringLiteral("c") + *m_count : QString(),
+        m_title.font().key(), m_title.text() }
+        .join(QChar(0x1f));
+}
+
+SidebarCellView::Colors SidebarCellView::colors(const QPalette& palette, BackgroundStyle style) const
+{
+    const QColor icon = Theme::gray(9).resolve(palette);
+    if (style == BackgroundStyle::emphasized) {
+        const QColor selected = palette.color(QPalette::Active, QPalette::HighlightedText);
+        return { icon, selected, selected, selected, selected };
+    }
+    return { icon, Theme::gray(m_isGroup ? 10 : 12).resolve(palette), Theme::gray(9).resolve(palette),
+        Theme::gray(10).resolve(palette), Theme::unreadIndicator().resolve(palette) };
+}
+
+void SidebarCellView::paint(QPainter& painter, QPoint origin, const Layout& layout, const Colors& colors) const
+{
+    painter.save();
+    painter.translate(origin);
+    if (!layout.icon.isEmpty()) {
+        if (showsFavicon()) {
+            FeedIconView::paint(painter, layout.icon, m_favicon.deviceIndependentSize(), m_circular, m_circular,
+                [&](const QRectF& target) { painter.drawImage(target, m_favicon); });
+        } else {
+            sidebarCellDrawSymbol(painter, layout.icon, m_symbol, colors.icon, m_circular);
+        }
+    }
+    painter.setPen(colors.title);
+    painter.setFont(m_title.font());
+    painter.drawText(layout.title, Qt::AlignLeft | Qt::AlignVCenter, layout.titleText);
+    if (!layout.badge.isEmpty())
+        sidebarCellDrawSymbol(painter, layout.badge, m_isNewsletterBadge ? AppIcon::envelope : AppIcon::lock,
+            colors.badge, false);
+    if (!layout.count.isEmpty() && m_count) {
+        painter.setPen(colors.count);
+        painter.setFont(m_countFont);
+        painter.drawText(layout.count, Qt::AlignRight | Qt::AlignVCenter, *m_count);
+    }
+    if (!layout.indicator.isEmpty()) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colors.indicator);
+        painter.drawEllipse(QRectF(layout.indicator));
+    }
+    painter.restore();
 }
 
 void SidebarCellView::showFavicon(const QUrl& url)
 {
-    const QImage cached = images().cachedFavicon(url);
-    if (!cached.isNull()) {
-        m_icon->setImage(cached);
-        m_shownIcon.reset();
-        m_shownFavicon = url;
-        return;
-    }
-    if (!m_loadingFavicons.contains(url) && !m_failedFavicons.contains(url))
+    m_favicon = images().cachedFavicon(url);
+    if (m_favicon.isNull() && !m_loadingFavicons.contains(url) && !m_failedFavicons.contains(url))
         detach(loadFavicon(url));
 }
 
@@ -249,11 +220,8 @@ QCoro::Task<void> SidebarCellView::loadFavicon(QUrl url)
         m_failedFavicons.insert(url);
         co_return;
     }
-    if (m_faviconURL == url) {
-        m_icon->setImage(image);
-        m_shownIcon.reset();
-        m_shownFavicon = url;
-    }
+    if (m_faviconURL == url)
+        m_favicon = image;
     Q_EMIT faviconLoaded();
 }
 

@@ -1,22 +1,18 @@
 #include "UI/Sidebar/SidebarTitleLabel.h"
 
-#include <QApplication>
-#include <QPainter>
+#include "UI/Foundation/AntialiasedLabel.h"
 
-SidebarTitleLabel::SidebarTitleLabel(QWidget* parent)
-    : AntialiasedLabel(QString(), parent)
-    , m_requestedFont(font())
+#include <QApplication>
+
+SidebarTitleLabel::SidebarTitleLabel()
+    : m_font(AntialiasedLabel::smoothed(m_requestedFont))
 {
-    setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 void SidebarTitleLabel::applyFont(const QFont& font)
 {
-    // Reused rows ask for the same font again and again; a font change relayouts the label.
-    if (font == m_requestedFont)
-        return;
     m_requestedFont = font;
-    setFont(weighted(font));
+    m_font = AntialiasedLabel::smoothed(weighted(font));
 }
 
 QFont SidebarTitleLabel::weighted(const QFont& font) const
@@ -34,23 +30,6 @@ QFont SidebarTitleLabel::weighted(const QFont& font) const
 
 void SidebarTitleLabel::setMinimumWeight(std::optional<QFont::Weight> weight)
 {
-    if (weight == m_minimumWeight)
-        return;
     m_minimumWeight = weight;
-    setFont(weighted(m_requestedFont));
-}
-
-QSize SidebarTitleLabel::minimumSizeHint() const
-{
-    // Cut at the tail instead of asking for room.
-    return QSize(0, AntialiasedLabel::minimumSizeHint().height());
-}
-
-void SidebarTitleLabel::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setFont(font());
-    painter.setPen(palette().color(foregroundRole()));
-    const QRect area = contentsRect();
-    painter.drawText(area, int(alignment()), fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
+    applyFont(m_requestedFont);
 }

@@ -1,17 +1,23 @@
 #pragma once
 
-#include "UI/Foundation/AntialiasedLabel.h"
-
 #include <QFont>
+#include <QString>
 #include <optional>
 
-// The title of a navigation row: one line cut at the tail, in a font raised to
-// `minimumWeight` when one is set (rows with unread matches read bolder).
-class SidebarTitleLabel : public AntialiasedLabel {
-    Q_OBJECT
+// The title of a navigation row: one line of plain text, in a font raised to `minimumWeight`
+// when one is set (rows with unread matches read bolder). The row draws it, cut at the tail.
+class SidebarTitleLabel {
 public:
-    explicit SidebarTitleLabel(QWidget* parent = nullptr);
+    SidebarTitleLabel();
 
+    QString text() const { return m_text; }
+    void setText(const QString& text) { m_text = text; }
+    // What assistive technology reads for the title.
+    QString accessibleName() const { return m_accessibleName; }
+    void setAccessibleName(const QString& name) { m_accessibleName = name; }
+
+    // The font the title is drawn in: the one applied last, raised to the minimum weight.
+    QFont font() const { return m_font; }
     // Shows `font`, raised to the minimum weight.
     void applyFont(const QFont& font);
     // `font` at the minimum weight: the system font of the same size when the minimum is
@@ -22,12 +28,10 @@ public:
     // A different minimum re-weights the current font.
     void setMinimumWeight(std::optional<QFont::Weight> weight);
 
-    QSize minimumSizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
 private:
+    QString m_text;
+    QString m_accessibleName;
     std::optional<QFont::Weight> m_minimumWeight;
     QFont m_requestedFont;
+    QFont m_font;
 };

@@ -18,7 +18,6 @@
 #include "UI/Sidebar/PasteboardType.h"
 #include "UI/Sidebar/SidebarCellDelegate.h"
 #include "UI/Sidebar/SidebarCellView.h"
-#include "UI/Sidebar/UnreadDotView.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -273,21 +272,21 @@ TEST_F(FeedFilterTest, CellsShowBadgesCountsAndFaviconsFoundFromTheFeedsAddress)
     ASSERT_TRUE(cells);
     const auto cellOf = [&](int row) { return cells->cell(shown.table()->model()->index(row, 0)); };
     SidebarCellView* cell = cellOf(1);
-    EXPECT_TRUE(cell->privateBadge()->isVisibleTo(cell));
-    EXPECT_FALSE(cell->indicator()->isVisibleTo(cell));
+    EXPECT_TRUE(cell->showsPrivateBadge());
+    EXPECT_FALSE(cell->showsIndicator());
     // Found relative to the feed's address, and loaded to the end while the loader lives.
     EXPECT_TRUE(waitUntil([&] { return !images.cachedFavicon(server.url(QStringLiteral("/feeds/icon.png"))).isNull(); }));
     EXPECT_EQ(server.requestCount(QStringLiteral("/feeds/icon.png")), 1);
     cell = cellOf(2);
-    EXPECT_FALSE(cell->privateBadge()->isVisibleTo(cell));
+    EXPECT_FALSE(cell->showsPrivateBadge());
 
     answerSources({}, { bookmarkSite(QStringLiteral("s1"), 5) });
     choose(SidebarSelection::bookmarks());
     cell = cellOf(1);
-    EXPECT_TRUE(cell->countLabel()->isVisibleTo(cell));
-    EXPECT_EQ(cell->countLabel()->text(), QStringLiteral("5"));
+    EXPECT_TRUE(cell->count().has_value());
+    EXPECT_EQ(cell->count().value_or(QString()), QStringLiteral("5"));
     cell = cellOf(0);
-    EXPECT_FALSE(cell->countLabel()->isVisibleTo(cell));
+    EXPECT_FALSE(cell->count().has_value());
     // The pane's cells use the loader: it stays until the pane is gone.
     window.reset();
 }

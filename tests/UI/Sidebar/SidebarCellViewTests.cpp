@@ -6,14 +6,13 @@
 #include "Support/FaviconCache.h"
 #include "Support/ImageLoader.h"
 #include "Support/Theme.h"
-#include "UI/Foundation/AntialiasedLabel.h"
-#include "UI/Foundation/FeedIconView.h"
 #include "UI/Sidebar/SidebarCellView.h"
 #include "UI/Sidebar/SidebarTitleLabel.h"
-#include "UI/Sidebar/UnreadDotView.h"
 
 #include <QApplication>
 #include <QNetworkAccessManager>
+#include <QPainter>
+#include <QPalette>
 #include <QSignalSpy>
 #include <functional>
 #include <set>
@@ -21,22 +20,28 @@
 
 namespace {
 
+constexpr QSize cellSize(240, 28);
+
 class SidebarCellViewTest : public ::testing::Test {
 protected:
-    SidebarCellViewTest()
-    {
-        cell.resize(240, 28);
-        cell.setAttribute(Qt::WA_DontShowOnScreen);
-        cell.show();
-    }
-
     void configureRow(const QString& title, std::optional<qint64> count = std::nullopt, bool dot = false,
         bool isPrivate = false, bool isNewsletter = false)
     {
         cell.configure(title, AppIcon::hash, std::nullopt, false, isPrivate, isNewsletter, count, dot);
     }
 
-    QColor textColor(QWidget* part) const { return part->palette().color(QPalette::WindowText); }
+    SidebarCellView::Layout layout() const { return cell.layout(cellSize); }
+
+    // The cell drawn on a transparent picture of its size.
+    QImage drawn(const QPalette& palette, SidebarCellView::BackgroundStyle style) const
+    {
+        QImage picture(cellSize, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        cell.paint(painter, QPoint(), layout(), cell.colors(palette, style));
+        painter.end();
+        return picture;
+    }
 
     SidebarCellView cell;
 };
@@ -46,41 +51,50 @@ TEST_F(SidebarCellViewTest, EveryConfigurationResetsWhatTheLastOneSet)
     configureRow(QStringLiteral("rust"), 3, true, true);
     cell.setToolTip(QStringLiteral("rust — 3 new"));
     cell.setAccessibleName(QStringLiteral("rust, 3 new"));
-    ASSERT_GE(cell.title()->font().weight(), QFont::Medium);
+    ASSERT_GE(cell.title().font().weight(), QFont::Medium);
 
     configureRow(QStringLiteral("Channel"));
-    EXPECT_EQ(cell.title()->font().weight(), Theme::ui(13).weight());
-    EXPECT_TRUE(cell.indicator()->isHidden());
-    EXPECT_TRUE(cell.privateBadge()->isHidden());
-    EXPECT_TRUE(cell.countLabel()->isHidden());
+    EXPECT_EQ(cell.title().font().weight(), Theme::ui(13).weight());
+    EXPECT_FALSE(cell.showsIndicator());
+    EXPECT_FALSE(cell.showsPrivateBadge());
+    EXPECT_EQ(cell.count(), std::nullopt);
     EXPECT_EQ(cell.toolTip(), QString());
     EXPECT_EQ(cell.accessibleName(), QString());
+    for (const QRect& hidden : { layout().indicator, layout().badge, layout().count })
+        EXPECT_TRUE(hidden.isEmpty());
 
     cell.configureGroup(QStringLiteral("Channels"));
     EXPECT_TRUE(cell.isGroup());
-    EXPECT_TRUE(cell.icon()->isHidden());
-    EXPECT_EQ(cell.title()->x(), SidebarCellView::groupTitleLeading);
-    EXPECT_EQ(cell.title()->font().weight(), QFont::Bold);
+    EXPECT_FALSE(cell.showsIcon());
+    EXPECT_TRUE(layout().icon.isEmpty());
+    EXPECT_EQ(layout().title.x(), SidebarCellView::groupTitleLeading);
+    EXPECT_EQ(cell.title().font().weight(), QFont::Bold);
 
     configureRow(QStringLiteral("Channel"));
     EXPECT_FALSE(cell.isGroup());
-    EXPECT_FALSE(cell.icon()->isHidden());
-    EXPECT_EQ(cell.title()->x(), SidebarCellView::rowTitleLeading);
+    EXPECT_TRUE(cell.showsIcon());
+    EXPECT_EQ(layout().icon, QRect(0, 6, SidebarCellView::iconSize, SidebarCellView::iconSize));
+    EXPECT_EQ(layout().title.x(), SidebarCellView::rowTitleLeading);
 }
 
 TEST_F(SidebarCellViewTest, ACountIsShownEvenWhenZeroAndNoCountGivesTheTitleItsRoom)
 {
     const QString longTitle(80, u'w');
     configureRow(longTitle, 0);
-    EXPECT_FALSE(cell.countLabel()->isHidden());
-    EXPECT_EQ(cell.countLabel()->text(), QStringLiteral("0"));
-    EXPECT_LE(cell.title()->geometry().right(), cell.countLabel()->x() - 8);
-    const int narrowed = cell.title()->width();
+    EXPECT_EQ(cell.count(), QStringLiteral("0"));
+    const SidebarCellView::Layout counted = layout();
+    EXPECT_FALSE(counted.count.isEmpty());
+    EXPECT_EQ(counted.count.right(), cellSize.width() - 6 - 1);
+    EXPECT_LE(counted.title.right(), counted.count.x() - 8);
+    EXPECT_TRUE(counted.titleText.endsWith(QChar(0x2026))) << "cut at the tail";
 
     configureRow(longTitle);
-    EXPECT_TRUE(cell.countLabel()->isHidden());
-    EXPECT_GT(cell.title()->width(), narrowed);
-    EXPECT_LE(cell.title()->geometry().right(), cell.width() - 6);
+    EXPECT_TRUE(layout().count.isEmpty());
+    EXPECT_GT(layout().title.width(), counted.title.width());
+    EXPECT_LE(layout().title.right(), cellSize.width() - 6);
+
+    configureRow(QStringLiteral("Short"), 12);
+    EXPECT_EQ(layout().titleText, QStringLiteral("Short")) << "a title that fits is whole";
 }
 
 TEST_F(SidebarCellViewTest, TheBadgeSaysPrivateOrNewsletterToAssistiveTechnology)
@@ -99,10 +113,11 @@ TEST_F(SidebarCellViewTest, TheBadgeSaysPrivateOrNewsletterToAssistiveTechnology
     };
     for (const Case& c : cases) {
         configureRow(QStringLiteral("Feed"), std::nullopt, false, c.isPrivate, c.isNewsletter);
-        EXPECT_EQ(!cell.privateBadge()->isHidden(), c.shown) << c.label.toStdString();
-        EXPECT_EQ(cell.title()->accessibleName(), c.label);
+        EXPECT_EQ(cell.showsPrivateBadge(), c.shown) << c.label.toStdString();
+        EXPECT_EQ(!layout().badge.isEmpty(), c.shown) << c.label.toStdString();
+        EXPECT_EQ(cell.title().accessibleName(), c.label);
         if (c.shown) {
-            EXPECT_GE(cell.privateBadge()->x(), cell.title()->geometry().right());
+            EXPECT_GE(layout().badge.x(), layout().title.right());
         }
     }
 }
@@ -110,70 +125,78 @@ TEST_F(SidebarCellViewTest, TheBadgeSaysPrivateOrNewsletterToAssistiveTechnology
 TEST_F(SidebarCellViewTest, ASelectedRowTakesTheSelectedTextColourAndGivesItBack)
 {
     configureRow(QStringLiteral("rust"), 2, true, true);
-    const QPalette& palette = cell.palette();
+    const QPalette palette = QApplication::palette();
     const QColor gray12 = Theme::gray(12).resolve(palette);
-    EXPECT_EQ(textColor(cell.title()), gray12);
-    EXPECT_EQ(cell.indicator()->color(), Theme::unreadIndicator().resolve(palette));
+    const SidebarCellView::Colors normal = cell.colors(palette, SidebarCellView::BackgroundStyle::normal);
+    EXPECT_EQ(normal.title, gray12);
+    EXPECT_EQ(normal.count, Theme::gray(10).resolve(palette));
+    EXPECT_EQ(normal.badge, Theme::gray(9).resolve(palette));
+    EXPECT_EQ(normal.indicator, Theme::unreadIndicator().resolve(palette));
 
-    cell.setBackgroundStyle(SidebarCellView::BackgroundStyle::emphasized);
-    const QColor selected = palette.color(QPalette::Active, QPalette::HighlightedText);
-    for (QWidget* part : { static_cast<QWidget*>(cell.title()), static_cast<QWidget*>(cell.countLabel()) })
-        EXPECT_EQ(textColor(part), selected);
-    EXPECT_EQ(cell.indicator()->color(), selected);
-
-    cell.setBackgroundStyle(SidebarCellView::BackgroundStyle::normal);
-    EXPECT_EQ(textColor(cell.title()), gray12);
-    EXPECT_EQ(textColor(cell.countLabel()), Theme::gray(10).resolve(palette));
+    const SidebarCellView::Colors selected = cell.colors(palette, SidebarCellView::BackgroundStyle::emphasized);
+    const QColor highlighted = palette.color(QPalette::Active, QPalette::HighlightedText);
+    for (const QColor& part : { selected.title, selected.count, selected.badge, selected.indicator })
+        EXPECT_EQ(part, highlighted);
+    EXPECT_EQ(selected.icon, Theme::gray(9).resolve(palette)) << "the symbol keeps its grey";
 
     cell.configureGroup(QStringLiteral("Channels"));
-    EXPECT_EQ(textColor(cell.title()), Theme::gray(10).resolve(palette));
+    EXPECT_EQ(cell.colors(palette, SidebarCellView::BackgroundStyle::normal).title, Theme::gray(10).resolve(palette));
 }
 
-TEST_F(SidebarCellViewTest, EveryVisibleDifferenceChangesTheDrawingKey)
+TEST_F(SidebarCellViewTest, EveryDifferenceInPlacementChangesTheLayoutKey)
 {
-    // Rows are drawn again from pictures kept under this key: a difference it missed would
-    // show one row's picture for another.
+    // Rows are placed by layouts kept under this key: a difference it missed would place one
+    // row's parts, and cut its title, as another's.
     configureRow(QStringLiteral("Feed"));
-    const QString plain = cell.drawingKey();
+    const QString plain = cell.layoutKey(cellSize);
     configureRow(QStringLiteral("Feed"));
-    EXPECT_EQ(cell.drawingKey(), plain);
+    EXPECT_EQ(cell.layoutKey(cellSize), plain);
+    configureRow(QStringLiteral("Feed"), std::nullopt, false, false, true);
+    const QString envelope = cell.layoutKey(cellSize);
+    configureRow(QStringLiteral("Feed"), std::nullopt, false, true);
+    EXPECT_EQ(cell.layoutKey(cellSize), envelope) << "the lock and the envelope take the same room";
 
-    const std::vector<std::pair<const char*, std::function<void()>>> changes {
-        { "title", [&] { configureRow(QStringLiteral("Feeds")); } },
-        { "count", [&] { configureRow(QStringLiteral("Feed"), 4); } },
-        { "other count", [&] { configureRow(QStringLiteral("Feed"), 5); } },
-        { "dot", [&] { configureRow(QStringLiteral("Feed"), std::nullopt, true); } },
-        { "lock", [&] { configureRow(QStringLiteral("Feed"), std::nullopt, false, true); } },
-        { "envelope", [&] { configureRow(QStringLiteral("Feed"), std::nullopt, false, false, true); } },
-        { "public channel", [&] {
-             cell.configure(QStringLiteral("Feed"), AppIcon::hash, std::nullopt, true, false, false, std::nullopt, false);
+    const std::vector<std::pair<const char*, std::function<QString()>>> changes {
+        { "title", [&] { configureRow(QStringLiteral("Feeds")); return cell.layoutKey(cellSize); } },
+        { "count", [&] { configureRow(QStringLiteral("Feed"), 4); return cell.layoutKey(cellSize); } },
+        { "other count", [&] { configureRow(QStringLiteral("Feed"), 5); return cell.layoutKey(cellSize); } },
+        { "dot", [&] { configureRow(QStringLiteral("Feed"), std::nullopt, true); return cell.layoutKey(cellSize); } },
+        { "badge", [&] {
+             configureRow(QStringLiteral("Feed"), std::nullopt, false, true);
+             return cell.layoutKey(cellSize);
          } },
-        { "symbol", [&] {
-             cell.configure(QStringLiteral("Feed"), AppIcon::rss, std::nullopt, false, false, false, std::nullopt, false);
-         } },
-        { "header", [&] { cell.configureGroup(QStringLiteral("Feed")); } },
-        { "selected", [&] {
-             configureRow(QStringLiteral("Feed"));
-             cell.setBackgroundStyle(SidebarCellView::BackgroundStyle::emphasized);
-         } },
-        { "width", [&] { cell.resize(200, 28); } },
+        { "header", [&] { cell.configureGroup(QStringLiteral("Feed")); return cell.layoutKey(cellSize); } },
+        { "width", [&] { configureRow(QStringLiteral("Feed")); return cell.layoutKey(QSize(200, 28)); } },
+        { "height", [&] { configureRow(QStringLiteral("Feed")); return cell.layoutKey(QSize(240, 32)); } },
     };
     std::set<QString> keys { plain };
-    for (const auto& [name, change] : changes) {
-        change();
-        EXPECT_TRUE(keys.insert(cell.drawingKey()).second) << name;
-        cell.setBackgroundStyle(SidebarCellView::BackgroundStyle::normal);
-    }
+    for (const auto& [name, change] : changes)
+        EXPECT_TRUE(keys.insert(change()).second) << name;
 }
 
-TEST_F(SidebarCellViewTest, AnAppearanceChangeRecoloursTheParts)
+TEST_F(SidebarCellViewTest, DrawsItsPartsInTheColoursOfTheAppearance)
 {
-    configureRow(QStringLiteral("rust"), std::nullopt, true);
-    QPalette dark = cell.palette();
+    configureRow(QStringLiteral("rust"), 2, true, true);
+    QPalette dark = QApplication::palette();
     dark.setColor(QPalette::Window, Qt::black);
     dark.setColor(QPalette::WindowText, Qt::white);
-    cell.setPalette(dark);
-    EXPECT_EQ(textColor(cell.title()), Theme::gray(12).resolve(true));
+    EXPECT_EQ(cell.colors(dark, SidebarCellView::BackgroundStyle::normal).title, Theme::gray(12).resolve(true));
+
+    for (const QPalette& palette : { QApplication::palette(), dark }) {
+        const QImage picture = drawn(palette, SidebarCellView::BackgroundStyle::normal);
+        const SidebarCellView::Layout placed = layout();
+        const SidebarCellView::Colors colors = cell.colors(palette, SidebarCellView::BackgroundStyle::normal);
+        EXPECT_EQ(picture.pixelColor(placed.indicator.center()), colors.indicator);
+        // Something of every part is drawn, in its own place.
+        for (const QRect& part : { placed.icon, placed.title, placed.badge, placed.count }) {
+            bool inked = false;
+            for (int y = part.top(); y <= part.bottom() && !inked; ++y) {
+                for (int x = part.left(); x <= part.right() && !inked; ++x)
+                    inked = picture.pixelColor(x, y).alpha() > 0;
+            }
+            EXPECT_TRUE(inked) << part.x();
+        }
+    }
 }
 
 TEST(SidebarCellViewFavicon, ShowsTheFaviconOfItsRowAndDropsOneThatArrivesForAnother)
@@ -189,13 +212,13 @@ TEST(SidebarCellViewFavicon, ShowsTheFaviconOfItsRowAndDropsOneThatArrivesForAno
     cell.configure(QStringLiteral("Another feed"), AppIcon::rss, server.url(QStringLiteral("/missing.png")), false,
         false, false, std::nullopt, false);
     ASSERT_TRUE(testing_support::waitUntil([&] { return arrived.count() == 1; }));
-    EXPECT_FALSE(cell.icon()->hasBacking()) << "the other row keeps its symbol";
+    EXPECT_FALSE(cell.showsFavicon()) << "the other row keeps its symbol";
 
     cell.configure(QStringLiteral("A feed"), AppIcon::rss, favicon, false, false, false, std::nullopt, false);
-    EXPECT_TRUE(cell.icon()->hasBacking()) << "now from memory, at once";
+    EXPECT_TRUE(cell.showsFavicon()) << "now from memory, at once";
     cell.configure(QStringLiteral("Channel"), AppIcon::hash, std::nullopt, false, false, false, std::nullopt, false);
-    EXPECT_FALSE(cell.icon()->usesCircularCrop());
-    EXPECT_FALSE(cell.icon()->hasBacking());
+    EXPECT_FALSE(cell.usesCircularCrop());
+    EXPECT_FALSE(cell.showsFavicon());
 }
 
 TEST(SidebarTitleLabel, RaisesLighterFontsToTheMinimumWeightOnly)

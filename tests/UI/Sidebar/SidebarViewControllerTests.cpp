@@ -1,6 +1,5 @@
 #include "SidebarFixture.h"
 #include "UI/Sidebar/SidebarTitleLabel.h"
-#include "UI/Sidebar/UnreadDotView.h"
 
 #include <QHelpEvent>
 #include <QToolTip>
@@ -66,8 +65,8 @@ TEST_F(SidebarRows, ServiceTextIsShownAsPlainText)
 {
     const QString markup = QStringLiteral("<b>Bold</b> & <img src=x>");
     showSidebar({ channel(1, true, markup) }, { savedSearch(5, QStringLiteral("<i>q</i>"), 2) });
-    EXPECT_EQ(cellOf(markup).title()->text(), markup);
-    EXPECT_EQ(cellOf(markup).title()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(cellOf(markup).title().text(), markup);
+    EXPECT_EQ(cellOf(markup).layout(QSize(240, 28)).titleText, markup) << "drawn as it is";
 
     const QModelIndex search = rowTitled(QStringLiteral("<i>q</i>"));
     const QPoint point = outline().visualRect(search).center();
@@ -100,8 +99,8 @@ TEST_F(SidebarRows, SavedSearchRowsTellNewMatchesInTheirDotToolTipAndLabel)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title.toStdString());
         SidebarCellView& cell = cellOf(c.title);
-        EXPECT_EQ(!cell.indicator()->isHidden(), c.dot);
-        EXPECT_EQ(cell.title()->font().weight() >= QFont::Medium, c.dot);
+        EXPECT_EQ(cell.showsIndicator(), c.dot);
+        EXPECT_EQ(cell.title().font().weight() >= QFont::Medium, c.dot);
         EXPECT_EQ(cell.toolTip(), c.toolTip);
         EXPECT_EQ(cell.accessibleName(), c.accessibleName);
     }
