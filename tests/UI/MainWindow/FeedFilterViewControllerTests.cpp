@@ -305,7 +305,8 @@ TEST_F(FeedFilterTest, AFaviconThatFailsIsAskedForOnceHoweverOftenItsRowPaints)
 
     for (int paint = 0; paint < 5; ++paint) {
         shown.table()->viewport()->repaint();
-        ASSERT_TRUE(waitUntil([&] { return requests->finishedCount == requests->startedCount; }));
+        // Loads start in batches on later turns: the first must have begun before "all done" means anything.
+        ASSERT_TRUE(waitUntil([&] { return requests->startedCount > 0 && requests->finishedCount == requests->startedCount; }));
         settle();
     }
     EXPECT_EQ(server.requestCount(QStringLiteral("/missing.png")), 1);
