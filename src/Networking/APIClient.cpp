@@ -339,7 +339,7 @@ QCoro::Task<FeedPrivacyPatterns> APIClient::feedPrivacyPatterns()
 {
     // The one answer that comes without the envelope.
     const QByteArray answer = co_await exchangeJSON("GET", QStringLiteral("/feeds/privacy-patterns"), {}, std::nullopt);
-    co_return co_await decoded<FeedPrivacyPatterns>(answer);
+    co_return decoded<FeedPrivacyPatterns>(answer);
 }
 
 QCoro::Task<std::vector<ChannelSearchResult>> APIClient::searchChannels(QString query)
@@ -598,14 +598,14 @@ QCoro::Task<QByteArray> APIClient::uploadOPML(QString path, OPMLUpload upload, s
 QCoro::Task<OPMLPreview> APIClient::previewOPML(OPMLUpload upload)
 {
     const QByteArray answer = co_await uploadOPML(QStringLiteral("/opml/preview"), std::move(upload), std::nullopt);
-    co_return (co_await decoded<APIEnvelope<OPMLPreview>>(answer)).data;
+    co_return decoded<APIEnvelope<OPMLPreview>>(answer).data;
 }
 
 QCoro::Task<OPMLImportStatus> APIClient::startOPMLImport(OPMLUpload upload, OPMLImportPlan plan)
 {
     std::optional<QByteArray> planJSON = AnyEncodable(std::move(plan)).encoded();
     const QByteArray answer = co_await uploadOPML(QStringLiteral("/opml/imports"), std::move(upload), std::move(planJSON));
-    co_return (co_await decoded<APIEnvelope<OPMLImportStatus>>(answer)).data;
+    co_return decoded<APIEnvelope<OPMLImportStatus>>(answer).data;
 }
 
 QCoro::Task<std::optional<OPMLImportStatus>> APIClient::opmlImportStatus(QString id)

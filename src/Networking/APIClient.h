@@ -20,24 +20,19 @@
 #include "Networking/ServiceDate.h"
 #include "Networking/SubscriptionAPI.h"
 #include "Networking/UserProfile.h"
-#include "Support/AppError.h"
 #include "Support/JSONDecodeError.h"
 #include "Support/JSONReader.h"
-#include "Support/RunInBackground.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QObject>
-#include <QPointer>
 #include <QString>
-#include <QThreadPool>
 #include <QUrl>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
-#include <variant>
 #include <vector>
 
 class APICredentials;
@@ -67,10 +62,6 @@ public:
 
     using BaseURLSource = std::function<QUrl()>;
 
-    // Answers from this size on are decoded on a worker thread: a page of thousands of
-    // articles takes long enough to hold up the drawing of the windows.
-    static constexpr qsizetype largeAnswerBytes = 256 * 1024;
-
     // Over the network, with the authentication store's session and the configured base URL.
     static APIClient& shared();
 
@@ -98,8 +89,7 @@ public:
     {
         const QByteArray answer = co_await exchangeJSON(std::move(method), std::move(path), std::move(query),
             std::move(body));
-        APIEnvelope<T> envelope = co_await this->template decoded<APIEnvelope<T>>(answer);
-        co_return std::move(envelope.data);
+        co_return decoded<APIEnvelope<T>>(answer).data;
     }
 
     // The same, for endpoints whose answer is not read: any 2xx status is success.
@@ -215,30 +205,8 @@ private:
     QCoro::Task<ConnectedAccount> changeAccount(QByteArray method, QString path, std::optional<AnyEncodable> body);
 
     // The whole body read as T, with the service's dates; failures become APIError::decoding.
-    // A large body is read on a worker thread and the task resumes on the calling thread.
     template <class T>
-    QCoro::Task<T> decoded(QByteArray body)
-    {
-        if (body.size() < largeAnswerBytes)
-            co_return decodedHere<T>(body);
-        QPointer<APIClient> self(this);
-        std::variant<T, APIError> outcome = co_await runInBackground(m_decoders,
-            [body]() -> std::variant<T, APIError> {
-                try {
-                    return decodedHere<T>(body);
-                } catch (const APIError& error) {
-                    return error;
-                }
-            });
-        if (!self)
-            throw CancelledError();
-        if (const auto* error = std::get_if<APIError>(&outcome))
-            throw *error;
-        co_return std::get<T>(std::move(outcome));
-    }
-
-    template <class T>
-    static T decodedHere(const QByteArray& body)
+    static T decoded(const QByteArray& body)
     {
         try {
             return T::decode(JSONObjectReader::fromBytes(body, &ServiceDate::decode));
@@ -250,6 +218,4 @@ private:
     std::unique_ptr<APITransport> m_transport;
     std::unique_ptr<APICredentials> m_credentials;
     BaseURLSource m_baseURL;
-    // Destroyed first: it waits for the decoding still under way.
-    QThreadPool m_decoders;
 };

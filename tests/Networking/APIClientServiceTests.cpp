@@ -13,7 +13,6 @@
 #include "support/ScriptedWebAuthSession.h"
 
 #include <QDateTime>
-#include <QThread>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
@@ -79,35 +78,6 @@ protected:
     std::unique_ptr<AuthStore> store;
     std::unique_ptr<APIClient> client;
 };
-
-// A page of articles that notes the thread it was decoded on.
-struct ThreadNotingPage {
-    static inline QThread* decodedOn = nullptr;
-    FeedItemsPage page;
-
-    static ThreadNotingPage decode(const JSONObjectReader& json)
-    {
-        decodedOn = QThread::currentThread();
-        return { FeedItemsPage::decode(json) };
-    }
-};
-
-TEST_F(APIClientServiceTest, LargeAnswersAreDecodedOffTheCallingThread)
-{
-    restore(expiringIn(3600));
-    struct Case {
-        const char* limit;
-        bool onCallingThread;
-    };
-    for (const Case& c : { Case { "1", true }, Case { "100", false } }) {
-        ThreadNotingPage::decodedOn = nullptr;
-        const APIQuery query { { QStringLiteral("limit"), QString::fromLatin1(c.limit) } };
-        const ThreadNotingPage page = await(client->send<ThreadNotingPage>("GET", QStringLiteral("/feed-items"), query));
-        EXPECT_EQ(page.page.items.size(), size_t(page.page.limit)) << c.limit;
-        ASSERT_NE(ThreadNotingPage::decodedOn, nullptr) << c.limit;
-        EXPECT_EQ(ThreadNotingPage::decodedOn == QThread::currentThread(), c.onCallingThread) << c.limit;
-    }
-}
 
 TEST_F(APIClientServiceTest, FetchesTheProfileWithTokenAndIdentityHeaders)
 {
