@@ -10,7 +10,7 @@ packages=(
   qcoro-qt6-dev qtkeychain-qt6-dev libsecret-1-0
   gnome-keyring dbus dbus-x11 xvfb xdg-utils desktop-file-utils
   qt6-svg-dev fonts-inter fonts-vollkorn nodejs
-  libssl-dev tzdata
+  libssl-dev tzdata libsimdjson-dev
   curl xdotool imagemagick
 )
 

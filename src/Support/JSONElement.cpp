@@ -4,7 +4,7 @@
 #include "Support/JSONReader.h"
 #include "Support/ReferenceDate.h"
 
-JSONElement::JSONElement(JSONValue value, QString path, JSONDateDecoder dates)
+JSONElement::JSONElement(JSONValue value, JSONPath path, JSONDateDecoder dates)
     : m_value(std::move(value))
     , m_path(std::move(path))
     , m_dates(dates)
@@ -21,7 +21,7 @@ void JSONElement::mismatch(const JSONValue& value, const QString& expected, cons
 void JSONElement::expect(JSONValue::Type type, const QString& expected) const
 {
     if (m_value.type() != type)
-        mismatch(m_value, expected, m_path);
+        mismatch(m_value, expected, m_path.text());
 }
 
 QString JSONElement::string() const
@@ -34,10 +34,10 @@ qint64 JSONElement::int64() const
 {
     expect(JSONValue::Type::Number, QStringLiteral("an integer"));
     if (!m_value.isIntegerLiteral())
-        throw JSONDecodeError(QStringLiteral("expected an integer, found a number with a fraction or exponent"), m_path);
+        throw JSONDecodeError(QStringLiteral("expected an integer, found a number with a fraction or exponent"), m_path.text());
     const auto exact = m_value.toInt64();
     if (!exact)
-        throw JSONDecodeError(QStringLiteral("integer out of the 64-bit range"), m_path);
+        throw JSONDecodeError(QStringLiteral("integer out of the 64-bit range"), m_path.text());
     return *exact;
 }
 
@@ -55,7 +55,7 @@ bool JSONElement::boolean() const
 
 QDateTime JSONElement::date() const
 {
-    return m_dates(m_value, m_path);
+    return m_dates(m_value, m_path.text());
 }
 
 JSONObjectReader JSONElement::object() const
@@ -72,8 +72,7 @@ qsizetype JSONElement::count() const
 JSONElement JSONElement::at(qsizetype index) const
 {
     expect(JSONValue::Type::Array, QStringLiteral("an array"));
-    return JSONElement(m_value.elements().at(size_t(index)),
-        QStringLiteral("%1[%2]").arg(m_path).arg(index), m_dates);
+    return JSONElement(m_value.elements().at(size_t(index)), m_path.element(index), m_dates);
 }
 
 QDateTime JSONElement::referenceDate(const JSONValue& value, const QString& path)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Support/JSONPath.h"
 #include "Support/JSONValue.h"
 
 #include <QDateTime>
@@ -16,7 +17,7 @@ using JSONDateDecoder = QDateTime (*)(const JSONValue& value, const QString& pat
 // null included.
 class JSONElement {
 public:
-    JSONElement(JSONValue value, QString path, JSONDateDecoder dates);
+    JSONElement(JSONValue value, JSONPath path, JSONDateDecoder dates);
 
     QString string() const;
     // Only an integer literal that fits in 64 bits: 7.0, 1e2 and 2^63 fail.
@@ -31,7 +32,7 @@ public:
     JSONElement at(qsizetype index) const;
 
     const JSONValue& value() const { return m_value; }
-    const QString& path() const { return m_path; }
+    QString path() const { return m_path.text(); }
 
     // Throws the type-mismatch error for `value` at `path`.
     [[noreturn]] static void mismatch(const JSONValue& value, const QString& expected, const QString& path);
@@ -43,6 +44,6 @@ private:
     void expect(JSONValue::Type type, const QString& expected) const;
 
     JSONValue m_value;
-    QString m_path;
+    JSONPath m_path;
     JSONDateDecoder m_dates;
 };

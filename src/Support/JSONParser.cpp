@@ -2,339 +2,269 @@
 
 #include "Support/JSONDecodeError.h"
 
+#include <QString>
 #include <charconv>
 #include <cstring>
+#include <simdjson.h>
+#include <string_view>
 #include <system_error>
+#include <unordered_map>
 
-JSONParser::JSONParser(const QByteArray& utf8)
-    : m_begin(utf8.constData())
-    , m_pos(utf8.constData())
-    , m_end(utf8.constData() + utf8.size())
-{
-}
+namespace ondemand = simdjson::ondemand;
 
-JSONValue JSONParser::parseDocument()
-{
-    skipWhitespace();
-    JSONValue value = parseValue(0);
-    skipWhitespace();
-    if (!atEnd())
-        fail(QStringLiteral("unexpected data after the value"));
-    return value;
-}
+namespace {
 
-void JSONParser::fail(const QString& what) const
+QString reasonOf(simdjson::error_code error)
 {
-    throw JSONDecodeError(QStringLiteral("The data is not valid JSON: %1 at byte %2.")
-                              .arg(what)
-                              .arg(m_pos - m_begin));
-}
-
-void JSONParser::skipWhitespace()
-{
-    while (!atEnd() && (*m_pos == ' ' || *m_pos == '\t' || *m_pos == '\n' || *m_pos == '\r'))
-        ++m_pos;
-}
-
-JSONValue JSONParser::parseValue(int depth)
-{
-    if (atEnd())
-        fail(QStringLiteral("unexpected end of data"));
-    switch (*m_pos) {
-    case '{':
-        return parseObject(depth + 1);
-    case '[':
-        return parseArray(depth + 1);
-    case '"':
-        return JSONValue::string(parseString());
-    case 't':
-        expectLiteral("true");
-        return JSONValue::boolean(true);
-    case 'f':
-        expectLiteral("false");
-        return JSONValue::boolean(false);
-    case 'n':
-        expectLiteral("null");
-        return JSONValue();
+    switch (error) {
+    case simdjson::UTF8_ERROR:
+        return QStringLiteral("invalid UTF-8");
+    case simdjson::UNCLOSED_STRING:
+        return QStringLiteral("unterminated string");
+    case simdjson::STRING_ERROR:
+        return QStringLiteral("invalid string");
+    case simdjson::NUMBER_ERROR:
+        return QStringLiteral("invalid number");
+    case simdjson::EMPTY:
+        return QStringLiteral("no value");
+    case simdjson::T_ATOM_ERROR:
+    case simdjson::F_ATOM_ERROR:
+    case simdjson::N_ATOM_ERROR:
+        return QStringLiteral("unexpected character");
     default:
-        if (*m_pos == '-' || (*m_pos >= '0' && *m_pos <= '9'))
-            return parseNumber();
-        fail(QStringLiteral("unexpected character"));
+        return QStringLiteral("malformed structure");
     }
 }
 
-void JSONParser::expectLiteral(const char* literal)
+std::string_view trimmedToken(std::string_view token)
 {
-    const auto length = std::strlen(literal);
-    if (m_end - m_pos < qsizetype(length) || std::memcmp(m_pos, literal, length) != 0)
-        fail(QStringLiteral("unexpected character"));
-    m_pos += length;
+    while (!token.empty() && (token.back() == ' ' || token.back() == '\t' || token.back() == '\n' || token.back() == '\r'))
+        token.remove_suffix(1);
+    return token;
 }
 
-JSONValue JSONParser::parseObject(int depth)
-{
-    if (depth > JSONValue::maxDepth)
-        fail(QStringLiteral("nesting too deep"));
-    ++m_pos;
-    JSONValue::Object members;
-    skipWhitespace();
-    if (!atEnd() && *m_pos == '}') {
-        ++m_pos;
+// simdjson's document, with the one question it leaves to its friends: whether its values
+// used up the data.
+class Document : public ondemand::document {
+public:
+    explicit Document(ondemand::document&& document)
+        : ondemand::document(std::move(document))
+    {
+    }
+
+    bool atEnd() const { return iter.at_end(); }
+};
+
+// Builds the value tree while On-Demand walks the document. Member names are made once per
+// distinct name: a page of records repeats the same few dozen.
+class Builder {
+public:
+    Builder(const char* begin, size_t length)
+        : m_begin(begin)
+        , m_end(begin + length)
+    {
+    }
+
+    JSONValue document(Document& document)
+    {
+        ondemand::json_type type;
+        check(document.type().get(type));
+        if (type == ondemand::json_type::object || type == ondemand::json_type::array) {
+            ondemand::value root;
+            check(document.get_value().get(root));
+            JSONValue value = this->value(root, 0);
+            if (!document.atEnd())
+                fail(QStringLiteral("unexpected data after the value"));
+            return value;
+        }
+        // A scalar document is read by the document itself; its token runs to the end of the
+        // data only when nothing follows it.
+        std::string_view token;
+        check(document.raw_json_token().get(token));
+        m_at = token.data();
+        JSONValue value = scalar(document, type, token);
+        if (token.data() + token.size() != m_end)
+            fail(QStringLiteral("unexpected data after the value"));
+        return value;
+    }
+
+    [[noreturn]] void fail(const QString& what) const
+    {
+        throw JSONDecodeError(QStringLiteral("The data is not valid JSON: %1 at byte %2.")
+                                  .arg(what)
+                                  .arg(m_at - m_begin));
+    }
+
+    void check(simdjson::error_code error) const
+    {
+        if (error)
+            fail(reasonOf(error));
+    }
+
+private:
+    JSONValue value(ondemand::value value, int depth)
+    {
+        const std::string_view token = value.raw_json_token();
+        m_at = token.data();
+        ondemand::json_type type;
+        check(value.type().get(type));
+        switch (type) {
+        case ondemand::json_type::object: {
+            ondemand::object object;
+            check(value.get_object().get(object));
+            return this->object(object, depth + 1);
+        }
+        case ondemand::json_type::array: {
+            ondemand::array array;
+            check(value.get_array().get(array));
+            return this->array(array, depth + 1);
+        }
+        default:
+            return scalar(value, type, token);
+        }
+    }
+
+    JSONValue object(ondemand::object& object, int depth)
+    {
+        if (depth > JSONValue::maxDepth)
+            fail(QStringLiteral("nesting too deep"));
+        JSONValue::Object members;
+        for (auto result : object) {
+            ondemand::field field;
+            check(std::move(result).get(field));
+            std::string_view key;
+            check(field.unescaped_key().get(key));
+            const QString& name = memberName(key);
+            members.emplace_back(name, value(field.value(), depth));
+        }
         return JSONValue::object(std::move(members));
     }
-    while (true) {
-        skipWhitespace();
-        if (atEnd() || *m_pos != '"')
-            fail(QStringLiteral("expected a member name"));
-        QString key = parseString();
-        skipWhitespace();
-        if (atEnd() || *m_pos != ':')
-            fail(QStringLiteral("expected \":\""));
-        ++m_pos;
-        skipWhitespace();
-        members.emplace_back(std::move(key), parseValue(depth));
-        skipWhitespace();
-        if (atEnd())
-            fail(QStringLiteral("unexpected end of data"));
-        if (*m_pos == '}') {
-            ++m_pos;
-            return JSONValue::object(std::move(members));
-        }
-        if (*m_pos != ',')
-            fail(QStringLiteral("expected \",\" or \"}\""));
-        ++m_pos;
-    }
-}
 
-JSONValue JSONParser::parseArray(int depth)
-{
-    if (depth > JSONValue::maxDepth)
-        fail(QStringLiteral("nesting too deep"));
-    ++m_pos;
-    JSONValue::Array elements;
-    skipWhitespace();
-    if (!atEnd() && *m_pos == ']') {
-        ++m_pos;
+    JSONValue array(ondemand::array& array, int depth)
+    {
+        if (depth > JSONValue::maxDepth)
+            fail(QStringLiteral("nesting too deep"));
+        JSONValue::Array elements;
+        for (auto result : array) {
+            ondemand::value element;
+            check(std::move(result).get(element));
+            elements.push_back(value(element, depth));
+        }
         return JSONValue::array(std::move(elements));
     }
-    while (true) {
-        skipWhitespace();
-        elements.push_back(parseValue(depth));
-        skipWhitespace();
-        if (atEnd())
-            fail(QStringLiteral("unexpected end of data"));
-        if (*m_pos == ']') {
-            ++m_pos;
-            return JSONValue::array(std::move(elements));
+
+    // A string, number, Boolean or null, of a value or of a scalar document.
+    template <class Source>
+    JSONValue scalar(Source& source, ondemand::json_type type, std::string_view token)
+    {
+        switch (type) {
+        case ondemand::json_type::string:
+            return JSONValue::string(string(source, token));
+        case ondemand::json_type::number:
+            return number(source, token);
+        case ondemand::json_type::boolean: {
+            bool flag = false;
+            check(source.get_bool().get(flag));
+            return JSONValue::boolean(flag);
         }
-        if (*m_pos != ',')
-            fail(QStringLiteral("expected \",\" or \"]\""));
-        ++m_pos;
-    }
-}
-
-QString JSONParser::parseString()
-{
-    ++m_pos; // opening quote
-    QString out;
-    while (true) {
-        const char* run = m_pos;
-        while (!atEnd() && static_cast<unsigned char>(*m_pos) >= 0x20
-            && static_cast<unsigned char>(*m_pos) < 0x80 && *m_pos != '"' && *m_pos != '\\')
-            ++m_pos;
-        out.append(QLatin1StringView(run, m_pos - run));
-        if (atEnd())
-            fail(QStringLiteral("unterminated string"));
-        const auto byte = static_cast<unsigned char>(*m_pos);
-        if (byte == '"') {
-            ++m_pos;
-            return out;
+        case ondemand::json_type::null: {
+            bool null = false;
+            check(source.is_null().get(null));
+            if (!null)
+                fail(QStringLiteral("unexpected character"));
+            return JSONValue();
         }
-        if (byte == '\\')
-            appendEscape(out);
-        else if (byte < 0x20)
-            fail(QStringLiteral("unescaped control character in a string"));
-        else
-            appendUtf8Sequence(out);
+        default:
+            fail(QStringLiteral("unexpected character"));
+        }
     }
-}
 
-void JSONParser::appendEscape(QString& out)
-{
-    ++m_pos; // backslash
-    if (atEnd())
-        fail(QStringLiteral("unterminated string"));
-    const char c = *m_pos++;
-    switch (c) {
-    case '"':
-    case '\\':
-    case '/':
-        out.append(QChar(c));
-        return;
-    case 'b':
-        out.append(QChar(0x08));
-        return;
-    case 'f':
-        out.append(QChar(0x0C));
-        return;
-    case 'n':
-        out.append(QChar(0x0A));
-        return;
-    case 'r':
-        out.append(QChar(0x0D));
-        return;
-    case 't':
-        out.append(QChar(0x09));
-        return;
-    case 'u':
-        break;
-    default:
-        --m_pos;
-        fail(QStringLiteral("invalid escape"));
+    // Text without escapes is taken straight from the document, whose UTF-8 is already checked;
+    // simdjson unescapes the rest.
+    template <class Source>
+    QString string(Source& source, std::string_view token)
+    {
+        const std::string_view quoted = trimmedToken(token);
+        const std::string_view raw = quoted.substr(1, quoted.size() - 2);
+        if (!std::memchr(raw.data(), '\\', raw.size()))
+            return QString::fromUtf8(raw.data(), qsizetype(raw.size()));
+        std::string_view text;
+        check(source.get_string().get(text));
+        return QString::fromUtf8(text.data(), qsizetype(text.size()));
     }
-    const char32_t unit = parseHexQuad();
-    if (unit >= 0xDC00 && unit <= 0xDFFF)
-        fail(QStringLiteral("lone low surrogate"));
-    if (unit >= 0xD800 && unit <= 0xDBFF) {
-        if (m_end - m_pos < 2 || m_pos[0] != '\\' || m_pos[1] != 'u')
-            fail(QStringLiteral("lone high surrogate"));
-        m_pos += 2;
-        const char32_t low = parseHexQuad();
-        if (low < 0xDC00 || low > 0xDFFF)
-            fail(QStringLiteral("lone high surrogate"));
-        out.append(QChar(char16_t(unit)));
-        out.append(QChar(char16_t(low)));
-        return;
-    }
-    out.append(QChar(char16_t(unit)));
-}
 
-char32_t JSONParser::parseHexQuad()
-{
-    if (m_end - m_pos < 4)
-        fail(QStringLiteral("invalid \\u escape"));
-    char32_t unit = 0;
-    for (int i = 0; i < 4; ++i) {
-        const char c = *m_pos;
-        unit <<= 4;
-        if (c >= '0' && c <= '9')
-            unit |= char32_t(c - '0');
-        else if (c >= 'a' && c <= 'f')
-            unit |= char32_t(c - 'a' + 10);
-        else if (c >= 'A' && c <= 'F')
-            unit |= char32_t(c - 'A' + 10);
-        else
-            fail(QStringLiteral("invalid \\u escape"));
-        ++m_pos;
+    // Integer literals keep their exact 64-bit value. One outside 64 bits still reads as a
+    // number, without an exact value; simdjson refuses those, so they are read here.
+    template <class Source>
+    JSONValue number(Source& source, std::string_view token)
+    {
+        ondemand::number_type type;
+        check(source.get_number_type().get(type));
+        if (type == ondemand::number_type::floating_point_number) {
+            double value = 0;
+            check(source.get_double().get(value));
+            return JSONValue::number(value);
+        }
+        const std::string_view literal = trimmedToken(token);
+        int64_t exact = 0;
+        if (type == ondemand::number_type::signed_integer && !source.get_int64().get(exact)) {
+            const bool negativeZero = exact == 0 && literal.front() == '-';
+            return JSONValue::integerLiteral(negativeZero ? -0.0 : double(exact), qint64(exact));
+        }
+        uint64_t unsignedValue = 0;
+        if (type == ondemand::number_type::unsigned_integer && !source.get_uint64().get(unsignedValue))
+            return JSONValue::integerLiteral(double(unsignedValue), std::nullopt);
+        return wideInteger(literal);
     }
-    return unit;
-}
 
-// One multi-byte UTF-8 sequence; overlong forms, encoded surrogates and values past
-// U+10FFFF are refused.
-void JSONParser::appendUtf8Sequence(QString& out)
-{
-    const auto lead = static_cast<unsigned char>(*m_pos);
-    int length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    char32_t code = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        code = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        code = lead & 0x0F;
-        if (lead == 0xE0)
-            low = 0xA0;
-        else if (lead == 0xED)
-            high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        code = lead & 0x07;
-        if (lead == 0xF0)
-            low = 0x90;
-        else if (lead == 0xF4)
-            high = 0x8F;
-    } else {
-        fail(QStringLiteral("invalid UTF-8"));
-    }
-    if (m_end - m_pos < length)
-        fail(QStringLiteral("invalid UTF-8"));
-    for (int i = 1; i < length; ++i) {
-        const auto byte = static_cast<unsigned char>(m_pos[i]);
-        const unsigned char min = i == 1 ? low : 0x80;
-        const unsigned char max = i == 1 ? high : 0xBF;
-        if (byte < min || byte > max)
-            fail(QStringLiteral("invalid UTF-8"));
-        code = (code << 6) | (byte & 0x3F);
-    }
-    m_pos += length;
-    out.append(QString::fromUcs4(&code, 1));
-}
-
-JSONValue JSONParser::parseNumber()
-{
-    const char* start = m_pos;
-    auto digits = [this] {
-        const char* first = m_pos;
-        while (!atEnd() && *m_pos >= '0' && *m_pos <= '9')
-            ++m_pos;
-        return m_pos - first;
-    };
-    if (*m_pos == '-')
-        ++m_pos;
-    const char* integerStart = m_pos;
-    const auto integerDigits = digits();
-    if (integerDigits == 0)
-        fail(QStringLiteral("invalid number"));
-    if (*integerStart == '0' && integerDigits > 1)
-        fail(QStringLiteral("leading zero in a number"));
-    // Decimal magnitude of the literal, to tell an overflow from an underflow below.
-    long magnitude = *integerStart == '0' ? 0 : long(integerDigits);
-    bool integerLiteral = true;
-    if (!atEnd() && *m_pos == '.') {
-        ++m_pos;
-        integerLiteral = false;
-        const char* fraction = m_pos;
-        if (digits() == 0)
+    JSONValue wideInteger(std::string_view literal) const
+    {
+        const std::string_view digits = literal.substr(literal.front() == '-' ? 1 : 0);
+        const bool wellFormed = digits.size() > 1 && digits.front() != '0'
+            && digits.find_first_not_of("0123456789") == std::string_view::npos;
+        if (!wellFormed)
             fail(QStringLiteral("invalid number"));
-        if (magnitude == 0) {
-            while (fraction < m_pos && *fraction == '0') {
-                --magnitude;
-                ++fraction;
-            }
-        }
-    }
-    if (!atEnd() && (*m_pos == 'e' || *m_pos == 'E')) {
-        ++m_pos;
-        integerLiteral = false;
-        bool negative = false;
-        if (!atEnd() && (*m_pos == '+' || *m_pos == '-'))
-            negative = *m_pos++ == '-';
-        long exponent = 0;
-        const char* exponentStart = m_pos;
-        if (digits() == 0)
-            fail(QStringLiteral("invalid number"));
-        for (const char* c = exponentStart; c < m_pos && exponent < 100000; ++c)
-            exponent = exponent * 10 + (*c - '0');
-        magnitude += negative ? -exponent : exponent;
-    }
-
-    double value = 0;
-    const auto parsed = std::from_chars(start, m_pos, value);
-    if (parsed.ec == std::errc::result_out_of_range) {
-        // Too small to represent reads as zero; too large is refused.
-        if (magnitude > 0) {
-            m_pos = start;
+        double value = 0;
+        const auto parsed = std::from_chars(literal.data(), literal.data() + literal.size(), value);
+        if (parsed.ec != std::errc())
             fail(QStringLiteral("number out of range"));
-        }
-        value = *start == '-' ? -0.0 : 0.0;
+        return JSONValue::integerLiteral(value, std::nullopt);
     }
-    if (!integerLiteral)
-        return JSONValue::number(value);
-    qint64 exact = 0;
-    const auto integer = std::from_chars(start, m_pos, exact);
-    return JSONValue::numberLiteral(value,
-        integer.ec == std::errc() ? std::optional<qint64>(exact) : std::nullopt);
+
+    const QString& memberName(std::string_view utf8)
+    {
+        auto [entry, added] = m_names.try_emplace(utf8);
+        if (added)
+            entry->second = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+        return entry->second;
+    }
+
+    const char* m_begin;
+    const char* m_end;
+    // Where the value being read begins, for the error message.
+    const char* m_at = m_begin;
+    std::unordered_map<std::string_view, QString> m_names;
+};
+
+} // namespace
+
+JSONValue JSONParser::parseDocument(const QByteArray& utf8)
+{
+    // simdjson reads up to SIMDJSON_PADDING bytes past the end: a buffer without that room
+    // is copied into one with it.
+    simdjson::padded_string copy;
+    simdjson::padded_string_view bytes;
+    const auto length = size_t(utf8.size());
+    if (size_t(utf8.capacity()) >= length + simdjson::SIMDJSON_PADDING) {
+        bytes = simdjson::padded_string_view(utf8.constData(), length, size_t(utf8.capacity()));
+    } else {
+        copy = simdjson::padded_string(utf8.constData(), length);
+        bytes = copy;
+    }
+    Builder builder(bytes.data(), length);
+    ondemand::parser parser;
+    ondemand::document iterated;
+    builder.check(parser.iterate(bytes).get(iterated));
+    Document document(std::move(iterated));
+    return builder.document(document);
 }

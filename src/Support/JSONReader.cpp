@@ -2,23 +2,18 @@
 
 #include "Support/JSONDecodeError.h"
 
-JSONObjectReader::JSONObjectReader(JSONValue value, JSONDateDecoder dates, QString path)
+JSONObjectReader::JSONObjectReader(JSONValue value, JSONDateDecoder dates, JSONPath path)
     : m_value(std::move(value))
     , m_dates(dates)
     , m_path(std::move(path))
 {
     if (m_value.type() != JSONValue::Type::Object)
-        JSONElement::mismatch(m_value, QStringLiteral("an object"), m_path);
+        JSONElement::mismatch(m_value, QStringLiteral("an object"), m_path.text());
 }
 
 JSONObjectReader JSONObjectReader::fromBytes(const QByteArray& utf8, JSONDateDecoder dates)
 {
     return JSONObjectReader(JSONValue::parse(utf8), dates);
-}
-
-QString JSONObjectReader::childPath(const QString& key) const
-{
-    return m_path.isEmpty() ? key : m_path + QLatin1Char('.') + key;
 }
 
 bool JSONObjectReader::contains(const QString& key) const
@@ -45,17 +40,17 @@ std::optional<JSONElement> JSONObjectReader::present(const QString& key) const
     const JSONValue* member = m_value.find(key);
     if (!member || member->isNull())
         return std::nullopt;
-    return JSONElement(*member, childPath(key), m_dates);
+    return JSONElement(*member, m_path.member(key), m_dates);
 }
 
 JSONElement JSONObjectReader::required(const QString& key) const
 {
     const JSONValue* member = m_value.find(key);
     if (!member)
-        throw JSONDecodeError(QStringLiteral("value is missing"), childPath(key));
+        throw JSONDecodeError(QStringLiteral("value is missing"), m_path.member(key).text());
     if (member->isNull())
-        throw JSONDecodeError(QStringLiteral("value is null"), childPath(key));
-    return JSONElement(*member, childPath(key), m_dates);
+        throw JSONDecodeError(QStringLiteral("value is null"), m_path.member(key).text());
+    return JSONElement(*member, m_path.member(key), m_dates);
 }
 
 JSONValue JSONObjectReader::value(const QString& key) const

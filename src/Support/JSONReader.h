@@ -22,11 +22,11 @@ class JSONObjectReader {
 public:
     // Throws JSONDecodeError when `value` is not an object.
     explicit JSONObjectReader(JSONValue value, JSONDateDecoder dates = &JSONElement::referenceDate,
-        QString path = {});
+        JSONPath path = {});
     static JSONObjectReader fromBytes(const QByteArray& utf8,
         JSONDateDecoder dates = &JSONElement::referenceDate);
 
-    const QString& path() const { return m_path; }
+    QString path() const { return m_path.text(); }
     const JSONValue& value() const { return m_value; }
 
     bool contains(const QString& key) const;
@@ -84,7 +84,6 @@ private:
     std::optional<JSONElement> present(const QString& key) const;
     // The member as an element; throws when it is missing or null.
     JSONElement required(const QString& key) const;
-    QString childPath(const QString& key) const;
     template <auto Read>
     auto readOptional(const QString& key) const;
 
@@ -111,5 +110,5 @@ private:
 
     JSONValue m_value;
     JSONDateDecoder m_dates;
-    QString m_path;
+    JSONPath m_path;
 };

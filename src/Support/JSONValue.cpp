@@ -17,7 +17,7 @@ JSONValue JSONValue::number(double value)
     return JSONValue(Storage(Number { value, false, std::nullopt }));
 }
 
-JSONValue JSONValue::numberLiteral(double value, std::optional<qint64> exact)
+JSONValue JSONValue::integerLiteral(double value, std::optional<qint64> exact)
 {
     return JSONValue(Storage(Number { value, true, exact }));
 }
@@ -39,7 +39,7 @@ JSONValue JSONValue::object(Object members)
 
 JSONValue JSONValue::parse(const QByteArray& utf8)
 {
-    return JSONParser(utf8).parseDocument();
+    return JSONParser::parseDocument(utf8);
 }
 
 JSONValue::Type JSONValue::type() const

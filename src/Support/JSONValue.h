@@ -21,6 +21,8 @@ public:
     JSONValue() = default;
     static JSONValue boolean(bool value);
     static JSONValue number(double value);
+    // A number written as an integer literal; `exact` when it fits in 64 bits.
+    static JSONValue integerLiteral(double value, std::optional<qint64> exact);
     static JSONValue string(QString value);
     static JSONValue array(Array elements);
     static JSONValue object(Object members);
@@ -60,9 +62,6 @@ private:
         std::shared_ptr<const Array>, std::shared_ptr<const Object>>;
 
     explicit JSONValue(Storage storage);
-    static JSONValue numberLiteral(double value, std::optional<qint64> exact);
 
     Storage m_storage;
-
-    friend class JSONParser;
 };

@@ -1,6 +1,7 @@
 #include "Support/JSONDecodeError.h"
 #include "Support/JSONValue.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -25,12 +26,17 @@ TEST(JSONValue, KeepsIntegerLiteralsApartFromFractionsAndExponents)
              NumberCase { "9223372036854775807", true, std::numeric_limits<qint64>::max(), 9223372036854775807.0 },
              NumberCase { "-9223372036854775808", true, std::numeric_limits<qint64>::min(), -9223372036854775808.0 },
              NumberCase { "9223372036854775808", true, std::nullopt, 9223372036854775808.0 },
+             NumberCase { "18446744073709551616", true, std::nullopt, 18446744073709551616.0 },
+             NumberCase { "-9223372036854775809", true, std::nullopt, -9223372036854775809.0 },
+             NumberCase { "100000000000000000000000", true, std::nullopt, 1e23 },
+             NumberCase { "-0.0", false, std::nullopt, -0.0 },
              NumberCase { "1e-400", false, std::nullopt, 0.0 } }) {
         const JSONValue value = JSONValue::parse(c.json);
         ASSERT_EQ(value.type(), JSONValue::Type::Number) << c.json;
         EXPECT_EQ(value.isIntegerLiteral(), c.integerLiteral) << c.json;
         EXPECT_EQ(value.toInt64(), c.exact) << c.json;
         EXPECT_DOUBLE_EQ(value.toDouble(), c.value) << c.json;
+        EXPECT_EQ(std::signbit(value.toDouble()), std::signbit(c.value)) << c.json;
     }
 }
 
@@ -40,10 +46,12 @@ TEST(JSONValue, RefusesInvalidDocuments)
         // syntax
         "", "   ", "{", "[1,]", "{\"a\":1,}", "{\"a\" 1}", "{a:1}", "[1 2]", "01", "1.", ".5", "+1",
         "1e", "-", "0x10", "NaN", "Infinity", "1e400", "-1e400", "tru", "nul", "'a'", "{} x",
-        "[1] [2]", "\"abc", "\xEF\xBB\xBF{}",
+        "[1] [2]", "\"abc", "\xEF\xBB\xBF{}", "\xEF\xBB\xBF[]", "7 8", "\"a\" \"b\"", "true false", "[1]x",
+        "truex", "nulll", "-01", "00", "-", "012345678901234567890123", "-012345678901234567890123",
+        "{\"a\":1 \"b\":2}", "[\"a\":1]", "{\"a\"}",
         // escapes, raw control characters and lone surrogates
         "\"\\x\"", "\"\\u12\"", "\"\\u12G4\"", "\"a\tb\"", "\"a\nb\"", "\"\\ud800\"", "\"\\udc00\"",
-        "\"\\ud800\\u0041\"", "\"\\ud800x\"",
+        "\"\\ud800\\u0041\"", "\"\\ud800x\"", "{\"\\x\":1}", "{\"a\\udc00\":1}", "[\"\\ud800\\ud800\"]",
         // UTF-8: stray continuation, overlong, truncated, encoded surrogate, past U+10FFFF
         "\"\x80\"", "\"\xC0\xAF\"", "\"\xC3\"", "\"\xE0\x80\xAF\"", "\"\xED\xA0\x80\"", "\"\xE2\x82\"",
         "\"\xF0\x80\x80\xAF\"", "\"\xF4\x90\x80\x80\"", "\"\xF8\x88\x80\x80\x80\"", "\"\xFF\"" };
@@ -92,6 +100,14 @@ TEST(JSONValue, LastDuplicateKeyWinsAndMembersKeepDocumentOrder)
     ASSERT_EQ(members.size(), 3u);
     EXPECT_EQ(members[0].first, QStringLiteral("b"));
     EXPECT_EQ(members[1].first, QStringLiteral("a"));
+}
+
+TEST(JSONValue, EscapedMemberNamesAreTheirTextAndDuplicatesAcrossSpellingsCount)
+{
+    const JSONValue value = JSONValue::parse(R"({"a":1,"\u0061":2,"\u00e9\n":3})");
+    EXPECT_EQ(value.find(QStringLiteral("a"))->toInt64(), 2);
+    EXPECT_EQ(value.find(QStringLiteral("é\n"))->toInt64(), 3);
+    EXPECT_EQ(value.members().size(), 3u);
 }
 
 TEST(JSONValue, LimitsNestingDepthWithoutOverflowingTheStack)

@@ -2,8 +2,8 @@
 
 #include "Support/JSONDecodeError.h"
 #include "Support/JSONElement.h"
-#include "Support/JSONParser.h"
 #include "Support/JSONReader.h"
+#include "Support/JSONValue.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ ShowcaseTile ShowcaseTile::decode(const JSONObjectReader& json)
 
 std::vector<ShowcaseTile> ShowcaseTile::decodeList(const QByteArray& utf8)
 {
-    const JSONElement array(JSONParser(utf8).parseDocument(), QString(), &JSONElement::referenceDate);
+    const JSONElement array(JSONValue::parse(utf8), JSONPath(), &JSONElement::referenceDate);
     std::vector<ShowcaseTile> tiles;
     for (qsizetype index = 0; index < array.count(); ++index)
         tiles.push_back(decode(array.at(index).object()));
