@@ -4,6 +4,7 @@
 #include "Platform/CommandResponder.h"
 #include "Support/AppConfig.h"
 #include "Support/CancellationToken.h"
+#include "UI/MainWindow/ToolbarStrip.h"
 #include "UI/SignIn/ShowcaseTile.h"
 
 #include <QCoro/QCoroTask>
@@ -72,7 +73,7 @@ public:
     };
 
     // Toolbar item identifiers; the flexible space between items is "flexibleSpace".
-    static const QString flexibleSpace;
+    static constexpr QLatin1String flexibleSpace = ToolbarStrip::flexibleSpaceName;
 
     static constexpr int postCheckIntervalMs = 30'000;
 

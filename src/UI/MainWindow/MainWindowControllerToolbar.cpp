@@ -38,8 +38,6 @@ const DynamicColor& toolbarDestructiveTint()
 
 } // namespace
 
-const QString MainWindowController::flexibleSpace = ToolbarStrip::flexibleSpaceName;
-
 QStringList MainWindowController::toolbarDefaultItemIdentifiers() const
 {
     QStringList identifiers {QStringLiteral("sidebar"), flexibleSpace, QStringLiteral("addNew"), toolbarSidebarTracking};

@@ -5,8 +5,6 @@
 #include <QSplitterHandle>
 #include <algorithm>
 
-const QString ToolbarStrip::flexibleSpaceName = QStringLiteral("flexibleSpace");
-
 ToolbarStrip::ToolbarStrip(QWidget* parent)
     : QWidget(parent)
 {

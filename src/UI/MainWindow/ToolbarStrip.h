@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QPointer>
+#include <QSplitter>
 #include <QWidget>
 #include <vector>
 
-class QSplitter;
 
 // The row of the window's toolbar. Items are laid out from the left at their preferred widths;
 // flexible spaces share what is left within their section. A tracking separator ends a section
@@ -29,7 +29,8 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
-    static const QString flexibleSpaceName;
+    // A constant, not a QString object, so other files may use it while statics start up.
+    static constexpr QLatin1String flexibleSpaceName{"flexibleSpace"};
 
 protected:
     bool event(QEvent* event) override;
