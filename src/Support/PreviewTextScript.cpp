@@ -59,7 +59,9 @@ std::optional<QString> PreviewTextScript::call(const QString& method, const QStr
         QJSValue function = object.property(method);
         if (!function.isCallable())
             return;
-        const QJSValue value = function.callWithInstance(object, { QJSValue(text) });
+        // The engine's heap keeps what it is given until it collects, and it lives as long as
+        // the process: it gets a copy of its own rather than a share of the caller's buffer.
+        const QJSValue value = function.callWithInstance(object, { QJSValue(QString(text.constData(), text.size())) });
         if (value.isError() || value.isUndefined() || value.isNull())
             return;
         result = value.toString();
