@@ -1,5 +1,7 @@
 #include "UI/Sidebar/SidebarCellDelegate.h"
 
+#include "UI/Foundation/PlainText.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QHelpEvent>
@@ -73,8 +75,6 @@ bool SidebarCellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, 
         QToolTip::hideText();
         return true;
     }
-    // Rich text around escaped text: a tooltip would otherwise read markup from the service.
-    QToolTip::showText(event->globalPos(), QStringLiteral("<qt>") + text.toHtmlEscaped() + QStringLiteral("</qt>"),
-        view, option.rect);
+    QToolTip::showText(event->globalPos(), PlainText::toolTip(text), view, option.rect);
     return true;
 }
