@@ -183,6 +183,18 @@ APIClient& APIClient::shared()
     return *client;
 }
 
+QThreadPool& APIClient::decodingPool()
+{
+    // Kept for the life of the process, like the shared client: an answer may still be
+    // decoding while statics are torn down.
+    static QThreadPool* pool = [] {
+        auto* made = new QThreadPool;
+        made->setMaxThreadCount(1);
+        return made;
+    }();
+    return *pool;
+}
+
 APIClient::APIClient(std::unique_ptr<APITransport> transport, std::unique_ptr<APICredentials> credentials,
     BaseURLSource baseURL, QObject* parent)
     : QObject(parent)

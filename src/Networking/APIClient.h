@@ -22,17 +22,20 @@
 #include "Networking/UserProfile.h"
 #include "Support/JSONDecodeError.h"
 #include "Support/JSONReader.h"
+#include "Support/RunInBackground.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <QThreadPool>
 #include <QUrl>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <variant>
 #include <vector>
 
 class APICredentials;
@@ -88,10 +91,19 @@ public:
     QCoro::Task<T> send(QByteArray method, QString path, APIQuery query = {},
         std::optional<AnyEncodable> body = std::nullopt, CancellationToken cancellation = {})
     {
-        const QByteArray answer = co_await exchangeJSON(std::move(method), std::move(path), std::move(query),
+        QByteArray answer = co_await exchangeJSON(std::move(method), std::move(path), std::move(query),
             std::move(body), std::move(cancellation));
-        co_return decoded<APIEnvelope<T>>(answer).data;
+        if (answer.size() < backgroundDecodingSize)
+            co_return decoded<APIEnvelope<T>>(answer).data;
+        std::variant<APIEnvelope<T>, APIError> outcome = co_await decodingInBackground<APIEnvelope<T>>(std::move(answer));
+        if (const APIError* error = std::get_if<APIError>(&outcome))
+            throw *error;
+        co_return std::get<APIEnvelope<T>>(std::move(outcome)).data;
     }
+
+    // Answers from this size up are decoded on a pool thread: a long page would otherwise hold
+    // the GUI thread for several frames.
+    static constexpr qsizetype backgroundDecodingSize = 256 * 1024;
 
     // The same, for endpoints whose answer is not read: any 2xx status is success.
     QCoro::Task<void> sendWithoutResult(QByteArray method, QString path, APIQuery query = {},
@@ -217,6 +229,22 @@ private:
             throw APIError::decoding(error.message());
         }
     }
+
+    // The same, on a thread of decodingPool(); a decoding failure is the outcome, for the caller
+    // to throw on its own thread.
+    template <class T>
+    static QFuture<std::variant<T, APIError>> decodingInBackground(QByteArray body)
+    {
+        return runInBackground(decodingPool(), [body = std::move(body)]() -> std::variant<T, APIError> {
+            try {
+                return decoded<T>(body);
+            } catch (const APIError& error) {
+                return error;
+            }
+        });
+    }
+
+    static QThreadPool& decodingPool();
 
     std::unique_ptr<APITransport> m_transport;
     std::unique_ptr<APICredentials> m_credentials;

@@ -8,6 +8,7 @@
 #include "support/StaticHttpServer.h"
 
 #include <QNetworkRequest>
+#include <QThread>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -336,6 +337,38 @@ TEST(APIClientCore, AnUnreadableDateFailsTheWholeAnswer)
     const auto channels = await(api.client.channels());
     ASSERT_EQ(channels.size(), 1u);
     EXPECT_EQ(channels[0].createdAt, QDateTime(QDate(2024, 3, 5), QTime(10, 0), Qt::UTC));
+}
+
+// Records where it was decoded and how much text it read.
+struct DecodingProbe {
+    QThread* thread = nullptr;
+    qsizetype textSize = 0;
+
+    static DecodingProbe decode(const JSONObjectReader& json)
+    {
+        return DecodingProbe { QThread::currentThread(), json.string(QStringLiteral("text")).size() };
+    }
+};
+
+TEST(APIClientCore, LargeAnswersAreDecodedOffTheCallersThread)
+{
+    const QByteArray large(APIClient::backgroundDecodingSize, 'x');
+    struct Case {
+        QByteArray text;
+        bool onCallersThread;
+    };
+    for (const Case& c : { Case { "short", true }, Case { large, false } }) {
+        FakeAPIClient api;
+        api.transport->answerData("{\"text\":\"" + c.text + "\"}");
+        const DecodingProbe probe = await(api.client.send<DecodingProbe>("GET", QStringLiteral("/probe")));
+        EXPECT_EQ(probe.textSize, c.text.size());
+        EXPECT_EQ(probe.thread == QThread::currentThread(), c.onCallersThread) << c.text.size();
+    }
+
+    // A failure on the pool thread still reaches the caller as a decoding error.
+    FakeAPIClient api;
+    api.transport->answerData("{\"text\":\"" + large + "\"");
+    EXPECT_EQ(apiErrorOf(api.client.send<DecodingProbe>("GET", QStringLiteral("/probe"))).kind(), APIError::Kind::decoding);
 }
 
 // Redirects over the real transport: followed on the API's origin, refused elsewhere so that
