@@ -3,6 +3,7 @@
 #include "Support/JSONReader.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -35,6 +36,32 @@ std::optional<QString> ReaderNode::attribute(const QString& name) const
     if (found == attributes.constEnd())
         return std::nullopt;
     return *found;
+}
+
+std::optional<qint64> ReaderNode::integerAttribute(const QString& name) const
+{
+    const std::optional<QString> value = attribute(name);
+    if (!value)
+        return std::nullopt;
+    QStringView digits(*value);
+    const bool negative = digits.startsWith(u'-');
+    if (negative || digits.startsWith(u'+'))
+        digits = digits.mid(1);
+    if (digits.isEmpty())
+        return std::nullopt;
+    const qint64 limit = negative ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+    qint64 number = 0;
+    for (const QChar c : digits) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        const int digit = c.unicode() - u'0';
+        // Accumulate towards the sign's limit and stop there instead of wrapping around.
+        if (negative ? number < (limit + digit) / 10 : number > (limit - digit) / 10)
+            number = limit;
+        else
+            number = number * 10 + (negative ? -digit : digit);
+    }
+    return number;
 }
 
 bool ReaderNode::isVideo() const

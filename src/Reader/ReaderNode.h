@@ -29,6 +29,9 @@ struct ReaderNode {
     static ReaderNode decode(const JSONObjectReader& json);
 
     std::optional<QString> attribute(const QString& name) const;
+    // An attribute written as a decimal integer: an optional sign, then digits only. Numbers
+    // beyond 64 bits read as the nearest 64-bit limit; anything else reads as nothing.
+    std::optional<qint64> integerAttribute(const QString& name) const;
 
     // A "video", or an "iframe" the script marked as a video player.
     bool isVideo() const;
