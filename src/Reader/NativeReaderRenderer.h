@@ -5,13 +5,19 @@
 #include "Reader/ReaderTextBuffer.h"
 #include "Reader/ReaderTextStyle.h"
 
+#include <QImage>
 #include <QTextBlockFormat>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
+class QDateTime;
 class QTextDocument;
 class ReaderAttachmentCell;
+struct BookmarkXPost;
+struct ExtractedArticle;
+struct FeedItem;
 struct NativeReaderDocument;
 struct ReaderNode;
 
@@ -34,6 +40,16 @@ public:
 
     // The top-level nodes of `document` as an article body, mapped to the document's text.
     void renderDocument(const NativeReaderDocument& document);
+
+    // What the image loader already holds in memory for an address (a null image for none).
+    using CachedImage = std::function<QImage(const QUrl&)>;
+
+    // The whole article: the publisher line, the title, the date and byline, the post's own
+    // player or the lead image with its caption, then the body. A social post gets its body
+    // and a footer only. `fallbackImage`: a lead image for an article without one of its own;
+    // `includeLeadImage` false shows none. `cachedImage` defaults to the shared image loader.
+    void build(const FeedItem& item, const ExtractedArticle& article, const std::optional<QString>& fallbackImage,
+        bool includeLeadImage, const CachedImage& cachedImage = {});
 
     // The body text size of articles.
     static constexpr qreal bodySize = 16.1;
@@ -70,6 +86,17 @@ private:
     // `lineBreak` is false) ends the paragraph.
     void placeAttachment(const std::shared_ptr<ReaderAttachmentCell>& cell, const QTextBlockFormat& paragraph,
         ReaderAttachment record, const QTextCharFormat& extra = {}, bool lineBreak = true);
+    void buildPost(const BookmarkXPost& post, const ExtractedArticle& article);
+    static bool decideVideoOnly(const FeedItem& item, const ExtractedArticle& article, bool includeLeadImage);
+    void appendPublisherLine(const FeedItem& item);
+    // Whether a title was written.
+    bool appendTitle(const FeedItem& item);
+    void appendMetadata(const FeedItem& item, const ExtractedArticle& article);
+    void appendLeadMedia(const FeedItem& item, const ExtractedArticle& article,
+        const std::optional<QString>& fallbackImage, bool includeLeadImage, bool titled, const CachedImage& cachedImage);
+    void appendPostPlayer(const QUrl& url, const QString& title, bool audio, const std::optional<QString>& playerHTML);
+    static std::optional<QString> articleDate(const std::optional<QDateTime>& date);
+
     void append(const QString& text, const ReaderTextFormat& format);
     void newline(const ReaderTextStyle& style);
     void finish();
