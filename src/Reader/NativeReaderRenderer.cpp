@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -53,7 +54,6 @@ NativeReaderRenderer::NativeReaderRenderer()
 {
     m_content->setUndoRedoEnabled(false);
     m_content->setDocumentMargin(0);
-    ReaderAttachmentHandler::install(*m_content);
 }
 
 NativeReaderRenderer::~NativeReaderRenderer() = default;
@@ -69,6 +69,10 @@ void NativeReaderRenderer::renderDocument(const NativeReaderDocument& document)
 void NativeReaderRenderer::finish()
 {
     m_buffer.finish();
+    // The layout comes once the text is complete: a layout present while the text is written
+    // would lay it out anew after every insertion.
+    if (!std::exchange(m_laidOut, true))
+        ReaderAttachmentHandler::install(*m_content);
 }
 
 void NativeReaderRenderer::render(const ReaderNode& node, const ReaderTextStyle& style, bool mapped)

@@ -115,4 +115,6 @@ private:
     bool m_pendingListMarker = false;
     // Shared by quotations and code blocks; the first id is 1.
     int m_decorationID = 0;
+    // The document has its layout, with the handler of the attachment characters.
+    bool m_laidOut = false;
 };

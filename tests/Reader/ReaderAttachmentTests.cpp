@@ -2,6 +2,7 @@
 
 #include "Reader/ReaderAttachmentCell.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -108,4 +109,19 @@ TEST(ReaderAttachments, CellsDrawTheirPlaceholders)
 
     image.layoutWidth = 300;
     EXPECT_EQ(image.cellSize(), QSizeF(300, 60));
+}
+
+// The document lays an attachment out at its cell's size, and follows a size the host writes.
+TEST(ReaderAttachments, LayoutTakesTheCellSize)
+{
+    const auto renderer = rendered(nodes(R"({"tag": "img", "attributes": {"src": "https://example.com/a.png"}})"));
+    QTextDocument& content = renderer->content();
+    content.setTextWidth(800);
+    const QTextBlock block = content.findBlock(0);
+    const auto height = [&] { return content.documentLayout()->blockBoundingRect(block).height(); };
+    const qreal placeholder = height();
+    EXPECT_GE(placeholder, 60);
+    renderer->attachments()[0].cell->displaySize = { 400, 300 };
+    content.markContentsDirty(0, 1);
+    EXPECT_GE(height(), 300);
 }
