@@ -10,9 +10,9 @@
 #include "Reader/NativeReaderRenderer.h"
 #include "Reader/ReaderAttachment.h"
 #include "Reader/ReaderNode.h"
+#include "TimedSeconds.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QElapsedTimer>
 #include <QTextDocument>
 #include <benchmark/benchmark.h>
 #include <algorithm>
@@ -144,15 +144,6 @@ void layOut(QTextDocument& document)
 {
     document.setTextWidth(columnWidth);
     benchmark::DoNotOptimize(document.documentLayout()->documentSize());
-}
-
-template <class Work>
-double timedSeconds(Work work)
-{
-    QElapsedTimer clock;
-    clock.start();
-    work();
-    return double(clock.nsecsElapsed()) / 1e9;
 }
 
 void RenderReaderArticle(benchmark::State& run)
