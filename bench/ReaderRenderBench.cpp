@@ -146,28 +146,40 @@ void layOut(QTextDocument& document)
     benchmark::DoNotOptimize(document.documentLayout()->documentSize());
 }
 
+void layOutBare(const QString& html)
+{
+    QTextDocument bare;
+    bare.setHtml(html);
+    layOut(bare);
+}
+
+// The number of attachments, for a check that nothing was lost.
+size_t render(const NativeReaderDocument& document)
+{
+    NativeReaderRenderer renderer;
+    renderer.renderDocument(document);
+    layOut(renderer.content());
+    // The table's own text is laid out too, as its view will.
+    for (const ReaderAttachment& attachment : renderer.attachments()) {
+        if (attachment.tableRenderer)
+            layOut(attachment.tableRenderer->content());
+    }
+    return renderer.attachments().size();
+}
+
 void RenderReaderArticle(benchmark::State& run)
 {
     const Article article;
+    // Fonts and glyph caches are loaded once per process, before any article is shown.
+    layOutBare(article.html());
+    render(article.document());
     double bareTotal = 0;
     double renderTotal = 0;
     double longest = 0;
     for (auto _ : run) {
-        bareTotal += timedSeconds([&] {
-            QTextDocument bare;
-            bare.setHtml(article.html());
-            layOut(bare);
-        });
+        bareTotal += timedSeconds([&] { layOutBare(article.html()); });
         const double seconds = timedSeconds([&] {
-            NativeReaderRenderer renderer;
-            renderer.renderDocument(article.document());
-            layOut(renderer.content());
-            // The table's own text is laid out too, as its view will.
-            for (const ReaderAttachment& attachment : renderer.attachments()) {
-                if (attachment.tableRenderer)
-                    layOut(attachment.tableRenderer->content());
-            }
-            if (renderer.attachments().size() != imageCount + 1)
+            if (render(article.document()) != imageCount + 1)
                 run.SkipWithError("the article lost attachments");
         });
         run.SetIterationTime(seconds);

@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <utility>
 
 namespace {
 
@@ -54,6 +53,9 @@ NativeReaderRenderer::NativeReaderRenderer()
 {
     m_content->setUndoRedoEnabled(false);
     m_content->setDocumentMargin(0);
+    // No width yet: the text is laid out once a view gives it one, not while it is written.
+    m_content->setPageSize(QSizeF(0, 0));
+    ReaderAttachmentHandler::install(*m_content);
 }
 
 NativeReaderRenderer::~NativeReaderRenderer() = default;
@@ -69,10 +71,6 @@ void NativeReaderRenderer::renderDocument(const NativeReaderDocument& document)
 void NativeReaderRenderer::finish()
 {
     m_buffer.finish();
-    // The layout comes once the text is complete: a layout present while the text is written
-    // would lay it out anew after every insertion.
-    if (!std::exchange(m_laidOut, true))
-        ReaderAttachmentHandler::install(*m_content);
 }
 
 void NativeReaderRenderer::render(const ReaderNode& node, const ReaderTextStyle& style, bool mapped)
@@ -81,7 +79,7 @@ void NativeReaderRenderer::render(const ReaderNode& node, const ReaderTextStyle&
     if (tag == u"text" && node.text)
         renderText(node, style, mapped);
     else if (tag == u"br")
-        m_buffer.lineBreak(ReaderTextFormat::of(style));
+        m_buffer.lineBreak(m_formats.of(style));
     else if (tag == u"img")
         renderImage(node, style);
     else if (tag == u"video" || tag == u"audio" || tag == u"iframe")
@@ -129,7 +127,7 @@ void NativeReaderRenderer::renderText(const ReaderNode& node, const ReaderTextSt
     if (kept.isEmpty())
         return;
     m_pendingListMarker = false;
-    m_buffer.append(kept, ReaderTextFormat::of(style), &offsets);
+    m_buffer.append(kept, m_formats.of(style), &offsets);
 }
 
 void NativeReaderRenderer::renderContainer(const ReaderNode& node, ReaderTextStyle style, bool mapped)
@@ -206,7 +204,7 @@ void NativeReaderRenderer::renderList(const ReaderNode& node, const ReaderTextSt
     const qint64 start = m_buffer.nextWritePosition();
     for (const ReaderNode* item : items) {
         const QString marker = counter.nextMarker(*item);
-        ReaderTextFormat format = ReaderTextFormat::of(listStyle);
+        ReaderTextFormat format = m_formats.of(listStyle);
         const qreal width = QFontMetricsF(format.character.font()).horizontalAdvance(marker);
         const qreal head = format.paragraph.leftMargin();
         ReaderTextFormat::setFirstLineIndent(format.paragraph,
@@ -286,7 +284,7 @@ void NativeReaderRenderer::append(const QString& text, const ReaderTextFormat& f
 void NativeReaderRenderer::newline(const ReaderTextStyle& style)
 {
     if (!m_buffer.atLineStart())
-        m_buffer.lineBreak(ReaderTextFormat::of(style));
+        m_buffer.lineBreak(m_formats.of(style));
 }
 
 std::optional<QUrl> NativeReaderRenderer::safeURL(const std::optional<QString>& text)

@@ -3,6 +3,7 @@
 #include "Reader/ReaderAttachment.h"
 #include "Reader/ReaderSourceMap.h"
 #include "Reader/ReaderTextBuffer.h"
+#include "Reader/ReaderTextFormatCache.h"
 #include "Reader/ReaderTextStyle.h"
 
 #include <QImage>
@@ -32,7 +33,8 @@ public:
     NativeReaderRenderer(const NativeReaderRenderer&) = delete;
     NativeReaderRenderer& operator=(const NativeReaderRenderer&) = delete;
 
-    // The rendered text; its attachment characters are laid out and drawn by their cells.
+    // The rendered text; its attachment characters are laid out and drawn by their cells. It is
+    // laid out once it is given a width (QTextDocument::setTextWidth), as a view does.
     QTextDocument& content() const { return *m_content; }
     const ReaderSourceMap& sourceMap() const { return m_sourceMap; }
     const std::vector<ReaderAttachment>& attachments() const { return m_attachments; }
@@ -109,12 +111,11 @@ private:
     std::unique_ptr<QTextDocument> m_content;
     ReaderSourceMap m_sourceMap;
     ReaderTextBuffer m_buffer;
+    ReaderTextFormatCache m_formats;
     std::vector<ReaderAttachment> m_attachments;
     bool m_isVideoOnly = false;
     // A list marker waits for its item's first text: blocks do not start a new line before it.
     bool m_pendingListMarker = false;
     // Shared by quotations and code blocks; the first id is 1.
     int m_decorationID = 0;
-    // The document has its layout, with the handler of the attachment characters.
-    bool m_laidOut = false;
 };

@@ -78,7 +78,7 @@ void NativeReaderRenderer::renderTable(const ReaderNode& node, const ReaderTextS
         for (const ReaderNode& child : cell.node->children)
             render(child, cellStyle, mapped);
         if (m_buffer.position() == start)
-            append(QStringLiteral("\u200B"), ReaderTextFormat::of(cellStyle));
+            append(QStringLiteral("\u200B"), m_formats.of(cellStyle));
         newline(cellStyle);
     }
     m_buffer.moveTo(table->lastPosition() + 1);

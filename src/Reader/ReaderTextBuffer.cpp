@@ -3,12 +3,15 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextTable>
+#include <utility>
 
 ReaderTextBuffer::ReaderTextBuffer(QTextDocument& document, ReaderSourceMap& sourceMap)
     : m_document(document)
     , m_map(sourceMap)
     , m_cursor(&document)
 {
+    // One edit for the whole text: the document announces its change once, at the end.
+    m_cursor.beginEditBlock();
 }
 
 qint64 ReaderTextBuffer::position() const
@@ -125,6 +128,8 @@ void ReaderTextBuffer::moveTo(qint64 position)
 
 void ReaderTextBuffer::finish()
 {
+    if (std::exchange(m_editing, false))
+        m_cursor.endEditBlock();
     m_breaks.clear();
     m_map.offsets.resize(size_t(m_document.characterCount() - 1));
 }

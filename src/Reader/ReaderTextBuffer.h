@@ -68,4 +68,5 @@ private:
     std::vector<QTextBlockFormat> m_breaks;
     // The cursor's paragraph has its format: something was written into it.
     bool m_paragraphStarted = false;
+    bool m_editing = true;
 };

@@ -62,6 +62,14 @@ qreal ReaderTextFormat::firstLineIndent(const QTextBlockFormat& paragraph)
     return paragraph.leftMargin() + paragraph.textIndent();
 }
 
+void ReaderTextFormat::setLink(QTextCharFormat& character, const QUrl& link)
+{
+    character.setAnchor(true);
+    character.setAnchorHref(link.toString(QUrl::FullyEncoded));
+    character.setFontUnderline(true);
+    character.setUnderlineColor(grayColor(8));
+}
+
 ReaderTextFormat ReaderTextFormat::of(const ReaderTextStyle& style)
 {
     ReaderTextFormat format;
@@ -100,12 +108,8 @@ ReaderTextFormat ReaderTextFormat::of(const ReaderTextStyle& style)
         character.setProperty(ReaderTextProperty::unspoken, true);
     }
     character.setFont(font, QTextCharFormat::FontPropertiesAll);
-    if (style.link) {
-        character.setAnchor(true);
-        character.setAnchorHref(style.link->toString(QUrl::FullyEncoded));
-        character.setFontUnderline(true);
-        character.setUnderlineColor(grayColor(8));
-    }
+    if (style.link)
+        setLink(character, *style.link);
     if (style.underline)
         character.setFontUnderline(true);
     if (style.strike)

@@ -3,6 +3,7 @@
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextFormat>
+#include <QUrl>
 
 struct ReaderTextStyle;
 
@@ -42,4 +43,6 @@ struct ReaderTextFormat {
     static void setLineHeight(QTextBlockFormat& paragraph, qreal lineHeight);
     static void setFirstLineIndent(QTextBlockFormat& paragraph, qreal firstLine);
     static qreal firstLineIndent(const QTextBlockFormat& paragraph);
+    // Makes `character` a link to `link`, underlined.
+    static void setLink(QTextCharFormat& character, const QUrl& link);
 };

@@ -34,6 +34,8 @@ struct ReaderTextStyle {
     // Raised (positive) or lowered text, in points.
     qreal baseline = 0;
 
+    bool operator==(const ReaderTextStyle&) const = default;
+
     static ReaderTextStyle ofSize(qreal size)
     {
         ReaderTextStyle style;
