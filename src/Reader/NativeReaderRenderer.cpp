@@ -209,6 +209,7 @@ void NativeReaderRenderer::renderList(const ReaderNode& node, const ReaderTextSt
         const qreal head = format.paragraph.leftMargin();
         ReaderTextFormat::setFirstLineIndent(format.paragraph,
             std::min(head - width - 6, ReaderTextFormat::firstLineIndent(format.paragraph)));
+        ReaderTextFormat::setTabAtHeadIndent(format.paragraph);
         append(marker + u'\t', format);
         m_pendingListMarker = true;
         for (const ReaderNode& child : item->children)

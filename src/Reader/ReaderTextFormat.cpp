@@ -57,6 +57,12 @@ void ReaderTextFormat::setFirstLineIndent(QTextBlockFormat& paragraph, qreal fir
     paragraph.setTextIndent(firstLine - paragraph.leftMargin());
 }
 
+void ReaderTextFormat::setTabAtHeadIndent(QTextBlockFormat& paragraph)
+{
+    // Qt measures tab stops from where the line starts, the first line's indent.
+    paragraph.setTabPositions({ QTextOption::Tab(-paragraph.textIndent(), QTextOption::LeftTab) });
+}
+
 qreal ReaderTextFormat::firstLineIndent(const QTextBlockFormat& paragraph)
 {
     return paragraph.leftMargin() + paragraph.textIndent();
@@ -83,7 +89,7 @@ ReaderTextFormat ReaderTextFormat::of(const ReaderTextStyle& style)
     paragraph = paragraphOf(indent, indent, -columnInset, lineHeight, before, after);
     if (style.depth > 0) {
         setFirstLineIndent(paragraph, indent - 20);
-        paragraph.setTabPositions({ QTextOption::Tab(indent, QTextOption::LeftTab) });
+        setTabAtHeadIndent(paragraph);
     }
     if (style.tableDepth > 0) {
         paragraph.setLeftMargin(0);

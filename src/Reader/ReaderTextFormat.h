@@ -43,6 +43,8 @@ struct ReaderTextFormat {
     static void setLineHeight(QTextBlockFormat& paragraph, qreal lineHeight);
     static void setFirstLineIndent(QTextBlockFormat& paragraph, qreal firstLine);
     static qreal firstLineIndent(const QTextBlockFormat& paragraph);
+    // A single tab stop at the head indent: where a list item's text starts after its marker.
+    static void setTabAtHeadIndent(QTextBlockFormat& paragraph);
     // Makes `character` a link to `link`, underlined.
     static void setLink(QTextCharFormat& character, const QUrl& link);
 };

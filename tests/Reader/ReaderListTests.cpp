@@ -2,6 +2,8 @@
 
 #include "Reader/ReaderTextFormat.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 using namespace reader_fixture;
@@ -97,4 +99,12 @@ TEST(ReaderList, ItemTextStartsOnTheMarkerLine)
     EXPECT_DOUBLE_EQ(blockFormatAt(content, 6).bottomMargin(), 14);
     for (int marker : { 0, 1, 6, 7 })
         EXPECT_EQ(renderer->sourceMap().offsets[size_t(marker)], std::nullopt);
+
+    // Laid out, the marker stands before the head indent and the text starts at it.
+    QTextDocument& laidOut = renderer->content();
+    laidOut.setTextWidth(600);
+    laidOut.documentLayout()->documentSize();
+    const QTextLine line = laidOut.firstBlock().layout()->lineAt(0);
+    EXPECT_LT(line.cursorToX(0), item.leftMargin() - 6 + 0.5);
+    EXPECT_NEAR(line.cursorToX(2), item.leftMargin(), 0.5);
 }
