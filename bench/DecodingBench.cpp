@@ -8,8 +8,8 @@
 #include "Networking/FeedItemsPage.h"
 #include "Networking/ServiceDate.h"
 #include "Support/JSONReader.h"
+#include "TimedSeconds.h"
 
-#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <benchmark/benchmark.h>
 
@@ -56,15 +56,6 @@ QByteArray page(int count)
         + "],\"page\":1,\"limit\":" + QByteArray::number(count) + ",\"total_count\":"
         + QByteArray::number(count * 4) + ",\"next_cursor\":\"eyJwYWdlIjoyfQ==\",\"has_more\":true,"
           "\"has_newer\":false,\"read_item_ids\":[" + readIDs.join(',') + "],\"top_channels\":[]}}";
-}
-
-template <class Work>
-double timedSeconds(Work work)
-{
-    QElapsedTimer clock;
-    clock.start();
-    work();
-    return double(clock.nsecsElapsed()) / 1e9;
 }
 
 void DecodeFeedItemsPage(benchmark::State& run)

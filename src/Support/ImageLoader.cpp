@@ -124,6 +124,11 @@ QCoro::Task<QImage> ImageLoader::image(QUrl url, bool cacheArticle)
     co_return co_await flight;
 }
 
+QImage ImageLoader::cachedImage(const QUrl& url)
+{
+    return m_memory.object(url).value_or(QImage());
+}
+
 QFuture<void> ImageLoader::startTurn()
 {
     auto waiting = std::make_shared<QPromise<void>>();

@@ -22,4 +22,11 @@ bool isSecureOrLoopback(const QUrl& url)
     return scheme == QLatin1String("http") && isLoopback(url);
 }
 
+bool isWebAddress(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        && !url.host().isEmpty();
+}
+
 } // namespace URLPolicy

@@ -8,4 +8,7 @@ namespace URLPolicy {
 bool isLoopback(const QUrl& url);
 // https anywhere, or http on a loopback address.
 bool isSecureOrLoopback(const QUrl& url);
+// An absolute http or https address with a host: the only kind that outside content may make
+// the application fetch or show.
+bool isWebAddress(const QUrl& url);
 } // namespace URLPolicy

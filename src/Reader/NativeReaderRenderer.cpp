@@ -1,0 +1,307 @@
+#include "Reader/NativeReaderRenderer.h"
+
+#include "Reader/NativeReaderDocument.h"
+#include "Reader/ReaderAttachmentCell.h"
+#include "Reader/ReaderAttachmentHandler.h"
+#include "Reader/ReaderListCounter.h"
+#include "Reader/ReaderNode.h"
+#include "Support/URLPolicy.h"
+
+#include <QFontMetricsF>
+#include <QTextDocument>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+bool isBlockTag(const QString& tag)
+{
+    static const QStringList blocks = { QStringLiteral("p"), QStringLiteral("div"), QStringLiteral("section"),
+        QStringLiteral("article"), QStringLiteral("main"), QStringLiteral("header"), QStringLiteral("footer"),
+        QStringLiteral("aside"), QStringLiteral("blockquote"), QStringLiteral("pre"), QStringLiteral("figure"),
+        QStringLiteral("figcaption"), QStringLiteral("h1"), QStringLiteral("h2"), QStringLiteral("h3"),
+        QStringLiteral("h4"), QStringLiteral("h5"), QStringLiteral("h6") };
+    return blocks.contains(tag);
+}
+
+// The units that reader text collapses; other spaces, such as no-break space, are kept.
+bool isCollapsibleSpace(char16_t unit)
+{
+    return unit == 9 || unit == 10 || unit == 12 || unit == 13 || unit == 32;
+}
+
+bool hasVisibleCaption(const ReaderNode& figure)
+{
+    return std::any_of(figure.children.begin(), figure.children.end(), [](const ReaderNode& child) {
+        return child.tag == u"figcaption" && !child.children.empty();
+    });
+}
+
+const ReaderNode* firstChildTagged(const ReaderNode& node, QStringView tag)
+{
+    const auto found = std::find_if(node.children.begin(), node.children.end(),
+        [tag](const ReaderNode& child) { return child.tag == tag; });
+    return found == node.children.end() ? nullptr : &*found;
+}
+
+} // namespace
+
+NativeReaderRenderer::NativeReaderRenderer()
+    : m_content(std::make_unique<QTextDocument>())
+    , m_buffer(*m_content, m_sourceMap)
+{
+    m_content->setUndoRedoEnabled(false);
+    m_content->setDocumentMargin(0);
+    // No width yet: the text is laid out once a view gives it one, not while it is written.
+    m_content->setPageSize(QSizeF(0, 0));
+    ReaderAttachmentHandler::install(*m_content);
+}
+
+NativeReaderRenderer::~NativeReaderRenderer() = default;
+
+void NativeReaderRenderer::renderDocument(const NativeReaderDocument& document)
+{
+    const ReaderTextStyle body = ReaderTextStyle::ofSize(bodySize);
+    for (const ReaderNode& node : document.children)
+        render(node, body, true);
+    finish();
+}
+
+void NativeReaderRenderer::finish()
+{
+    m_buffer.finish();
+}
+
+void NativeReaderRenderer::render(const ReaderNode& node, const ReaderTextStyle& style, bool mapped)
+{
+    const QString& tag = node.tag;
+    if (tag == u"text" && node.text)
+        renderText(node, style, mapped);
+    else if (tag == u"br")
+        m_buffer.lineBreak(m_formats.of(style));
+    else if (tag == u"img")
+        renderImage(node, style);
+    else if (tag == u"video" || tag == u"audio" || tag == u"iframe")
+        renderPlayer(node, style);
+    else if (tag == u"hr")
+        renderRule(style);
+    else if (tag == u"table")
+        renderTableNode(node, style, mapped);
+    else if (tag == u"ol" || tag == u"ul")
+        renderList(node, style, mapped);
+    else
+        renderContainer(node, style, mapped);
+}
+
+void NativeReaderRenderer::renderText(const ReaderNode& node, const ReaderTextStyle& style, bool mapped)
+{
+    const QString& text = *node.text;
+    // A start so close to the limit that its last unit has no offset maps nothing.
+    const bool hasOffsets = mapped && node.start
+        && *node.start <= std::numeric_limits<qint64>::max() - 1 - text.size();
+    bool afterSpace = m_buffer.atLineStart();
+    if (!afterSpace) {
+        const QChar last = m_content->characterAt(int(m_buffer.position()) - 1);
+        afterSpace = last.isSpace() || last == QChar::ParagraphSeparator;
+    }
+    QString kept;
+    kept.reserve(text.size());
+    ReaderTextBuffer::Offsets offsets;
+    offsets.reserve(size_t(text.size()));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char16_t unit = text.at(i).unicode();
+        const bool space = isCollapsibleSpace(unit);
+        if (!style.pre && space) {
+            if (afterSpace)
+                continue;
+            unit = u' ';
+        }
+        afterSpace = space;
+        if (QChar::isHighSurrogate(unit) ? !(i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+                                         : QChar::isLowSurrogate(unit) && !(i > 0 && text.at(i - 1).isHighSurrogate()))
+            unit = QChar::ReplacementCharacter;
+        kept.append(QChar(unit));
+        offsets.push_back(hasOffsets ? std::optional<qint64>(*node.start + i) : std::nullopt);
+    }
+    if (kept.isEmpty())
+        return;
+    m_pendingListMarker = false;
+    m_buffer.append(kept, m_formats.of(style), &offsets);
+}
+
+void NativeReaderRenderer::renderContainer(const ReaderNode& node, ReaderTextStyle style, bool mapped)
+{
+    const QString& tag = node.tag;
+    const bool block = isBlockTag(tag);
+    if (block && !m_pendingListMarker)
+        newline(style);
+    if (tag == u"th") {
+        style.bold = true;
+    } else if (tag == u"em" || tag == u"i") {
+        style.italic = true;
+    } else if (tag == u"u") {
+        style.underline = true;
+    } else if (tag == u"s") {
+        style.strike = true;
+    } else if (tag == u"sup" || tag == u"sub") {
+        style.size *= 0.75;
+        style.baseline = tag == u"sup" ? 5 : -3;
+    } else if (tag == u"a") {
+        style.link = safeURL(node.attribute(QStringLiteral("href")));
+    } else if (tag == u"code") {
+        style.size = style.pre ? 12.6 : style.size * 0.9;
+        style.mono = true;
+    } else if (tag == u"pre") {
+        style.pre = true;
+        style.mono = true;
+        style.size = 12.6;
+        style.codeID = ++m_decorationID;
+    } else if (tag == u"blockquote") {
+        style.quote = true;
+        style.italic = true;
+        style.quoteID = ++m_decorationID;
+    } else if (tag == u"figure") {
+        style.figureHasCaption = hasVisibleCaption(node);
+    } else if (tag == u"figcaption") {
+        style.caption = true;
+        style.italic = true;
+        style.size = 14;
+    } else if (tag.size() == 2 && tag.at(0) == u'h' && tag.at(1) >= u'1' && tag.at(1) <= u'6') {
+        static constexpr qreal headingSizes[] = { 26.25, 21, 17.5, 16.1, 16.1, 16.1 };
+        style.heading = true;
+        style.size = headingSizes[tag.at(1).unicode() - u'1'];
+    }
+
+    const qint64 start = m_buffer.nextWritePosition();
+    for (const ReaderNode& child : node.children)
+        render(child, style, mapped);
+    if (block)
+        newline(style);
+
+    // A code block stands off from the text around it by more than its own lines do.
+    if (tag == u"pre" && m_buffer.position() > start) {
+        QTextBlockFormat first = m_buffer.paragraphAt(start);
+        first.setTopMargin(first.topMargin() + 14);
+        m_buffer.setParagraphAt(start, first);
+        QTextBlockFormat last = m_buffer.lastParagraph();
+        last.setBottomMargin(last.bottomMargin() + 14);
+        m_buffer.setLastParagraph(last);
+    }
+}
+
+void NativeReaderRenderer::renderList(const ReaderNode& node, const ReaderTextStyle& style, bool mapped)
+{
+    newline(style);
+    ReaderTextStyle listStyle = style;
+    listStyle.depth += 1;
+    std::vector<const ReaderNode*> items;
+    for (const ReaderNode& child : node.children) {
+        if (child.tag == u"li")
+            items.push_back(&child);
+    }
+    ReaderListCounter counter(node, qint64(items.size()), listStyle.depth);
+    const qint64 start = m_buffer.nextWritePosition();
+    for (const ReaderNode* item : items) {
+        const QString marker = counter.nextMarker(*item);
+        ReaderTextFormat format = m_formats.of(listStyle);
+        const qreal width = QFontMetricsF(format.character.font()).horizontalAdvance(marker);
+        const qreal head = format.paragraph.leftMargin();
+        ReaderTextFormat::setFirstLineIndent(format.paragraph,
+            std::min(head - width - 6, ReaderTextFormat::firstLineIndent(format.paragraph)));
+        ReaderTextFormat::setTabAtHeadIndent(format.paragraph);
+        append(marker + u'\t', format);
+        m_pendingListMarker = true;
+        for (const ReaderNode& child : item->children)
+            render(child, listStyle, mapped);
+        newline(listStyle);
+    }
+    if (listStyle.depth == 1 && m_buffer.position() > start) {
+        QTextBlockFormat last = m_buffer.lastParagraph();
+        last.setBottomMargin(std::max<qreal>(14, last.bottomMargin()));
+        m_buffer.setLastParagraph(last);
+    }
+}
+
+void NativeReaderRenderer::renderImage(const ReaderNode& node, const ReaderTextStyle& style)
+{
+    newline(style);
+    const QString alt = node.attribute(QStringLiteral("alt")).value_or(QString());
+    const qreal inset = ReaderTextFormat::columnInset;
+    const QTextBlockFormat paragraph = ReaderTextFormat::paragraphOf(inset, inset, -inset, 0, 21,
+        10.5 + (style.figureHasCaption ? 0 : 14));
+    auto cell = std::make_shared<ReaderAttachmentCell>();
+    cell->alt = alt;
+    ReaderAttachment record;
+    record.url = webURL(node.attribute(QStringLiteral("src")));
+    placeAttachment(cell, paragraph, std::move(record));
+}
+
+void NativeReaderRenderer::renderPlayer(const ReaderNode& node, const ReaderTextStyle& style)
+{
+    newline(style);
+    std::optional<QString> source = node.attribute(QStringLiteral("src"));
+    if (!source) {
+        if (const ReaderNode* child = firstChildTagged(node, u"source"))
+            source = child->attribute(QStringLiteral("src"));
+    }
+    const std::optional<QUrl> url = webURL(source);
+    if (!url)
+        return;
+    AttachmentRequest request;
+    if (node.attribute(QStringLiteral("data-reader-media")) == QStringLiteral("audio")) {
+        bool ok = false;
+        const double height = node.attribute(QStringLiteral("height")).value_or(QString()).toDouble(&ok);
+        if (ok && std::isfinite(height))
+            request.playerHeight = height;
+    }
+    const bool audio = node.tag == u"audio";
+    request.url = url;
+    request.alt = node.attribute(QStringLiteral("title"))
+                      .value_or(audio ? QStringLiteral("Audio player") : QStringLiteral("Video player"));
+    request.media = true;
+    request.audio = audio;
+    request.playerHTML = node.html;
+    attachment(request);
+}
+
+void NativeReaderRenderer::renderRule(const ReaderTextStyle& style)
+{
+    newline(style);
+    const qreal above = m_buffer.position() > 0 ? m_buffer.lastParagraph().bottomMargin() : 0;
+    const qreal inset = ReaderTextFormat::columnInset;
+    const QTextBlockFormat paragraph = ReaderTextFormat::paragraphOf(inset, inset, -inset, 0,
+        std::max<qreal>(35 - above, 0), 35);
+    auto cell = std::make_shared<ReaderAttachmentCell>();
+    cell->isRule = true;
+    placeAttachment(cell, paragraph, {});
+}
+
+void NativeReaderRenderer::append(const QString& text, const ReaderTextFormat& format)
+{
+    m_buffer.append(text, format);
+}
+
+void NativeReaderRenderer::newline(const ReaderTextStyle& style)
+{
+    if (!m_buffer.atLineStart())
+        m_buffer.lineBreak(m_formats.of(style));
+}
+
+std::optional<QUrl> NativeReaderRenderer::safeURL(const std::optional<QString>& text)
+{
+    if (!text)
+        return std::nullopt;
+    const QUrl url(*text);
+    if (url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) == 0 && !url.path().isEmpty())
+        return url;
+    return webURL(text);
+}
+
+std::optional<QUrl> NativeReaderRenderer::webURL(const std::optional<QString>& text)
+{
+    if (!text)
+        return std::nullopt;
+    const QUrl url(*text);
+    return URLPolicy::isWebAddress(url) ? std::optional<QUrl>(url) : std::nullopt;
+}

@@ -1,0 +1,142 @@
+// The attachment characters and tables of reader text.
+#include "Reader/NativeReaderRenderer.h"
+
+#include "Reader/ReaderAttachmentCell.h"
+#include "Reader/ReaderAttachmentHandler.h"
+#include "Reader/ReaderNode.h"
+#include "Reader/ReaderTableGrid.h"
+#include "Support/Theme.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+#include <QTextDocument>
+#include <QTextTable>
+
+void NativeReaderRenderer::renderTableNode(const ReaderNode& node, const ReaderTextStyle& style, bool mapped)
+{
+    newline(style);
+    if (style.tableDepth > 0) {
+        renderTable(node, style, mapped);
+        return;
+    }
+    auto table = std::make_shared<NativeReaderRenderer>();
+    table->renderTable(node, style, mapped);
+    table->finish();
+    if (table->content().isEmpty())
+        return;
+    const qint64 location = m_buffer.nextWritePosition();
+    AttachmentRequest request;
+    request.alt = QStringLiteral("Table");
+    request.fullWidth = true;
+    request.tableRenderer = table;
+    request.paragraph = ReaderTextFormat::paragraphOf(0, 0, -ReaderTextFormat::columnInset, 26.16, 7, 21);
+    attachment(request);
+    const qint64 length = qint64(table->sourceMap().offsets.size());
+    if (const auto covered = table->sourceMap().sourceRange({ 0, length }))
+        m_sourceMap.embeddedRanges[location] = *covered;
+}
+
+void NativeReaderRenderer::renderTable(const ReaderNode& node, const ReaderTextStyle& style, bool mapped)
+{
+    const ReaderTableGrid grid(node);
+    if (grid.cells().empty())
+        return;
+    QTextTableFormat format;
+    format.setBorderCollapse(true);
+    format.setBorder(0);
+    format.setCellSpacing(0);
+    format.setCellPadding(0);
+    format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+    QTextTable* table = m_buffer.insertTable(grid.rowCount(), grid.columnCount(), format);
+    for (const ReaderTableGrid::Cell& cell : grid.cells()) {
+        if (cell.column >= 0 && (cell.rowSpan > 1 || cell.columnSpan > 1))
+            table->mergeCells(cell.row, cell.column, cell.rowSpan, cell.columnSpan);
+    }
+    const QBrush border = Theme::gray(4).resolve(QGuiApplication::palette());
+    const int lastRow = grid.rowCount() - 1;
+    for (const ReaderTableGrid::Cell& cell : grid.cells()) {
+        ReaderTextStyle cellStyle = style;
+        cellStyle.tableDepth += 1;
+        cellStyle.size = 14;
+        cellStyle.tableHeader = cell.node->tag == u"th";
+        if (cell.column >= 0) {
+            QTextTableCell tableCell = table->cellAt(cell.row, cell.column);
+            QTextTableCellFormat cellFormat;
+            cellFormat.setTopPadding(7);
+            cellFormat.setBottomPadding(7);
+            cellFormat.setLeftPadding(10.5);
+            cellFormat.setRightPadding(10.5);
+            cellFormat.setVerticalAlignment(QTextCharFormat::AlignTop);
+            // Rows rule off the next one; the last of several has nothing below it.
+            cellFormat.setBottomBorder(lastRow > 0 && cell.row + cell.rowSpan - 1 == lastRow ? 0 : 1);
+            cellFormat.setBottomBorderBrush(border);
+            cellFormat.setBottomBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+            tableCell.setFormat(cellFormat);
+            m_buffer.moveTo(tableCell.firstPosition());
+        }
+        const qint64 start = m_buffer.nextWritePosition();
+        for (const ReaderNode& child : cell.node->children)
+            render(child, cellStyle, mapped);
+        if (m_buffer.position() == start)
+            append(QStringLiteral("\u200B"), m_formats.of(cellStyle));
+        newline(cellStyle);
+    }
+    m_buffer.moveTo(table->lastPosition() + 1);
+}
+
+void NativeReaderRenderer::attachment(const AttachmentRequest& request)
+{
+    auto cell = std::make_shared<ReaderAttachmentCell>();
+    cell->alt = request.alt;
+    cell->isIcon = request.icon;
+    cell->isMedia = request.media;
+    cell->isRule = request.rule;
+    cell->isTable = request.tableRenderer != nullptr;
+    if (request.icon) {
+        cell->displaySize = { 14, 14 };
+        cell->baselineOffset = (QFontMetricsF(Theme::ui(12.25)).capHeight() - 14) * 0.5;
+    }
+    const qreal inset = ReaderTextFormat::columnInset;
+    QTextBlockFormat paragraph = request.paragraph.value_or(
+        ReaderTextFormat::paragraphOf(request.fullWidth ? 0 : inset, request.fullWidth ? 0 : inset, -inset, 26.16, 0, 28));
+    if (!cell->isTable && !request.media && !request.rule && !request.icon) {
+        if (!request.fullWidth)
+            paragraph.setTopMargin(paragraph.topMargin() + 21);
+        if (!request.hasCaption)
+            paragraph.setBottomMargin(paragraph.bottomMargin() + 14);
+    }
+    if (request.fullWidth) {
+        paragraph.setRightMargin(0);
+        if (!request.icon)
+            ReaderTextFormat::setLineHeight(paragraph, 0);
+    }
+    QTextCharFormat extra;
+    if (request.icon)
+        extra.setFont(Theme::ui(12.25), QTextCharFormat::FontPropertiesAll);
+    if (request.tableRenderer)
+        extra.setProperty(ReaderTextProperty::tableText, QVariant::fromValue(&request.tableRenderer->content()));
+    ReaderAttachment record;
+    record.url = request.url;
+    record.fullWidth = request.fullWidth;
+    record.media = request.media;
+    record.audio = request.audio;
+    record.playerHTML = request.playerHTML;
+    record.playerHeight = request.playerHeight;
+    record.tableRenderer = request.tableRenderer;
+    placeAttachment(cell, paragraph, std::move(record), extra, !request.icon);
+}
+
+void NativeReaderRenderer::placeAttachment(const std::shared_ptr<ReaderAttachmentCell>& cell,
+    const QTextBlockFormat& paragraph, ReaderAttachment record, const QTextCharFormat& extra, bool lineBreak)
+{
+    QTextCharFormat format = extra;
+    format.setObjectType(ReaderAttachmentHandler::objectType);
+    format.setProperty(ReaderTextProperty::attachmentCell, QVariant::fromValue(cell));
+    format.setToolTip(cell->alt);
+    record.range = { m_buffer.nextWritePosition(), 1 };
+    record.cell = cell;
+    m_buffer.appendObject(format, paragraph);
+    m_attachments.push_back(std::move(record));
+    if (lineBreak)
+        m_buffer.lineBreak({ QTextCharFormat(), paragraph });
+}

@@ -1,0 +1,34 @@
+#include "Reader/ReaderAttachmentHandler.h"
+
+#include "Reader/ReaderAttachmentCell.h"
+#include "Reader/ReaderTextFormat.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QTextDocument>
+
+namespace {
+
+std::shared_ptr<ReaderAttachmentCell> cellOf(const QTextFormat& format)
+{
+    return format.property(ReaderTextProperty::attachmentCell).value<std::shared_ptr<ReaderAttachmentCell>>();
+}
+
+} // namespace
+
+void ReaderAttachmentHandler::install(QTextDocument& document)
+{
+    document.documentLayout()->registerHandler(objectType, new ReaderAttachmentHandler(&document));
+}
+
+QSizeF ReaderAttachmentHandler::intrinsicSize(QTextDocument*, int, const QTextFormat& format)
+{
+    const auto cell = cellOf(format);
+    return cell ? cell->cellSize() : QSizeF();
+}
+
+void ReaderAttachmentHandler::drawObject(QPainter* painter, const QRectF& rect, QTextDocument*, int,
+    const QTextFormat& format)
+{
+    if (const auto cell = cellOf(format))
+        cell->draw(*painter, rect);
+}

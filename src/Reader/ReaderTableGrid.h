@@ -1,0 +1,46 @@
+#pragma once
+
+#include <vector>
+
+struct ReaderNode;
+
+// Where the cells of a "table" node go in a grid of rows and columns. Rows are the "tr" nodes
+// below the table (not those of tables nested in it); cells are a row's "td" and "th"
+// children, placed left to right past the columns that cells above still span.
+//
+// Spans are read from "colspan" and "rowspan" and kept to 1…maxSpan, and the grid is at most
+// maxColumns wide, so that a page cannot make a table of absurd size. A cell that finds no
+// free column left in its row has no place of its own: its text joins the cell before it.
+class ReaderTableGrid {
+public:
+    static constexpr int maxSpan = 100;
+    static constexpr int maxColumns = 100;
+
+    struct Cell {
+        const ReaderNode* node = nullptr;
+        int row = 0;
+        // -1: no place of its own (see above).
+        int column = -1;
+        int rowSpan = 1;
+        int columnSpan = 1;
+    };
+
+    // `table` must outlive the grid.
+    explicit ReaderTableGrid(const ReaderNode& table);
+
+    int rowCount() const { return int(m_rowCount); }
+    int columnCount() const { return m_columnCount; }
+    // Row by row, left to right: the order of their places in the grid.
+    const std::vector<Cell>& cells() const { return m_cells; }
+
+    // The span a "colspan" or "rowspan" value stands for: 1 when missing, unreadable or below
+    // 2, else at most maxSpan.
+    static int span(const ReaderNode& cell, const char* attribute);
+
+private:
+    static void collectRows(const ReaderNode& node, std::vector<const ReaderNode*>& rows);
+
+    size_t m_rowCount = 0;
+    int m_columnCount = 1;
+    std::vector<Cell> m_cells;
+};

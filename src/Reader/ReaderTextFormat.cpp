@@ -1,0 +1,131 @@
+#include "Reader/ReaderTextFormat.h"
+
+#include "Reader/ReaderTextStyle.h"
+#include "Support/Theme.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+#include <algorithm>
+
+namespace {
+
+QFont readerFont(const ReaderTextStyle& style)
+{
+    if (style.tableHeader)
+        return Theme::ui(style.size, QFont::Medium);
+    if (style.social)
+        return Theme::ui(style.size);
+    if (style.mono)
+        return Theme::font(QStringLiteral("GeistMono-Regular"), style.size);
+    if (style.heading)
+        return Theme::font(QStringLiteral("DieGrotesk-B-Bold"), style.size);
+    const QString face = QLatin1String("TiemposText-") + QLatin1String(style.bold ? "Semibold" : "Regular")
+        + QLatin1String(style.italic ? "Italic" : "");
+    return Theme::font(face, style.size);
+}
+
+QColor grayColor(int step)
+{
+    return Theme::gray(step).resolve(QGuiApplication::palette());
+}
+
+} // namespace
+
+QTextBlockFormat ReaderTextFormat::paragraphOf(qreal firstLine, qreal head, qreal tail, qreal lineHeight,
+    qreal before, qreal after)
+{
+    QTextBlockFormat paragraph;
+    paragraph.setLeftMargin(head);
+    paragraph.setRightMargin(-tail);
+    setFirstLineIndent(paragraph, firstLine);
+    setLineHeight(paragraph, lineHeight);
+    paragraph.setTopMargin(before);
+    paragraph.setBottomMargin(after);
+    return paragraph;
+}
+
+void ReaderTextFormat::setLineHeight(QTextBlockFormat& paragraph, qreal lineHeight)
+{
+    if (lineHeight > 0)
+        paragraph.setLineHeight(lineHeight, QTextBlockFormat::FixedHeight);
+    else
+        paragraph.setLineHeight(0, QTextBlockFormat::SingleHeight);
+}
+
+void ReaderTextFormat::setFirstLineIndent(QTextBlockFormat& paragraph, qreal firstLine)
+{
+    paragraph.setTextIndent(firstLine - paragraph.leftMargin());
+}
+
+void ReaderTextFormat::setTabAtHeadIndent(QTextBlockFormat& paragraph)
+{
+    // Qt measures tab stops from where the line starts, the first line's indent.
+    paragraph.setTabPositions({ QTextOption::Tab(-paragraph.textIndent(), QTextOption::LeftTab) });
+}
+
+qreal ReaderTextFormat::firstLineIndent(const QTextBlockFormat& paragraph)
+{
+    return paragraph.leftMargin() + paragraph.textIndent();
+}
+
+void ReaderTextFormat::setLink(QTextCharFormat& character, const QUrl& link)
+{
+    character.setAnchor(true);
+    character.setAnchorHref(link.toString(QUrl::FullyEncoded));
+    character.setFontUnderline(true);
+    character.setUnderlineColor(grayColor(8));
+}
+
+ReaderTextFormat ReaderTextFormat::of(const ReaderTextStyle& style)
+{
+    ReaderTextFormat format;
+    QFont font = readerFont(style);
+
+    const qreal indent = columnInset + listIndent * style.depth + ((style.quote || style.pre) ? blockIndent : 0);
+    const qreal lineHeight = style.size * (style.heading ? 1.25 : 1.625);
+    const qreal before = style.heading ? 1.3 * style.size : 0;
+    const qreal after = (style.heading || style.depth > 0) ? 7 : 14;
+    QTextBlockFormat& paragraph = format.paragraph;
+    paragraph = paragraphOf(indent, indent, -columnInset, lineHeight, before, after);
+    if (style.depth > 0) {
+        setFirstLineIndent(paragraph, indent - 20);
+        setTabAtHeadIndent(paragraph);
+    }
+    if (style.tableDepth > 0) {
+        paragraph.setLeftMargin(0);
+        paragraph.setRightMargin(0);
+        paragraph.setTextIndent(0);
+        setLineHeight(paragraph, 1.5 * style.size);
+        paragraph.setBottomMargin(0);
+    }
+
+    QTextCharFormat& character = format.character;
+    character.setForeground(grayColor(style.caption ? 11 : 12));
+    if (style.wideCaption) {
+        paragraph.setLeftMargin(0);
+        paragraph.setRightMargin(0);
+        paragraph.setTextIndent(0);
+        paragraph.setBottomMargin(28);
+    }
+    if (style.caption) {
+        if (style.wideCaption || style.figureHasCaption)
+            paragraph.setBottomMargin(paragraph.bottomMargin() + 14);
+        font.setLetterSpacing(QFont::AbsoluteSpacing, -0.42);
+        character.setProperty(ReaderTextProperty::unspoken, true);
+    }
+    character.setFont(font, QTextCharFormat::FontPropertiesAll);
+    if (style.link)
+        setLink(character, *style.link);
+    if (style.underline)
+        character.setFontUnderline(true);
+    if (style.strike)
+        character.setFontStrikeOut(true);
+    if (style.quoteID)
+        character.setProperty(ReaderTextProperty::quote, *style.quoteID);
+    if (style.codeID)
+        character.setProperty(ReaderTextProperty::codeBlock, *style.codeID);
+    // Qt takes the offset as a share of the font's height.
+    if (style.baseline != 0)
+        character.setBaselineOffset(100 * style.baseline / std::max<qreal>(style.size, 1));
+    return format;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextFormat>
+#include <QUrl>
+
+struct ReaderTextStyle;
+
+// Properties of reader text that its views and the speech script read.
+namespace ReaderTextProperty {
+enum : int {
+    // On a table's attachment character: the table's own QTextDocument*.
+    tableText = QTextFormat::UserProperty + 1,
+    // int: the block quotation a run belongs to (one bar is drawn per id).
+    quote,
+    // int: the preformatted block a run belongs to (one background is drawn per id).
+    codeBlock,
+    // bool: captions and generated lines that are not read aloud.
+    unspoken,
+    // On an attachment character: its std::shared_ptr<ReaderAttachmentCell>.
+    attachmentCell,
+};
+}
+
+// The character and paragraph formats of reader text. Paragraph metrics follow the reader's
+// column: 35 points in from both edges, 28 more per list level, 14 more in quotations and
+// code blocks.
+struct ReaderTextFormat {
+    static constexpr qreal columnInset = 35;
+    static constexpr qreal listIndent = 28;
+    static constexpr qreal blockIndent = 14;
+
+    QTextCharFormat character;
+    QTextBlockFormat paragraph;
+
+    // The formats of text in `style`; each call makes new ones, which callers may adjust.
+    static ReaderTextFormat of(const ReaderTextStyle& style);
+    // A paragraph with these indents (first line, head, tail as the column measures them:
+    // tail is negative from the right edge), fixed line height (0: free) and spacing.
+    static QTextBlockFormat paragraphOf(qreal firstLine, qreal head, qreal tail, qreal lineHeight,
+        qreal before, qreal after);
+    static void setLineHeight(QTextBlockFormat& paragraph, qreal lineHeight);
+    static void setFirstLineIndent(QTextBlockFormat& paragraph, qreal firstLine);
+    static qreal firstLineIndent(const QTextBlockFormat& paragraph);
+    // A single tab stop at the head indent: where a list item's text starts after its marker.
+    static void setTabAtHeadIndent(QTextBlockFormat& paragraph);
+    // Makes `character` a link to `link`, underlined.
+    static void setLink(QTextCharFormat& character, const QUrl& link);
+};

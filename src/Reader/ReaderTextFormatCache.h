@@ -1,0 +1,19 @@
+#pragma once
+
+#include "Reader/ReaderTextFormat.h"
+#include "Reader/ReaderTextStyle.h"
+
+#include <utility>
+#include <vector>
+
+// The formats of the styles one renderer meets: an article uses few styles for thousands of
+// text runs, and building a format (fonts, colours, paragraph metrics) is the costly part.
+class ReaderTextFormatCache {
+public:
+    // A copy: callers may change it without touching the cache.
+    ReaderTextFormat of(const ReaderTextStyle& style);
+
+private:
+    static constexpr size_t capacity = 64;
+    std::vector<std::pair<ReaderTextStyle, ReaderTextFormat>> m_entries;
+};
