@@ -90,9 +90,12 @@ QCoro::Task<PublisherPage> PublisherPageFetcher::fetch(QUrl address)
     // The progress check can miss a body whose last part comes with the end of the reply.
     if (refusals->size || raw->bytesAvailable() > byteLimit)
         throw TransportError(QNetworkReply::UnknownContentError, QStringLiteral("The page is larger than 8 MiB"));
-    if (refusals->redirect)
-        throw refused(QStringLiteral("The page redirected to an address that is not a web page"));
     const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    // The network layer itself declines redirects to other kinds of address, ending with the
+    // redirect as the answer.
+    const bool unfollowedRedirect = status.isValid() && status.toInt() >= 300 && status.toInt() <= 399;
+    if (refusals->redirect || unfollowedRedirect)
+        throw refused(QStringLiteral("The page redirected to an address that is not a web page"));
     if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299))
         throw ExtractionError::navigationFailed(ExtractionError::noArticleText());
     if (raw->error() != QNetworkReply::NoError)

@@ -19,7 +19,7 @@ QCoro::Task<ReaderBoilerplate> noBoilerplate(qint64)
 
 ReaderServiceScript& readerService()
 {
-    static ReaderServiceScript script;
+    static ReaderServiceScript script { &noReaderContent, &noBoilerplate, 0, 0 };
     return script;
 }
 
@@ -31,7 +31,6 @@ void resetReaderService()
 ArticleExtractor& readerTestExtractor()
 {
     static ArticleExtractor* extractor = [] {
-        resetReaderService();
         auto* made = new ArticleExtractor(ArticleExtractor::ServiceSources {
             [](qint64 id) {
                 ++readerService().readerContentRequests;
