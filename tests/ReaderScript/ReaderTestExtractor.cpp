@@ -2,6 +2,8 @@
 
 #include "Networking/APIError.h"
 
+#include <QCoreApplication>
+
 namespace testing_support {
 
 namespace {
@@ -28,10 +30,22 @@ void resetReaderService()
     readerService() = ReaderServiceScript { &noReaderContent, &noBoilerplate, 0, 0 };
 }
 
+namespace {
+ArticleExtractor* extractor = nullptr;
+
+// Runs while the application ends, before the web engine's own clean-up, which needs its
+// pages gone.
+void deleteExtractor()
+{
+    delete extractor;
+    extractor = nullptr;
+}
+} // namespace
+
 ArticleExtractor& readerTestExtractor()
 {
-    static ArticleExtractor* extractor = [] {
-        auto* made = new ArticleExtractor(ArticleExtractor::ServiceSources {
+    if (!extractor) {
+        extractor = new ArticleExtractor(ArticleExtractor::ServiceSources {
             [](qint64 id) {
                 ++readerService().readerContentRequests;
                 return readerService().readerContent(id);
@@ -41,9 +55,9 @@ ArticleExtractor& readerTestExtractor()
                 return readerService().readerBoilerplate(id);
             },
         });
-        made->setReadsFiles(true);
-        return made;
-    }();
+        extractor->setReadsFiles(true);
+        qAddPostRoutine(&deleteExtractor);
+    }
     return *extractor;
 }
 

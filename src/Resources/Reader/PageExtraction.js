@@ -109,7 +109,8 @@ var PageExtraction = (function () {
         }
         if (xPost) {
             result.xPost = xPost;
-            if (textOf(html) === "" && description !== "")
+            // Such pages build the post with their own scripts; their description holds its text.
+            if (description !== "" && textOf(html).length < description.length)
                 html = "<p>" + description.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;") + "</p>";
         }
 
