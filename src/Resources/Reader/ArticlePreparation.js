@@ -10,7 +10,7 @@ var ArticlePreparation = (function () {
     function prepare(body, pageURL, metadata) {
         metadata = metadata && typeof metadata === "object" ? metadata : {};
         var markup = typeof body === "string" ? body : "";
-        if (TextAnchor.clean(markup) === "" && typeof metadata.excerpt === "string" && metadata.excerpt !== "")
+        if (!TextAnchor.hasVisible(markup) && typeof metadata.excerpt === "string" && metadata.excerpt !== "")
             markup = "<p>" + escapeText(metadata.excerpt) + "</p>";
         var doc = DocumentTree.parse(markup, pageURL);
         ReaderSanitizer.clean(doc.body, pageURL);
@@ -22,7 +22,7 @@ var ArticlePreparation = (function () {
             lead.block.remove();
         }
         // Markup with nothing to show is no article at all.
-        var visible = TextAnchor.clean(doc.body.textContent) !== ""
+        var visible = TextAnchor.hasVisible(doc.body.textContent)
             || doc.body.querySelector("img, video, audio, iframe, table, hr") !== null;
         result.html = visible ? doc.body.innerHTML : "";
         // Built from the returned markup itself, as a later capture rebuilds it.

@@ -2,7 +2,7 @@
 // figure with its caption) before any text. Addresses are already clean (ReaderSanitizer).
 var LeadImage = (function () {
     function hasText(node) {
-        return TextAnchor.clean(node.textContent || "") !== "";
+        return TextAnchor.hasVisible(node.textContent || "");
     }
 
     // The image of an element that holds nothing else but its caption; null otherwise.
@@ -25,7 +25,7 @@ var LeadImage = (function () {
     // article starts with text, with several images or with nothing.
     function find(root) {
         for (var child = root.firstChild; child; child = child.nextSibling) {
-            if (child.nodeType === 3 && TextAnchor.clean(child.data) !== "")
+            if (child.nodeType === 3 && TextAnchor.hasVisible(child.data))
                 return null;
             if (child.nodeType !== 1)
                 continue;

@@ -16,25 +16,23 @@ var TextAnchor = (function () {
         return c === "\u00AD" || c === "\u200B" || c === "\u200C" || c === "\u200D" || c === "\uFEFF";
     }
 
+    // Runs of white space and the invisible characters, as isSpace and isInvisible read them.
+    var SPACES = /[ \n\t\r\f\u00A0\u2028\u2029\u202F\u3000\u2000-\u200A]+/g;
+    var INVISIBLES = /[\u00AD\u200B\u200C\u200D\uFEFF]/g;
+    var VISIBLE = /[^ \n\t\r\f\u00A0\u2028\u2029\u202F\u3000\u2000-\u200A\u00AD\u200B\u200C\u200D\uFEFF]/;
+
     // The text as a person reads it: invisible characters dropped, every run of white space one
     // space, no space at either end.
     function clean(text) {
-        var out = "";
-        var pendingSpace = false;
-        for (var i = 0; i < text.length; i++) {
-            var c = text.charAt(i);
-            if (isInvisible(c))
-                continue;
-            if (isSpace(c)) {
-                pendingSpace = out.length > 0;
-                continue;
-            }
-            if (pendingSpace)
-                out += " ";
-            pendingSpace = false;
-            out += c;
-        }
-        return out;
+        var out = text.replace(INVISIBLES, "").replace(SPACES, " ");
+        var from = out.charAt(0) === " " ? 1 : 0;
+        var to = out.length > from && out.charAt(out.length - 1) === " " ? out.length - 1 : out.length;
+        return out.slice(from, to);
+    }
+
+    // Whether the text holds a character that shows.
+    function hasVisible(text) {
+        return VISIBLE.test(text);
     }
 
     // The form in which texts are compared: clean, with typographic quotes and dashes as their
@@ -167,5 +165,5 @@ var TextAnchor = (function () {
         return origin.replace(/\/+$/, "") + "/front/p/" + encodeURIComponent(slug) + query + "#:~:text=" + directive;
     }
 
-    return { clean: clean, folded: folded, describe: describe, find: find, link: link, CONTEXT: CONTEXT };
+    return { clean: clean, hasVisible: hasVisible, folded: folded, describe: describe, find: find, link: link, CONTEXT: CONTEXT };
 })();
