@@ -16,6 +16,7 @@
 #include "HighlightRoutes.h"
 #include "NewsletterRoutes.h"
 #include "OPMLRoutes.h"
+#include "PublisherPageRoutes.h"
 #include "OAuthRoutes.h"
 #include "ProtectedRouter.h"
 #include "RequestLog.h"
@@ -39,6 +40,7 @@ struct LocalService::Parts {
         pages.addTo(router);
         assets.addTo(router);
         site.addTo(router);
+        publisherPages.addTo(router);
         user.addTo(api);
         channels.addTo(api);
         feeds.addTo(api);
@@ -69,6 +71,7 @@ struct LocalService::Parts {
     ProtectedRouter api { router, guard, demoData };
     AssetRoutes assets;
     DemoSiteRoutes site { store };
+    PublisherPageRoutes publisherPages;
     UserRoutes user { demoData };
     ChannelRoutes channels { store };
     FeedRoutes feeds { store };

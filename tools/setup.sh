@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-httpserver-dev qt6-declarative-dev
   qcoro-qt6-dev qtkeychain-qt6-dev libsecret-1-0
   gnome-keyring dbus dbus-x11 xvfb xdg-utils desktop-file-utils
-  qt6-svg-dev fonts-inter fonts-vollkorn nodejs
+  qt6-svg-dev qt6-webengine-dev fonts-inter fonts-vollkorn nodejs
   libssl-dev tzdata libsimdjson-dev
   curl xdotool imagemagick
 )
@@ -50,3 +50,11 @@ for spec in "${npm_assets[@]}"; do
   echo "$spec" > "$dir/.pinned"
   rm -rf "$work"
 done
+
+# The reader script's page-extraction library, at the version package-lock.json pins, into
+# tools/reader-script/node_modules (ignored by git). The build bundles it into the script.
+reader_script="$(cd "$(dirname "$0")" && pwd)/reader-script"
+if ! [ "$(cat "$reader_script/node_modules/.installed" 2>/dev/null)" = "$(sha256sum < "$reader_script/package-lock.json")" ]; then
+  (cd "$reader_script" && npm ci --silent --no-audit --no-fund --ignore-scripts)
+  sha256sum < "$reader_script/package-lock.json" > "$reader_script/node_modules/.installed"
+fi

@@ -160,6 +160,11 @@ std::optional<QDateTime> zonelessDate(const QString& text)
 
 } // namespace
 
+std::optional<QDateTime> ServiceDate::parseInternetDateTime(const QString& text)
+{
+    return internetDateTime(text);
+}
+
 std::optional<QDateTime> ServiceDate::parse(const QString& text)
 {
     if (auto date = internetDateTime(text))

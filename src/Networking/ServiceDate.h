@@ -13,6 +13,8 @@ public:
     // fractional seconds, without them, "yyyy-MM-dd HH:mm:ss" and "yyyy-MM-dd", the last two
     // read as UTC. Nothing is trimmed; the result is in UTC.
     static std::optional<QDateTime> parse(const QString& text);
+    // Only the first form: yyyy-MM-ddTHH:mm:ss, optional fractional seconds, then "Z" or ±HH:mm.
+    static std::optional<QDateTime> parseInternetDateTime(const QString& text);
 
     // The date decoding of the service's JSON: text read by parse, anything else fails
     // with a JSONDecodeError at `path`.

@@ -1,0 +1,303 @@
+#include "Reader/ArticleExtractor.h"
+
+#include "Networking/APIError.h"
+#include "Networking/TransportError.h"
+#include "Reader/ExtractionError.h"
+#include "Reader/PendingRun.h"
+#include "Reader/ReaderScriptPage.h"
+#include "Reader/ReaderSelectionError.h"
+#include "Support/AppConfig.h"
+#include "Support/AppError.h"
+#include "Support/DetachedTask.h"
+#include "Support/JSONReader.h"
+#include "Support/JSONValue.h"
+
+#include <QFile>
+#include <QPointer>
+#include <QStringDecoder>
+
+namespace {
+JSONObjectWriter emptyBoilerplate()
+{
+    JSONObjectWriter hints;
+    hints.add(QStringLiteral("blocks"), JSONArrayWriter());
+    return hints;
+}
+
+JSONArrayWriter runArguments(const QString& mode, const QString& body, const QString& pageURL,
+    const QString& rssContent, const JSONObjectWriter& metadata, const JSONObjectWriter& boilerplate)
+{
+    JSONArrayWriter arguments;
+    arguments.append(mode);
+    arguments.append(body);
+    arguments.append(pageURL);
+    arguments.append(rssContent);
+    arguments.append(metadata);
+    arguments.append(boilerplate);
+    return arguments;
+}
+
+// The service's reader version as an article of its own.
+ExtractedArticle sharedArticle(const APIClient::ReaderContent& content)
+{
+    ExtractedArticle article;
+    article.title = content.title;
+    article.byline = content.byline;
+    article.html = content.content;
+    article.textLength = content.content.size();
+    article.source = QStringLiteral("shared");
+    return article;
+}
+
+bool refusesArticle(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const APIError& apiError) {
+        return apiError.kind() == APIError::Kind::http && apiError.status() == 422;
+    } catch (...) {
+        return false;
+    }
+}
+
+// "yyyy-MM-ddTHH:mm:ssZ".
+QString internetDate(const QDateTime& date)
+{
+    return date.toUTC().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'"));
+}
+
+QString webOrigin()
+{
+    return AppConfig::webOrigin().toString(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment
+        | QUrl::StripTrailingSlash);
+}
+
+bool isInteger(const JSONValue& value)
+{
+    return value.type() == JSONValue::Type::Number && value.toInt64().has_value();
+}
+} // namespace
+
+ArticleExtractor::ServiceSources ArticleExtractor::apiSources()
+{
+    return {
+        [](qint64 itemID) { return APIClient::shared().readerContent(itemID); },
+        [](qint64 itemID) { return APIClient::shared().readerBoilerplate(itemID); },
+    };
+}
+
+ArticleExtractor::ArticleExtractor(ServiceSources sources, QObject* parent)
+    : QObject(parent)
+    , m_sources(std::move(sources))
+    , m_page(new ReaderScriptPage(this))
+{
+    m_timeout.setSingleShot(true);
+    m_timeout.setInterval(scriptTimeLimitMs);
+    connect(&m_timeout, &QTimer::timeout, this, [this] {
+        m_page->stop();
+        finish(std::make_exception_ptr(ExtractionError::timedOut()));
+    });
+    connect(m_page, &ReaderScriptPage::documentLoaded, this, [this] { detach(runExtraction()); });
+    connect(m_page, &ReaderScriptPage::loadFailed, this, [this](const QString& description) {
+        finish(std::make_exception_ptr(ExtractionError::navigationFailed(description)));
+    });
+}
+
+ArticleExtractor::~ArticleExtractor()
+{
+    finish(std::make_exception_ptr(CancelledError()));
+}
+
+QCoro::Task<ExtractedArticle> ArticleExtractor::extract(QUrl address, QString rssContent, std::optional<qint64> itemID)
+{
+    finish(std::make_exception_ptr(CancelledError()));
+    const qint64 generation = ++m_generation;
+    QPointer<ArticleExtractor> self(this);
+    const auto superseded = [self, generation] { return !self || self->m_generation != generation; };
+
+    if (itemID && !address.isLocalFile()) {
+        std::optional<APIClient::ReaderContent> content;
+        std::exception_ptr failure;
+        try {
+            content = co_await m_sources.readerContent(*itemID);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (superseded())
+            throw CancelledError();
+        if (failure && refusesArticle(failure))
+            throw ExtractionError::navigationFailed(ExtractionError::noArticleText());
+        if (content && !content->content.isEmpty())
+            co_return sharedArticle(*content);
+    }
+    if (superseded())
+        throw CancelledError();
+
+    // The hints come in while the page does.
+    QCoro::Task<ReaderBoilerplate> hints = boilerplate(itemID);
+    const PublisherPage page = co_await self->page(address);
+    const ReaderBoilerplate blocks = co_await std::move(hints);
+    if (superseded())
+        throw CancelledError();
+
+    JSONObjectWriter boilerplateJSON;
+    blocks.encode(boilerplateJSON);
+    ExtractedArticle article = co_await self->run(runArguments(QStringLiteral("extract"), page.html,
+        page.address.toString(QUrl::FullyEncoded), rssContent, JSONObjectWriter(), boilerplateJSON), false);
+    article.source = QStringLiteral("local");
+    co_return article;
+}
+
+QCoro::Task<ExtractedArticle> ArticleExtractor::prepare(QString body, FeedItem item, std::optional<QString> byline)
+{
+    JSONObjectWriter metadata;
+    metadata.add(QStringLiteral("title"), item.title);
+    metadata.add(QStringLiteral("byline"), byline.value_or(QString()));
+    metadata.add(QStringLiteral("hasMedia"), item.hasReaderMedia());
+    metadata.addOptional(QStringLiteral("articleUrl"), item.url);
+    if (const std::optional<QDateTime> date = item.publishedAt ? item.publishedAt : item.createdAt)
+        metadata.add(QStringLiteral("publishedAt"), internetDate(*date));
+    co_return co_await run(runArguments(QStringLiteral("prepare"), body, item.url.value_or(QStringLiteral("about:blank")),
+                               QString(), metadata, emptyBoilerplate()),
+        item.hasReaderMedia());
+}
+
+QCoro::Task<ExtractedArticle> ArticleExtractor::prepare(Bookmark bookmark)
+{
+    JSONObjectWriter metadata;
+    metadata.add(QStringLiteral("title"), bookmark.title);
+    metadata.add(QStringLiteral("excerpt"), bookmark.excerpt);
+    co_return co_await run(runArguments(QStringLiteral("bookmark"), bookmark.content, bookmark.url, QString(),
+                               metadata, emptyBoilerplate()),
+        false);
+}
+
+QCoro::Task<PublisherPage> ArticleExtractor::page(QUrl address)
+{
+    if (!address.isLocalFile() || !m_readsFiles)
+        co_return co_await m_fetcher.fetch(address);
+    QFile file(address.toLocalFile());
+    if (!file.open(QIODevice::ReadOnly))
+        throw TransportError(QNetworkReply::ContentNotFoundError, file.errorString());
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    PublisherPage page { utf8.decode(file.readAll()), address };
+    if (utf8.hasError())
+        throw TransportError(QNetworkReply::UnknownContentError, QStringLiteral("The file is not UTF-8 text"));
+    co_return page;
+}
+
+QCoro::Task<ReaderBoilerplate> ArticleExtractor::boilerplate(std::optional<qint64> itemID)
+{
+    if (!itemID)
+        co_return ReaderBoilerplate();
+    try {
+        co_return co_await m_sources.readerBoilerplate(*itemID);
+    } catch (...) {
+        // Without hints the script still finds the article.
+        co_return ReaderBoilerplate();
+    }
+}
+
+QCoro::Task<ExtractedArticle> ArticleExtractor::run(JSONArrayWriter arguments, bool hasMedia)
+{
+    finish(std::make_exception_ptr(CancelledError()));
+    ++m_generation;
+    m_arguments = std::move(arguments);
+    m_hasMedia = hasMedia;
+    auto pending = std::make_shared<PendingRun>();
+    m_pending = pending;
+    m_page->loadEmptyDocument();
+    m_timeout.start();
+    co_return co_await pending->outcome();
+}
+
+QCoro::Task<void> ArticleExtractor::runExtraction()
+{
+    if (!m_pending || m_calledGeneration == m_generation)
+        co_return;
+    const qint64 generation = m_generation;
+    m_calledGeneration = generation;
+    const bool hasMedia = m_hasMedia;
+    QPointer<ArticleExtractor> self(this);
+    try {
+        const JSONValue result = co_await m_page->call(QStringLiteral("run"), m_arguments);
+        if (self && self->m_generation == generation)
+            self->finish(ExtractedArticle::fromScriptResult(result, hasMedia));
+    } catch (...) {
+        if (self && self->m_generation == generation)
+            self->finish(std::current_exception());
+    }
+}
+
+void ArticleExtractor::finish(std::exception_ptr error)
+{
+    m_timeout.stop();
+    if (const std::shared_ptr<PendingRun> pending = std::exchange(m_pending, nullptr))
+        pending->fail(std::move(error));
+}
+
+void ArticleExtractor::finish(ExtractedArticle article)
+{
+    m_timeout.stop();
+    if (const std::shared_ptr<PendingRun> pending = std::exchange(m_pending, nullptr))
+        pending->finish(std::move(article));
+}
+
+QCoro::Task<HighlightSelection> ArticleExtractor::capture(QString html, TextRange range)
+{
+    JSONArrayWriter arguments;
+    arguments.append(html);
+    arguments.append(range.location);
+    arguments.append(range.end());
+    const JSONValue result = co_await m_page->call(QStringLiteral("capture"), arguments);
+    if (result.isNull())
+        throw ReaderSelectionError(ReaderSelectionError::Kind::empty);
+    co_return HighlightSelection::decode(JSONObjectReader(result));
+}
+
+QCoro::Task<std::vector<ArticleExtractor::LocatedHighlight>> ArticleExtractor::locate(QString text,
+    std::vector<Highlight> highlights)
+{
+    JSONArrayWriter items;
+    for (const Highlight& highlight : highlights) {
+        JSONObjectWriter item;
+        item.add(QStringLiteral("id"), highlight.id);
+        item.add(QStringLiteral("quote"), highlight.quote);
+        item.add(QStringLiteral("prefix"), highlight.prefix);
+        item.add(QStringLiteral("suffix"), highlight.suffix);
+        items.append(item);
+    }
+    JSONArrayWriter arguments;
+    arguments.append(text);
+    arguments.append(items);
+    const JSONValue result = co_await m_page->call(QStringLiteral("locate"), arguments);
+    std::vector<LocatedHighlight> located;
+    if (result.type() != JSONValue::Type::Array)
+        co_return located;
+    for (const JSONValue& element : result.elements()) {
+        const JSONValue* id = element.type() == JSONValue::Type::Object ? element.find(QStringLiteral("id")) : nullptr;
+        const JSONValue* range = id ? element.find(QStringLiteral("range")) : nullptr;
+        if (!id || !isInteger(*id) || !range || range->type() != JSONValue::Type::Array || range->elements().size() != 2)
+            continue;
+        const JSONValue& start = range->elements()[0];
+        const JSONValue& end = range->elements()[1];
+        if (!isInteger(start) || !isInteger(end) || *end.toInt64() < *start.toInt64())
+            continue;
+        located.push_back({ *id->toInt64(), TextRange { *start.toInt64(), *end.toInt64() - *start.toInt64() } });
+    }
+    co_return located;
+}
+
+QCoro::Task<std::optional<QString>> ArticleExtractor::selectionLink(QString itemSlug, HighlightSelection selection,
+    QString view)
+{
+    JSONObjectWriter selectionJSON;
+    selection.encode(selectionJSON);
+    JSONArrayWriter arguments;
+    arguments.append(webOrigin());
+    arguments.append(itemSlug);
+    arguments.append(selectionJSON);
+    arguments.append(view);
+    const JSONValue result = co_await m_page->call(QStringLiteral("selectionLink"), arguments);
+    co_return result.type() == JSONValue::Type::String ? std::optional(result.toString()) : std::nullopt;
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "Networking/APIClient.h"
+#include "Networking/Bookmark.h"
+#include "Networking/FeedItem.h"
+#include "Networking/Highlight.h"
+#include "Networking/ReaderBoilerplate.h"
+#include "Reader/ExtractedArticle.h"
+#include "Reader/PublisherPageFetcher.h"
+#include "Reader/TextRange.h"
+#include "Support/JSONWriter.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QTimer>
+#include <QUrl>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class PendingRun;
+class ReaderScriptPage;
+
+// Obtains the article the reader shows, and answers the reader's questions about its text,
+// through the reader script in an off-screen page of its own. For a post the service's own
+// reader version comes first, else the publisher's page run through the script. At most one
+// run is pending: a newer extraction or preparation supersedes it, and its caller gets a
+// CancelledError. Lives on the GUI thread.
+class ArticleExtractor : public QObject {
+    Q_OBJECT
+public:
+    // Where the service's reader version and boilerplate hints of a post come from.
+    struct ServiceSources {
+        std::function<QCoro::Task<APIClient::ReaderContent>(qint64 itemID)> readerContent;
+        std::function<QCoro::Task<ReaderBoilerplate>(qint64 itemID)> readerBoilerplate;
+    };
+    // The API client's.
+    static ServiceSources apiSources();
+
+    struct LocatedHighlight {
+        qint64 id = 0;
+        TextRange range;
+        bool operator==(const LocatedHighlight&) const = default;
+    };
+
+    static constexpr int scriptTimeLimitMs = 20000;
+
+    explicit ArticleExtractor(ServiceSources sources = apiSources(), QObject* parent = nullptr);
+    ~ArticleExtractor() override;
+
+    // Lets file addresses be read from disk, for tests; otherwise only web pages are read.
+    void setReadsFiles(bool reads) { m_readsFiles = reads; }
+
+    // The article of a post: the service's reader version ("shared"), else the page at
+    // `address` run through the script ("local"). `rssContent` is the post's feed body ("" for
+    // none). Throws CancelledError when superseded, ExtractionError, TransportError,
+    // ReaderScriptError or JSONDecodeError.
+    QCoro::Task<ExtractedArticle> extract(QUrl address, QString rssContent, std::optional<qint64> itemID);
+    // The node document of article HTML for a post, or of a bookmark's saved content.
+    QCoro::Task<ExtractedArticle> prepare(QString body, FeedItem item, std::optional<QString> byline);
+    QCoro::Task<ExtractedArticle> prepare(Bookmark bookmark);
+
+    // These work on the page's current document and never disturb a pending run.
+    // The selection `range` (source offsets) of prepared `html`; throws ReaderSelectionError
+    // (empty) when it holds nothing to save.
+    QCoro::Task<HighlightSelection> capture(QString html, TextRange range);
+    // Where each highlight lies in `text`; highlights that cannot be placed are left out.
+    QCoro::Task<std::vector<LocatedHighlight>> locate(QString text, std::vector<Highlight> highlights);
+    // The service's link to a selected passage of the post `itemSlug`, selected in `view`.
+    QCoro::Task<std::optional<QString>> selectionLink(QString itemSlug, HighlightSelection selection, QString view);
+
+private:
+    QCoro::Task<PublisherPage> page(QUrl address);
+    QCoro::Task<ReaderBoilerplate> boilerplate(std::optional<qint64> itemID);
+    // One script run of `arguments` (mode, body, page address, feed body, metadata, hints).
+    QCoro::Task<ExtractedArticle> run(JSONArrayWriter arguments, bool hasMedia);
+    QCoro::Task<void> runExtraction();
+    // Ends the pending run, if any.
+    void finish(std::exception_ptr error);
+    void finish(ExtractedArticle article);
+
+    ServiceSources m_sources;
+    ReaderScriptPage* m_page;
+    PublisherPageFetcher m_fetcher;
+    QTimer m_timeout;
+    std::shared_ptr<PendingRun> m_pending;
+    JSONArrayWriter m_arguments;
+    bool m_hasMedia = false;
+    qint64 m_generation = 0;
+    // The generation whose script call has started; a second load signal does not call again.
+    qint64 m_calledGeneration = 0;
+    bool m_readsFiles = false;
+};

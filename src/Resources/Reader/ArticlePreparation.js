@@ -1,0 +1,39 @@
+// Turns article markup (a feed body, an extracted article or a saved bookmark) into what the
+// native reader renders: clean markup without its lead image, the node document of that
+// markup, and the lead image with its alt text and caption beside it.
+var ArticlePreparation = (function () {
+    function escapeText(text) {
+        return text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;");
+    }
+
+    // The result of modes "prepare" and "bookmark".
+    function prepare(body, pageURL, metadata) {
+        metadata = metadata && typeof metadata === "object" ? metadata : {};
+        var markup = typeof body === "string" ? body : "";
+        if (!TextAnchor.hasVisible(markup) && typeof metadata.excerpt === "string" && metadata.excerpt !== "")
+            markup = "<p>" + escapeText(metadata.excerpt) + "</p>";
+        var doc = DocumentTree.parse(markup, pageURL);
+        ReaderSanitizer.clean(doc.body, pageURL);
+
+        var result = {};
+        var lead = LeadImage.find(doc.body);
+        if (lead) {
+            Object.assign(result, LeadImage.describe(lead));
+            lead.block.remove();
+        }
+        // Markup with nothing to show is no article at all.
+        var visible = TextAnchor.hasVisible(doc.body.textContent)
+            || doc.body.querySelector("img, video, audio, iframe, table, hr") !== null;
+        result.html = visible ? doc.body.innerHTML : "";
+        // Built from the returned markup itself, as a later capture rebuilds it.
+        result.nativeDocument = DocumentTree.fromHTML(result.html);
+        result.textLength = TextAnchor.clean(result.nativeDocument.text).length;
+        ["title", "byline", "publishedAt"].forEach(function (key) {
+            if (typeof metadata[key] === "string" && metadata[key] !== "")
+                result[key] = metadata[key];
+        });
+        return result;
+    }
+
+    return { prepare: prepare };
+})();

@@ -1,0 +1,114 @@
+// The node document of the native reader: the plain text of an article and the tree of its
+// elements, where every text node knows where its characters lie in that text
+// (node.text === text.substr(node.start, node.text.length), counted in UTF-16 units).
+// White space collapses as a browser collapses it, and blocks are separated by a line break
+// that belongs to no node.
+var DocumentTree = (function () {
+    var BLOCKS = wordSet("address article aside blockquote caption dd details div dl dt figcaption figure footer "
+        + "h1 h2 h3 h4 h5 h6 header hgroup hr li main nav ol p pre section summary table tbody td tfoot th "
+        + "thead tr ul");
+    var PLAYERS = wordSet("video audio iframe");
+    var PREFORMATTED = wordSet("pre listing xmp");
+
+    function Builder() {
+        this.parts = [];
+        this.length = 0;
+        this.last = "\n"; // the text's last unit; a new text begins as if after a line break
+        this.preformatted = 0;
+    }
+
+    Builder.prototype.append = function (text) {
+        this.parts.push(text);
+        this.length += text.length;
+        this.last = text.charAt(text.length - 1);
+    };
+
+    Builder.prototype.lineBreak = function () {
+        if (this.length > 0 && this.last !== "\n")
+            this.append("\n");
+    };
+
+    Builder.prototype.textNode = function (data) {
+        var text = data;
+        if (this.preformatted === 0) {
+            text = text.replace(/[ \t\n\r\f]+/g, " ");
+            if (text.charAt(0) === " " && (this.last === " " || this.last === "\n"))
+                text = text.slice(1);
+        }
+        if (text === "")
+            return null;
+        var node = { tag: "text", text: text, start: this.length };
+        this.append(text);
+        return node;
+    };
+
+    Builder.prototype.element = function (element) {
+        var tag = element.localName;
+        var node = { tag: tag };
+        if (element.attributes.length > 0) {
+            node.attributes = {};
+            for (var i = 0; i < element.attributes.length; i++)
+                node.attributes[element.attributes[i].name] = element.attributes[i].value;
+        }
+        if (PLAYERS[tag])
+            node.html = element.outerHTML;
+        if (tag === "br") {
+            this.append("\n");
+            return node;
+        }
+        var block = BLOCKS[tag] === true;
+        var preformatted = PREFORMATTED[tag] === true;
+        if (block)
+            this.lineBreak();
+        if (preformatted)
+            this.preformatted += 1;
+        var children = this.children(element);
+        if (preformatted)
+            this.preformatted -= 1;
+        if (block)
+            this.lineBreak();
+        if (children.length > 0)
+            node.children = children;
+        return node;
+    };
+
+    Builder.prototype.children = function (parent) {
+        var nodes = [];
+        for (var child = parent.firstChild; child; child = child.nextSibling) {
+            var node = null;
+            if (child.nodeType === 3)
+                node = this.textNode(child.data);
+            else if (child.nodeType === 1)
+                node = this.element(child);
+            if (node)
+                nodes.push(node);
+        }
+        return nodes;
+    };
+
+    // The document of everything inside `root`.
+    function build(root) {
+        var builder = new Builder();
+        var children = builder.children(root);
+        return { text: builder.parts.join(""), children: children };
+    }
+
+    function parse(html, base) {
+        var doc = new DOMParser().parseFromString(html, "text/html");
+        if (base) {
+            var element = doc.createElement("base");
+            element.setAttribute("href", base);
+            doc.head.insertBefore(element, doc.head.firstChild);
+        }
+        return doc;
+    }
+
+    // The document of markup the script handed out before: parsed, cleaned and built the same
+    // way every time, so that a range in its text means the same passage on every call.
+    function fromHTML(html) {
+        var doc = parse(html, null);
+        return build(ReaderSanitizer.clean(doc.body, null));
+    }
+
+    return { build: build, parse: parse, fromHTML: fromHTML };
+})();

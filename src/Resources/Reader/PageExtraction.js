@@ -1,0 +1,135 @@
+// Finds the article in a whole publisher page: the site's known boilerplate goes first, the
+// page-extraction library picks the article, and the feed's own copy of the post stands in
+// when the page yields clearly less than the feed already had.
+var PageExtraction = (function () {
+    // The page's article must hold at least this share of the feed body's text to be preferred.
+    var FEED_BODY_SHARE = 0.6;
+    var SOCIAL_HOSTS = ["x.com", "twitter.com"];
+
+    function meta(doc, names) {
+        for (var i = 0; i < names.length; i++) {
+            var element = doc.querySelector("meta[property=\"" + names[i] + "\"], meta[name=\"" + names[i] + "\"]");
+            var content = element && TextAnchor.clean(element.getAttribute("content") || "");
+            if (content)
+                return content;
+        }
+        return "";
+    }
+
+    // Removes every outermost element whose text is one of the service's boilerplate blocks.
+    function removeBoilerplate(body, boilerplate) {
+        var blocks = boilerplate && Array.isArray(boilerplate.blocks) ? boilerplate.blocks : [];
+        var texts = Object.create(null);
+        var longest = 0;
+        blocks.forEach(function (block) {
+            var text = block && typeof block.text === "string" ? TextAnchor.clean(block.text) : "";
+            if (text !== "") {
+                texts[text] = true;
+                longest = Math.max(longest, text.length);
+            }
+        });
+        if (longest === 0)
+            return;
+        var elements = body.querySelectorAll("*");
+        for (var i = 0; i < elements.length; i++) {
+            var element = elements[i];
+            var raw = element.textContent;
+            // Far longer text cannot clean down to a block; skip the cost of cleaning it.
+            if (raw.length > 4 * longest + 64 || !element.isConnected)
+                continue;
+            if (texts[TextAnchor.clean(raw)])
+                element.remove();
+        }
+    }
+
+    // The author data of a post on a social network's page; null for any other page.
+    function socialPost(doc, pageURL) {
+        var url;
+        try {
+            url = new URL(pageURL);
+        } catch (error) {
+            return null;
+        }
+        var host = url.hostname.toLowerCase().replace(/^(www|mobile)\./, "");
+        var path = url.pathname.match(/^\/([A-Za-z0-9_]{1,15})\/status\/\d+/);
+        if (SOCIAL_HOSTS.indexOf(host) < 0 || !path)
+            return null;
+        var title = meta(doc, ["og:title", "twitter:title"]);
+        var name = title.replace(/\s+on (X|Twitter)\b[\s\S]*$/, "").replace(/\s*\(@[^)]*\)\s*$/, "");
+        if (name === "")
+            return null;
+        var time = doc.querySelector("time[datetime]");
+        return {
+            name: name,
+            handle: path[1],
+            avatar: ReaderSanitizer.webAddress(meta(doc, ["og:image", "twitter:image"]), pageURL) || "",
+            verified: false,
+            publishedAt: time ? time.getAttribute("datetime") : "",
+            publishedLabel: time ? TextAnchor.clean(time.textContent) : "",
+            views: "",
+        };
+    }
+
+    function textOf(html) {
+        return TextAnchor.clean(DocumentTree.parse(html, null).body.textContent);
+    }
+
+    // The result of mode "extract".
+    function extract(body, pageURL, rssContent, boilerplate) {
+        var doc = DocumentTree.parse(body, pageURL);
+        var result = {
+            title: meta(doc, ["og:title", "twitter:title"]) || TextAnchor.clean(doc.title || ""),
+            publishedAt: meta(doc, ["article:published_time", "og:published_time", "date"]),
+        };
+        var xPost = socialPost(doc, pageURL);
+        var description = meta(doc, ["og:description", "twitter:description", "description"]);
+        var picture = ReaderSanitizer.webAddress(meta(doc, ["og:image", "twitter:image"]), pageURL);
+        var time = doc.querySelector("time[datetime]");
+        if (!result.publishedAt && time)
+            result.publishedAt = time.getAttribute("datetime");
+        removeBoilerplate(doc.body, boilerplate);
+
+        var article = new Readability(doc, { serializer: function (element) { return element; } }).parse();
+        var html = "";
+        if (article && article.content) {
+            var content = ReaderSanitizer.clean(article.content, pageURL);
+            html = content.innerHTML;
+            if (article.title)
+                result.title = TextAnchor.clean(article.title);
+            if (article.byline)
+                result.byline = TextAnchor.clean(article.byline);
+            if (article.publishedTime)
+                result.publishedAt = article.publishedTime;
+        }
+        var feedBody = typeof rssContent === "string" ? rssContent : "";
+        var feedText = feedBody === "" ? "" : textOf(feedBody);
+        if (feedText.length > 0 && textOf(html).length < FEED_BODY_SHARE * feedText.length) {
+            var feedDoc = DocumentTree.parse(feedBody, pageURL);
+            html = ReaderSanitizer.clean(feedDoc.body, pageURL).innerHTML;
+        }
+        if (xPost) {
+            result.xPost = xPost;
+            // Such pages build the post with their own scripts; their description holds its text.
+            if (description !== "" && textOf(html).length < description.length)
+                html = "<p>" + description.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;") + "</p>";
+        }
+
+        var cleaned = DocumentTree.parse(html, null);
+        var lead = LeadImage.find(cleaned.body);
+        if (lead) {
+            var described = LeadImage.describe(lead);
+            delete described.nativeCaption;
+            Object.assign(result, described);
+        } else if (picture && html !== "") {
+            // A picture only the page's metadata names; never the whole of an article.
+            result.leadImage = picture;
+        }
+        if (!result.publishedAt)
+            delete result.publishedAt;
+        result.html = html;
+        result.textLength = TextAnchor.clean(cleaned.body.textContent).length;
+        return result;
+    }
+
+    return { extract: extract };
+})();

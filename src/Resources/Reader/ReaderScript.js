@@ -1,0 +1,50 @@
+// The reader script's one global object. The host calls each function with JSON values and
+// reads the JSON text it returns: {"value": result} on success, {"error": message} when the
+// call threw, since the host's evaluation cannot report an exception by itself.
+globalThis.quenlarkReader = (function () {
+    function run(mode, body, pageURL, rssContent, metadata, boilerplate) {
+        if (mode === "extract")
+            return PageExtraction.extract(String(body), String(pageURL), rssContent, boilerplate);
+        if (mode === "prepare" || mode === "bookmark")
+            return ArticlePreparation.prepare(body, String(pageURL), metadata);
+        throw new Error("Unknown reader mode: " + mode);
+    }
+
+    function capture(html, start, end) {
+        var tree = DocumentTree.fromHTML(typeof html === "string" ? html : "");
+        return TextAnchor.describe(tree.text, start, end);
+    }
+
+    function locate(text, items) {
+        var prepared = TextAnchor.folded(typeof text === "string" ? text : "");
+        var located = [];
+        (Array.isArray(items) ? items : []).forEach(function (item) {
+            if (!item || typeof item !== "object")
+                return;
+            var range = TextAnchor.find(prepared, item.quote, item.prefix, item.suffix);
+            if (range)
+                located.push({ id: item.id, range: range });
+        });
+        return located;
+    }
+
+    function selectionLink(origin, slug, selection, view) {
+        return TextAnchor.link(origin, slug, selection, view);
+    }
+
+    var functions = { run: run, capture: capture, locate: locate, selectionLink: selectionLink };
+
+    // The host's entry point: `name` is one of the four functions, `args` its arguments.
+    function call(name, args) {
+        try {
+            if (!Object.prototype.hasOwnProperty.call(functions, name))
+                throw new Error("Unknown reader function: " + name);
+            var value = functions[name].apply(null, Array.isArray(args) ? args : []);
+            return JSON.stringify({ value: value === undefined ? null : value });
+        } catch (error) {
+            return JSON.stringify({ error: String(error && error.stack || error) });
+        }
+    }
+
+    return { run: run, capture: capture, locate: locate, selectionLink: selectionLink, call: call };
+})();
