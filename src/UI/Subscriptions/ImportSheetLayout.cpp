@@ -18,7 +18,8 @@ public:
 
     QSize sizeHint() const override
     {
-        const int content = widget() ? widget()->sizeHint().height() : 0;
+        const QWidget* content0 = widget();
+        const int content = content0 ? std::max(content0->sizeHint().height(), content0->minimumSizeHint().height()) + 2 * frameWidth() : 0;
         return QSize(QScrollArea::sizeHint().width(), std::min(content, m_maxHeight));
     }
     QSize minimumSizeHint() const override { return QSize(0, sizeHint().height()); }
