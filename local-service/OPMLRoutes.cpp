@@ -156,31 +156,45 @@ ServiceReply OPMLRoutes::retry(const ServiceRequest& request)
 
 void OPMLRoutes::settle(StoredImport& import, DemoState& state) const
 {
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    if (!import.runStartedAt || import.runStartedAt->msecsTo(now) < m_settings.simulatedWorkMs())
+    if (!import.runStartedAt)
         return;
-    import.runStartedAt.reset();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const qint64 elapsed = import.runStartedAt->msecsTo(now);
+    const qint64 work = m_settings.simulatedWorkMs();
+    const bool finished = elapsed >= work;
+    // The feeds are worked through in order, a share of them for each share of the work time,
+    // so that status requests during the run see the import advance.
+    std::vector<StoredImport::Item*> pending;
     for (StoredImport::Item& item : import.items) {
-        if (item.status != QLatin1String("pending"))
-            continue;
-        const bool channelExists = item.channelID && state.owns(*item.channelID);
-        const auto problem = FeedAddress::problem(item.url);
-        const auto failure = FeedAddress::fetchFailure(item.url);
-        if (problem) {
-            item.status = QStringLiteral("invalid");
-            item.error = problem;
-        } else if (!channelExists) {
-            item.status = QStringLiteral("failed");
-            item.error = QStringLiteral("channel_deleted");
-        } else if (failure) {
-            item.status = QStringLiteral("failed");
-            item.error = failure;
-        } else {
-            const qint64 feedID = state.feedForUrl(item.url, item.title, item.isPrivate, now);
-            const auto& held = state.channels.at(*item.channelID).feedIDs;
-            const bool already = std::find(held.begin(), held.end(), feedID) != held.end();
-            state.addToChannel(feedID, *item.channelID);
-            item.status = already ? QStringLiteral("already_subscribed") : QStringLiteral("added");
-        }
+        if (item.status == QLatin1String("pending"))
+            pending.push_back(&item);
+    }
+    const size_t due = finished ? pending.size() : static_cast<size_t>(static_cast<qint64>(pending.size()) * elapsed / work);
+    for (size_t i = 0; i < due; ++i)
+        settleItem(*pending[i], state, now);
+    if (finished)
+        import.runStartedAt.reset();
+}
+
+void OPMLRoutes::settleItem(StoredImport::Item& item, DemoState& state, const QDateTime& now) const
+{
+    const bool channelExists = item.channelID && state.owns(*item.channelID);
+    const auto problem = FeedAddress::problem(item.url);
+    const auto failure = FeedAddress::fetchFailure(item.url);
+    if (problem) {
+        item.status = QStringLiteral("invalid");
+        item.error = problem;
+    } else if (!channelExists) {
+        item.status = QStringLiteral("failed");
+        item.error = QStringLiteral("channel_deleted");
+    } else if (failure) {
+        item.status = QStringLiteral("failed");
+        item.error = failure;
+    } else {
+        const qint64 feedID = state.feedForUrl(item.url, item.title, item.isPrivate, now);
+        const auto& held = state.channels.at(*item.channelID).feedIDs;
+        const bool already = std::find(held.begin(), held.end(), feedID) != held.end();
+        state.addToChannel(feedID, *item.channelID);
+        item.status = already ? QStringLiteral("already_subscribed") : QStringLiteral("added");
     }
 }

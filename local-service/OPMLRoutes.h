@@ -1,13 +1,13 @@
 #pragma once
 
 #include "ServiceReply.h"
+#include "StoredImport.h"
 
 class DemoState;
 class DemoStore;
 class ProtectedRouter;
 class ServiceSettings;
 struct ServiceRequest;
-struct StoredImport;
 
 // OPML: GET /opml/export (the file itself, not enveloped), POST /opml/preview and POST
 // /opml/imports (multipart uploads), GET /opml/imports/{id} (null data for an unknown import)
@@ -25,8 +25,11 @@ private:
     ServiceReply status(const ServiceRequest& request);
     ServiceReply retry(const ServiceRequest& request);
 
-    // Finishes the import's run once the simulated work time has passed.
+    // Works through the share of the import's feeds that the time since its run began covers;
+    // all of them once the simulated work time has passed.
     void settle(StoredImport& import, DemoState& state) const;
+    // Adds one feed, or tells why it cannot be added.
+    void settleItem(StoredImport::Item& item, DemoState& state, const QDateTime& now) const;
 
     DemoStore& m_store;
     const ServiceSettings& m_settings;

@@ -12,6 +12,7 @@
 #include "Networking/NewsletterAddress.h"
 #include "Networking/NewsletterSender.h"
 #include "Networking/OPMLExport.h"
+#include "Networking/OPMLImportAPI.h"
 #include "Networking/OPMLImportStatus.h"
 #include "Networking/OPMLUpload.h"
 #include "Networking/PostsAPI.h"
@@ -51,7 +52,8 @@ class APIClient final : public QObject,
                         public SavedSearchAPI,
                         public SubscriptionAPI,
                         public ArticleSearchAPI,
-                        public ConnectedAccountsAPI {
+                        public ConnectedAccountsAPI,
+                        public OPMLImportAPI {
     Q_OBJECT
 public:
     // The article text the service extracted, for the reader.
@@ -172,12 +174,12 @@ public:
     // OPML. The export is the file itself, without the envelope, and fails with
     // APIError::decoding when the answer is not a whole OPML document; the preview and the
     // import upload the file as multipart form data. Import ids are sent as single path segments.
-    QCoro::Task<OPMLExport> exportOPML(bool includePrivate);
-    QCoro::Task<OPMLPreview> previewOPML(OPMLUpload upload);
-    QCoro::Task<OPMLImportStatus> startOPMLImport(OPMLUpload upload, OPMLImportPlan plan);
+    QCoro::Task<OPMLExport> exportOPML(bool includePrivate) override;
+    QCoro::Task<OPMLPreview> previewOPML(OPMLUpload upload) override;
+    QCoro::Task<OPMLImportStatus> startOPMLImport(OPMLUpload upload, OPMLImportPlan plan) override;
     // Absent when the service knows no such import.
-    QCoro::Task<std::optional<OPMLImportStatus>> opmlImportStatus(QString id);
-    QCoro::Task<OPMLImportStatus> retryOPMLImport(QString id);
+    QCoro::Task<std::optional<OPMLImportStatus>> opmlImportStatus(QString id) override;
+    QCoro::Task<OPMLImportStatus> retryOPMLImport(QString id) override;
 
     // Newsletters: the person's address, and one sender by its newsletter feed. The changes
     // answer with the sender as the service now has it.

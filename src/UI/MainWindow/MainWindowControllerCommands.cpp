@@ -257,6 +257,10 @@ void MainWindowController::refresh()
 
 void MainWindowController::presentSheet(QDialog* sheet)
 {
+    if (SheetViewController::windowHasSheet(window())) {
+        delete sheet;
+        return;
+    }
     sheet->setParent(m_contentHost, sheet->windowFlags() | Qt::Sheet);
     sheet->setWindowModality(Qt::WindowModal);
     sheet->setAttribute(Qt::WA_DeleteOnClose);

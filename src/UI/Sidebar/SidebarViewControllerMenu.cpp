@@ -88,6 +88,10 @@ void SidebarViewController::editChannel()
 
 void SidebarViewController::presentSheet(QDialog* sheet)
 {
+    if (SheetViewController::windowHasSheet(window())) {
+        delete sheet;
+        return;
+    }
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->open();
 }

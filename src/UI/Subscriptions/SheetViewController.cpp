@@ -1,69 +1,147 @@
 #include "UI/Subscriptions/SheetViewController.h"
 
-#include "Support/AppError.h"
-#include "Support/ErrorDescription.h"
+#include "UI/Subscriptions/SheetSpinner.h"
+#include "UI/Subscriptions/SubscriptionLabel.h"
+#include "UI/Subscriptions/SubscriptionResultsView.h"
 
-#include <QDialogButtonBox>
-#include <QFormLayout>
-#include <QLabel>
-#include <QPointer>
+#include <QAccessible>
+#include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-SheetViewController::SheetViewController(const QString& title, const QString& confirmTitle, QWidget* parent)
+namespace {
+constexpr int sheetWidth = 480;
+constexpr int columnWidth = 432;
+
+} // namespace
+
+SheetViewController::SheetViewController(const QString& title, const QString& subtitle, const QString& confirmTitle,
+    bool showsConfirmation, int height, QWidget* parent, int formTopSpacing)
     : QDialog(parent)
-    , m_form(new QFormLayout)
-    , m_failure(new QLabel)
+    , m_form(new QVBoxLayout)
+    , m_errorLabel(subscriptionLabel(QString(), 13, QFont::Normal, QColor(0xd7, 0x26, 0x26)))
     , m_confirmButton(new QPushButton(confirmTitle))
+    , m_cancelButton(new QPushButton(showsConfirmation ? tr("Cancel") : tr("Close")))
+    , m_spinner(new SheetSpinner)
+    , m_filler(new QWidget)
 {
     setWindowTitle(title);
     setWindowModality(Qt::WindowModal);
-    setAttribute(Qt::WA_DeleteOnClose);
-    m_failure->setTextFormat(Qt::PlainText);
-    m_failure->setWordWrap(true);
-    m_failure->hide();
+    setFixedSize(sheetWidth, height);
 
-    auto* buttons = new QDialogButtonBox;
-    buttons->addButton(QDialogButtonBox::Cancel);
-    buttons->addButton(m_confirmButton, QDialogButtonBox::AcceptRole);
-    m_confirmButton->setDefault(true);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(m_confirmButton, &QPushButton::clicked, this, [this] { runConfirm(); });
+    auto* titleLabel = subscriptionLabel(title, 17, QFont::DemiBold, palette().color(QPalette::WindowText));
+    titleLabel->setObjectName(QStringLiteral("sheetTitle"));
+    auto* subtitleLabel = subscriptionLabel(subtitle, 13, QFont::Normal, secondaryLabelColor(this));
+    subtitleLabel->setObjectName(QStringLiteral("sheetSubtitle"));
+    subtitleLabel->setMaximumLines(2);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(m_form);
-    layout->addWidget(m_failure);
-    layout->addWidget(buttons);
+    m_form->setSpacing(16);
+    m_errorLabel->setMaximumLines(3);
+    m_errorLabel->setObjectName(QStringLiteral("sheetError"));
+    m_errorLabel->hide();
+
+    // Return confirms only through the confirm button; the other buttons never take it.
+    m_confirmButton->setAutoDefault(false);
+    m_confirmButton->setDefault(showsConfirmation);
+    m_confirmButton->setVisible(showsConfirmation);
+    m_cancelButton->setAutoDefault(false);
+    for (QPushButton* button : { m_confirmButton, m_cancelButton })
+        button->setMinimumWidth(80);
+    connect(m_confirmButton, &QPushButton::clicked, this, [this] { confirm(); });
+    connect(m_cancelButton, &QPushButton::clicked, this, &SheetViewController::reject);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->setSpacing(8);
+    bottom->addWidget(m_spinner);
+    bottom->addStretch(1);
+    bottom->addWidget(m_cancelButton);
+    bottom->addWidget(m_confirmButton);
+
+    auto* header = new QVBoxLayout;
+    header->setSpacing(6);
+    header->addWidget(titleLabel);
+    header->addWidget(subtitleLabel);
+
+    m_root = new QVBoxLayout(this);
+    m_root->setContentsMargins(24, 24, 24, 20);
+    m_root->setSpacing(0);
+    m_root->addLayout(header);
+    m_root->addSpacing(formTopSpacing);
+    m_root->addLayout(m_form);
+    m_root->addWidget(m_filler, 1);
+    m_root->addSpacing(8);
+    m_root->addWidget(m_errorLabel);
+    m_root->addSpacing(16);
+    m_root->addLayout(bottom);
+    m_filler->setMinimumWidth(columnWidth);
 }
 
-void SheetViewController::updateConfirmButton()
+bool SheetViewController::windowHasSheet(const QWidget* window)
 {
-    m_confirmButton->setEnabled(!m_confirming && canConfirm());
+    const auto dialogs = window->findChildren<QDialog*>();
+    return std::any_of(dialogs.begin(), dialogs.end(), [](const QDialog* dialog) {
+        return dialog->isVisible() && dialog->windowModality() != Qt::NonModal;
+    });
 }
 
-QCoro::Task<void> SheetViewController::runConfirm()
+void SheetViewController::showError(const std::optional<QString>& text)
 {
-    QPointer<SheetViewController> self(this);
-    m_confirming = true;
-    updateConfirmButton();
-    m_failure->hide();
-    bool done = false;
-    std::optional<QString> failure;
-    try {
-        co_await confirm();
-        done = true;
-    } catch (const CancelledError&) {
-    } catch (const std::exception& error) {
-        failure = errorDescription(error);
+    const QString shown = text.value_or(QString());
+    m_errorLabel->setFullText(shown);
+    m_errorLabel->setVisible(!shown.isEmpty());
+    if (!shown.isEmpty()) {
+        QAccessibleEvent announcement(m_errorLabel, QAccessible::Alert);
+        QAccessible::updateAccessibility(&announcement);
     }
-    if (!self)
-        co_return;
-    m_confirming = false;
-    updateConfirmButton();
-    if (done) {
-        accept();
-    } else if (failure) {
-        m_failure->setText(*failure);
-        m_failure->show();
+}
+
+QString SheetViewController::errorText() const
+{
+    return m_errorLabel->isHidden() ? QString() : m_errorLabel->fullText();
+}
+
+void SheetViewController::reject()
+{
+    if (!m_busy)
+        QDialog::reject();
+}
+
+void SheetViewController::closeEvent(QCloseEvent* event)
+{
+    if (m_busy) {
+        event->ignore();
+        return;
     }
+    QDialog::closeEvent(event);
+}
+
+void SheetViewController::addFormRow(QWidget* row)
+{
+    m_form->addWidget(row);
+}
+
+void SheetViewController::installScrollingResults(SubscriptionResultsView* results)
+{
+    m_results = results;
+    results->setTrailingContentInset(24);
+    const int at = m_root->indexOf(m_filler);
+    m_root->insertWidget(at, results, 1);
+    setScrollingResultsVisible(true);
+}
+
+void SheetViewController::setScrollingResultsVisible(bool visible)
+{
+    if (!m_results)
+        return;
+    m_results->setVisible(visible);
+    m_filler->setVisible(!visible);
+}
+
+void SheetViewController::setBusy(bool busy)
+{
+    m_busy = busy;
+    m_confirmButton->setEnabled(!busy);
+    m_cancelButton->setEnabled(!busy);
+    m_spinner->setRunning(busy);
 }

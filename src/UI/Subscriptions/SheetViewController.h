@@ -1,33 +1,64 @@
 #pragma once
 
-#include <QCoro/QCoroTask>
 #include <QDialog>
+#include <optional>
 
-class QFormLayout;
+class QBoxLayout;
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
+class SheetSpinner;
+class SubscriptionLabel;
+class SubscriptionResultsView;
 
-// The frame every subscription sheet shares: a form, a line for the last failure and the
-// buttons "Cancel" and a confirming one. Opened window-modal over its parent; the confirming
-// button runs the sheet's work and closes the sheet once it succeeded.
+// The frame of the fixed-size subscription sheets: a title and a subtitle, a form the
+// subclass fills, an error line and a bottom row with a spinner, a cancel (or close) button and
+// a confirm button. A sheet may show a results list from its form down to its bottom. Shown
+// window-modal over its window, one at a time; while busy it cannot be closed.
 class SheetViewController : public QDialog {
     Q_OBJECT
-protected:
-    SheetViewController(const QString& title, const QString& confirmTitle, QWidget* parent);
+public:
+    bool isBusy() const { return m_busy; }
+    // Shows `text` on the error line; an absent or empty text hides the line.
+    void showError(const std::optional<QString>& text);
+    QString errorText() const;
+    QPushButton* confirmButton() const { return m_confirmButton; }
+    QPushButton* cancelButton() const { return m_cancelButton; }
+    SheetSpinner* spinner() const { return m_spinner; }
 
-    QFormLayout* form() const { return m_form; }
-    // Whether the form is complete; the confirming button is enabled only then.
-    virtual bool canConfirm() const { return true; }
-    // Call when the form changed.
-    void updateConfirmButton();
-    // The sheet's work; throws to keep the sheet open with the error's message.
-    virtual QCoro::Task<void> confirm() = 0;
+    // Whether `window` already shows a sheet; a window shows one at a time.
+    static bool windowHasSheet(const QWidget* window);
+
+public Q_SLOTS:
+    // Closes the sheet unless it is busy.
+    void reject() override;
+    // The confirm button's action and its Return key; nothing in the base.
+    virtual void confirm() { }
+
+protected:
+    // `showsConfirmation` false leaves only a "Close" button.
+    SheetViewController(const QString& title, const QString& subtitle, const QString& confirmTitle,
+        bool showsConfirmation, int height, QWidget* parent = nullptr, int formTopSpacing = 20);
+
+    // Appends a row to the form, as wide as the form.
+    void addFormRow(QWidget* row);
+    QVBoxLayout* form() const { return m_form; }
+    // Puts the results list under the form, down to the sheet's bottom.
+    void installScrollingResults(SubscriptionResultsView* results);
+    void setScrollingResultsVisible(bool visible);
+    // Enables the buttons exactly when not busy and runs the spinner while busy.
+    virtual void setBusy(bool busy);
+
+    void closeEvent(QCloseEvent* event) override;
 
 private:
-    QCoro::Task<void> runConfirm();
-
-    QFormLayout* m_form;
-    QLabel* m_failure;
+    QVBoxLayout* m_form;
+    SubscriptionLabel* m_errorLabel;
     QPushButton* m_confirmButton;
-    bool m_confirming = false;
+    QPushButton* m_cancelButton;
+    SheetSpinner* m_spinner;
+    QBoxLayout* m_root;
+    SubscriptionResultsView* m_results = nullptr;
+    QWidget* m_filler;
+    bool m_busy = false;
 };

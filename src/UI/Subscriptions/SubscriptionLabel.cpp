@@ -1,0 +1,79 @@
+#include "UI/Subscriptions/SubscriptionLabel.h"
+
+#include <QFontMetrics>
+#include <QResizeEvent>
+
+SubscriptionLabel::SubscriptionLabel(const QString& text, QWidget* parent)
+    : QLabel(parent)
+    , m_fullText(text)
+{
+    setTextFormat(Qt::PlainText);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    refit();
+}
+
+void SubscriptionLabel::setFullText(const QString& text)
+{
+    m_fullText = text;
+    refit();
+    updateGeometry();
+}
+
+void SubscriptionLabel::setMaximumLines(int lines)
+{
+    m_maximumLines = std::max(1, lines);
+    setWordWrap(m_maximumLines > 1);
+    if (m_maximumLines > 1)
+        setMaximumHeight(fontMetrics().lineSpacing() * m_maximumLines + 1);
+    refit();
+}
+
+void SubscriptionLabel::setTextColor(const QColor& color)
+{
+    QPalette colours = palette();
+    colours.setColor(QPalette::WindowText, color);
+    setPalette(colours);
+}
+
+QSize SubscriptionLabel::minimumSizeHint() const
+{
+    if (m_maximumLines > 1)
+        return QLabel::minimumSizeHint();
+    // Room for the ellipsis alone: the label gives way before its neighbours do.
+    return QSize(fontMetrics().horizontalAdvance(QStringLiteral("…")), fontMetrics().height());
+}
+
+void SubscriptionLabel::resizeEvent(QResizeEvent* event)
+{
+    QLabel::resizeEvent(event);
+    refit();
+}
+
+void SubscriptionLabel::refit()
+{
+    if (m_maximumLines > 1) {
+        setText(m_fullText);
+        return;
+    }
+    const int room = width() > 0 ? width() : QWIDGETSIZE_MAX;
+    setText(fontMetrics().elidedText(m_fullText, Qt::ElideRight, room));
+}
+
+SubscriptionLabel* subscriptionLabel(const QString& text, qreal size, QFont::Weight weight, const QColor& color)
+{
+    auto* label = new SubscriptionLabel(text);
+    QFont font = label->font();
+    font.setPointSizeF(size);
+    font.setWeight(weight);
+    label->setFont(font);
+    label->setTextColor(color);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    return label;
+}
+
+QColor secondaryLabelColor(const QWidget* widget)
+{
+    QColor colour = widget->palette().color(QPalette::WindowText);
+    colour.setAlphaF(0.6);
+    return colour;
+}
