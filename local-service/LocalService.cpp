@@ -18,6 +18,7 @@
 #include "OPMLRoutes.h"
 #include "OAuthRoutes.h"
 #include "ProtectedRouter.h"
+#include "PublicFrontPageRoutes.h"
 #include "RequestLog.h"
 #include "Router.h"
 #include "SavedSearchRoutes.h"
@@ -39,6 +40,7 @@ struct LocalService::Parts {
         pages.addTo(router);
         assets.addTo(router);
         site.addTo(router);
+        publicFrontPage.addTo(router);
         user.addTo(api);
         channels.addTo(api);
         feeds.addTo(api);
@@ -69,6 +71,7 @@ struct LocalService::Parts {
     ProtectedRouter api { router, guard, demoData };
     AssetRoutes assets;
     DemoSiteRoutes site { store };
+    PublicFrontPageRoutes publicFrontPage { store };
     UserRoutes user { demoData };
     ChannelRoutes channels { store };
     FeedRoutes feeds { store };
