@@ -18,7 +18,6 @@ QPainterPath cardShape(const QRectF& bounds, double radius)
 SignInCardView::SignInCardView(QWidget* parent)
     : QWidget(parent)
 {
-    setContentsMargins(shadowMargins());
 }
 
 QMargins SignInCardView::shadowMargins()

@@ -41,6 +41,13 @@ void signInSetColor(QWidget* label, const DynamicColor& color)
     label->setPalette(palette);
 }
 
+// A wrapping label exactly as tall as its text at its width, so that the card's size is its
+// content's.
+void signInFitHeight(QLabel* label)
+{
+    label->setFixedHeight(label->heightForWidth(signInContentWidth));
+}
+
 AntialiasedLabel* signInLabel(const QString& text, const QFont& font)
 {
     AntialiasedLabel* label = AntialiasedLabel::wrapping(text);
@@ -48,6 +55,7 @@ AntialiasedLabel* signInLabel(const QString& text, const QFont& font)
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label->setFixedWidth(signInContentWidth);
     label->setTextInteractionFlags(Qt::NoTextInteraction);
+    signInFitHeight(label);
     return label;
 }
 
@@ -133,8 +141,9 @@ void SignInViewController::buildCard()
 {
     connect(m_signInButton, &QAbstractButton::clicked, this, &SignInViewController::signIn);
     connect(m_createAccountButton, &QAbstractButton::clicked, this, &SignInViewController::createAccount);
+    // The gap above the error goes with it while it is hidden.
     m_errorLabel->hide();
-    m_errorLabel->setMaximumHeight(4 * QFontMetrics(m_errorLabel->font()).lineSpacing());
+    m_errorLabel->setContentsMargins(0, 16, 0, 0);
 
     auto* buttons = new QVBoxLayout;
     buttons->setSpacing(10);
@@ -155,7 +164,6 @@ void SignInViewController::buildCard()
     content->addWidget(m_summaryLabel, 0, Qt::AlignHCenter);
     content->addSpacing(28);
     content->addLayout(buttons);
-    content->addSpacing(16);
     content->addWidget(m_errorLabel, 0, Qt::AlignHCenter);
 
     m_settingsButton->setParent(m_card);
@@ -309,6 +317,9 @@ QCoro::Task<void> SignInViewController::authenticate(bool createAccount)
     self->setBusy(false, createAccount);
     if (failure) {
         self->m_errorLabel->setText(*failure);
+        // At most four lines below the gap.
+        const int limit = 16 + 4 * QFontMetrics(self->m_errorLabel->font()).lineSpacing();
+        self->m_errorLabel->setFixedHeight(std::min(self->m_errorLabel->heightForWidth(signInContentWidth), limit));
         self->m_errorLabel->show();
         self->layoutViews();
     }
