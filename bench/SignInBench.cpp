@@ -92,8 +92,9 @@ void MosaicDriftFrame(benchmark::State& state)
     waited.start();
     while (arrived < expected && waited.elapsed() < 20000)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
-    // One pass through every column makes every card once.
-    mosaic->repaint();
+    // Frames before the count make every visible card and its turned copy once.
+    for (int warm = 0; warm < 30; ++warm)
+        mosaic->repaint();
     waitForEvents(100);
 
     double mosaicTotal = 0;

@@ -198,15 +198,40 @@ void SignInMosaicView::paintEvent(QPaintEvent*)
     }
 }
 
+QImage SignInMosaicView::sprite(const QImage& card, const QTransform& tilt, bool mayMake)
+{
+    if (const auto found = m_sprites.constFind(card.cacheKey()); found != m_sprites.cend())
+        return *found;
+    if (!mayMake)
+        return QImage();
+    // Cards replaced by later states (a picture arrived) leave their turned copies behind.
+    if (m_sprites.size() > 4 * qsizetype(m_tiles.size()) + 64)
+        m_sprites.clear();
+    // The card turned and squashed once; a frame then only copies it, which costs a fraction
+    // of drawing it through the tilt every time.
+    const qreal scale = card.devicePixelRatio();
+    QImage turned = card.transformed(QTransform::fromScale(1 / scale, 1 / scale) * tilt * QTransform::fromScale(scale, scale),
+        Qt::SmoothTransformation);
+    // Copied as it is kept: premultiplied, the raster engine's fastest source.
+    turned = turned.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    turned.setDevicePixelRatio(scale);
+    m_sprites.insert(card.cacheKey(), turned);
+    return turned;
+}
+
 void SignInMosaicView::paintMosaic(QPainter& painter)
 {
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QTransform transform = MosaicArrangement::transform(size(), m_builtSide);
-    painter.setTransform(transform);
+    // The tilt without its translation: how a card turns, wherever it stands.
+    const QTransform tilt(transform.m11(), transform.m12(), transform.m21(), transform.m22(), 0, 0);
     const QPolygonF outline = transform.inverted().map(QPolygonF(QRectF(rect())));
     const std::optional<double> seconds = isDrifting() ? std::optional<double>(m_driftClock.elapsed() / 1000.0) : std::nullopt;
     const bool dark = isDark();
     const qreal scale = devicePixelRatioF();
+    // Turning a card takes a while: a frame turns a few, and draws the others through the
+    // tilt until their turn comes.
+    int spritesToMake = spritesPerFrame;
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     for (const MosaicArrangement::Column& column : m_columns) {
         if (column.loopHeight <= 0)
             continue;
@@ -222,10 +247,23 @@ void SignInMosaicView::paintMosaic(QPainter& painter)
                 const double height = column.heights[k];
                 if (y + height >= span->first && y <= span->second) {
                     const MosaicArrangement::Entry& entry = column.posts[k];
-                    const QImage card = m_cards.card(entry, QSize(int(MosaicArrangement::columnWidth), int(height)), dark,
-                        scale, entry && entry->imageURL ? m_pictures.value(*entry->imageURL) : QImage(),
+                    const QSize cardSize(int(MosaicArrangement::columnWidth), int(height));
+                    const QImage card = m_cards.card(entry, cardSize, dark, scale,
+                        entry && entry->imageURL ? m_pictures.value(*entry->imageURL) : QImage(),
                         entry && entry->faviconURL ? m_pictures.value(*entry->faviconURL) : QImage());
-                    painter.drawImage(QRectF(column.x, y, MosaicArrangement::columnWidth, height), card);
+                    const bool made = m_sprites.contains(card.cacheKey());
+                    const QImage turned = sprite(card, tilt, spritesToMake > 0);
+                    if (!turned.isNull()) {
+                        if (!made)
+                            --spritesToMake;
+                        const QRectF box = tilt.mapRect(QRectF(QPointF(0, 0), QSizeF(cardSize)));
+                        const QPointF at = transform.map(QPointF(column.x, y)) + box.topLeft();
+                        painter.setTransform(QTransform());
+                        painter.drawImage(QPointF(std::round(at.x() * scale) / scale, std::round(at.y() * scale) / scale), turned);
+                    } else {
+                        painter.setTransform(transform);
+                        painter.drawImage(QRectF(QPointF(column.x, y), QSizeF(cardSize)), card);
+                    }
                 }
                 y += height + MosaicArrangement::gap;
             }

@@ -27,6 +27,8 @@ class SignInMosaicView : public QWidget {
 public:
     static constexpr int framesPerSecond = 30;
     static constexpr int crossFadeMs = 400;
+    // Cards turned into the tilt per frame at most; the rest draw through the tilt meanwhile.
+    static constexpr int spritesPerFrame = 12;
 
     // `tiles` empty: placeholder cards. `reduceMotion` absent: the desktop's setting, followed
     // live. `images` absent: the program's store of showcase pictures.
@@ -63,6 +65,8 @@ private:
     void loadPictures();
     QCoro::Task<void> loadPicture(QUrl url, int pixels);
     void paintMosaic(QPainter& painter);
+    // The card as the tilt shows it, once made; null when absent and `mayMake` is false.
+    QImage sprite(const QImage& card, const QTransform& tilt, bool mayMake);
     bool isDark() const;
 
     std::vector<MosaicArrangement::Entry> m_tiles;
@@ -73,6 +77,7 @@ private:
     QHash<QUrl, QImage> m_pictures;
     QSet<QUrl> m_requested;
     MosaicCards m_cards;
+    QHash<qint64, QImage> m_sprites;  // by the card bitmap's cache key
     QTimer m_frameTimer;
     QElapsedTimer m_driftClock;
     QPixmap m_fadingFrame;

@@ -55,7 +55,8 @@ AntialiasedLabel* signInLabel(const QString& text, const QFont& font)
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label->setFixedWidth(signInContentWidth);
     label->setTextInteractionFlags(Qt::NoTextInteraction);
-    signInFitHeight(label);
+    if (!text.isEmpty())
+        signInFitHeight(label);
     return label;
 }
 
