@@ -16,9 +16,10 @@
 #include "HighlightRoutes.h"
 #include "NewsletterRoutes.h"
 #include "OPMLRoutes.h"
-#include "PublisherPageRoutes.h"
 #include "OAuthRoutes.h"
 #include "ProtectedRouter.h"
+#include "PublicFrontPageRoutes.h"
+#include "PublisherPageRoutes.h"
 #include "RequestLog.h"
 #include "Router.h"
 #include "SavedSearchRoutes.h"
@@ -41,6 +42,7 @@ struct LocalService::Parts {
         assets.addTo(router);
         site.addTo(router);
         publisherPages.addTo(router);
+        publicFrontPage.addTo(router);
         user.addTo(api);
         channels.addTo(api);
         feeds.addTo(api);
@@ -72,6 +74,7 @@ struct LocalService::Parts {
     AssetRoutes assets;
     DemoSiteRoutes site { store };
     PublisherPageRoutes publisherPages;
+    PublicFrontPageRoutes publicFrontPage { store };
     UserRoutes user { demoData };
     ChannelRoutes channels { store };
     FeedRoutes feeds { store };

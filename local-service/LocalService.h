@@ -20,8 +20,9 @@
 // /sign-up); the REST API under /api/v1, for requests with a valid access token of the demo user
 // (the profile, channels, feeds, articles and the reader's content, search, saved searches,
 // bookmarks, highlights, reading events, OPML, newsletters and connected accounts); and, open
-// to anyone, the demo's pictures under /demo-assets, its publishers' pages under /demo-site and
-// pages that put a page reader's rules to the test under /demo-pages.
+// to anyone, the public front page (GET /api/v1/public/front-page), the demo's pictures under
+// /demo-assets, its publishers' pages under /demo-site and pages that put a page reader's rules
+// to the test under /demo-pages.
 class LocalService : public QObject {
     Q_OBJECT
 public:

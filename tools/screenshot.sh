@@ -2,12 +2,23 @@
 # Captures the main window, signed in as the local service's demo user, to a PNG (default
 # build/screenshot.png). Runs on a virtual display with a private session bus and keyring:
 # builds the application and the local service, starts both as tools/run.sh does, presses
-# "Sign In" and completes the service's sign-in page with curl in place of a browser.
-#   bash tools/screenshot.sh [file.png]
+# "Sign in" and completes the service's sign-in page with curl in place of a browser.
+# --signed-out captures the sign-in screen over its mosaic instead; --dark uses the dark
+# appearance.
+#   bash tools/screenshot.sh [--signed-out] [--dark] [file.png]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 if [ "${1:-}" != "--on-display" ]; then
+  signed_out=0
+  appearance=light
+  while [ $# -gt 0 ]; do
+    case "$1" in
+      --signed-out) signed_out=1; shift ;;
+      --dark) appearance=dark; shift ;;
+      *) break ;;
+    esac
+  done
   bash tools/setup.sh
   build=${QUENLARK_BUILD_DIR:-build}
   cmake -S . -B "$build" -G Ninja
@@ -15,11 +26,13 @@ if [ "${1:-}" != "--on-display" ]; then
   output=$(realpath -m "${1:-$build/screenshot.png}")
   unset DBUS_SESSION_BUS_ADDRESS
   exec xvfb-run -a -s "-screen 0 1440x960x24" \
-    dbus-run-session -- bash "$0" --on-display "$(realpath "$build")" "$output"
+    dbus-run-session -- bash "$0" --on-display "$(realpath "$build")" "$output" "$signed_out" "$appearance"
 fi
 
 build=$2
 output=$3
+signed_out=$4
+appearance=$5
 work=$(mktemp -d)
 pids=()
 cleanup() {
@@ -38,6 +51,8 @@ export XDG_CONFIG_HOME=$HOME/.config XDG_CACHE_HOME=$HOME/.cache XDG_DATA_HOME=$
 export QT_QPA_PLATFORM=xcb
 printf %s throw-away | gnome-keyring-daemon --unlock --components=secrets > /dev/null
 binary=$build/src/quenlark
+mkdir -p "$XDG_CONFIG_HOME/Quenlark/quenlark"
+printf '{"appearance":"%s"}' "$appearance" > "$XDG_CONFIG_HOME/Quenlark/quenlark/defaults.json"
 
 # The "browser": follows the authorization address to the one-button sign-in page, submits it
 # and hands the callback it redirects to over to the running application.
@@ -69,8 +84,16 @@ done
 pids+=($!)
 window=$(xdotool search --sync --onlyvisible --name '^Quenlark$' | head -n 1)
 sleep 2
-# The sign-in screen's only control has the keyboard focus.
-xdotool windowfocus --sync "$window" key --window "$window" space
+if [ "$signed_out" = 1 ]; then
+  # The showcase fetched from the service, its pictures stored and drawn into the drifting
+  # mosaic.
+  sleep 10
+  import -window "$window" "$output"
+  echo "Saved $output"
+  exit 0
+fi
+# Return on the sign-in screen is "Sign in".
+xdotool windowfocus --sync "$window" key --window "$window" Return
 # Signed in, the sidebar fills with the demo user's channels.
 sleep 8
 import -window "$window" "$output"

@@ -37,7 +37,9 @@ void AppDelegate::applicationDidFinishLaunching()
     buildMainMenu();
     AppState::shared().restoreStartupCache();
 
-    m_mainWindowController = std::make_unique<MainWindowController>();
+    MainWindowController::Environment environment;
+    environment.showServerSettings = [this] { showServerSettings(); };
+    m_mainWindowController = std::make_unique<MainWindowController>(std::move(environment));
     m_mainWindowController->setMenuBar(m_mainMenu.release());
     m_mainWindowController->show();
     m_mainWindowController->raise();

@@ -18,6 +18,8 @@ ReduceMotion& ReduceMotion::shared()
 
 void ReduceMotion::update(const QVariant& animationsEnabled)
 {
-    if (animationsEnabled.metaType().id() == QMetaType::Bool)
-        m_enabled = !animationsEnabled.toBool();
+    if (animationsEnabled.metaType().id() != QMetaType::Bool || m_enabled == !animationsEnabled.toBool())
+        return;
+    m_enabled = !animationsEnabled.toBool();
+    Q_EMIT changed();
 }

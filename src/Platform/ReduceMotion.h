@@ -13,6 +13,10 @@ public:
 
     bool isEnabled() const { return m_enabled; }
 
+Q_SIGNALS:
+    // The desktop's choice changed; isEnabled() gives the new one.
+    void changed();
+
 private:
     void update(const QVariant& animationsEnabled);
 

@@ -4,10 +4,10 @@
 #include "Support/CacheFolder.h"
 #include "Support/FaviconCache.h"
 #include "Support/ImageFetcher.h"
+#include "Support/ImageRequest.h"
 #include "Support/ImageDecoder.h"
 #include "Support/PrivateFiles.h"
 #include "Support/RunInBackground.h"
-#include "Support/URLPolicy.h"
 
 #include <QCoro/QCoroFuture>
 #include <QCoreApplication>
@@ -20,28 +20,6 @@ namespace {
 QString cacheKey(const QUrl& url)
 {
     return url.toString(QUrl::FullyEncoded);
-}
-
-// Plain http goes out as https, except to this machine, where the local service answers.
-QUrl wireAddress(QUrl url)
-{
-    if (url.scheme() == u"http" && !URLPolicy::isLoopback(url))
-        url.setScheme(QStringLiteral("https"));
-    return url;
-}
-
-QNetworkRequest imageRequest(const QUrl& address)
-{
-    QNetworkRequest request(address);
-    request.setTransferTimeout(ImageLoader::timeoutMs);
-    request.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("Quenlark/1.0 (Linux)"));
-    // A cached response wins over the network; image requests carry no credentials.
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    return request;
 }
 
 // Runs a download to its end and hands the result to everyone waiting for that address.
@@ -92,7 +70,7 @@ ImageLoader::ImageLoader(std::unique_ptr<QNetworkAccessManager> session, std::un
     if (!session)
         session = makeSession(cacheFolder(QStringLiteral("image-http")));
     m_fetcher = std::make_unique<ImageFetcher>(
-        std::move(session), [](const QUrl& url) { return imageRequest(wireAddress(url)); }, downloadByteLimit);
+        std::move(session), &ImageRequest::make, downloadByteLimit);
 }
 
 ImageLoader::~ImageLoader() = default;
@@ -178,8 +156,7 @@ QCoro::Task<QImage> ImageLoader::fetch(QUrl url, bool cacheArticle)
 
 QCoro::Task<QImage> ImageLoader::download(QPointer<ImageLoader> loader, QUrl url, bool cacheArticle)
 {
-    // Only web addresses are fetched: never local files, resources or inline data.
-    if (url.scheme() != u"http" && url.scheme() != u"https")
+    if (!ImageRequest::isFetchable(url))
         co_return QImage();
     QFuture<void> turn = loader->startTurn();
     co_await turn;

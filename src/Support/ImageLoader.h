@@ -35,7 +35,6 @@ public:
     static constexpr qint64 memoryByteLimit = 256 * 1024 * 1024;
     // Larger downloads are cut off and count as failures.
     static constexpr qint64 downloadByteLimit = 20 * 1024 * 1024;
-    static constexpr int timeoutMs = 20000;
     static constexpr qint64 httpCacheBytes = 128 * 1024 * 1024;
     static constexpr int articleMinWidth = 400;
     static constexpr int articleMinHeight = 200;

@@ -38,6 +38,12 @@ const DynamicColor& Theme::appBackground()
     return color;
 }
 
+const DynamicColor& Theme::signInBackground()
+{
+    static const DynamicColor color = hexPair("signInBackground", u"#f9f9f9", u"#000000");
+    return color;
+}
+
 const DynamicColor& Theme::unreadIndicator()
 {
     static const DynamicColor color(QString(), QColor(0, 144, 255), QColor(0, 144, 255));

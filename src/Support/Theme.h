@@ -12,6 +12,8 @@ namespace Theme {
 DynamicColor gray(int step);
 
 const DynamicColor& appBackground();
+// The sign-in screen behind its mosaic: #f9f9f9, black in dark appearance.
+const DynamicColor& signInBackground();
 const DynamicColor& unreadIndicator();
 const DynamicColor& shortcutIconBackground();
 const DynamicColor& articleInteractionBackground();

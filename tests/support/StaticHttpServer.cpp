@@ -9,7 +9,7 @@ StaticHttpServer::StaticHttpServer()
     : m_server(std::make_unique<QHttpServer>())
 {
     m_server->setMissingHandler([this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
-        Request seen { request.url().path(), {} };
+        Request seen { request.url().path(), {}, request.url().query(QUrl::FullyEncoded) };
         for (const auto& [name, value] : request.headers())
             seen.headers.insert(name.toLower(), value);
         m_requests.append(seen);
@@ -18,8 +18,9 @@ StaticHttpServer::StaticHttpServer()
             responder.write(QHttpServerResponder::StatusCode::NotFound);
             return;
         }
-        QHttpServerResponse response(found->contentType, found->body, QHttpServerResponse::StatusCode(found->status));
-        for (const auto& [name, value] : found->headers)
+        const Response answer = (*found)(seen);
+        QHttpServerResponse response(answer.contentType, answer.body, QHttpServerResponse::StatusCode(answer.status));
+        for (const auto& [name, value] : answer.headers)
             response.addHeader(name, value);
         response.write(std::move(responder));
     });
@@ -30,7 +31,12 @@ StaticHttpServer::~StaticHttpServer() = default;
 
 void StaticHttpServer::serve(const QString& path, Response response)
 {
-    m_responses.insert(path, std::move(response));
+    serve(path, [response = std::move(response)](const Request&) { return response; });
+}
+
+void StaticHttpServer::serve(const QString& path, Handler handler)
+{
+    m_responses.insert(path, std::move(handler));
 }
 
 QUrl StaticHttpServer::url(const QString& path) const

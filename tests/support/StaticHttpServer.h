@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QUrl>
+#include <functional>
 #include <memory>
 
 class QHttpServer;
@@ -30,12 +31,16 @@ public:
     struct Request {
         QString path;
         QHash<QByteArray, QByteArray> headers;  // names in lower case
+        QString query;                          // as sent, without "?"
     };
+    // Answers a request from what it asked.
+    using Handler = std::function<Response(const Request& request)>;
 
     StaticHttpServer();
     ~StaticHttpServer();
 
     void serve(const QString& path, Response response);
+    void serve(const QString& path, Handler handler);
     // An address on this server, e.g. url("/a.png").
     QUrl url(const QString& path) const;
     quint16 port() const { return m_port; }
@@ -46,6 +51,6 @@ public:
 private:
     std::unique_ptr<QHttpServer> m_server;
     quint16 m_port = 0;
-    QHash<QString, Response> m_responses;
+    QHash<QString, Handler> m_responses;
     QList<Request> m_requests;
 };

@@ -6,7 +6,6 @@
 #include "State/AppState.h"
 #include "State/ArticleNavigationState.h"
 #include "Support/AppConfig.h"
-#include "Support/CacheFolder.h"
 #include "Support/DetachedTask.h"
 #include "Support/NotificationNames.h"
 #include "Support/Theme.h"
@@ -34,10 +33,10 @@
 #include "UI/Reader/ReaderViewController.h"
 #include "UI/Search/ArticleSearchViewController.h"
 #include "UI/Sidebar/SidebarViewController.h"
+#include "UI/SignIn/ShowcaseCache.h"
 #include "UI/SignIn/SignInViewController.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QLayout>
@@ -84,18 +83,6 @@ bool mainWindowIsBookmarkSelection(const SidebarSelection& selection)
 bool mainWindowIsCollection(const SidebarSelection& selection)
 {
     return mainWindowIsBookmarkSelection(selection) || selection.as<SidebarSelection::Highlights>();
-}
-
-std::vector<ShowcaseTile> mainWindowCachedTiles()
-{
-    QFile file(cacheFolder(QStringLiteral("signin-showcase")) + QStringLiteral("/tiles-v1.json"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    try {
-        return ShowcaseTile::decodeList(file.readAll());
-    } catch (const std::exception&) {
-        return {};
-    }
 }
 
 // One pane of a splitter with its limits; `stretch` 0 keeps its width when the window resizes.
@@ -155,7 +142,7 @@ MainWindowController::MainWindowController(Environment environment, QWidget* par
         };
     }
     if (!m_environment.cachedShowcaseTiles)
-        m_environment.cachedShowcaseTiles = mainWindowCachedTiles;
+        m_environment.cachedShowcaseTiles = [] { return ShowcaseCache::readTiles(ShowcaseCache::defaultDirectory()); };
 
     // Panes the reading splits take in on first use belong to the window until then.
     for (QWidget* pane : std::initializer_list<QWidget*> {m_articleNavigation, m_relatedHighlights, m_relatedBookmarks,
@@ -408,7 +395,9 @@ void MainWindowController::showSignIn()
 {
     if (m_signIn)
         return;
-    m_signIn = new SignInViewController(m_environment.cachedShowcaseTiles());
+    SignInViewController::Environment signInEnvironment;
+    signInEnvironment.openServerSettings = m_environment.showServerSettings;
+    m_signIn = new SignInViewController(m_environment.cachedShowcaseTiles(), std::move(signInEnvironment));
     replaceContent(m_signIn);
     m_toolbarTransition->cancel();
     if (m_toolbar) {

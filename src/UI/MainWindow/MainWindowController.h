@@ -70,6 +70,8 @@ public:
         std::function<QCoro::Task<void>(double minimumInterval, QDateTime now)> syncNavigation;
         // The cached tiles of the sign-in screen.
         std::function<std::vector<ShowcaseTile>()> cachedShowcaseTiles;
+        // Opens the settings window on its server pane, for the sign-in screen; absent: nothing.
+        std::function<void()> showServerSettings;
     };
 
     // Toolbar item identifiers; the flexible space between items is "flexibleSpace".

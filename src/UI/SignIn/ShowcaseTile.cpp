@@ -5,6 +5,11 @@
 #include "Support/JSONReader.h"
 #include "Support/JSONValue.h"
 
+#include <QHashFunctions>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 namespace {
 
 std::optional<QUrl> showcaseTileURL(const JSONObjectReader& json, const QString& key)
@@ -37,4 +42,27 @@ std::vector<ShowcaseTile> ShowcaseTile::decodeList(const QByteArray& utf8)
     for (qsizetype index = 0; index < array.count(); ++index)
         tiles.push_back(decode(array.at(index).object()));
     return tiles;
+}
+
+QByteArray ShowcaseTile::encodeList(const std::vector<ShowcaseTile>& tiles)
+{
+    QJsonArray array;
+    for (const ShowcaseTile& tile : tiles) {
+        QJsonObject object { { QStringLiteral("title"), tile.title } };
+        if (tile.feedTitle)
+            object.insert(QStringLiteral("feedTitle"), *tile.feedTitle);
+        if (tile.imageURL)
+            object.insert(QStringLiteral("imageURL"), tile.imageURL->toString(QUrl::FullyEncoded));
+        if (tile.faviconURL)
+            object.insert(QStringLiteral("faviconURL"), tile.faviconURL->toString(QUrl::FullyEncoded));
+        array.append(object);
+    }
+    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+}
+
+size_t qHash(const ShowcaseTile& tile, size_t seed)
+{
+    // An absent field hashes apart from every present value, the empty one included.
+    const auto optional = [](const auto& value) { return value ? qHash(*value) + 1 : 0; };
+    return qHashMulti(seed, tile.title, optional(tile.feedTitle), optional(tile.imageURL), optional(tile.faviconURL));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QUrl>
 #include <optional>
@@ -19,5 +20,9 @@ struct ShowcaseTile {
     static ShowcaseTile decode(const JSONObjectReader& json);
     // A JSON array of tiles; one bad tile fails the whole array.
     static std::vector<ShowcaseTile> decodeList(const QByteArray& utf8);
+    // A compact JSON array with the same keys; absent fields are left out.
+    static QByteArray encodeList(const std::vector<ShowcaseTile>& tiles);
     bool operator==(const ShowcaseTile&) const = default;
 };
+
+size_t qHash(const ShowcaseTile& tile, size_t seed = 0);

@@ -15,6 +15,7 @@
 #include "UI/Reader/PinnedVideoController.h"
 #include "UI/Reader/ReaderViewController.h"
 #include "UI/Search/ArticleSearchViewController.h"
+#include "UI/SignIn/SignInMosaicView.h"
 #include "UI/SignIn/SignInViewController.h"
 
 #include <QSplitter>
@@ -46,7 +47,7 @@ TEST_F(MainWindowTest, SignedOutShowsTheSignInScreenWithoutToolbarAndDisablesEve
 
     ASSERT_NE(window->signInViewController(), nullptr);
     EXPECT_EQ(window->centralWidget(), window->signInViewController());
-    EXPECT_EQ(window->signInViewController()->tiles().size(), 1u);
+    EXPECT_EQ(window->signInViewController()->mosaic()->entries().size(), 1u);
     EXPECT_EQ(window->toolbar(), nullptr);
     EXPECT_TRUE(window->isTitleBarTransparent());
     for (const QString& command : {CommandName::showReaderMode, CommandName::showWebMode, CommandName::refresh,
