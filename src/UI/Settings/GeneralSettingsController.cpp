@@ -126,6 +126,8 @@ QWidget* GeneralSettingsController::makeHeader()
     layout->addWidget(name, 0, Qt::AlignHCenter);
     QLabel* version = text(versionText(BundleInfo::main()), true);
     version->setObjectName(QStringLiteral("version"));
+    // One short line: wrapping would only let the centred column squeeze it.
+    version->setWordWrap(false);
     version->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(version, 0, Qt::AlignHCenter);
     return header;
@@ -187,7 +189,7 @@ QWidget* GeneralSettingsController::makeUpdatesGroup()
     explanation->setObjectName(QStringLiteral("updatesExplanation"));
     SettingsLabels::makeSmall(*explanation);
     explanation->setAlignment(Qt::AlignHCenter);
-    explanation->setMaximumWidth(SettingsSection::groupWidth);
+    explanation->setFixedWidth(SettingsSection::groupWidth);
 
     auto* group = new QWidget;
     group->setFixedWidth(SettingsSection::groupWidth);
