@@ -2,12 +2,11 @@
 
 #include "App/MainMenu.h"
 #include "Auth/AuthStore.h"
-#include "Platform/NotificationCenter.h"
 #include "Platform/Widgets/UpdaterController.h"
 #include "State/AppState.h"
+#include "State/LocalSignOut.h"
 #include "Support/AppConfig.h"
 #include "Support/CommandNames.h"
-#include "Support/NotificationNames.h"
 #include "UI/MainWindow/MainWindowController.h"
 #include "UI/Settings/SettingsWindowController.h"
 #include "UI/SignIn/SignInShowcase.h"
@@ -81,9 +80,7 @@ void AppDelegate::showSettings()
 
 void AppDelegate::signOut()
 {
-    AuthStore::shared().discardStoredSession();
-    NotificationCenter::shared().post(NotificationName::authStateChanged);
-    AppState::shared().reset();
+    signOutLocally();
 }
 
 void AppDelegate::showServerSettings()

@@ -2,6 +2,7 @@
 
 #include "Platform/BundleInfo.h"
 #include "Platform/UserDefaults.h"
+#include "Support/URLPolicy.h"
 
 #include <QJsonValue>
 #include <QMutex>
@@ -14,6 +15,7 @@ namespace {
 
 const QString builtInAPIBaseURL = QStringLiteral("https://api.quenlark.app");
 const QString builtInIssuerURL = QStringLiteral("https://auth.quenlark.app");
+const QString builtInStagingIssuerURL = QStringLiteral("https://auth.staging.quenlark.app");
 const QString builtInWebOrigin = QStringLiteral("https://quenlark.app");
 const QString builtInCallbackScheme = QStringLiteral("quenlark");
 
@@ -55,10 +57,11 @@ PackagedValues packaged()
 QUrl endpoint(const QString& key, const QString& packagedText)
 {
     if (buildChannel() != BuildChannel::production) {
+        // The settings file can be edited by hand: a stored endpoint obeys the same rule as
+        // one typed in the Developer pane, or the packaged one is used.
         if (const auto stored = defaults().string(key)) {
-            const QUrl url(*stored, QUrl::StrictMode);
-            if (!stored->isEmpty() && url.isValid())
-                return url;
+            if (auto url = URLPolicy::validatedEndpoint(*stored))
+                return *url;
         }
     }
     return QUrl(packagedText);
@@ -150,6 +153,11 @@ QString defaultAPIBaseURL()
 QString defaultIssuerURL()
 {
     return packaged().issuerURL;
+}
+
+QString stagingIssuerURL()
+{
+    return builtInStagingIssuerURL;
 }
 
 QUrl apiBaseURL()

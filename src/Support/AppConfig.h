@@ -30,6 +30,8 @@ UserDefaults& defaults();
 BuildChannel buildChannel();
 QString defaultAPIBaseURL();
 QString defaultIssuerURL();
+// The staging sign-in issuer that developers pair with the local service.
+QString stagingIssuerURL();
 QUrl apiBaseURL();
 void setAPIBaseURL(const QUrl& url);
 QUrl issuerURL();

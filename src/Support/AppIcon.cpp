@@ -5,17 +5,18 @@
 #include <mutex>
 
 namespace {
-constexpr std::array<const char*, 36> rawValues = { "Quenlark", "BiUpArrowAlt", "BiSearch", "BiSearchAlt", "BiNews",
+constexpr std::array<const char*, 39> rawValues = { "Quenlark", "BiUpArrowAlt", "BiSearch", "BiSearchAlt", "BiNews",
     "BiMenu", "BiHash", "BiGroup", "BiListUl", "BiTrash", "BiBookmark", "BiBadgeCheck", "BiHighlight", "BiRss", "BiPlus",
     "BiRefresh", "BiDockRight", "BiGlobe", "BiChevronUp", "BiChevronDown", "BiShareAlt", "FaChevronLeft",
     "BiDotsHorizontalRounded", "BiChat", "BiPencil", "BiLockAlt", "BiEnvelope", "BiCog", "BiSliderAlt", "BiPin", "BiX",
-    "BiWindows", "BiCheck", "BiCheckCircle", "BiStar", "BiExtension" };
+    "BiWindows", "BiCheck", "BiCheckCircle", "BiStar", "BiExtension", "BiSun",
+    "BiEqualizer", "BiWrench" };
 }
 
-const std::array<AppIcon, 36>& AppIcons::all()
+const std::array<AppIcon, 39>& AppIcons::all()
 {
-    static const std::array<AppIcon, 36> icons = [] {
-        std::array<AppIcon, 36> result {};
+    static const std::array<AppIcon, 39> icons = [] {
+        std::array<AppIcon, 39> result {};
         for (size_t index = 0; index < result.size(); ++index)
             result[index] = AppIcon(index);
         return result;

@@ -6,7 +6,7 @@
 #include <array>
 #include <optional>
 
-// The 36 monochrome icons of the interface. The raw value of an icon is the name of its
+// The 39 monochrome icons of the interface. The raw value of an icon is the name of its
 // drawing in the ":/Icons" resources.
 enum class AppIcon {
     quenlark,
@@ -45,11 +45,14 @@ enum class AppIcon {
     checkCircle,
     star,
     puzzle,
+    sun,
+    equalizer,
+    wrench,
 };
 
 namespace AppIcons {
 // Every icon in declaration order.
-const std::array<AppIcon, 36>& all();
+const std::array<AppIcon, 39>& all();
 QString rawValue(AppIcon icon);
 // The icon whose raw value is exactly `rawValue` (letter case counts).
 std::optional<AppIcon> fromRawValue(const QString& rawValue);

@@ -15,11 +15,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPushButton>
 #include <QSignalBlocker>
 #include <QTemporaryDir>
 #include <QTest>
@@ -345,10 +345,11 @@ TEST_F(AppDelegateTest, UpdateChecksExistOnlyWhenTheFeedAndItsKeyAreBothPackaged
         EXPECT_EQ(delegate.updaterController() != nullptr, packagedKey);
         EXPECT_EQ(hasItemTitled(*delegate.mainWindowController()->menuBar(), QStringLiteral("Check for Updates…")), packagedKey);
         delegate.showSettings();
-        const QList<QPushButton*> buttons = delegate.settingsWindowController()->findChildren<QPushButton*>();
-        const bool checkNow = std::any_of(buttons.cbegin(), buttons.cend(),
-            [](const QPushButton* button) { return button->text() == QStringLiteral("Check Now"); });
-        EXPECT_EQ(checkNow, packagedKey) << "the settings window is given the updater, if any";
+        const QList<QCheckBox*> boxes = delegate.settingsWindowController()->findChildren<QCheckBox*>();
+        const bool automaticChecks = std::any_of(boxes.cbegin(), boxes.cend(), [](const QCheckBox* box) {
+            return box->text() == QStringLiteral("Check for updates automatically") && box->isEnabled();
+        });
+        EXPECT_EQ(automaticChecks, packagedKey) << "the settings window is given the updater, if any";
     }
 }
 

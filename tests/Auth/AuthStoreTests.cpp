@@ -172,8 +172,10 @@ TEST_F(AuthStoreTest, DiscoveryRefusesAnotherIssuer)
 TEST_F(AuthStoreTest, RestartDropsASessionOfAnotherIssuer)
 {
     auto store = signedInStore();
+    // Another origin: a stored issuer with a path is no endpoint at all and reads as the
+    // build's own.
     QUrl other = localService.baseUrl();
-    other.setPath(QStringLiteral("/other"));
+    other.setPort(other.port() + 1);
     defaults->defaults().setValue(QStringLiteral("issuerURL"), other.toString());
     EXPECT_FALSE(makeStore()->isSignedIn());
     EXPECT_EQ(secrets.count(service), 0);

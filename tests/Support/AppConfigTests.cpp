@@ -60,6 +60,35 @@ TEST(AppConfig, EndpointOverridesApplyOnlyOutsideProduction)
     }
 }
 
+TEST(AppConfig, StoredEndpointsThatBreakTheEndpointRuleFallBackToTheBuildDefaults)
+{
+    // A settings file edited by hand must not send the session's token to a plain-http host
+    // or another scheme.
+    const struct {
+        const char* stored;
+        const char* expected;
+    } cases[] = {
+        {"http://example.com", "https://api.example"},
+        {"http://192.168.1.20:8080", "https://api.example"},
+        {"ftp://api.example", "https://api.example"},
+        {"file:///etc/passwd", "https://api.example"},
+        {"https://user@api.other", "https://api.example"},
+        {"https://api.other/v1", "https://api.example"},
+        {"https://api.other", "https://api.other"},
+        {"http://localhost:18081", "http://localhost:18081"},
+    };
+    for (const auto& c : cases) {
+        ScopedDefaults scope(bundle(QStringLiteral("local")));
+        scope.defaults().setValue(QStringLiteral("apiBaseURL"), QString::fromLatin1(c.stored));
+        scope.defaults().setValue(QStringLiteral("issuerURL"), QString::fromLatin1(c.stored));
+        const QString expectedIssuer = QString::fromLatin1(c.expected) == QLatin1String("https://api.example")
+            ? QStringLiteral("https://auth.example")
+            : QString::fromLatin1(c.expected);
+        EXPECT_EQ(AppConfig::apiBaseURL(), QUrl(QString::fromLatin1(c.expected))) << c.stored;
+        EXPECT_EQ(AppConfig::issuerURL(), QUrl(expectedIssuer)) << c.stored;
+    }
+}
+
 TEST(AppConfig, SettingsFallBackToTheirDefaults)
 {
     ScopedDefaults scope(bundle(QStringLiteral("local")));

@@ -1,5 +1,8 @@
 #include "UI/Reader/ArticleSpeechController.h"
 
+#include "Platform/NotificationCenter.h"
+#include "Support/NotificationNames.h"
+
 ArticleSpeechController& ArticleSpeechController::shared()
 {
     static ArticleSpeechController controller;
@@ -18,4 +21,12 @@ void ArticleSpeechController::togglePause()
         phase = Phase::paused;
     else if (phase == Phase::paused)
         phase = Phase::speaking;
+}
+
+void ArticleSpeechController::pause()
+{
+    if (phase != Phase::speaking)
+        return;
+    phase = Phase::paused;
+    NotificationCenter::shared().post(NotificationName::articleSpeechStateChanged);
 }

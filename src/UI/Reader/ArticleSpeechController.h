@@ -17,4 +17,6 @@ public:
 
     void stop();
     void togglePause();
+    // Pauses reading when it is speaking and announces the change; otherwise does nothing.
+    void pause();
 };

@@ -1,48 +1,84 @@
 #include "UI/Settings/SettingsWindowController.h"
 
-#include "Auth/AuthStore.h"
 #include "Platform/Appearance.h"
 #include "Platform/NotificationCenter.h"
-#include "Platform/Updater.h"
-#include "State/AppState.h"
 #include "Support/AppConfig.h"
+#include "Support/AppIcon.h"
 #include "Support/NotificationNames.h"
+#include "Support/Theme.h"
+#include "UI/Foundation/TemplateIconEngine.h"
+#include "UI/Settings/AppearanceSettingsController.h"
+#include "UI/Settings/DeveloperSettingsController.h"
+#include "UI/Settings/GeneralSettingsController.h"
+#include "UI/Settings/ListeningSettingsController.h"
 
-#include <QCheckBox>
-#include <QFormLayout>
-#include <QLabel>
-#include <QPushButton>
+#include <QAction>
+#include <QActionGroup>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStackedWidget>
+#include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
-
-QLabel* settingsLabel(const QString& text = QString())
-{
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    return label;
-}
-
+constexpr int windowWidth = 760;
 } // namespace
 
 SettingsWindowController::SettingsWindowController(Updater* updater, QWidget* parent)
-    : QWidget(parent, Qt::Window)
-    , m_panes(new QStackedWidget(this))
+    : SettingsWindowController(updater, SettingsAccountSource::standard(), parent)
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_panes);
-    addPane(QStringLiteral("general"), tr("General"), makeGeneralPane(updater));
-    if (AppConfig::buildChannel() != AppConfig::BuildChannel::production)
-        addPane(QStringLiteral("developer"), tr("Developer"), makeDeveloperPane());
-    selectPane(QStringLiteral("general"));
-    resize(480, 260);
+}
 
-    NotificationCenter& center = NotificationCenter::shared();
-    center.observe(NotificationName::profileChanged, this, [this](QObject*) { showAccount(); });
-    center.observe(NotificationName::authStateChanged, this, [this](QObject*) { showAccount(); });
-    showAccount();
+SettingsWindowController::SettingsWindowController(Updater* updater, SettingsAccountSource account, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , m_toolbar(new QToolBar(this))
+    , m_paneActions(new QActionGroup(this))
+    , m_stack(new QStackedWidget(this))
+{
+    m_toolbar->setMovable(false);
+    m_toolbar->setFloatable(false);
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_toolbar->setIconSize(QSize(22, 22));
+    m_paneActions->setExclusive(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_toolbar);
+    layout->addWidget(m_stack);
+
+    // The toolbar in order; a new pane is one line here.
+    addPane(QStringLiteral("general"), tr("General"), AppIcon::gear,
+        new GeneralSettingsController(updater, std::move(account)));
+    addPane(QStringLiteral("appearance"), tr("Appearance"), AppIcon::sun, new AppearanceSettingsController);
+    addPane(QStringLiteral("listening"), tr("Listening"), AppIcon::equalizer, new ListeningSettingsController);
+    if (AppConfig::buildChannel() != AppConfig::BuildChannel::production)
+        addPane(QStringLiteral("developer"), tr("Developer"), AppIcon::wrench, new DeveloperSettingsController);
+
+    selectPane(QStringLiteral("general"));
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    NotificationCenter::shared().observe(NotificationName::authStateChanged, this, [this](QObject*) { authChanged(); });
+}
+
+SettingsWindowController::~SettingsWindowController() = default;
+
+void SettingsWindowController::addPane(
+    const QString& identifier, const QString& title, AppIcon icon, SettingsPaneController* controller)
+{
+    m_panes.push_back({identifier, title, controller});
+    m_stack->addWidget(controller);
+    // The pane reaches the window only through this, and never keeps it alive.
+    controller->onContentChanged = [window = QPointer(this)] {
+        if (window)
+            window->resizeToFit();
+    };
+    QAction* action = m_toolbar->addAction(TemplateIconEngine::icon(icon, Theme::gray(11)), title);
+    action->setObjectName(identifier);
+    action->setCheckable(true);
+    m_paneActions->addAction(action);
+    connect(action, &QAction::triggered, this, [this, identifier] { selectPane(identifier); });
 }
 
 void SettingsWindowController::applyAppearance()
@@ -62,57 +98,85 @@ void SettingsWindowController::applyAppearance()
 
 void SettingsWindowController::selectPane(const QString& identifier)
 {
-    const auto found = m_paneIndexes.constFind(identifier);
-    if (found == m_paneIndexes.cend())
+    const Pane* entry = findPane(identifier);
+    if (!entry)
         return;
-    m_panes->setCurrentIndex(*found);
-    setWindowTitle(m_paneTitles.at(*found));
+    SettingsPaneController* next = entry->controller;
+    SettingsPaneController* previous = currentPane();
+    const bool shown = isVisible();
+    if (shown && previous && previous != next)
+        previous->viewWillDisappear();
+    next->ensureViewLoaded();
+    if (shown && previous != next)
+        next->viewWillAppear();
+    m_stack->setCurrentWidget(next);
+    setWindowTitle(entry->title);
+    if (QAction* action = m_toolbar->findChild<QAction*>(identifier))
+        action->setChecked(true);
+    resizeToFit();
 }
 
-void SettingsWindowController::addPane(const QString& identifier, const QString& title, QWidget* pane)
+QStringList SettingsWindowController::paneIdentifiers() const
 {
-    m_paneIndexes.insert(identifier, m_panes->addWidget(pane));
-    m_paneTitles.append(title);
+    QStringList identifiers;
+    for (const Pane& entry : m_panes)
+        identifiers.append(entry.identifier);
+    return identifiers;
 }
 
-QWidget* SettingsWindowController::makeGeneralPane(Updater* updater)
+const SettingsWindowController::Pane* SettingsWindowController::findPane(const QString& identifier) const
 {
-    auto* pane = new QWidget;
-    auto* form = new QFormLayout(pane);
-    m_email = settingsLabel();
-    m_username = settingsLabel();
-    m_name = settingsLabel();
-    form->addRow(tr("Email"), m_email);
-    form->addRow(tr("Username"), m_username);
-    form->addRow(tr("Name"), m_name);
-    if (updater) {
-        auto* automatic = new QCheckBox(tr("Automatically check for updates"));
-        automatic->setChecked(updater->automaticallyChecksForUpdates());
-        connect(automatic, &QCheckBox::toggled, updater, &Updater::setAutomaticallyChecksForUpdates);
-        auto* checkNow = new QPushButton(tr("Check Now"));
-        checkNow->setEnabled(updater->canCheckForUpdates());
-        connect(checkNow, &QPushButton::clicked, updater, &Updater::checkForUpdates);
-        connect(updater, &Updater::canCheckForUpdatesChanged, checkNow, &QPushButton::setEnabled);
-        form->addRow(tr("Updates"), automatic);
-        form->addRow(QString(), checkNow);
-    }
-    return pane;
+    const auto found = std::find_if(m_panes.cbegin(), m_panes.cend(),
+        [&](const Pane& candidate) { return candidate.identifier == identifier; });
+    return found == m_panes.cend() ? nullptr : &*found;
 }
 
-QWidget* SettingsWindowController::makeDeveloperPane()
+SettingsPaneController* SettingsWindowController::pane(const QString& identifier) const
 {
-    auto* pane = new QWidget;
-    auto* form = new QFormLayout(pane);
-    form->addRow(tr("API base URL"), settingsLabel(AppConfig::apiBaseURL().toString()));
-    form->addRow(tr("Issuer URL"), settingsLabel(AppConfig::issuerURL().toString()));
-    return pane;
+    const Pane* entry = findPane(identifier);
+    return entry ? entry->controller : nullptr;
 }
 
-void SettingsWindowController::showAccount()
+SettingsPaneController* SettingsWindowController::currentPane() const
 {
-    const AuthStore& auth = AuthStore::shared();
-    const auto& profile = AppState::shared().profile();
-    m_email->setText(auth.email().value_or(QString()));
-    m_username->setText(profile ? profile->username.value_or(QString()) : QString());
-    m_name->setText(auth.name().value_or(QString()));
+    return qobject_cast<SettingsPaneController*>(m_stack->currentWidget());
+}
+
+void SettingsWindowController::resizeToFit()
+{
+    SettingsPaneController* shown = currentPane();
+    if (!shown)
+        return;
+    const int toolbar = m_toolbar->sizeHint().height();
+    const int titleBar = isVisible() ? frameGeometry().height() - geometry().height() : 0;
+    const QScreen* onScreen = screen() ? screen() : QGuiApplication::primaryScreen();
+    const int screenHeight = onScreen ? onScreen->availableGeometry().height() : 900;
+    const int available = screenHeight - toolbar - titleBar;
+    // A fixed size: the window is not resizable, and Qt keeps its top edge where it is.
+    setFixedSize(windowWidth, toolbar + fittedContentHeight(available, shown->fittingHeight()));
+}
+
+int SettingsWindowController::fittedContentHeight(int available, int wanted)
+{
+    return std::min(std::max(available - 40, 320), std::max(wanted + 56, 160));
+}
+
+void SettingsWindowController::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (SettingsPaneController* shown = currentPane())
+        shown->viewWillAppear();
+}
+
+void SettingsWindowController::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (SettingsPaneController* shown = currentPane())
+        shown->viewWillDisappear();
+}
+
+void SettingsWindowController::authChanged()
+{
+    for (const Pane& entry : m_panes)
+        entry.controller->resetSession();
 }

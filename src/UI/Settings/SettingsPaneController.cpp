@@ -1,0 +1,94 @@
+#include "UI/Settings/SettingsPaneController.h"
+
+#include "UI/Settings/SettingsLabels.h"
+
+#include <QAccessible>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int columnWidth = 640;
+} // namespace
+
+SettingsPaneController::SettingsPaneController(QWidget* parent)
+    : QWidget(parent)
+    , m_status(SettingsLabels::secondary())
+{
+    // Owned by the pane until a pane places it, so that showing it never makes a window of it.
+    m_status->setParent(this);
+    SettingsLabels::makeSmall(*m_status);
+    m_status->setWordWrap(true);
+    m_status->hide();
+}
+
+void SettingsPaneController::ensureViewLoaded()
+{
+    if (m_viewLoaded)
+        return;
+    m_viewLoaded = true;
+    loadView();
+}
+
+void SettingsPaneController::loadView()
+{
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+
+    // Short content sits at the top of the document; a tall one scrolls.
+    auto* document = new QWidget;
+    document->setAutoFillBackground(false);
+    auto* documentLayout = new QVBoxLayout(document);
+    documentLayout->setContentsMargins(0, 32, 0, 24);
+    m_column = new QWidget;
+    m_column->setFixedWidth(columnWidth);
+    m_form = new QVBoxLayout(m_column);
+    m_form->setContentsMargins(0, 0, 0, 0);
+    m_form->setSpacing(18);
+    documentLayout->addWidget(m_column, 0, Qt::AlignHCenter);
+    documentLayout->addStretch(1);
+    scroll->setWidget(document);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
+}
+
+int SettingsPaneController::fittingHeight() const
+{
+    if (!m_column)
+        return 0;
+    m_form->activate();
+    return m_column->hasHeightForWidth() ? m_column->heightForWidth(columnWidth) : m_column->sizeHint().height();
+}
+
+void SettingsPaneController::addSections(const QList<QWidget*>& sections)
+{
+    m_form->setSpacing(26);
+    for (QWidget* section : sections)
+        m_form->addWidget(section, 0, Qt::AlignHCenter);
+}
+
+void SettingsPaneController::showStatus(const QString& text, bool error)
+{
+    m_status->setText(text);
+    SettingsLabels::setError(*m_status, error);
+    m_status->setVisible(!text.isEmpty());
+    if (onContentChanged)
+        onContentChanged();
+    if (error && !text.isEmpty()) {
+        QAccessibleEvent alert(m_status, QAccessible::Alert);
+        QAccessible::updateAccessibility(&alert);
+    }
+}
+
+QLabel* SettingsPaneController::text(const QString& string, bool secondary)
+{
+    QLabel* label = secondary ? SettingsLabels::secondary(string) : SettingsLabels::plain(string);
+    label->setWordWrap(true);
+    label->setMaximumWidth(420);
+    return label;
+}

@@ -1,0 +1,240 @@
+#include "UI/Settings/SettingsWindowController.h"
+
+#include "Platform/NotificationCenter.h"
+#include "Support/NotificationNames.h"
+#include "UI/Settings/GeneralSettingsController.h"
+#include "UI/Settings/SettingsPaneController.h"
+#include "UI/Settings/SettingsSection.h"
+#include "support/Await.h"
+#include "support/ScopedDefaults.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QTest>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+using testing_support::ScopedDefaults;
+
+namespace {
+
+SettingsAccountSource signedOut()
+{
+    const auto none = [] { return std::optional<QString>(); };
+    return {none, none, none, none};
+}
+
+QJsonObject bundleOf(const QString& channel)
+{
+    QJsonObject entries = testing_support::localBundle();
+    entries.insert(QStringLiteral("QuenlarkBuildChannel"), channel);
+    return entries;
+}
+
+// A pane whose content is as high as the test asks.
+class SizedPane : public SettingsPaneController {
+public:
+    explicit SizedPane(int height)
+        : m_height(height)
+    {
+    }
+
+    void grow(int height)
+    {
+        m_block->setFixedHeight(height);
+        if (onContentChanged)
+            onContentChanged();
+    }
+
+    int resets = 0;
+    void resetSession() override { ++resets; }
+
+protected:
+    void loadView() override
+    {
+        SettingsPaneController::loadView();
+        m_block = new QWidget;
+        m_block->setFixedSize(100, m_height);
+        form()->addWidget(m_block);
+    }
+
+private:
+    int m_height;
+    QWidget* m_block = nullptr;
+};
+
+TEST(SettingsWindowController, ListsItsPanesInToolbarOrderWithTheDeveloperPaneOutsideProductionOnly)
+{
+    const struct {
+        const char* channel;
+        QStringList panes;
+    } cases[] = {
+        {"local", {"general", "appearance", "listening", "developer"}},
+        {"preview", {"general", "appearance", "listening", "developer"}},
+        {"production", {"general", "appearance", "listening"}},
+    };
+    for (const auto& c : cases) {
+        ScopedDefaults scope(bundleOf(QString::fromLatin1(c.channel)));
+        SettingsWindowController window(nullptr, signedOut());
+        EXPECT_EQ(window.paneIdentifiers(), c.panes) << c.channel;
+        QStringList titles;
+        for (const QAction* action : window.findChild<QToolBar*>()->actions())
+            titles.append(action->text());
+        EXPECT_EQ(titles.size(), c.panes.size()) << c.channel;
+        EXPECT_EQ(titles.first(), QStringLiteral("General")) << c.channel;
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("General")) << c.channel;
+
+        window.selectPane(QStringLiteral("developer"));
+        EXPECT_EQ(window.windowTitle(), c.panes.contains(QStringLiteral("developer")) ? "Developer" : "General")
+            << c.channel;
+    }
+}
+
+TEST(SettingsWindowController, BuildsAPanesViewOnlyWhenItIsFirstShownAndIgnoresUnknownPanes)
+{
+    ScopedDefaults scope;
+    SettingsWindowController window(nullptr, signedOut());
+    EXPECT_TRUE(window.pane(QStringLiteral("general"))->isViewLoaded());
+    EXPECT_FALSE(window.pane(QStringLiteral("appearance"))->isViewLoaded());
+
+    window.selectPane(QStringLiteral("nothing-here"));
+    EXPECT_EQ(window.currentPane(), window.pane(QStringLiteral("general")));
+
+    const QList<QAction*> actions = window.findChild<QToolBar*>()->actions();
+    actions.at(1)->trigger();
+    EXPECT_EQ(window.currentPane(), window.pane(QStringLiteral("appearance")));
+    EXPECT_TRUE(window.pane(QStringLiteral("appearance"))->isViewLoaded());
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Appearance"));
+    EXPECT_TRUE(actions.at(1)->isChecked());
+    EXPECT_FALSE(actions.at(0)->isChecked());
+}
+
+TEST(SettingsWindowController, EverySignInChangeReachesTheGeneralPane)
+{
+    ScopedDefaults scope;
+    std::optional<QString> email;
+    const auto none = [] { return std::optional<QString>(); };
+    SettingsWindowController window(nullptr, {[&] { return email; }, none, none, none});
+    auto* general = window.pane(QStringLiteral("general"));
+    const auto shownEmail = [&] {
+        for (const QLabel* label : general->findChildren<QLabel*>()) {
+            if (label->accessibleName() == QLatin1String("Email"))
+                return label->text();
+        }
+        return QString();
+    };
+    EXPECT_EQ(shownEmail(), QStringLiteral("Not signed in"));
+    email = QStringLiteral("reader@example.com");
+    NotificationCenter::shared().post(NotificationName::authStateChanged);
+    EXPECT_EQ(shownEmail(), QStringLiteral("reader@example.com"));
+}
+
+TEST(SettingsPaneController, ResetSessionReachesPanesWhoseViewWasNeverBuilt)
+{
+    // The kit's own hook, checked through a pane the window does not list.
+    ScopedDefaults scope;
+    SizedPane pane(10);
+    QObject context;
+    NotificationCenter::shared().observe(NotificationName::authStateChanged, &context, [&](QObject*) { pane.resetSession(); });
+    NotificationCenter::shared().post(NotificationName::authStateChanged);
+    EXPECT_EQ(pane.resets, 1);
+    EXPECT_FALSE(pane.isViewLoaded());
+}
+
+TEST(SettingsPaneController, ShowStatusHidesEmptyTextColoursErrorsAndRefitsTheWindow)
+{
+    SizedPane pane(10);
+    pane.ensureViewLoaded();
+    auto* holder = new QVBoxLayout;
+    holder->addWidget(pane.status());
+    int changes = 0;
+    pane.onContentChanged = [&] { ++changes; };
+
+    const struct {
+        const char* text;
+        bool error;
+        bool visible;
+        QPalette::ColorRole role;
+    } cases[] = {
+        {"Endpoints saved.", false, true, QPalette::PlaceholderText},
+        {"Enter valid origins.", true, true, QPalette::WindowText},
+        {"", true, false, QPalette::WindowText},
+    };
+    for (const auto& c : cases) {
+        pane.showStatus(QString::fromLatin1(c.text), c.error);
+        EXPECT_EQ(pane.status()->text(), QString::fromLatin1(c.text));
+        EXPECT_EQ(!pane.status()->isHidden(), c.visible) << c.text;
+        EXPECT_EQ(pane.status()->foregroundRole(), c.role) << c.text;
+        EXPECT_FALSE(pane.status()->isWindow()) << "the status line never becomes a window of its own";
+    }
+    EXPECT_EQ(changes, 3);
+    EXPECT_EQ(pane.status()->textFormat(), Qt::PlainText);
+    delete holder;
+}
+
+TEST(SettingsSection, PutsSeparatorsBetweenRowsAndNamesControlsAfterTheirRow)
+{
+    for (const int rows : {1, 3}) {
+        QList<QWidget*> made;
+        for (int index = 0; index < rows; ++index)
+            made.append(SettingsSection::row(QStringLiteral("Row %1").arg(index), std::nullopt, nullptr));
+        SettingsSection section(QStringLiteral("Title"), made, QStringLiteral("Footer"));
+        const QList<QFrame*> frames = section.findChildren<QFrame*>();
+        const auto separators = std::count_if(
+            frames.cbegin(), frames.cend(), [](const QFrame* frame) { return frame->frameShape() == QFrame::HLine; });
+        EXPECT_EQ(separators, rows - 1) << rows;
+        EXPECT_EQ(section.width(), SettingsSection::groupWidth);
+    }
+
+    auto* named = new QWidget;
+    named->setAccessibleName(QStringLiteral("Own name"));
+    auto* unnamed = new QWidget;
+    std::unique_ptr<QWidget> first(SettingsSection::row(QStringLiteral("Voice"), std::nullopt, unnamed));
+    std::unique_ptr<QWidget> second(SettingsSection::row(QStringLiteral("Speed"), QStringLiteral("Detail"), named));
+    EXPECT_EQ(unnamed->accessibleName(), QStringLiteral("Voice"));
+    EXPECT_EQ(named->accessibleName(), QStringLiteral("Own name"));
+    QWidget* bare = SettingsSection::row(QStringLiteral("Bare"), std::nullopt, nullptr);
+    SettingsSection laidOut(std::nullopt, {bare}, std::nullopt);
+    laidOut.adjustSize();
+    EXPECT_GE(bare->height(), 44);
+}
+
+TEST(SettingsWindowController, FitsItsHeightToTheShownPaneWithinTheScreenKeepingItsTopEdge)
+{
+    ScopedDefaults scope;
+    SettingsWindowController window(nullptr, signedOut());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const int screenHeight = window.screen()->availableGeometry().height();
+
+    window.selectPane(QStringLiteral("developer"));
+    const int top = window.geometry().top();
+    const int developerHeight = window.height();
+    window.selectPane(QStringLiteral("general"));
+    EXPECT_EQ(window.width(), 760);
+    EXPECT_NE(window.height(), developerHeight) << "each pane sizes the window";
+    EXPECT_EQ(window.geometry().top(), top);
+    EXPECT_LE(window.height(), std::max(screenHeight - 40, 320 + 80));
+}
+
+TEST(SettingsWindowController, KeepsTheContentBetweenItsSmallestHeightAndTheScreen)
+{
+    const struct {
+        int available;
+        int wanted;
+        int height;
+    } cases[] = {
+        {1000, 10, 160}, // a nearly empty pane
+        {1000, 300, 356},
+        {1000, 5000, 960}, // a tall pane scrolls 40 short of the screen
+        {300, 5000, 320}, // unless that leaves less than 320
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SettingsWindowController::fittedContentHeight(c.available, c.wanted), c.height) << c.wanted;
+}
+
+} // namespace
