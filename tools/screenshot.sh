@@ -4,6 +4,7 @@
 # builds the application and the local service, starts both as tools/run.sh does, presses
 # "Sign In" and completes the service's sign-in page with curl in place of a browser.
 #   bash tools/screenshot.sh [file.png]
+#   SCREENSHOT_CLICK=60,142 bash tools/screenshot.sh highlights.png
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -73,5 +74,11 @@ sleep 2
 xdotool windowfocus --sync "$window" key --window "$window" space
 # Signed in, the sidebar fills with the demo user's channels.
 sleep 8
+# SCREENSHOT_CLICK="x,y" clicks there first (window coordinates), such as a sidebar row:
+# "60,142" shows the highlights library and "60,114" the bookmarks of the demo user.
+if [ -n "${SCREENSHOT_CLICK:-}" ]; then
+  xdotool mousemove --window "$window" "${SCREENSHOT_CLICK%,*}" "${SCREENSHOT_CLICK#*,}" click 1
+  sleep 5
+fi
 import -window "$window" "$output"
 echo "Saved $output"
