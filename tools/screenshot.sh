@@ -4,8 +4,9 @@
 # builds the application and the local service, starts both as tools/run.sh does, presses
 # "Sign in" and completes the service's sign-in page with curl in place of a browser.
 # --signed-out captures the sign-in screen over its mosaic instead; --dark uses the dark
-# appearance.
+# appearance; SCREENSHOT_CLICK="x,y" clicks there (window coordinates) before the capture.
 #   bash tools/screenshot.sh [--signed-out] [--dark] [file.png]
+#   SCREENSHOT_CLICK=60,142 bash tools/screenshot.sh highlights.png
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -96,5 +97,11 @@ fi
 xdotool windowfocus --sync "$window" key --window "$window" Return
 # Signed in, the sidebar fills with the demo user's channels.
 sleep 8
+# SCREENSHOT_CLICK="x,y" clicks there first (window coordinates), such as a sidebar row:
+# "60,142" shows the highlights library and "60,114" the bookmarks of the demo user.
+if [ -n "${SCREENSHOT_CLICK:-}" ]; then
+  xdotool mousemove --window "$window" "${SCREENSHOT_CLICK%,*}" "${SCREENSHOT_CLICK#*,}" click 1
+  sleep 5
+fi
 import -window "$window" "$output"
 echo "Saved $output"

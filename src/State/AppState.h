@@ -111,6 +111,11 @@ public:
 
     const std::optional<UserProfile>& profile() const { return m_profile; }
 
+    // The service client and sign-in test the state was made with, for the views that page
+    // their own lists from the service.
+    APIClient& api() const { return m_api; }
+    bool hasSession() const { return m_hasSession(); }
+
     // Loading and opening.
     void closeArticle();
     QCoro::Task<void> loadItems();

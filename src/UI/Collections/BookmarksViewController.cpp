@@ -1,38 +1,414 @@
 #include "UI/Collections/BookmarksViewController.h"
 
+#include "Auth/AuthStore.h"
 #include "Networking/APIClient.h"
 #include "Platform/NotificationCenter.h"
+#include "State/AppState.h"
+#include "Support/ArticleCardLayout.h"
 #include "Support/ErrorDescription.h"
 #include "Support/NotificationNames.h"
+#include "Support/Theme.h"
 #include "UI/Collections/ArticleHighlightsPopover.h"
+#include "UI/Collections/BookmarkCollectionCard.h"
+#include "UI/Collections/BookmarkReadTracker.h"
+#include "UI/Collections/CollectionEmptyView.h"
+#include "UI/Collections/CollectionScrollArea.h"
+#include "UI/Collections/HighlightNoteSheet.h"
+#include "UI/Collections/HighlightsCollectionDocument.h"
 #include "UI/Collections/HighlightsViewController.h"
+#include "UI/Collections/ReadCountdown.h"
+#include "UI/Foundation/LoadingSkeletonView.h"
+#include "UI/Foundation/ScrollToTop.h"
 #include "UI/Foundation/SheetAlert.h"
 #include "UI/Reader/ReaderViewController.h"
 
+#include <QCheckBox>
+#include <QEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QVBoxLayout>
+#include <QWindow>
+#include <cmath>
+#include <set>
 
-BookmarksViewController::BookmarksViewController(QWidget* parent)
-    : QWidget(parent)
-    , m_highlightsPopover(new ArticleHighlightsPopover(this))
-    , m_placeholder(new QLabel(tr("Your bookmarks appear here.")))
+namespace {
+
+BookmarksViewController::Environment bookmarksEnvironment(AppState* state)
 {
-    m_highlightsPopover->setContent(new HighlightsViewController(true), QSize(380, 540));
-    m_placeholder->setAlignment(Qt::AlignCenter);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_placeholder);
+    BookmarksViewController::Environment environment;
+    environment.state = state;
+    return environment;
 }
+
+} // namespace
+
+BookmarksViewController::BookmarksViewController(AppState* state, QWidget* parent)
+    : BookmarksViewController(bookmarksEnvironment(state), parent)
+{
+}
+
+BookmarksViewController::BookmarksViewController(Environment environment, QWidget* parent)
+    : QWidget(parent)
+    , m_environment(std::move(environment))
+    , m_state(m_environment.state ? *m_environment.state : AppState::shared())
+    , m_highlights(new HighlightsViewController(true, &m_state))
+    , m_highlightsPopover(new ArticleHighlightsPopover(this))
+    , m_scroll(new CollectionScrollArea)
+    , m_skeleton(new LoadingSkeletonView(LoadingSkeletonView::Style::channel, this))
+    , m_status(new QLabel)
+    , m_more(new QPushButton(tr("Load More")))
+    , m_retry(new QPushButton(tr("Retry")))
+    , m_emptyState(new CollectionEmptyView(CollectionEmptyView::Kind::bookmarks, &m_state))
+{
+    if (!m_environment.applicationIsActive)
+        m_environment.applicationIsActive = [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; };
+    if (!m_environment.userID)
+        m_environment.userID = [] { return AuthStore::shared().userID(); };
+    m_highlightsPopover->setContent(m_highlights, QSize(380, 540));
+
+    HighlightsCollectionDocument* document = m_scroll->document();
+    m_status->setTextFormat(Qt::PlainText);
+    m_status->setWordWrap(true);
+    m_status->setFont(Theme::ui(14));
+    for (QWidget* child : std::initializer_list<QWidget*> { m_status, m_more, m_retry, m_emptyState }) {
+        child->setParent(document);
+        child->hide();
+    }
+    connect(m_more, &QPushButton::clicked, this, &BookmarksViewController::loadMore);
+    connect(m_retry, &QPushButton::clicked, this, &BookmarksViewController::retryLoad);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_scroll);
+    m_skeleton->setAccessibleName(tr("Loading bookmarks…"));
+    m_skeleton->hide();
+    m_skeleton->raise();
+    connect(m_scroll, &CollectionScrollArea::viewportResized, this, [this] {
+        const QSize size = m_scroll->viewport()->size();
+        if (std::abs(size.width() - m_width) > 0.5 || std::abs(size.height() - m_viewportHeight) > 0.5)
+            arrange();
+    });
+}
+
+BookmarksViewController::~BookmarksViewController() = default;
 
 ReaderViewController* BookmarksViewController::reader()
 {
     if (!m_reader) {
-        m_reader = new ReaderViewController(true, nullptr, nullptr, this);
+        m_reader = new ReaderViewController(true, &m_state, nullptr, this);
         // Shown by whoever places it beside the list.
         m_reader->hide();
+        m_reader->installEventFilter(this);
+        connectReader();
     }
     return m_reader;
+}
+
+void BookmarksViewController::connectReader()
+{
+    QPointer<BookmarksViewController> self(this);
+    ReaderViewController* reader = m_reader;
+    HighlightsViewController* list = m_highlights;
+    reader->onHighlightCountChanged = [self](int count) {
+        if (self && self->onHighlightCountChanged)
+            self->onHighlightCountChanged(count);
+    };
+    reader->onHighlightOrderChanged = [list](const std::vector<qint64>& ids) { list->setHighlightOrder(ids); };
+    reader->onHighlightSelected = [self](std::optional<qint64> id) {
+        if (!self)
+            return;
+        self->m_highlights->selectHighlight(id);
+        if (!id)
+            self->m_highlightsPopover->close();
+    };
+    reader->onRevealHighlight = [self](qint64 id) {
+        if (!self)
+            return;
+        self->m_highlights->selectHighlight(id);
+        if (self->onRevealHighlights)
+            self->onRevealHighlights();
+    };
+    reader->onHighlightUnavailable = [list](const QString& message) { list->showMessage(message); };
+    reader->onAnnotationsVisibilityChanged = [list](bool show) {
+        list->showAllAnnotations = show;
+        const QSignalBlocker blocker(list->annotationsSwitch());
+        list->annotationsSwitch()->setChecked(show);
+    };
+    list->onHover = [reader](std::optional<qint64> id) { reader->hoverHighlight(id); };
+    list->onShowAllAnnotationsChanged = [reader](bool show) { reader->setShowAllAnnotations(show); };
+    list->onFocus = [reader](const Highlight& highlight) {
+        reader->pendingFocusID = highlight.id;
+        reader->selectedHighlightID = highlight.id;
+        if (reader->documentReady)
+            reader->restoreHighlights();
+    };
+    list->onEdit = [self, reader](const Highlight& highlight) {
+        if (!self)
+            return;
+        reader->dismissHighlightAnnotations();
+        self->m_highlightsPopover->close();
+        HighlightNoteSheet::present(self, highlight);
+    };
+}
+
+BookmarkReadTracker& BookmarksViewController::readTracker()
+{
+    if (!m_readTracker) {
+        QPointer<BookmarksViewController> self(this);
+        m_readTracker = std::make_unique<BookmarkReadTracker>(
+            [self](const QString& slug) {
+                if (self)
+                    self->markRead(slug);
+            },
+            m_environment.makeCountdown ? m_environment.makeCountdown() : nullptr);
+    }
+    return *m_readTracker;
+}
+
+void BookmarksViewController::ensureLoaded()
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    NotificationCenter& center = NotificationCenter::shared();
+    center.observe(NotificationName::selectionChanged, this, [this](QObject*) { selectionChanged(); });
+    center.observe(NotificationName::authStateChanged, this, [this](QObject*) { authChanged(); });
+    center.observe(NotificationName::bookmarksChanged, this, [this](QObject*) { refresh(); });
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive && m_active)
+            refresh();
+        updateReadTracking();
+    });
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] { updateReadTracking(); });
+    selectionChanged();
+}
+
+void BookmarksViewController::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    ensureLoaded();
+    updateReadTracking();
+}
+
+void BookmarksViewController::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // The reader lives beside this view; only its own visibility matters for reading.
+    updateReadTracking();
+}
+
+void BookmarksViewController::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_skeleton->setGeometry(m_scroll->geometry());
+}
+
+bool BookmarksViewController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_reader && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        updateReadTracking();
+    return QWidget::eventFilter(watched, event);
+}
+
+void BookmarksViewController::selectionChanged()
+{
+    updateReadTracking();
+    const SidebarSelection& selection = m_state.selection();
+    const auto* site = selection.as<SidebarSelection::BookmarkSite>();
+    const bool active = site || selection.as<SidebarSelection::Bookmarks>();
+    const std::optional<QString> slug = site ? std::optional<QString>(site->slug) : std::nullopt;
+    if (active == m_active && slug == m_siteSlug)
+        return;
+    m_active = active;
+    m_siteSlug = slug;
+    resetList();
+    scrollToTop(*m_scroll);
+    back();
+    if (m_active && m_state.hasSession())
+        fetch(std::nullopt);
+}
+
+void BookmarksViewController::resetList()
+{
+    ++m_generation;
+    m_loading = false;
+    m_hasLoaded = false;
+    m_items.clear();
+    m_cursor = 0;
+    m_paging.reset();
+    rebuild();
+}
+
+void BookmarksViewController::authChanged()
+{
+    resetList();
+    back();
+    if (m_active && m_state.hasSession())
+        fetch(std::nullopt);
+}
+
+void BookmarksViewController::refresh()
+{
+    if (!m_active || !m_state.hasSession())
+        return;
+    ++m_generation;
+    m_loading = false;
+    fetch(std::nullopt);
+}
+
+void BookmarksViewController::loadMore()
+{
+    if (m_cursor > 0)
+        fetch(m_cursor);
+}
+
+void BookmarksViewController::retryLoad()
+{
+    fetch(m_failedCursor);
+}
+
+void BookmarksViewController::fetch(std::optional<qint64> before)
+{
+    if (m_loading)
+        return;
+    m_loading = true;
+    m_more->setEnabled(false);
+    m_retry->hide();
+    m_status->clear();
+    arrange();
+    runFetch(before);
+}
+
+QCoro::Task<void> BookmarksViewController::runFetch(std::optional<qint64> before)
+{
+    QPointer<BookmarksViewController> self(this);
+    const int generation = m_generation;
+    std::optional<BookmarksPage> page;
+    QString failure;
+    try {
+        page = co_await m_state.api().bookmarks(before, m_siteSlug);
+    } catch (const std::exception& error) {
+        failure = errorDescription(error);
+    }
+    if (!self || self->m_generation != generation)
+        co_return;
+    if (!page) {
+        self->m_failedCursor = before;
+        self->m_retry->show();
+        self->m_status->setText(failure);
+        self->finishFetch();
+        co_return;
+    }
+    size_t added = 0;
+    if (!before) {
+        self->m_paging.reset();
+        added = page->items.size();
+        self->m_items = std::move(page->items);
+    } else {
+        std::set<qint64> listed;
+        for (const Bookmark& bookmark : self->m_items)
+            listed.insert(bookmark.id);
+        for (Bookmark& bookmark : page->items) {
+            if (listed.contains(bookmark.id))
+                continue;
+            self->m_items.push_back(std::move(bookmark));
+            ++added;
+        }
+    }
+    self->m_cursor = self->m_paging.nextCursor(before, page->nextCursor, added);
+    self->m_hasLoaded = true;
+    self->m_status->clear();
+    self->finishFetch();
+}
+
+void BookmarksViewController::finishFetch()
+{
+    m_loading = false;
+    m_more->setEnabled(true);
+    m_more->setHidden(m_cursor == 0);
+    rebuild();
+}
+
+void BookmarksViewController::rebuild()
+{
+    // Cards whose bookmark is unchanged stay: a page that appends costs only its own cards.
+    size_t kept = 0;
+    while (kept < m_cards.size() && kept < m_items.size() && m_cards[kept]->bookmark() == m_items[kept])
+        ++kept;
+    for (size_t index = kept; index < m_cards.size(); ++index)
+        delete m_cards[index];
+    m_cards.resize(kept);
+    QPointer<BookmarksViewController> self(this);
+    for (size_t index = kept; index < m_items.size(); ++index) {
+        const Bookmark bookmark = m_items[index];
+        auto* card = new BookmarkCollectionCard(bookmark, m_scroll->document());
+        card->onOpen = [self, bookmark] {
+            if (self)
+                self->open(bookmark, std::nullopt);
+        };
+        card->onImageChanged = [self] {
+            if (self)
+                self->arrange();
+        };
+        card->show();
+        m_cards.push_back(card);
+    }
+    m_scroll->document()->setCards({ m_cards.begin(), m_cards.end() });
+    arrange();
+}
+
+void BookmarksViewController::arrange()
+{
+    const QSize viewport = m_scroll->viewport()->size();
+    m_width = viewport.width();
+    if (m_width <= 0)
+        return;
+    m_viewportHeight = viewport.height();
+    m_skeleton->setGeometry(m_scroll->geometry());
+    m_skeleton->setVisible(m_loading && m_items.empty() && m_retry->isHidden());
+    const bool empty = m_hasLoaded && m_items.empty() && !m_loading && m_retry->isHidden();
+    m_emptyState->setVisible(empty);
+    m_emptyState->configure(m_siteSlug.has_value());
+    const qreal emptyHeight = std::max(m_emptyState->arrange(m_width), m_viewportHeight);
+    m_emptyState->setGeometry(0, 0, int(m_width), int(std::ceil(emptyHeight)));
+
+    const qreal margin = ArticleCardLayout(m_width, false, 1).margin;
+    const qreal content = std::max<qreal>(m_width - 2 * margin, 1);
+    std::vector<QRectF> rules;
+    rules.reserve(m_cards.size());
+    qreal y = 0;
+    QWidget* previous = nullptr;
+    for (BookmarkCollectionCard* card : m_cards) {
+        const qreal height = card->arrange(m_width);
+        card->move(0, int(y));
+        if (previous)
+            setTabOrder(previous, card);
+        previous = card;
+        rules.emplace_back(margin, y + height - 1, content, 1);
+        y += height;
+    }
+    if (previous && !m_more->isHidden())
+        setTabOrder(previous, m_more);
+    m_status->setHidden(m_status->text().isEmpty());
+    if (!m_status->isHidden()) {
+        y += 24;
+        const int height = m_status->heightForWidth(int(content));
+        m_status->setGeometry(int(margin), int(y), int(content), height);
+        y += height + 16;
+    }
+    for (QPushButton* button : { m_retry, m_more }) {
+        if (button->isHidden())
+            continue;
+        button->setGeometry(int(margin), int(y + 12), 110, 32);
+        y += 56;
+    }
+    if (empty)
+        y = std::max(y, emptyHeight);
+    m_scroll->document()->setRules(std::move(rules));
+    m_scroll->document()->resize(int(m_width), int(std::ceil(std::max(y, m_viewportHeight))));
+    m_scroll->updateVisibleCards();
 }
 
 void BookmarksViewController::open(const Bookmark& bookmark, const std::optional<Highlight>& focus)
@@ -40,8 +416,12 @@ void BookmarksViewController::open(const Bookmark& bookmark, const std::optional
     m_selected = bookmark;
     reader()->pendingFocusID = focus ? std::optional<qint64>(focus->id) : std::nullopt;
     m_reader->showBookmark(bookmark);
+    m_highlights->setBookmarkSlug(bookmark.slug);
+    // The reader renders at once; its readiness is known as soon as it shows the bookmark.
+    m_bookmarkReady = m_reader->documentReady;
     if (onSelectionChanged)
         onSelectionChanged();
+    updateReadTracking();
 }
 
 void BookmarksViewController::back()
@@ -49,15 +429,74 @@ void BookmarksViewController::back()
     if (!m_selected)
         return;
     m_selected.reset();
+    m_bookmarkReady = false;
     m_reader->showBookmark(std::nullopt);
+    m_highlights->setBookmarkSlug(std::nullopt);
     if (onSelectionChanged)
         onSelectionChanged();
+    updateReadTracking();
+}
+
+bool BookmarksViewController::readerIsOnScreen() const
+{
+    if (!m_reader)
+        return false;
+    QWidget* window = m_reader->window();
+    if (!window || !window->isActiveWindow() || !window->isVisible() || window->isMinimized())
+        return false;
+    return m_reader->isVisible();
+}
+
+void BookmarksViewController::updateReadTracking()
+{
+    const bool reading = m_active && m_bookmarkReady && m_selected && !m_selected->isRead.value_or(false)
+        && !m_state.selectedItem() && m_environment.applicationIsActive() && readerIsOnScreen();
+    readTracker().update(reading ? std::optional<QString>(m_selected->slug) : std::nullopt);
+}
+
+void BookmarksViewController::markRead(const QString& slug)
+{
+    sendMarkRead(slug);
+}
+
+QCoro::Task<void> BookmarksViewController::sendMarkRead(QString slug)
+{
+    QPointer<BookmarksViewController> self(this);
+    const std::optional<QString> user = m_environment.userID();
+    try {
+        co_await m_state.api().markBookmarkRead(slug);
+    } catch (const std::exception&) {
+        // Marking read is a courtesy: a failure leaves the bookmark unread, unannounced.
+        co_return;
+    }
+    if (!self || self->m_environment.userID() != user)
+        co_return;
+    for (Bookmark& bookmark : self->m_items) {
+        if (bookmark.slug == slug) {
+            bookmark.isRead = true;
+            break;
+        }
+    }
+    if (self->m_selected && self->m_selected->slug == slug)
+        self->m_selected->isRead = true;
+    self->rebuild();
+    self->updateReadTracking();
 }
 
 void BookmarksViewController::focusContent()
 {
-    if (m_selected)
+    if (m_selected) {
         m_reader->focusContent();
+        return;
+    }
+    if (!window() || !window()->isVisible())
+        return;
+    if (!m_cards.empty())
+        m_cards.front()->setFocus(Qt::OtherFocusReason);
+    else if (m_emptyState->isVisible())
+        m_emptyState->actionButton()->setFocus(Qt::OtherFocusReason);
+    else
+        m_scroll->setFocus(Qt::OtherFocusReason);
 }
 
 void BookmarksViewController::reloadForModeChange()
@@ -88,7 +527,7 @@ QCoro::Task<void> BookmarksViewController::deleteBookmark(QString slug)
     QPointer<BookmarksViewController> self(this);
     std::optional<QString> failure;
     try {
-        co_await APIClient::shared().deleteBookmark(slug);
+        co_await m_state.api().deleteBookmark(slug);
     } catch (const std::exception& error) {
         failure = errorDescription(error);
     }

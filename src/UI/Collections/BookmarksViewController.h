@@ -2,28 +2,52 @@
 
 #include "Networking/Bookmark.h"
 #include "Networking/Highlight.h"
+#include "UI/Collections/PagingGuard.h"
 
 #include <QCoro/QCoroTask>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 
+class AppState;
 class ArticleHighlightsPopover;
+class BookmarkCollectionCard;
+class BookmarkReadTracker;
+class CollectionEmptyView;
+class CollectionScrollArea;
+class HighlightsViewController;
+class LoadingSkeletonView;
 class QLabel;
+class QPushButton;
+class ReadCountdown;
 class ReaderViewController;
 
-// The bookmarks pane as it stands for now: a placeholder while no bookmark is open, and the
-// open bookmark in its own reader; removing deletes on the service. The bookmark list and the
-// bookmark's highlights come with the full pane.
+// The bookmarks screen: the pages the person saved, all of them or those of one site, as a
+// column of cards paged in from the service; and the reading of one of them in a reader of its
+// own, with its highlight list in a popover. An open bookmark counts as read after five seconds
+// on screen in the front window of the active application.
 class BookmarksViewController : public QWidget {
     Q_OBJECT
 public:
-    explicit BookmarksViewController(QWidget* parent = nullptr);
+    // What the screen talks to; an absent member is the application's own.
+    struct Environment {
+        AppState* state = nullptr;
+        std::function<bool()> applicationIsActive;
+        std::function<std::optional<QString>()> userID;
+        std::function<std::unique_ptr<ReadCountdown>()> makeCountdown;
+    };
+
+    // `state` absent: the application's state.
+    explicit BookmarksViewController(AppState* state = nullptr, QWidget* parent = nullptr);
+    explicit BookmarksViewController(Environment environment, QWidget* parent = nullptr);
+    ~BookmarksViewController() override;
 
     // The open bookmark's reader, built on first use.
     ReaderViewController* reader();
     const std::optional<Bookmark>& selected() const { return m_selected; }
     ArticleHighlightsPopover* highlightsPopover() const { return m_highlightsPopover; }
+    HighlightsViewController* highlightsViewController() const { return m_highlights; }
 
     // Opens `bookmark` in the reader, focusing `focus` when given.
     void open(const Bookmark& bookmark, const std::optional<Highlight>& focus);
@@ -36,15 +60,81 @@ public:
     // Opens the bookmark's highlights below `anchor` unless they are shown.
     void showHighlights(QWidget* anchor);
 
+    // The collection.
+    const std::vector<Bookmark>& items() const { return m_items; }
+    const std::vector<BookmarkCollectionCard*>& cards() const { return m_cards; }
+    qint64 cursor() const { return m_cursor; }
+    bool isLoading() const { return m_loading; }
+    bool isActive() const { return m_active; }
+    const std::optional<QString>& siteSlug() const { return m_siteSlug; }
+    QLabel* statusLabel() const { return m_status; }
+    QPushButton* moreButton() const { return m_more; }
+    QPushButton* retryButton() const { return m_retry; }
+    LoadingSkeletonView* skeleton() const { return m_skeleton; }
+    CollectionEmptyView* emptyState() const { return m_emptyState; }
+    CollectionScrollArea* scrollArea() const { return m_scroll; }
+    BookmarkReadTracker& readTracker();
+
+    // Starts following the application state; showing the view does it too.
+    void ensureLoaded();
+    void selectionChanged();
+    // Reloads the first page when the collection is shown and the person is signed in.
+    void refresh();
+    void loadMore();
+    void retryLoad();
+    // Decides which bookmark, if any, is being read on screen now.
+    void updateReadTracking();
+    void arrange();
+
     std::function<void()> onSelectionChanged;
     std::function<void(int)> onHighlightCountChanged;
     std::function<void()> onRevealHighlights;
 
-private:
-    QCoro::Task<void> deleteBookmark(QString slug);
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
+private:
+    void connectReader();
+    void authChanged();
+    void resetList();
+    void fetch(std::optional<qint64> before);
+    QCoro::Task<void> runFetch(std::optional<qint64> before);
+    void finishFetch();
+    void rebuild();
+    void markRead(const QString& slug);
+    QCoro::Task<void> sendMarkRead(QString slug);
+    QCoro::Task<void> deleteBookmark(QString slug);
+    bool readerIsOnScreen() const;
+
+    Environment m_environment;
+    AppState& m_state;
+    bool m_loaded = false;
     std::optional<Bookmark> m_selected;
     ReaderViewController* m_reader = nullptr;
+    HighlightsViewController* m_highlights;
     ArticleHighlightsPopover* m_highlightsPopover;
-    QLabel* m_placeholder;
+
+    CollectionScrollArea* m_scroll;
+    LoadingSkeletonView* m_skeleton;
+    QLabel* m_status;
+    QPushButton* m_more;
+    QPushButton* m_retry;
+    CollectionEmptyView* m_emptyState;
+    std::vector<BookmarkCollectionCard*> m_cards;
+    std::vector<Bookmark> m_items;
+    qint64 m_cursor = 0;
+    int m_generation = 0;
+    bool m_loading = false;
+    bool m_hasLoaded = false;
+    std::optional<qint64> m_failedCursor;
+    bool m_active = false;
+    std::optional<QString> m_siteSlug;
+    qreal m_width = 0;
+    qreal m_viewportHeight = 0;
+    bool m_bookmarkReady = false;
+    PagingGuard m_paging;
+    std::unique_ptr<BookmarkReadTracker> m_readTracker;
 };

@@ -1,30 +1,49 @@
 #include "UI/Collections/HighlightToolbarButton.h"
 
 #include "Support/Theme.h"
+#include "UI/Collections/HighlightCountBadge.h"
 #include "UI/Foundation/TemplateIconEngine.h"
 
-#include <QHBoxLayout>
 #include <QToolButton>
 
 HighlightToolbarButton::HighlightToolbarButton(QWidget* parent)
     : QWidget(parent)
-    , m_button(new QToolButton)
+    , m_button(new QToolButton(this))
+    , m_badge(new HighlightCountBadge(this))
 {
     m_button->setIcon(TemplateIconEngine::icon(AppIcon::highlight, Theme::gray(11)));
     m_button->setIconSize(QSize(18, 18));
-    m_button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     m_button->setAutoRaise(true);
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_button);
+    m_badge->hide();
+    m_badge->raise();
+    setFixedSize(48, 40);
     setCount(0);
 }
 
 void HighlightToolbarButton::setCount(int count)
 {
     m_count = count;
-    m_button->setText(count > 0 ? QString::number(count) : QString());
-    const QString text = count == 1 ? tr("1 highlight") : tr("%1 highlights").arg(count);
-    m_button->setAccessibleName(text);
-    m_button->setToolTip(text);
+    const QString noun = count == 1 ? tr("highlight") : tr("highlights");
+    const QString saved = QString::number(count) + tr(" saved ") + noun;
+    m_button->setAccessibleName(count <= 0 ? tr("Article Highlights") : tr("Article Highlights, ") + saved);
+    m_button->setAccessibleDescription(saved);
+    m_button->setToolTip(count <= 0 ? tr("Show article highlights and notes") : tr("Show ") + saved);
+    m_badge->setCount(count);
+    m_badge->setHidden(count <= 0);
+    place();
+}
+
+void HighlightToolbarButton::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    place();
+}
+
+void HighlightToolbarButton::place()
+{
+    m_button->setGeometry(rect().adjusted(4, 0, -4, 0));
+    const QSize badge = m_badge->sizeHint();
+    // Flush with the top and right edges; a wider count grows to the left.
+    m_badge->setGeometry(width() - badge.width(), 0, badge.width(), badge.height());
 }

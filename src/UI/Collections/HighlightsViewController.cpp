@@ -1,38 +1,128 @@
 #include "UI/Collections/HighlightsViewController.h"
 
+#include "Networking/APIClient.h"
+#include "Platform/NotificationCenter.h"
+#include "State/AppState.h"
+#include "Support/ArticleCardLayout.h"
+#include "Support/ErrorDescription.h"
+#include "Support/NotificationNames.h"
+#include "Support/Theme.h"
+#include "UI/Collections/CollectionEmptyView.h"
+#include "UI/Collections/CollectionScrollArea.h"
+#include "UI/Collections/HighlightCollectionCard.h"
+#include "UI/Collections/HighlightNoteSheet.h"
+#include "UI/Collections/HighlightOpening.h"
+#include "UI/Collections/HighlightsCollectionDocument.h"
+#include "UI/Foundation/LoadingSkeletonView.h"
+#include "UI/Foundation/ScrollToTop.h"
+
 #include <QCheckBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <set>
 
-HighlightsViewController::HighlightsViewController(bool articleOnly, QWidget* parent)
+namespace {
+
+QString articleRowText(const Highlight& highlight, int number)
+{
+    QString text = QStringLiteral("%1  %2").arg(number, 2, 10, QLatin1Char('0')).arg(
+        HighlightCollectionCard::displayQuote(highlight));
+    if (!highlight.note.isEmpty())
+        text += QLatin1Char('\n') + highlight.note;
+    return text;
+}
+
+} // namespace
+
+HighlightsViewController::HighlightsViewController(bool articleOnly, AppState* state, QWidget* parent)
     : QWidget(parent)
-    , m_table(new QListWidget)
+    , m_state(state ? *state : AppState::shared())
+    , m_articleOnly(articleOnly)
     , m_status(new QLabel)
-    , m_annotations(new QCheckBox(tr("Show all notes")))
+    , m_more(new QPushButton(tr("Load More")))
 {
     m_status->setTextFormat(Qt::PlainText);
     m_status->setWordWrap(true);
     m_status->hide();
+    m_more->hide();
+    connect(m_more, &QPushButton::clicked, this, &HighlightsViewController::loadMore);
+    if (articleOnly)
+        buildArticleList();
+    else
+        buildLibrary();
+}
+
+HighlightsViewController::~HighlightsViewController() = default;
+
+void HighlightsViewController::buildArticleList()
+{
+    setFixedSize(380, 540);
+    m_title = new QLabel;
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setFont(Theme::font(QStringLiteral("DieGrotesk-B-Bold"), 16));
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(20, 18, 16, 14);
+    header->addWidget(m_title);
+    header->addStretch();
+
+    m_table = new QListWidget;
+    m_table->setFrameShape(QFrame::NoFrame);
     m_table->setMouseTracking(true);
+    m_table->setWordWrap(true);
+    m_table->setTextElideMode(Qt::ElideRight);
+    m_table->setAccessibleName(tr("Highlights in this article"));
+
+    m_annotations = new QCheckBox(tr("See all highlight notes"));
+    m_annotations->setAccessibleName(tr("See all highlight notes"));
+    m_status->setFont(Theme::ui(12));
+    auto* footer = new QVBoxLayout;
+    footer->setContentsMargins(20, 12, 16, 16);
+    footer->setSpacing(10);
+    footer->addWidget(m_status);
+    footer->addWidget(m_more, 0, Qt::AlignLeft);
+    footer->addWidget(m_annotations);
+
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_table);
-    layout->addWidget(m_status);
-    layout->addWidget(m_annotations);
-    m_annotations->setVisible(articleOnly);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addLayout(header);
+    layout->addWidget(m_table, 1);
+    layout->addLayout(footer);
+    updateTitle();
 
     connect(m_table, &QListWidget::itemEntered, this, [this](QListWidgetItem* item) {
-        if (const Highlight* highlight = highlightAt(m_table->row(item)); highlight && onHover)
-            onHover(highlight->id);
+        const int row = m_table->row(item);
+        if (onHover && row >= 0 && row < int(m_highlights.size()))
+            onHover(m_highlights[size_t(row)].id);
     });
     connect(m_table, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        if (const Highlight* highlight = highlightAt(m_table->row(item)); highlight && onFocus)
-            onFocus(*highlight);
+        const qint64 id = item->data(Qt::UserRole).toLongLong();
+        const auto found = std::find_if(m_highlights.begin(), m_highlights.end(),
+            [id](const Highlight& highlight) { return highlight.id == id; });
+        if (found == m_highlights.end())
+            return;
+        const Highlight highlight = *found;
+        setStatus(QString());
+        selectHighlight(highlight.id);
+        if (onFocus)
+            onFocus(highlight);
     });
     connect(m_table, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-        if (const Highlight* highlight = highlightAt(m_table->row(item)); highlight && onEdit)
-            onEdit(*highlight);
+        const qint64 id = item->data(Qt::UserRole).toLongLong();
+        for (const Highlight& highlight : m_highlights) {
+            if (highlight.id == id) {
+                showDetails(highlight);
+                return;
+            }
+        }
     });
     connect(m_annotations, &QCheckBox::toggled, this, [this](bool on) {
         showAllAnnotations = on;
@@ -41,50 +131,397 @@ HighlightsViewController::HighlightsViewController(bool articleOnly, QWidget* pa
     });
 }
 
-void HighlightsViewController::setHighlights(std::vector<Highlight> highlights)
+void HighlightsViewController::buildLibrary()
 {
-    m_highlights = std::move(highlights);
+    m_scroll = new CollectionScrollArea(this);
+    m_scroll->setAccessibleName(tr("Highlights"));
+    HighlightsCollectionDocument* document = m_scroll->document();
+    m_status->setFont(Theme::ui(14));
+    m_status->setParent(document);
+    m_more->setParent(document);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_scroll);
+    m_skeleton = new LoadingSkeletonView(LoadingSkeletonView::Style::channel, this);
+    m_skeleton->setAccessibleName(tr("Loading highlights…"));
+    m_skeleton->hide();
+    connect(m_scroll, &CollectionScrollArea::viewportResized, this, [this] {
+        const QSize size = m_scroll->viewport()->size();
+        if (std::abs(size.width() - m_collectionWidth) > 0.5
+            || std::abs(size.height() - m_collectionViewportHeight) > 0.5)
+            arrangeCollection();
+    });
+}
+
+CollectionEmptyView* HighlightsViewController::emptyState()
+{
+    if (!m_emptyState) {
+        m_emptyState = new CollectionEmptyView(CollectionEmptyView::Kind::highlights, &m_state, m_scroll->document());
+        m_emptyState->hide();
+    }
+    return m_emptyState;
+}
+
+void HighlightsViewController::ensureLoaded()
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    NotificationCenter& center = NotificationCenter::shared();
+    center.observe(NotificationName::selectionChanged, this, [this](QObject*) { selectionChanged(); });
+    center.observe(NotificationName::highlightsChanged, this, [this](QObject*) { reload(); });
+    center.observe(NotificationName::authStateChanged, this, [this](QObject*) { reload(); });
+    selectionChanged();
+}
+
+void HighlightsViewController::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    ensureLoaded();
+}
+
+void HighlightsViewController::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_skeleton)
+        m_skeleton->setGeometry(m_scroll->geometry());
+}
+
+void HighlightsViewController::setBookmarkSlug(const std::optional<QString>& slug)
+{
+    m_bookmarkSlug = slug;
+    if (m_loaded)
+        selectionChanged();
+}
+
+std::optional<QString> HighlightsViewController::libraryFeedSlug() const
+{
+    const auto* highlights = m_state.selection().as<SidebarSelection::Highlights>();
+    return highlights ? highlights->feedSlug : std::nullopt;
+}
+
+void HighlightsViewController::selectionChanged()
+{
+    std::optional<QString> scope;
+    if (m_articleOnly) {
+        if (m_bookmarkSlug)
+            scope = QStringLiteral("bookmark:") + *m_bookmarkSlug;
+        else if (const std::optional<qint64> item = m_state.selectedItemID())
+            scope = QStringLiteral("item:") + QString::number(*item);
+    } else if (m_state.selection().as<SidebarSelection::Highlights>()) {
+        scope = QStringLiteral("library:") + libraryFeedSlug().value_or(QString());
+    }
+    if (scope == m_scope)
+        return;
+    selectedHighlightID.reset();
+    m_scope = scope;
+    reload();
+}
+
+void HighlightsViewController::reload()
+{
+    ++m_generation;
+    m_loading = false;
+    m_collectionLoaded = false;
+    m_collectionFailed = false;
+    m_highlights.clear();
+    m_paging.reset();
+    updateTitle();
+    m_nextCursor = 0;
     reloadRows();
+    m_more->hide();
+    setStatus(QString());
+    rebuildCards();
+    if (m_scroll)
+        scrollToTop(*m_scroll);
+    if (m_state.hasSession() && m_scope)
+        fetch(std::nullopt);
+}
+
+void HighlightsViewController::loadMore()
+{
+    if (m_nextCursor > 0)
+        fetch(m_nextCursor);
+}
+
+void HighlightsViewController::fetch(std::optional<qint64> before)
+{
+    if (m_loading)
+        return;
+    m_loading = true;
+    if (!m_articleOnly && m_highlights.empty()) {
+        setStatus(QString());
+        arrangeCollection();
+    }
+    m_more->setEnabled(false);
+    runFetch(before);
+}
+
+QCoro::Task<void> HighlightsViewController::runFetch(std::optional<qint64> before)
+{
+    QPointer<HighlightsViewController> self(this);
+    const int generation = m_generation;
+    const std::optional<qint64> itemID = m_articleOnly ? m_state.selectedItemID() : std::nullopt;
+    const std::optional<QString> feedSlug = m_articleOnly ? std::nullopt : libraryFeedSlug();
+    APIClient& api = m_state.api();
+    std::optional<HighlightsPage> page;
+    QString failure;
+    try {
+        page = co_await api.highlights(itemID, m_bookmarkSlug, feedSlug, before, std::nullopt);
+    } catch (const std::exception& error) {
+        failure = errorDescription(error);
+    }
+    if (!self || self->m_generation != generation)
+        co_return;
+    if (page)
+        self->applyPage(before, std::move(*page));
+    else
+        self->applyFailure(failure);
+}
+
+void HighlightsViewController::applyPage(std::optional<qint64> before, HighlightsPage page)
+{
+    std::set<qint64> listed;
+    for (const Highlight& highlight : m_highlights)
+        listed.insert(highlight.id);
+    size_t added = 0;
+    for (Highlight& highlight : page.items) {
+        if (listed.contains(highlight.id))
+            continue;
+        m_highlights.push_back(std::move(highlight));
+        ++added;
+    }
+    m_nextCursor = m_paging.nextCursor(before, page.nextCursor, added);
+    if (m_articleOnly)
+        sortByReaderOrder();
+    updateTitle();
+    reloadRows();
+    if (m_articleOnly)
+        selectHighlight(selectedHighlightID);
+    m_collectionLoaded = true;
+    m_collectionFailed = false;
+    setStatus(m_articleOnly && m_highlights.empty()
+            ? tr("Select text in the article, then choose Highlight selection.")
+            : QString());
+    finishLoading();
+}
+
+void HighlightsViewController::applyFailure(const QString& message)
+{
+    m_collectionFailed = true;
+    setStatus(message);
+    finishLoading();
+}
+
+void HighlightsViewController::finishLoading()
+{
+    m_loading = false;
+    m_more->setEnabled(true);
+    m_more->setHidden(m_nextCursor == 0);
+    rebuildCards();
 }
 
 void HighlightsViewController::setHighlightOrder(const std::vector<qint64>& ids)
 {
-    const auto rank = [&ids](const Highlight& highlight) {
-        return size_t(std::find(ids.begin(), ids.end(), highlight.id) - ids.begin());
-    };
-    std::stable_sort(m_highlights.begin(), m_highlights.end(),
-        [&rank](const Highlight& a, const Highlight& b) { return rank(a) < rank(b); });
+    m_highlightOrder.clear();
+    for (size_t index = 0; index < ids.size(); ++index)
+        m_highlightOrder.emplace(ids[index], index);
+    if (!m_articleOnly)
+        return;
+    sortByReaderOrder();
+    updateTitle();
     reloadRows();
+    selectHighlight(selectedHighlightID);
+}
+
+void HighlightsViewController::sortByReaderOrder()
+{
+    const auto position = [this](qint64 id) {
+        const auto found = m_highlightOrder.find(id);
+        return found == m_highlightOrder.end() ? std::numeric_limits<size_t>::max() : found->second;
+    };
+    std::stable_sort(m_highlights.begin(), m_highlights.end(), [&position](const Highlight& a, const Highlight& b) {
+        const size_t left = position(a.id);
+        const size_t right = position(b.id);
+        return left != right ? left < right : a.id < b.id;
+    });
 }
 
 void HighlightsViewController::selectHighlight(std::optional<qint64> id)
 {
     selectedHighlightID = id;
-    m_table->clearSelection();
-    for (int row = 0; row < int(m_highlights.size()); ++row) {
-        if (m_highlights[size_t(row)].id == id)
+    if (!m_table)
+        return;
+    for (int row = 0; row < m_table->count(); ++row) {
+        if (id && m_table->item(row)->data(Qt::UserRole).toLongLong() == *id) {
             m_table->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+            m_table->scrollToItem(m_table->item(row));
+            return;
+        }
     }
+    m_table->clearSelection();
 }
 
 void HighlightsViewController::focusContent()
 {
-    if (window()->isVisible())
+    if (!window() || !window()->isVisible())
+        return;
+    if (m_articleOnly) {
         m_table->setFocus(Qt::OtherFocusReason);
+    } else if (!m_cards.empty()) {
+        m_cards.front()->setFocus(Qt::OtherFocusReason);
+    } else if (m_emptyState && m_emptyState->isVisible() && m_emptyState->actionButton()->isVisible()) {
+        m_emptyState->actionButton()->setFocus(Qt::OtherFocusReason);
+    } else {
+        m_scroll->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void HighlightsViewController::showMessage(const QString& message)
+{
+    setStatus(message);
+    arrangeCollection();
+}
+
+void HighlightsViewController::setStatus(const QString& text)
+{
+    m_status->setText(text);
+    m_status->setHidden(text.isEmpty());
+}
+
+void HighlightsViewController::updateTitle()
+{
+    if (!m_title)
+        return;
+    const size_t count = m_highlights.size();
+    m_title->setText(QString::number(count) + (count == 1 ? tr(" Highlight") : tr(" Highlights")));
 }
 
 void HighlightsViewController::reloadRows()
 {
+    if (!m_table)
+        return;
     m_table->clear();
-    // Item texts are plain: the passage never becomes markup.
-    for (const Highlight& highlight : m_highlights)
-        m_table->addItem(highlight.quote);
-    selectHighlight(selectedHighlightID);
+    int number = 0;
+    for (const Highlight& highlight : m_highlights) {
+        ++number;
+        // Item texts are plain: the passage never becomes markup.
+        auto* item = new QListWidgetItem(articleRowText(highlight, number), m_table);
+        item->setData(Qt::UserRole, highlight.id);
+        item->setData(Qt::AccessibleTextRole,
+            tr("Highlight %1: %2").arg(number).arg(HighlightCollectionCard::displayQuote(highlight)));
+    }
 }
 
-const Highlight* HighlightsViewController::highlightAt(int row) const
+void HighlightsViewController::rebuildCards()
 {
-    if (row < 0 || row >= int(m_highlights.size()))
-        return nullptr;
-    return &m_highlights[size_t(row)];
+    if (m_articleOnly)
+        return;
+    HighlightsCollectionDocument* document = m_scroll->document();
+    const std::vector<std::vector<Highlight>> groups = HighlightCollectionCard::groups(m_highlights);
+    // A page only appends: the cards of runs it left as they were are kept, so loading a page
+    // costs the cards it brought rather than the whole library.
+    size_t kept = 0;
+    while (kept < m_cards.size() && kept < groups.size() && m_cards[kept]->highlights() == groups[kept])
+        ++kept;
+    for (size_t index = kept; index < m_cards.size(); ++index)
+        delete m_cards[index];
+    m_cards.resize(kept);
+    QPointer<HighlightsViewController> self(this);
+    for (size_t index = kept; index < groups.size(); ++index) {
+        auto* card = new HighlightCollectionCard(groups[index], false, document);
+        card->onOpen = [self](const Highlight& highlight) {
+            if (self)
+                self->openHighlight(highlight);
+        };
+        card->onDetails = [self](const Highlight& highlight) {
+            if (self)
+                self->showDetails(highlight);
+        };
+        card->onImageChanged = [self] {
+            if (self)
+                self->arrangeCollection();
+        };
+        card->show();
+        m_cards.push_back(card);
+    }
+    document->setCards({ m_cards.begin(), m_cards.end() });
+    arrangeCollection();
+}
+
+void HighlightsViewController::arrangeCollection()
+{
+    if (m_articleOnly)
+        return;
+    const QSize viewport = m_scroll->viewport()->size();
+    const qreal width = viewport.width();
+    const qreal viewportHeight = viewport.height();
+    if (width <= 0)
+        return;
+    m_collectionWidth = width;
+    m_collectionViewportHeight = viewportHeight;
+    HighlightsCollectionDocument* document = m_scroll->document();
+
+    m_skeleton->setGeometry(m_scroll->geometry());
+    m_skeleton->setVisible(m_loading && m_highlights.empty() && !m_collectionFailed);
+    const bool empty = m_collectionLoaded && !m_collectionFailed && !m_loading && m_highlights.empty();
+    qreal y = 0;
+    if (empty || m_emptyState) {
+        CollectionEmptyView* view = emptyState();
+        view->setVisible(empty);
+        if (empty) {
+            view->configure(libraryFeedSlug().has_value());
+            const qreal height = std::max(view->arrange(width), viewportHeight);
+            view->setGeometry(0, 0, int(width), int(std::ceil(height)));
+            y = view->height();
+        }
+    }
+    // The cards' own margin, widened to centre a column of at most 1152 points.
+    const qreal inset = ArticleCardLayout(width, false, 1).margin;
+    const qreal content = std::max<qreal>(width - 2 * inset, 1);
+    std::vector<QRectF> rules;
+    rules.reserve(m_cards.size());
+    QWidget* previous = nullptr;
+    for (HighlightCollectionCard* card : m_cards) {
+        const qreal height = card->arrange(width);
+        card->move(0, int(y));
+        if (previous)
+            setTabOrder(previous, card);
+        previous = card;
+        y += height;
+        rules.emplace_back(inset, y - 1, content, 1);
+    }
+    if (previous && !m_more->isHidden())
+        setTabOrder(previous, m_more);
+    if (!m_status->isHidden()) {
+        const int height = m_status->heightForWidth(int(content));
+        m_status->setGeometry(int(inset), int(y), int(content), height);
+        y += height + 20;
+    }
+    if (!m_more->isHidden()) {
+        m_more->setGeometry(int(inset), int(y), 110, 32);
+        y += 48;
+    }
+    document->setRules(std::move(rules));
+    document->resize(int(width), int(std::ceil(std::max(viewportHeight, y))));
+    m_scroll->updateVisibleCards();
+}
+
+void HighlightsViewController::showDetails(const Highlight& highlight)
+{
+    if (onEdit) {
+        onEdit(highlight);
+        return;
+    }
+    HighlightNoteSheet::present(this, highlight);
+}
+
+QCoro::Task<void> HighlightsViewController::openHighlight(Highlight highlight)
+{
+    QPointer<HighlightsViewController> self(this);
+    const std::optional<QString> failure = co_await HighlightOpening::open(m_state, std::move(highlight));
+    if (!self || !failure)
+        co_return;
+    self->setStatus(*failure);
+    self->arrangeCollection();
 }

@@ -1,37 +1,80 @@
 #pragma once
 
 #include "Networking/Highlight.h"
+#include "UI/Collections/PagingGuard.h"
 
+#include <QCoro/QCoroTask>
 #include <QWidget>
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
+class AppState;
+class CollectionEmptyView;
+class CollectionScrollArea;
+class HighlightCollectionCard;
+class LoadingSkeletonView;
 class QCheckBox;
 class QLabel;
 class QListWidget;
+class QPushButton;
 
-// A list of highlights as it stands for now: the highlights library, or the highlights of the
-// open article in the toolbar's popover. Rows show the passages as plain text; a click focuses
-// a highlight, a double click edits its note. Loading and the library's sources come with the
-// full list.
+// The person's highlights in one of two presentations, fixed at creation. The article list
+// shows the highlights of the article or bookmark open in a reader, numbered in the reader's
+// document order, inside the popover beside the reader. The library shows every highlight,
+// or those of one source, as a scrolling column of cards paged in from the service.
+// Both follow the application state once shown: a change of what they show (their scope)
+// starts over from the first page, and answers of a superseded load are dropped.
 class HighlightsViewController : public QWidget {
     Q_OBJECT
 public:
-    // `articleOnly`: the open article's highlights, with the switch that shows all notes.
-    explicit HighlightsViewController(bool articleOnly, QWidget* parent = nullptr);
+    // `state` absent: the application's state.
+    explicit HighlightsViewController(bool articleOnly, AppState* state = nullptr, QWidget* parent = nullptr);
+    ~HighlightsViewController() override;
+
+    bool isArticleOnly() const { return m_articleOnly; }
+    // Starts following the application state; showing the view does it too.
+    void ensureLoaded();
+
+    // The bookmark whose highlights the article list shows, set by the bookmark reader.
+    const std::optional<QString>& bookmarkSlug() const { return m_bookmarkSlug; }
+    void setBookmarkSlug(const std::optional<QString>& slug);
 
     const std::vector<Highlight>& highlights() const { return m_highlights; }
-    void setHighlights(std::vector<Highlight> highlights);
-    // Puts the highlights in the order of `ids` (document order); others keep theirs after them.
+    const std::optional<QString>& scope() const { return m_scope; }
+    qint64 nextCursor() const { return m_nextCursor; }
+    bool isLoading() const { return m_loading; }
+
+    // The reader's document order of highlight ids; the article list follows it.
     void setHighlightOrder(const std::vector<qint64>& ids);
-    // Selects the row of `id`, or none.
     void selectHighlight(std::optional<qint64> id);
     void focusContent();
+    // A line under the list, such as the reader's word that a passage is not found.
+    void showMessage(const QString& message);
 
+    // Recomputes the scope from the application state; a new scope reloads.
+    void selectionChanged();
+    // Starts over from the first page.
+    void reload();
+    // Asks for the next page while there is one.
+    void loadMore();
+
+    // The article list's parts.
     QListWidget* table() const { return m_table; }
-    QLabel* statusLabel() const { return m_status; }
+    QLabel* titleLabel() const { return m_title; }
     QCheckBox* annotationsSwitch() const { return m_annotations; }
+    // The library's parts.
+    CollectionScrollArea* scrollArea() const { return m_scroll; }
+    LoadingSkeletonView* skeleton() const { return m_skeleton; }
+    CollectionEmptyView* emptyState();
+    const std::vector<HighlightCollectionCard*>& cards() const { return m_cards; }
+    // Both.
+    QLabel* statusLabel() const { return m_status; }
+    QPushButton* moreButton() const { return m_more; }
+
+    // Lays the library out for the current size of its scroll area.
+    void arrangeCollection();
 
     std::optional<qint64> selectedHighlightID;
     bool showAllAnnotations = false;
@@ -41,12 +84,50 @@ public:
     std::function<void(Highlight)> onFocus;
     std::function<void(Highlight)> onEdit;
 
-private:
-    void reloadRows();
-    const Highlight* highlightAt(int row) const;
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
+private:
+    void buildArticleList();
+    void buildLibrary();
+    void fetch(std::optional<qint64> before);
+    QCoro::Task<void> runFetch(std::optional<qint64> before);
+    void applyPage(std::optional<qint64> before, HighlightsPage page);
+    void applyFailure(const QString& message);
+    void finishLoading();
+    void sortByReaderOrder();
+    void updateTitle();
+    void reloadRows();
+    void rebuildCards();
+    void setStatus(const QString& text);
+    void showDetails(const Highlight& highlight);
+    QCoro::Task<void> openHighlight(Highlight highlight);
+    std::optional<QString> libraryFeedSlug() const;
+
+    AppState& m_state;
+    const bool m_articleOnly;
+    bool m_loaded = false;
+    std::optional<QString> m_bookmarkSlug;
     std::vector<Highlight> m_highlights;
-    QListWidget* m_table;
+    std::map<qint64, size_t> m_highlightOrder;
+    std::optional<QString> m_scope;
+    qint64 m_nextCursor = 0;
+    int m_generation = 0;
+    bool m_loading = false;
+    bool m_collectionLoaded = false;
+    bool m_collectionFailed = false;
+    qreal m_collectionWidth = 0;
+    qreal m_collectionViewportHeight = 0;
+    PagingGuard m_paging;
+
+    QListWidget* m_table = nullptr;
+    QLabel* m_title = nullptr;
+    QCheckBox* m_annotations = nullptr;
+    CollectionScrollArea* m_scroll = nullptr;
+    LoadingSkeletonView* m_skeleton = nullptr;
+    CollectionEmptyView* m_emptyState = nullptr;
+    std::vector<HighlightCollectionCard*> m_cards;
     QLabel* m_status;
-    QCheckBox* m_annotations;
+    QPushButton* m_more;
 };

@@ -1,27 +1,51 @@
 #pragma once
 
 #include "Networking/Bookmark.h"
+#include "UI/Collections/RelatedPages.h"
 
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <optional>
 
-class QLabel;
+class AppState;
+class QListWidget;
+class QListWidgetItem;
 
-// The side pane beside an open bookmark. For now it only remembers the bookmark it belongs
-// to; the related bookmarks, which open through `onOpen`, come with the full pane.
+// The pane beside a bookmark being read: "More from this site", then "Your bookmarks", each
+// paged in from the service as its end scrolls into view. A click opens the bookmark through
+// `onOpen`.
 class RelatedBookmarksViewController : public QWidget {
     Q_OBJECT
 public:
-    explicit RelatedBookmarksViewController(QWidget* parent = nullptr);
+    // `state` absent: the application's state.
+    explicit RelatedBookmarksViewController(AppState* state = nullptr, QWidget* parent = nullptr);
 
     const std::optional<QString>& slug() const { return m_slug; }
-    // Shows what relates to the bookmark `slug`; resets when it changed.
+    // Shows what relates to the bookmark `slug`; starts over when it changed.
     void show(const std::optional<QString>& slug);
+    void refresh();
+
+    using Section = RelatedPages<Bookmark, BookmarksPage>;
+    // The section of the same site (0) and of every other bookmark (1).
+    Section& section(size_t index) { return m_sections[index]; }
+    QListWidget* table() const { return m_table; }
+    // Loads the next page of every section whose end is within 50 points of the view.
+    void loadVisibleSections();
 
     std::function<void(Bookmark)> onOpen;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void reload();
+    QString footerText(size_t index) const;
+
+    AppState& m_state;
     std::optional<QString> m_slug;
-    QLabel* m_status;
+    std::array<Section, 2> m_sections;
+    QListWidget* m_table;
+    std::array<QListWidgetItem*, 2> m_footers {};
+    bool m_applying = false;
 };

@@ -71,13 +71,16 @@ TEST_F(MainWindowCommandsTest, BackAndHighlightNeedAnOpenArticleOrBookmark)
         openArticle(post(7));
         EXPECT_TRUE(enabled(command)) << command.toStdString();
 
-        // A bookmark stays selected in the bookmarks view after the selection moved on.
+        // A bookmark open in the bookmarks view enables it too; moving the selection on leaves
+        // the bookmark.
         state->closeArticle();
         state->setSelection(SidebarSelection::bookmarks());
         window->bookmarksViewController()->open(commandBookmark(), std::nullopt);
-        state->setSelection(SidebarSelection::channel(3));
         settle();
         EXPECT_TRUE(enabled(command)) << command.toStdString();
+        state->setSelection(SidebarSelection::channel(3));
+        settle();
+        EXPECT_FALSE(window->bookmarksViewController()->selected());
     }
 }
 

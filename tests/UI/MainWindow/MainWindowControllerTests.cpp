@@ -1,5 +1,7 @@
 #include "UI/MainWindow/MainWindowControllerFixture.h"
 
+#include "support/RecordJSON.h"
+
 #include "Platform/UserDefaults.h"
 #include "Support/CommandNames.h"
 #include "Support/NotificationNames.h"
@@ -477,7 +479,14 @@ TEST_F(MainWindowTest, TheArticleSplitIsBuiltOnceAndItsHighlightsPopoverFollowsT
     EXPECT_EQ(window->articleSidebarHost(), side);
 
     HighlightsViewController* list = window->articleHighlightsViewController();
-    list->setHighlights({readingHighlight(1), readingHighlight(2)});
+    // The list loads the open article's highlights from the service once it is first shown.
+    list->ensureLoaded();
+    const QString highlightsPath = QStringLiteral("/highlights");
+    ASSERT_TRUE(testing_support::waitUntil([&] { return transport->openCount(highlightsPath) > 0; }));
+    transport->answerData(highlightsPath, R"({"items":[)" + testing_support::encoded(readingHighlight(1)) + ","
+            + testing_support::encoded(readingHighlight(2)) + R"(],"next_cursor":0})");
+    settle();
+    ASSERT_EQ(list->highlights().size(), 2u);
     ArticleHighlightsPopover* popover = window->highlightsPopover();
 
     // Revealing a highlight selects its row and shows the popover.

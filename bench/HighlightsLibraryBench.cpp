@@ -1,0 +1,230 @@
+// The highlights library with 2,000 highlights on 400 cards, paged in from a scripted
+// transport 50 highlights (10 cards) at a time, then scrolled from top to bottom a screen at a
+// time; beside it in the same run, a bare scroll area of 400 plain labels scrolled the same
+// way. A step is one event-loop turn of the GUI thread; the longest is the stall.
+// Goals: no step above 16 ms; a page of cards laid out under 8 ms; the scroll within a small
+// factor of the bare one; only cards on or near the screen hold their pictures.
+
+#include "LocalService.h"
+#include "Networking/APIClient.h"
+#include "State/AppState.h"
+#include "ThreadCpuTime.h"
+#include "UI/Collections/CollectionScrollArea.h"
+#include "UI/Collections/HighlightCollectionCard.h"
+#include "UI/Collections/HighlightsViewController.h"
+#include "support/FakeAPICredentials.h"
+#include "support/FakeAPITransport.h"
+#include "support/FakeNavigationAPI.h"
+#include "support/FakePostsAPI.h"
+#include "support/FakeSavedSearchAPI.h"
+#include "support/RecordJSON.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int cardCount = 400;
+constexpr int highlightsPerCard = 5;
+constexpr int cardsPerPage = 10;
+constexpr int pageCount = cardCount / cardsPerPage;
+
+using testing_support::returning;
+
+// Serves the cards' pictures from a thread of its own, so its work is not the client's.
+LocalService& pictureService()
+{
+    static LocalService* instance = [] {
+        auto* service = new LocalService;
+        if (!service->start())
+            qFatal("The local service did not start");
+        return service;
+    }();
+    return *instance;
+}
+
+QString picture(const char* folder, int index)
+{
+    return pictureService().baseUrl().toString()
+        + QStringLiteral("/demo-assets/%1/library-%2.png").arg(QLatin1String(folder)).arg(index);
+}
+
+Highlight benchHighlight(int card, int index)
+{
+    Highlight value;
+    value.id = qint64(card) * highlightsPerCard + index + 1;
+    value.itemID = card + 1;
+    value.itemSlug = QStringLiteral("article-%1").arg(card);
+    value.itemTitle = QStringLiteral("A considered headline about the subject of article number %1").arg(card);
+    value.feedTitle = QStringLiteral("Feed %1").arg(card % 20);
+    value.feedFaviconURL = picture("favicons", card % 20);
+    value.imageURL = picture("images", card);
+    value.itemURL = QStringLiteral("https://example.test/articles/%1").arg(card);
+    value.createdAt = QDateTime(QDate(2026, 3, 5), QTime(15, 7), Qt::UTC);
+    value.quote = QStringLiteral("The passage that mattered enough to keep, long enough to wrap over a few lines of "
+                                 "the card's column, as saved passages usually are (%1).")
+                      .arg(index);
+    value.note = index % 2 ? QStringLiteral("A note in the margin.") : QString();
+    value.sourceView = QStringLiteral("reader");
+    return value;
+}
+
+// Page p of the library, newest first, with the cursor of the next page.
+QByteArray pageData(int page)
+{
+    QByteArray items = "[";
+    for (int card = page * cardsPerPage; card < (page + 1) * cardsPerPage; ++card) {
+        for (int index = 0; index < highlightsPerCard; ++index) {
+            if (items.size() > 1)
+                items += ',';
+            items += testing_support::encoded(benchHighlight(card, index));
+        }
+    }
+    const qint64 next = page + 1 < pageCount ? qint64(pageCount - page) * 1000 : 0;
+    return R"({"items":)" + items + R"(],"next_cursor":)" + QByteArray::number(next) + "}";
+}
+
+struct Steps {
+    double totalMs = 0;
+    double longestMs = 0;
+    double longestWorkMs = 0;
+};
+
+// Runs event-loop turns until `done`, timing each.
+template <class Done>
+Steps turnsUntil(Done done, Steps steps = {})
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        const qint64 startNs = clock.nsecsElapsed();
+        const qint64 cpuNs = threadCpuNs();
+        QApplication::processEvents(QEventLoop::AllEvents);
+        steps.longestMs = std::max(steps.longestMs, double(clock.nsecsElapsed() - startNs) / 1e6);
+        steps.longestWorkMs = std::max(steps.longestWorkMs, double(threadCpuNs() - cpuNs) / 1e6);
+    }
+    steps.totalMs += double(clock.nsecsElapsed()) / 1e6;
+    return steps;
+}
+
+// Scrolls `area` a screen at a time from top to bottom, painting after every move.
+Steps scrollThrough(QAbstractScrollArea& area)
+{
+    Steps steps;
+    QScrollBar* bar = area.verticalScrollBar();
+    bar->setValue(0);
+    QApplication::processEvents();
+    QElapsedTimer clock;
+    clock.start();
+    while (bar->value() < bar->maximum()) {
+        const qint64 startNs = clock.nsecsElapsed();
+        const qint64 cpuNs = threadCpuNs();
+        bar->setValue(bar->value() + area.viewport()->height());
+        area.viewport()->repaint();
+        QApplication::processEvents();
+        steps.longestMs = std::max(steps.longestMs, double(clock.nsecsElapsed() - startNs) / 1e6);
+        steps.longestWorkMs = std::max(steps.longestWorkMs, double(threadCpuNs() - cpuNs) / 1e6);
+    }
+    steps.totalMs = double(clock.nsecsElapsed()) / 1e6;
+    return steps;
+}
+
+// The same texts as plain labels in a plain scroll area: the yardstick.
+std::unique_ptr<QScrollArea> bareArea()
+{
+    auto area = std::make_unique<QScrollArea>();
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    for (int card = 0; card < cardCount; ++card) {
+        QStringList lines;
+        for (int index = 0; index < highlightsPerCard; ++index)
+            lines << benchHighlight(card, index).quote;
+        auto* label = new QLabel(benchHighlight(card, 0).itemTitle + QLatin1Char('\n') + lines.join(QLatin1Char('\n')));
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+        layout->addWidget(label);
+    }
+    area->setWidget(content);
+    area->setWidgetResizable(true);
+    area->resize(1000, 800);
+    area->show();
+    QApplication::processEvents();
+    return area;
+}
+
+void HighlightsLibraryPagedAndScrolled(benchmark::State& run)
+{
+    pictureService();
+    Steps longest;
+    double pageLongestMs = 0;
+    double scrollTotal = 0;
+    double bareTotal = 0;
+    int holding = 0;
+    int onScreen = 0;
+    for (auto _ : run) {
+        auto transport = std::make_unique<FakeAPITransport>();
+        FakeAPITransport* answers = transport.get();
+        for (int page = 0; page < pageCount; ++page)
+            answers->answerData(pageData(page));
+        APIClient client(std::move(transport), std::make_unique<FakeAPICredentials>(),
+            [] { return QUrl(QStringLiteral("https://api.quenlark.test/")); });
+        testing_support::FakeNavigationAPI navigation;
+        testing_support::FakePostsAPI posts;
+        testing_support::FakeSavedSearchAPI savedSearches;
+        posts.postsCall.answer = returning(FeedItemsPage());
+        AppState::Collaborators collaborators;
+        collaborators.api = &client;
+        collaborators.navigationAPI = &navigation;
+        collaborators.postsAPI = &posts;
+        collaborators.savedSearchAPI = &savedSearches;
+        collaborators.hasSession = [] { return true; };
+        AppState state(std::move(collaborators));
+
+        HighlightsViewController library(false, &state);
+        library.resize(1000, 800);
+        library.show();
+        QApplication::processEvents();
+
+        state.setSelection(SidebarSelection::highlights(std::nullopt));
+        Steps paging;
+        for (int page = 0; page < pageCount; ++page) {
+            const size_t before = library.highlights().size();
+            if (page > 0)
+                library.loadMore();
+            paging = turnsUntil([&] { return library.highlights().size() > before && !library.isLoading(); }, paging);
+        }
+        pageLongestMs = std::max(pageLongestMs, paging.longestMs);
+        if (library.cards().size() != size_t(cardCount))
+            run.SkipWithError("the library did not build every card");
+
+        const std::unique_ptr<QScrollArea> bare = bareArea();
+        const Steps bareScroll = scrollThrough(*bare);
+        const Steps scroll = scrollThrough(*library.scrollArea());
+        bareTotal += bareScroll.totalMs;
+        scrollTotal += scroll.totalMs;
+        run.SetIterationTime(scroll.totalMs / 1000);
+        longest.longestMs = std::max({ longest.longestMs, paging.longestMs, scroll.longestMs });
+        longest.longestWorkMs = std::max({ longest.longestWorkMs, paging.longestWorkMs, scroll.longestWorkMs });
+        holding = 0;
+        onScreen = 0;
+        for (HighlightCollectionCard* card : library.cards()) {
+            holding += card->holdsPictures();
+            onScreen += card->isOnScreen();
+        }
+    }
+    run.counters["over_bare"] = scrollTotal / bareTotal;
+    run.counters["longest_stall_ms"] = longest.longestMs;
+    run.counters["longest_gui_work_ms"] = longest.longestWorkMs;
+    run.counters["page_turn_ms"] = pageLongestMs;
+    run.counters["cards_holding_pictures"] = holding;
+    run.counters["cards_on_screen"] = onScreen;
+}
+
+BENCHMARK(HighlightsLibraryPagedAndScrolled)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace

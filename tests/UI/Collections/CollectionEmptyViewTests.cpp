@@ -1,0 +1,110 @@
+#include "UI/Collections/AnimatedCollectionIllustration.h"
+#include "UI/Collections/CollectionEmptyView.h"
+#include "UI/Collections/KeyframeTrack.h"
+#include "UI/Collections/TitleBalancer.h"
+
+#include "State/AppStateFixture.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+
+namespace {
+
+// Ten points a character: widths the test can add up.
+qreal tenPerCharacter(const QString& text)
+{
+    return 10.0 * text.size();
+}
+
+TEST(TitleBalancerTest, KeepsTheLineCountAndShortensTheLongestLine)
+{
+    const QString title = QStringLiteral("Save the words that matter & write in the margins");
+    const QString balanced = TitleBalancer::balance(title, 300, &tenPerCharacter);
+    const QStringList lines = balanced.split(QLatin1Char('\n'));
+    EXPECT_EQ(lines.size(), TitleBalancer::lines(title.split(QLatin1Char(' ')), 300, &tenPerCharacter).size());
+    qsizetype longest = 0;
+    for (const QString& line : lines)
+        longest = std::max(longest, line.size());
+    EXPECT_LT(longest * 10, 280) << balanced.toStdString();
+}
+
+// Narrower than its widest word, the title must still break no wider than its box.
+TEST(TitleBalancerTest, ABoxNarrowerThanTheWidestWordBreaksAtTheBox)
+{
+    const QString balanced
+        = TitleBalancer::balance(QStringLiteral("Save the words that matter & write in the margins"), 50, &tenPerCharacter);
+    for (const QString& line : balanced.split(QLatin1Char('\n'))) {
+        if (line.contains(QLatin1Char(' '))) {
+            EXPECT_LE(tenPerCharacter(line), 50) << line.toStdString();
+        }
+    }
+}
+
+TEST(KeyframeTrackTest, HoldsTheEndsAndEasesBetweenKeys)
+{
+    const KeyframeTrack linear({ 0, 10, 10 }, { 0, 2, 8 }, true);
+    EXPECT_EQ(linear.valueAt(-1), 0);
+    EXPECT_DOUBLE_EQ(linear.valueAt(1), 5);
+    EXPECT_EQ(linear.valueAt(5), 10);
+    EXPECT_EQ(linear.valueAt(9), 10);
+    const KeyframeTrack eased({ 0, 10 }, { 0, 8 });
+    EXPECT_GT(eased.valueAt(2), 5) << "the curve starts fast";
+    EXPECT_EQ(eased.finalValue(), 10);
+}
+
+class EmptyViewTest : public state_testing::AppStateTest { };
+
+TEST_F(EmptyViewTest, BookmarkButtonsSitSideBySideFromAUsableWidthOfTwoButtons)
+{
+    CollectionEmptyView view(CollectionEmptyView::Kind::bookmarks, state.get());
+    view.arrange(366.5);
+    EXPECT_EQ(view.actionButton()->y(), view.safariButton()->y());
+    view.arrange(366);
+    EXPECT_EQ(view.safariButton()->y() - view.actionButton()->y(), 50);
+    view.arrange(1000);
+    EXPECT_EQ(view.preview()->width(), 460);
+    EXPECT_EQ(view.preview()->height(), 308);
+    EXPECT_EQ(view.title().frame().width(), 504);
+    EXPECT_EQ(view.hint().frame().width(), 252);
+    view.arrange(40);
+    EXPECT_EQ(view.title().frame().width(), 1) << "a usable width of at least one point";
+}
+
+TEST_F(EmptyViewTest, FilteredAndWelcomeTextsSwitchBack)
+{
+    CollectionEmptyView view(CollectionEmptyView::Kind::bookmarks, state.get());
+    view.configure(true);
+    EXPECT_EQ(view.title().text(), QStringLiteral("No bookmarks from this site"));
+    EXPECT_EQ(view.actionButton()->text(), QStringLiteral("View all bookmarks"));
+    EXPECT_TRUE(view.safariButton()->isHidden());
+    EXPECT_FALSE(view.filterIcon()->isHidden());
+    view.configure(false);
+    view.arrange(1000);
+    EXPECT_EQ(QString(view.title().text()).remove(QLatin1Char('\n')).remove(QLatin1Char(' ')),
+        QStringLiteral("Goodreads,savedforlater"));
+    EXPECT_EQ(view.actionButton()->text(), QStringLiteral("Add to Chrome"));
+    EXPECT_TRUE(view.filterIcon()->isHidden());
+}
+
+TEST_F(EmptyViewTest, TheIllustrationPlaysOnceAndWithReducedMotionShowsItsLastFrame)
+{
+    for (const bool reduced : { false, true }) {
+        SCOPED_TRACE(reduced ? "reduced motion" : "full motion");
+        CollectionEmptyView view(CollectionEmptyView::Kind::highlights, state.get());
+        AnimatedCollectionIllustration* preview = view.preview();
+        double now = 100;
+        preview->clock = [&now] { return now; };
+        preview->reduceMotion = [reduced] { return reduced; };
+        EXPECT_EQ(preview->demoTime(), AnimatedCollectionIllustration::cycleSeconds) << "the finished picture at rest";
+        view.resize(600, 800);
+        view.show();
+        EXPECT_EQ(preview->isPlaying(), !reduced);
+        now += 3;
+        EXPECT_EQ(preview->demoTime(), reduced ? 8.0 : 3.0);
+        now += 10;
+        EXPECT_EQ(preview->demoTime(), 8.0);
+        view.hide();
+    }
+}
+
+} // namespace

@@ -1,0 +1,221 @@
+#include "UI/Collections/CollectionsFixture.h"
+
+#include "UI/Collections/CollectionEmptyView.h"
+#include "UI/Collections/CollectionScrollArea.h"
+#include "UI/Collections/HighlightCollectionCard.h"
+#include "UI/Collections/HighlightsCollectionDocument.h"
+#include "UI/Collections/HighlightsViewController.h"
+#include "UI/Foundation/LoadingSkeletonView.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+
+using namespace collections_testing;
+using state_testing::settle;
+
+const QString highlightsPath = QStringLiteral("/highlights");
+
+std::vector<qint64> idsOf(const std::vector<Highlight>& list)
+{
+    std::vector<qint64> ids;
+    for (const Highlight& each : list)
+        ids.push_back(each.id);
+    return ids;
+}
+
+class HighlightsLibraryTest : public CollectionsTest {
+protected:
+    void SetUp() override
+    {
+        library = std::make_unique<HighlightsViewController>(false, state.get());
+        library->resize(800, 600);
+        library->show();
+        settle();
+    }
+    void TearDown() override
+    {
+        transport->cancelPending();
+        settle();
+        library.reset();
+    }
+
+    void showAll() { state->setSelection(SidebarSelection::highlights(std::nullopt)); }
+
+    std::unique_ptr<HighlightsViewController> library;
+};
+
+TEST_F(HighlightsLibraryTest, FollowsTheSidebarAndAsksForOneSourceByItsSlug)
+{
+    EXPECT_FALSE(library->scope());
+    showAll();
+    EXPECT_EQ(library->scope(), QStringLiteral("library:"));
+    answerPage(highlightsPath, highlights({ 1 }), 0);
+    EXPECT_EQ(queries(highlightsPath).back(), QString());
+
+    state->setSelection(SidebarSelection::highlights(QStringLiteral("a b/c")));
+    EXPECT_EQ(library->scope(), QStringLiteral("library:a b/c"));
+    EXPECT_TRUE(library->highlights().empty()) << "a new scope starts over";
+    answerPage(highlightsPath, highlights({ 2 }), 0);
+    EXPECT_EQ(queries(highlightsPath).back(), QStringLiteral("feed_slug=a%20b%2Fc"));
+
+    const size_t asked = transport->sentTo(highlightsPath).size();
+    state->setSelection(SidebarSelection::channel(3));
+    settle();
+    EXPECT_FALSE(library->scope());
+    EXPECT_TRUE(library->highlights().empty());
+    EXPECT_TRUE(library->cards().empty());
+    EXPECT_EQ(transport->sentTo(highlightsPath).size(), asked) << "leaving the library asks for nothing";
+}
+
+TEST_F(HighlightsLibraryTest, PagesAppendNewIdsAndARunAcrossPagesStaysOneCard)
+{
+    showAll();
+    EXPECT_TRUE(library->skeleton()->isVisible()) << "the first page loads under the skeleton";
+    answerPage(highlightsPath, highlights({ 1, 2 }), 5);
+    EXPECT_FALSE(library->skeleton()->isVisible());
+    ASSERT_FALSE(library->moreButton()->isHidden());
+
+    library->moreButton()->click();
+    EXPECT_FALSE(library->moreButton()->isEnabled()) << "disabled while the page loads";
+    std::vector<Highlight> second = highlights({ 2, 3 });
+    second.push_back(highlight(4, 11));
+    answerPage(highlightsPath, second, 0);
+
+    EXPECT_EQ(queries(highlightsPath).back(), QStringLiteral("before=5"));
+    EXPECT_EQ(idsOf(library->highlights()), (std::vector<qint64> { 1, 2, 3, 4 }));
+    ASSERT_EQ(library->cards().size(), 2u);
+    EXPECT_EQ(library->cards()[0]->highlights().size(), 3u) << "article 10's run spans both pages";
+    EXPECT_TRUE(library->moreButton()->isHidden());
+    EXPECT_EQ(library->scrollArea()->document()->rules().size(), 2u) << "one rule closes every card";
+}
+
+// A service that keeps naming a cursor must not keep the list asking for ever.
+TEST_F(HighlightsLibraryTest, PagingStopsOnARepeatedCursorOrAPageThatAddsNothing)
+{
+    struct Case {
+        const char* name;
+        std::vector<Highlight> secondPage;
+        qint64 secondCursor;
+    };
+    const std::vector<Case> cases {
+        { "the cursor already asked for", highlights({ 3 }), 5 },
+        { "nothing new on the page", highlights({ 1, 2 }), 9 },
+        { "an empty page", {}, 9 },
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        showAll();
+        answerPage(highlightsPath, highlights({ 1, 2 }), 5);
+        library->loadMore();
+        answerPage(highlightsPath, each.secondPage, each.secondCursor);
+        EXPECT_EQ(library->nextCursor(), 0);
+        EXPECT_TRUE(library->moreButton()->isHidden());
+        const size_t asked = transport->sentTo(highlightsPath).size();
+        library->loadMore();
+        EXPECT_EQ(transport->sentTo(highlightsPath).size(), asked);
+        state->setSelection(SidebarSelection::frontPage());
+        settle();
+    }
+}
+
+TEST_F(HighlightsLibraryTest, AnAnswerToASupersededLoadChangesNothing)
+{
+    showAll();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return transport->openCount(highlightsPath) == 1; }));
+    NotificationCenter::shared().post(NotificationName::highlightsChanged);
+    settle();
+    ASSERT_EQ(transport->openCount(highlightsPath), 2u);
+    answerPage(highlightsPath, highlights({ 1 }), 7);
+    EXPECT_TRUE(library->highlights().empty());
+    EXPECT_TRUE(library->isLoading());
+    answerPage(highlightsPath, highlights({ 2 }), 0);
+    EXPECT_EQ(idsOf(library->highlights()), std::vector<qint64> { 2 });
+}
+
+TEST_F(HighlightsLibraryTest, AFailureShowsTheErrorAndKeepsTheCardsAlreadyLoaded)
+{
+    showAll();
+    answerPage(highlightsPath, highlights({ 1 }), 4);
+    library->loadMore();
+    fail(highlightsPath);
+    EXPECT_EQ(library->cards().size(), 1u);
+    EXPECT_FALSE(library->statusLabel()->isHidden());
+    EXPECT_FALSE(library->statusLabel()->text().isEmpty());
+    EXPECT_TRUE(library->moreButton()->isEnabled());
+    EXPECT_GE(library->statusLabel()->y(), library->cards().front()->geometry().bottom()) << "the error is under the cards";
+}
+
+TEST_F(HighlightsLibraryTest, AnEmptyLibraryWelcomesAndAnEmptySourceSaysSo)
+{
+    showAll();
+    answerPage(highlightsPath, std::vector<Highlight> {}, 0);
+    ASSERT_TRUE(library->emptyState()->isVisible());
+    EXPECT_EQ(library->emptyState()->filtered(), false);
+    EXPECT_TRUE(library->emptyState()->actionButton()->isHidden()) << "the highlights welcome has no button";
+    EXPECT_GE(library->scrollArea()->document()->height(), library->scrollArea()->viewport()->height());
+
+    state->setSelection(SidebarSelection::highlights(QStringLiteral("feed-1")));
+    answerPage(highlightsPath, std::vector<Highlight> {}, 0);
+    EXPECT_EQ(library->emptyState()->filtered(), true);
+    EXPECT_EQ(library->emptyState()->title().text(), QStringLiteral("No highlights from this source"));
+    library->emptyState()->actionButton()->click();
+    EXPECT_EQ(state->selection(), SidebarSelection::highlights(std::nullopt)) << "“View all highlights”";
+}
+
+TEST_F(HighlightsLibraryTest, SignedOutRequestsNothing)
+{
+    signedIn = false;
+    showAll();
+    settle();
+    EXPECT_EQ(transport->sentTo(highlightsPath).size(), 0u);
+    EXPECT_FALSE(library->skeleton()->isVisible());
+}
+
+class ArticleHighlightsTest : public CollectionsTest {
+protected:
+    void SetUp() override
+    {
+        list = std::make_unique<HighlightsViewController>(true, state.get());
+        list->show();
+        settle();
+    }
+    void TearDown() override
+    {
+        transport->cancelPending();
+        settle();
+        list.reset();
+    }
+    std::unique_ptr<HighlightsViewController> list;
+};
+
+TEST_F(ArticleHighlightsTest, FollowsTheReadersOrderAndCountsInTheTitle)
+{
+    list->setBookmarkSlug(QStringLiteral("saved-1"));
+    EXPECT_EQ(list->scope(), QStringLiteral("bookmark:saved-1"));
+    answerPage(highlightsPath, highlights({ 9, 3, 7, 5 }), 0);
+    EXPECT_EQ(queries(highlightsPath).back(), QStringLiteral("bookmark_slug=saved-1"));
+    EXPECT_EQ(idsOf(list->highlights()), (std::vector<qint64> { 3, 5, 7, 9 })) << "by id without an order";
+    list->setHighlightOrder({ 7, 3 });
+    EXPECT_EQ(idsOf(list->highlights()), (std::vector<qint64> { 7, 3, 5, 9 }));
+    EXPECT_EQ(list->titleLabel()->text(), QStringLiteral("4 Highlights"));
+    EXPECT_TRUE(list->table()->item(0)->text().startsWith(QStringLiteral("01  Quote 7")));
+
+    list->selectHighlight(3);
+    EXPECT_EQ(list->table()->currentRow(), 1);
+    list->selectHighlight(42);
+    EXPECT_TRUE(list->table()->selectedItems().isEmpty());
+}
+
+TEST_F(ArticleHighlightsTest, AnArticleWithoutHighlightsShowsTheHint)
+{
+    list->setBookmarkSlug(QStringLiteral("saved-2"));
+    answerPage(highlightsPath, std::vector<Highlight> {}, 0);
+    EXPECT_EQ(list->titleLabel()->text(), QStringLiteral("0 Highlights"));
+    EXPECT_EQ(list->statusLabel()->text(), QStringLiteral("Select text in the article, then choose Highlight selection."));
+}
+
+} // namespace

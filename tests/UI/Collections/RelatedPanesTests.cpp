@@ -1,0 +1,125 @@
+#include "UI/Collections/CollectionsFixture.h"
+
+#include "UI/Collections/HighlightCollectionCard.h"
+#include "UI/Collections/RelatedBookmarksViewController.h"
+#include "UI/Collections/RelatedHighlightsViewController.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+
+using namespace collections_testing;
+using state_testing::settle;
+
+const QString highlightsPath = QStringLiteral("/highlights");
+const QString bookmarksPath = QStringLiteral("/bookmarks");
+
+class RelatedHighlightsTest : public CollectionsTest {
+protected:
+    void SetUp() override
+    {
+        pane = std::make_unique<RelatedHighlightsViewController>(state.get());
+        pane->resize(320, 600);
+        pane->QWidget::show();
+    }
+    void TearDown() override
+    {
+        transport->cancelPending();
+        settle();
+        pane.reset();
+    }
+    std::unique_ptr<RelatedHighlightsViewController> pane;
+};
+
+TEST_F(RelatedHighlightsTest, PagesWithoutRepeatsAndRetriesTheFailedPage)
+{
+    pane->show(42);
+    EXPECT_EQ(pane->statusLabel()->text(), QStringLiteral("Loading highlights…"));
+    answerPage(highlightsPath, highlights({ 1, 2, 2 }), 3);
+    EXPECT_EQ(queries(highlightsPath).back(), QStringLiteral("related_to=42"));
+    EXPECT_EQ(pane->cards().size(), 2u) << "a page repeating an id keeps its first";
+    pane->moreButton()->click();
+    fail(highlightsPath);
+    EXPECT_EQ(pane->cards().size(), 2u);
+    EXPECT_FALSE(pane->retryButton()->isHidden());
+    EXPECT_TRUE(pane->moreButton()->isHidden());
+    pane->retryButton()->click();
+    answerPage(highlightsPath, highlights({ 2, 3 }), 0);
+    EXPECT_EQ(queries(highlightsPath).back(), QStringLiteral("before=3&related_to=42"));
+    EXPECT_EQ(pane->cards().size(), 3u);
+    EXPECT_TRUE(pane->moreButton()->isHidden());
+    EXPECT_TRUE(pane->cards().front()->isCompact());
+}
+
+TEST_F(RelatedHighlightsTest, PagingStopsOnARepeatedCursorOrAPageThatAddsNothing)
+{
+    pane->show(42);
+    answerPage(highlightsPath, highlights({ 1 }), 3);
+    pane->pages().loadMore();
+    answerPage(highlightsPath, highlights({ 1 }), 4);
+    EXPECT_EQ(pane->pages().cursor(), 0) << "nothing new";
+    NotificationCenter::shared().post(NotificationName::highlightsChanged);
+    answerPage(highlightsPath, highlights({ 1 }), 3);
+    pane->pages().loadMore();
+    answerPage(highlightsPath, highlights({ 2 }), 3);
+    EXPECT_EQ(pane->pages().cursor(), 0) << "the same cursor again";
+    EXPECT_TRUE(pane->moreButton()->isHidden());
+}
+
+TEST_F(RelatedHighlightsTest, TheSameArticleNeitherReloadsNorNoArticleAsks)
+{
+    pane->show(42);
+    answerPage(highlightsPath, highlights({ 1 }), 0);
+    pane->show(42);
+    settle();
+    EXPECT_EQ(transport->sentTo(highlightsPath).size(), 1u);
+    pane->show(std::nullopt);
+    EXPECT_TRUE(pane->cards().empty());
+    EXPECT_EQ(pane->statusLabel()->text(), QStringLiteral("No other highlights from this feed or its channels yet."));
+}
+
+class RelatedBookmarksTest : public CollectionsTest {
+protected:
+    void SetUp() override
+    {
+        pane = std::make_unique<RelatedBookmarksViewController>(state.get());
+        pane->resize(320, 2000);
+        pane->QWidget::show();
+    }
+    void TearDown() override
+    {
+        transport->cancelPending();
+        settle();
+        pane.reset();
+    }
+    std::unique_ptr<RelatedBookmarksViewController> pane;
+};
+
+// The sections load their next page whenever their end is in view: a service that keeps
+// naming the same cursor must not keep them asking.
+TEST_F(RelatedBookmarksTest, VisibleSectionsStopPagingOnARepeatedCursorOrNothingNew)
+{
+    pane->show(QStringLiteral("saved-1"));
+    std::vector<Bookmark> site { bookmark(1), bookmark(2) };
+    answerPage(bookmarksPath, site, 5);
+    answerPage(bookmarksPath, std::vector<Bookmark> { bookmark(3) }, 0);
+    EXPECT_EQ(pane->section(0).items().size(), 1u) << "the bookmark being read is left out";
+    // The footer of "site" is in view: its next page is asked for at once.
+    answerPage(bookmarksPath, std::vector<Bookmark> { bookmark(4) }, 5);
+    settle();
+    EXPECT_EQ(pane->section(0).cursor(), 0);
+    EXPECT_EQ(transport->openCount(bookmarksPath), 0u) << "no request loops on the same cursor";
+    const std::vector<QString> sent = queries(bookmarksPath);
+    EXPECT_EQ(sent.front(), QStringLiteral("limit=5&related_to=saved-1&section=site"));
+    EXPECT_EQ(sent[2], QStringLiteral("before=5&limit=5&related_to=saved-1&section=site"));
+
+    const int rows = pane->table()->count();
+    int bookmarksShown = 0;
+    for (int row = 0; row < rows; ++row)
+        bookmarksShown += pane->table()->item(row)->data(Qt::UserRole).isValid();
+    EXPECT_EQ(bookmarksShown, 3);
+}
+
+} // namespace
