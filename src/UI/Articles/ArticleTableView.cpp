@@ -5,6 +5,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QResizeEvent>
 
 ArticleTableView::ArticleTableView(QWidget* parent)
     : QListView(parent)
@@ -88,4 +89,13 @@ void ArticleTableView::changeEvent(QEvent* event)
     // The desktop or the settings switched between light and dark.
     if (event->type() == QEvent::PaletteChange)
         applyAppBackground(*this);
+}
+
+void ArticleTableView::resizeEvent(QResizeEvent* event)
+{
+    QListView::resizeEvent(event);
+    // Rows are as tall as their text wraps at the new width: a width change, also one from the
+    // scroll bar coming or going, measures them again.
+    if (event->size().width() != event->oldSize().width())
+        scheduleDelayedItemsLayout();
 }

@@ -239,6 +239,23 @@ TEST_F(ItemListTest, TheContextMenuCopiesTheLinkOfTheRowItWasOpenedOn)
     }
 }
 
+TEST_F(ItemListTest, RowsAreMeasuredAgainWhenTheWidthChanges)
+{
+    FeedItemsPage first = pageOf(100, 4, std::nullopt, false);
+    for (FeedItem& item : first.items)
+        item.content = QStringLiteral("A sentence long enough to wrap onto more lines when the list narrows. And another.");
+    show(SidebarSelection::channel(5), first);
+    for (const int width : { 420, 1000, 700 }) {
+        SCOPED_TRACE(width);
+        list->resize(width, 500);
+        settle();
+        for (int row = 0; row < 4; ++row) {
+            const QModelIndex index = table().model()->index(row, 0);
+            EXPECT_EQ(table().visualRect(index).height(), int(list->rows().layout(index)->height));
+        }
+    }
+}
+
 TEST_F(ItemListTest, ReadArticlesRedrawOnlyTheirRow)
 {
     show(SidebarSelection::channel(5), pageOf(100, 5, std::nullopt, false));
