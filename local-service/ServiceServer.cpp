@@ -58,6 +58,8 @@ bool ServiceServer::handleRequest(const QHttpServerRequest& httpRequest, QTcpSoc
             ? Envelope::error(fault.status, QStringLiteral("Injected fault."), QStringLiteral("injected_fault"))
             : route ? route->handler(request)
                     : m_router.unmatched(request.path);
+        if (!fault.jsonBody.isEmpty())
+            reply = ServiceReply { 200, "application/json", {}, fault.jsonBody };
         if (fault.malformedBody) {
             reply.contentType = "application/json";
             reply.body = malformedJson;

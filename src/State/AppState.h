@@ -110,6 +110,8 @@ public:
     ArticleNavigationState& articleNavigation() const { return *m_articleNavigation; }
 
     const std::optional<UserProfile>& profile() const { return m_profile; }
+    // Whether a session is stored.
+    bool isSignedIn() const { return m_hasSession(); }
 
     // The service client and sign-in test the state was made with, for the views that page
     // their own lists from the service.

@@ -43,11 +43,16 @@ QCoro::Task<void> AppState::loadMoreItems()
             listed.insert(item.id);
             added.push_back(item);
         }
+        const bool addedNothing = added.empty();
         m_items.insert(m_items.end(), added.begin(), added.end());
-        if (frontPage && !added.empty())
+        if (frontPage && !addedNothing)
             m_frontPageContinuations.push_back(std::move(added));
         addReadIDs(page->readItemIDs);
         takeCursor(*page);
+        // A list whose page adds nothing, or whose cursor stays where it was, would ask for
+        // the same page for ever: it ends here.
+        if (!frontPage && (addedNothing || m_nextCursor == cursor))
+            m_hasMore = false;
         post(NotificationName::itemsChanged);
     } else if (frontPage) {
         // "Try again" sends the same cursor.

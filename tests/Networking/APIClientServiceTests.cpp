@@ -7,6 +7,7 @@
 #include "Networking/NetworkTransport.h"
 #include "Platform/InMemorySecretStore.h"
 #include "Platform/NotificationCenter.h"
+#include "State/AppState.h"
 #include "Support/AppConfig.h"
 #include "Support/NotificationNames.h"
 #include "support/APIErrorOf.h"
@@ -319,3 +320,43 @@ TEST_F(APIClientServiceTest, NewsletterAddressAndSenders)
 }
 
 } // namespace
+
+TEST_F(APIClientServiceTest, AListStopsPagingWhenTheServiceStandsStill)
+{
+    const auto body = [](qint64 id, const char* cursor) {
+        return QByteArray(R"({"status":"success","data":{"items":[{"id":)") + QByteArray::number(id)
+            + R"(,"title":"Held"}],"has_more":true,"next_cursor":")" + cursor + R"("}})";
+    };
+    struct Case {
+        const char* name;
+        QByteArray second;
+    };
+    const std::vector<Case> cases {
+        { "a cursor that does not advance", body(900002, "held") },
+        { "a page of posts already listed", body(900001, "moved-on") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restore(expiringIn(3600));
+        AppState::Collaborators collaborators;
+        collaborators.api = client.get();
+        collaborators.postsAPI = client.get();
+        collaborators.hasSession = [] { return true; };
+        AppState state(std::move(collaborators));
+        state.setSelection(SidebarSelection::channel(101));
+        ASSERT_TRUE(testing_support::waitUntil([&] { return !state.items().empty() && !state.isLoadingItems(); }));
+        ASSERT_TRUE(state.hasMore());
+
+        const QString feedItems = QStringLiteral("/api/v1/feed-items");
+        service.setFault(QStringLiteral("GET"), feedItems, Fault { .count = 1, .jsonBody = body(900001, "held") });
+        await(state.loadMoreItems());
+        EXPECT_TRUE(state.hasMore());
+        service.setFault(QStringLiteral("GET"), feedItems, Fault { .count = 1, .jsonBody = c.second });
+        await(state.loadMoreItems());
+        EXPECT_EQ(service.lastRequest(QStringLiteral("GET"), feedItems)->queryValue(QStringLiteral("cursor")),
+            QStringLiteral("held"));
+        EXPECT_FALSE(state.hasMore());
+        EXPECT_TRUE(state.loadMoreItems().isReady());
+        service.clearFaults();
+    }
+}

@@ -219,3 +219,31 @@ TEST_F(AppStateTest, ImpressionsNameTheChannelOfTheSelection)
 }
 
 } // namespace
+
+TEST_F(AppStateTest, AListEndsWhenAPageStandsStill)
+{
+    struct Case {
+        const char* name;
+        FeedItemsPage answer;
+    };
+    const std::vector<Case> cases {
+        { "the cursor it was given", page({ 2 }, QStringLiteral("c1"), true) },
+        { "only posts already listed", page({ 3 }, QStringLiteral("c2"), true) },
+        { "no posts at all", page({}, QStringLiteral("c3"), true) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        show(SidebarSelection::channel(5), page({ 3 }, QStringLiteral("c1"), true));
+        auto more = state->loadMoreItems();
+        answerPage(c.answer);
+        testing_support::await(std::move(more));
+        EXPECT_FALSE(state->hasMore());
+        const size_t asked = postsAPI.postsCall.calls.size();
+        EXPECT_TRUE(state->loadMoreItems().isReady());
+        EXPECT_EQ(postsAPI.postsCall.calls.size(), asked);
+        state->setSelection(SidebarSelection::latest());
+        settle();
+        pageAnswers.cancelPending();
+        settle();
+    }
+}

@@ -1,42 +1,297 @@
 #include "UI/Articles/ItemListViewController.h"
 
 #include "Platform/NotificationCenter.h"
+#include "Platform/ReduceMotion.h"
 #include "State/AppState.h"
+#include "Support/DetachedTask.h"
 #include "Support/NotificationNames.h"
+#include "Support/Theme.h"
+#include "UI/Articles/ArticleTableView.h"
+#include "UI/Articles/FeedItemListModel.h"
+#include "UI/Articles/ItemRowDelegate.h"
+#include "UI/Foundation/AntialiasedLabel.h"
+#include "UI/Foundation/LoadingSkeletonView.h"
+#include "UI/Foundation/ProgressSpinner.h"
+#include "UI/Foundation/ScrollToTop.h"
 
-#include <QListView>
-#include <QStringListModel>
-#include <QVBoxLayout>
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QGridLayout>
+#include <QMenu>
+#include <QPointer>
+#include <QScrollBar>
 
-ItemListViewController::ItemListViewController(AppState* state, QWidget* parent)
+namespace {
+constexpr int statusSideMargin = 24;
+constexpr int spinnerTop = 12;
+constexpr int spinnerTrailing = 16;
+} // namespace
+
+ItemListViewController::ItemListViewController(AppState* state, QWidget* parent, ImageLoader* images)
     : QWidget(parent)
     , m_state(state ? *state : AppState::shared())
-    , m_tableView(new QListView)
-    , m_titles(new QStringListModel(this))
+    , m_model(new FeedItemListModel(this))
+    , m_tableView(new ArticleTableView)
+    , m_skeleton(new LoadingSkeletonView(LoadingSkeletonView::Style::channel))
+    , m_spinner(new ProgressSpinner(this))
+    , m_statusLabel(AntialiasedLabel::wrapping(QString()))
 {
-    m_tableView->setModel(m_titles);
-    m_tableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_tableView->setUniformItemSizes(true);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_tableView);
+    m_tableView->setModel(m_model);
+    m_rows = new ItemRowDelegate(*m_tableView, *m_model, [this](qint64 id) { return m_state.isRead(id); }, images);
+    m_tableView->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_tableView->setAccessibleName(tr("Articles"));
 
-    connect(m_tableView, &QListView::activated, this, [this](const QModelIndex& index) { openRow(index.row()); });
-    NotificationCenter::shared().observe(NotificationName::itemsChanged, this, [this](QObject*) { reload(); });
-    reload();
+    m_statusLabel->setFont(Theme::ui(12));
+    m_statusLabel->setAlignment(Qt::AlignCenter);
+    QPalette statusColors = m_statusLabel->palette();
+    statusColors.setColor(QPalette::WindowText, Theme::gray(10).resolve(statusColors));
+    m_statusLabel->setPalette(statusColors);
+    m_statusLabel->hide();
+    m_skeleton->hide();
+
+    auto* layout = new QGridLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_tableView, 0, 0);
+    layout->addWidget(m_skeleton, 0, 0);
+    layout->addWidget(m_statusLabel, 0, 0, Qt::AlignCenter);
+    m_spinner->raise();
+
+    connect(m_tableView, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+        if (index.row() == m_tableView->selectedRow())
+            openRow(index.row());
+    });
+    connect(m_tableView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+        &ItemListViewController::currentRowChanged);
+    connect(m_tableView, &ArticleTableView::stepRequested, this, [this](int offset) { m_state.selectAdjacentItem(offset); });
+    connect(m_tableView, &QWidget::customContextMenuRequested, this, [this](QPoint position) {
+        QMenu* menu = itemContextMenu(position);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(m_tableView->viewport()->mapToGlobal(position));
+    });
+    connect(m_tableView->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        trackVisibleImpressions();
+        loadMoreIfNearEnd();
+    });
+    connect(m_tableView->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
+        trackVisibleImpressions();
+        loadMoreIfNearEnd();
+    });
+
+    auto& center = NotificationCenter::shared();
+    center.observe(NotificationName::itemsChanged, this, [this](QObject*) { itemsChanged(); });
+    center.observe(NotificationName::loadingChanged, this, [this](QObject*) { loadingChanged(); });
+    center.observe(NotificationName::selectionChanged, this, [this](QObject*) { selectionChanged(); });
+    center.observe(NotificationName::readStateChanged, this, [this](const QVariant& object) { readStateChanged(object); });
+    center.observe(NotificationName::newPostsLoaded, this, [this](QObject*) { newPostsLoaded(); });
+    selectionChanged();
+    itemsChanged();
+    loadingChanged();
 }
 
-void ItemListViewController::reload()
+QString ItemListViewController::emptyText()
 {
-    QStringList titles;
-    for (const FeedItem& item : m_state.items())
-        titles.append(item.title);
-    m_titles->setStringList(titles);
+    return tr("Nothing here yet. Add a feed with Ctrl+N to get started.");
+}
+
+QString ItemListViewController::signedOutText()
+{
+    return tr("Sign in to load your feeds.");
+}
+
+bool ItemListViewController::showsFrontPage() const
+{
+    return m_state.selection().as<SidebarSelection::FrontPage>() != nullptr;
+}
+
+bool ItemListViewController::showsSkeleton() const
+{
+    return !showsFrontPage() && m_state.items().empty() && m_state.isLoadingItems() && !m_state.itemsError();
+}
+
+void ItemListViewController::itemsChanged()
+{
+    static const std::vector<FeedItem> none;
+    const std::vector<FeedItem>& items = showsFrontPage() ? none : m_state.items();
+    QSet<qint64> ids;
+    ids.reserve(qsizetype(items.size()));
+    for (const FeedItem& item : items)
+        ids.insert(item.id);
+    m_insertedItemIDs = ids - m_displayedItemIDs;
+    m_displayedItemIDs = ids;
+    // An article that leaves the list and comes back is counted again.
+    m_seenImpressions &= ids;
+
+    // A new list forgets what the rows of the old one measured and gave up.
+    if (std::exchange(m_sessionID, m_state.itemsSessionID()) != m_state.itemsSessionID())
+        m_rows->forgetRows();
+    m_model->setItems(items);
+    updateStatus();
+    syncSelection();
+    trackVisibleImpressions();
+    loadMoreIfNearEnd();
+}
+
+void ItemListViewController::updateStatus()
+{
+    m_skeleton->setVisible(showsSkeleton());
+    if (const std::optional<QString>& error = m_state.itemsError()) {
+        m_statusLabel->setText(*error);
+        m_statusLabel->show();
+    } else if (!m_state.items().empty() || m_state.isLoadingItems()) {
+        m_statusLabel->hide();
+    } else {
+        m_statusLabel->setText(m_state.isSignedIn() ? emptyText() : signedOutText());
+        m_statusLabel->show();
+    }
+    m_statusLabel->setMaximumWidth(std::max(width() - 2 * statusSideMargin, 160));
+}
+
+void ItemListViewController::loadingChanged()
+{
+    m_spinner->setAnimating(!showsSkeleton()
+        && (m_state.isLoadingItems() || m_state.isLoadingMore() || m_state.isRefreshingFeeds()));
+    placeSpinner();
+    updateStatus();
+    loadMoreIfNearEnd();
+}
+
+void ItemListViewController::syncSelection()
+{
+    if (showsFrontPage())
+        return;
+    QItemSelectionModel* selection = m_tableView->selectionModel();
+    const std::optional<qint64> open = m_state.selectedItemID();
+    m_isApplyingSelection = true;
+    if (!open) {
+        selection->clearSelection();
+    } else if (const std::optional<int> row = m_model->rowOf(*open); row && *row != m_tableView->selectedRow()) {
+        const QModelIndex index = m_model->index(*row);
+        selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+        m_tableView->scrollTo(index);
+    }
+    m_isApplyingSelection = false;
+}
+
+void ItemListViewController::selectionChanged()
+{
+    // A running fade ends at once when the person moves on.
+    m_rows->fades().stop();
+    syncSelection();
+}
+
+void ItemListViewController::readStateChanged(const QVariant& object)
+{
+    if (showsFrontPage())
+        return;
+    bool isID = false;
+    const qint64 id = object.toLongLong(&isID);
+    if (isID && object.isValid() && m_model->rowOf(id)) {
+        m_model->refresh(id);
+        return;
+    }
+    m_tableView->viewport()->update();
+}
+
+void ItemListViewController::currentRowChanged()
+{
+    m_tableView->viewport()->update();
+    // A press opens its article when it is released; a selection set here opens nothing.
+    if (m_isApplyingSelection || m_tableView->isPressingArticle())
+        return;
+    openRow(m_tableView->selectedRow());
 }
 
 void ItemListViewController::openRow(int row)
 {
-    const auto& items = m_state.items();
-    if (row >= 0 && size_t(row) < items.size())
-        m_state.openArticle(items[size_t(row)]);
+    if (const FeedItem* item = m_model->item(row))
+        m_state.setSelectedItemID(item->id);
+}
+
+void ItemListViewController::trackVisibleImpressions()
+{
+    if (showsFrontPage() || !isVisible() || m_model->rowCount() == 0)
+        return;
+    const QRect visible = m_tableView->viewport()->rect();
+    const QModelIndex first = m_tableView->indexAt(visible.topLeft());
+    if (!first.isValid())
+        return;
+    for (int row = first.row(); row < m_model->rowCount(); ++row) {
+        const QModelIndex index = m_model->index(row);
+        if (!m_tableView->visualRect(index).intersects(visible))
+            break;
+        const qint64 id = m_model->items()[size_t(row)].id;
+        if (!m_seenImpressions.contains(id)) {
+            m_seenImpressions.insert(id);
+            m_state.trackImpression(id);
+        }
+    }
+}
+
+void ItemListViewController::loadMoreIfNearEnd()
+{
+    if (showsFrontPage() || !isVisible() || m_model->rowCount() == 0)
+        return;
+    const QScrollBar* bar = m_tableView->verticalScrollBar();
+    // Within one visible height of the end; the state refuses a load while one runs or when
+    // nothing more is to come.
+    if (bar->maximum() - bar->value() < bar->pageStep())
+        detach(m_state.loadMoreItems());
+}
+
+void ItemListViewController::newPostsLoaded()
+{
+    if (showsFrontPage())
+        return;
+    scrollToTop(*m_tableView);
+    m_tableView->doItemsLayout();
+    std::vector<ArticleRefreshAnimation::Target> targets;
+    const QRect visible = m_tableView->viewport()->rect();
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const QRect rect = m_tableView->visualRect(m_model->index(row));
+        if (rect.top() > visible.bottom())
+            break;
+        const qint64 id = m_model->items()[size_t(row)].id;
+        if (m_insertedItemIDs.contains(id))
+            targets.push_back({ id, rect });
+    }
+    m_rows->fades().animate(std::move(targets), visible, ReduceMotion::shared().isEnabled());
+}
+
+const FeedItem* ItemListViewController::contextItem(QPoint position) const
+{
+    const QModelIndex clicked = m_tableView->indexAt(position);
+    return m_model->item(clicked.isValid() ? clicked.row() : m_tableView->selectedRow());
+}
+
+QMenu* ItemListViewController::itemContextMenu(QPoint position)
+{
+    // The link is taken when the menu opens: the rows may change while it is shown. Only
+    // web links are opened or copied.
+    const FeedItem* item = contextItem(position);
+    const std::optional<QUrl> link = item ? item->articleURL() : std::nullopt;
+    auto* menu = new QMenu(this);
+    menu->addAction(tr("Open in Browser"), this, [link] {
+        if (link)
+            QDesktopServices::openUrl(*link);
+    });
+    menu->addAction(tr("Copy Link"), this, [link] {
+        if (link)
+            QApplication::clipboard()->setText(link->toString(QUrl::FullyEncoded));
+    });
+    return menu;
+}
+
+void ItemListViewController::placeSpinner()
+{
+    m_spinner->move(width() - spinnerTrailing - m_spinner->width(), spinnerTop);
+    m_spinner->raise();
+}
+
+void ItemListViewController::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeSpinner();
+    updateStatus();
+    loadMoreIfNearEnd();
 }

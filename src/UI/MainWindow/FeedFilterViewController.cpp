@@ -10,6 +10,7 @@
 #include "Support/NotificationNames.h"
 #include "Support/Theme.h"
 #include "UI/Foundation/AntialiasedLabel.h"
+#include "UI/Foundation/AppBackground.h"
 #include "UI/MainWindow/FeedFilterRowModel.h"
 #include "UI/Sidebar/NavigationTableView.h"
 #include "UI/Sidebar/SidebarCellDelegate.h"
@@ -110,12 +111,7 @@ void FeedFilterViewController::changeEvent(QEvent* event)
 
 void FeedFilterViewController::applyBackground()
 {
-    const QColor color = Theme::appBackground().resolve(palette());
-    if (m_table->palette().color(QPalette::Base) == color)
-        return;
-    QPalette background = m_table->palette();
-    background.setColor(QPalette::Base, color);
-    m_table->setPalette(background);
+    applyAppBackground(*m_table);
 }
 
 const std::vector<FeedFilterRow>& FeedFilterViewController::rows() const

@@ -1,0 +1,85 @@
+#include "UI/Articles/FeedItemListModel.h"
+
+FeedItemListModel::FeedItemListModel(QObject* parent)
+    : QAbstractListModel(parent)
+{
+}
+
+bool FeedItemListModel::holdsCurrentRows(const std::vector<FeedItem>& items, size_t offset) const
+{
+    if (m_items.empty() || items.size() < offset + m_items.size())
+        return false;
+    for (size_t row = 0; row < m_items.size(); ++row) {
+        if (items[offset + row].id != m_items[row].id)
+            return false;
+    }
+    return true;
+}
+
+void FeedItemListModel::setItems(const std::vector<FeedItem>& items)
+{
+    const size_t added = items.size() - std::min(items.size(), m_items.size());
+    if (added > 0 && holdsCurrentRows(items, 0)) {
+        const int first = int(m_items.size());
+        beginInsertRows(QModelIndex(), first, first + int(added) - 1);
+        m_items.insert(m_items.end(), items.begin() + qsizetype(m_items.size()), items.end());
+        endInsertRows();
+        return;
+    }
+    if (added > 0 && holdsCurrentRows(items, added)) {
+        beginInsertRows(QModelIndex(), 0, int(added) - 1);
+        m_items.insert(m_items.begin(), items.begin(), items.begin() + qsizetype(added));
+        endInsertRows();
+        return;
+    }
+    if (items.size() == m_items.size() && holdsCurrentRows(items, 0)) {
+        // The same articles: their rows stay, only what they show may have changed.
+        m_items = items;
+        Q_EMIT dataChanged(index(0), index(int(m_items.size()) - 1));
+        return;
+    }
+    beginResetModel();
+    m_items = items;
+    endResetModel();
+}
+
+const FeedItem* FeedItemListModel::item(int row) const
+{
+    return row >= 0 && size_t(row) < m_items.size() ? &m_items[size_t(row)] : nullptr;
+}
+
+std::optional<int> FeedItemListModel::rowOf(qint64 id) const
+{
+    for (size_t row = 0; row < m_items.size(); ++row) {
+        if (m_items[row].id == id)
+            return int(row);
+    }
+    return std::nullopt;
+}
+
+void FeedItemListModel::refresh(qint64 id)
+{
+    if (const std::optional<int> row = rowOf(id))
+        Q_EMIT dataChanged(index(*row), index(*row));
+}
+
+int FeedItemListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_items.size());
+}
+
+QVariant FeedItemListModel::data(const QModelIndex& index, int role) const
+{
+    const FeedItem* shown = item(index.row());
+    if (!shown || index.parent().isValid())
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return shown->title;
+    case itemIDRole:
+        return shown->id;
+    default:
+        return {};
+    }
+}

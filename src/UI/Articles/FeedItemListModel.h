@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Networking/FeedItem.h"
+
+#include <QAbstractListModel>
+#include <optional>
+#include <vector>
+
+// A list view's copy of an article list, one row per article in the list's order. Taking a
+// new list that only adds articles at the end (a further page) or at the start (newer
+// articles) inserts just those rows, so the view keeps its rows, scroll position and
+// selection; any other change resets the rows.
+class FeedItemListModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum Role { itemIDRole = Qt::UserRole + 1 };
+
+    explicit FeedItemListModel(QObject* parent = nullptr);
+
+    void setItems(const std::vector<FeedItem>& items);
+    const std::vector<FeedItem>& items() const { return m_items; }
+    const FeedItem* item(int row) const;
+    std::optional<int> rowOf(qint64 id) const;
+    // Redraws the article's row, when it is listed.
+    void refresh(qint64 id);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+private:
+    // Whether `items` holds the rows shown now, unchanged, from `offset` on.
+    bool holdsCurrentRows(const std::vector<FeedItem>& items, size_t offset) const;
+
+    std::vector<FeedItem> m_items;
+};

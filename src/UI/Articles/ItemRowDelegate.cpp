@@ -1,0 +1,204 @@
+#include "UI/Articles/ItemRowDelegate.h"
+
+#include "Support/AppIcon.h"
+#include "Support/ImageLoader.h"
+#include "Support/Theme.h"
+#include "UI/Articles/ArticleTableView.h"
+#include "UI/Articles/FeedItemListModel.h"
+#include "UI/Foundation/FeedIconView.h"
+
+#include <QListView>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmapCache>
+#include <cmath>
+
+namespace {
+
+constexpr double rowPressedRadius = 8;
+constexpr double rowImageRadius = 6;
+
+} // namespace
+
+ItemRowDelegate::ItemRowDelegate(QListView& view, FeedItemListModel& model, ReadCheck isRead, ImageLoader* images)
+    : QStyledItemDelegate(&view)
+    , m_view(&view)
+    , m_model(model)
+    , m_isRead(std::move(isRead))
+    , m_images(images)
+    , m_placeholder(AppIcons::image(AppIcon::rss, std::nullopt, 16))
+    , m_metaFont(ItemRowLayout::metaFont())
+{
+    view.setItemDelegate(this);
+    connect(&m_images, &RowImageStore::loaded, this, &ItemRowDelegate::imageArrived);
+    connect(&m_fades, &ArticleRefreshAnimation::frame, this, [this] {
+        if (m_view)
+            m_view->viewport()->update();
+    });
+}
+
+std::optional<QUrl> ItemRowDelegate::imageURL(const FeedItem& item)
+{
+    return ImageLoader::resolve(item.imageURL.value_or(QString()), item.url.value_or(QString()));
+}
+
+std::optional<QUrl> ItemRowDelegate::faviconURL(const FeedItem& item)
+{
+    return ImageLoader::resolve(item.feedFavicon.value_or(QString()), item.feedURL.value_or(QString()));
+}
+
+double ItemRowDelegate::rowWidth() const
+{
+    return m_view ? m_view->viewport()->width() : 0;
+}
+
+bool ItemRowDelegate::keepsImageSlot(const FeedItem& item, double width) const
+{
+    const std::optional<QUrl> url = imageURL(item);
+    if (!url || m_droppedImages.contains(item.id))
+        return false;
+    if (!m_images.hasFinished(*url))
+        return true;
+    const QImage image = m_images.image(*url);
+    if (!image.isNull() && ItemRowLayout::acceptsArtwork(image.size(), width))
+        return true;
+    m_droppedImages.insert(item.id);
+    return false;
+}
+
+std::shared_ptr<const ItemRowLayout> ItemRowDelegate::layout(const QModelIndex& index) const
+{
+    const FeedItem* item = m_model.item(index.row());
+    if (!item)
+        return nullptr;
+    const double width = rowWidth();
+    const bool hasImage = keepsImageSlot(*item, width);
+    if (auto* kept = m_layouts.object(item->id)) {
+        if (std::abs((*kept)->width - width) <= 0.5 && (*kept)->hasImage == hasImage)
+            return *kept;
+    }
+    auto made = std::make_shared<const ItemRowLayout>(*item, width, hasImage);
+    m_layouts.insert(item->id, new std::shared_ptr<const ItemRowLayout>(made));
+    m_heights.insert(item->id, Measure { width, hasImage, int(made->height) });
+    return made;
+}
+
+QSize ItemRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const
+{
+    const FeedItem* item = m_model.item(index.row());
+    if (!item)
+        return {};
+    const double width = rowWidth();
+    const auto kept = m_heights.constFind(item->id);
+    if (kept != m_heights.constEnd() && std::abs(kept->width - width) <= 0.5
+        && kept->hasImage == keepsImageSlot(*item, width))
+        return QSize(int(width), kept->height);
+    return QSize(int(width), int(layout(index)->height));
+}
+
+void ItemRowDelegate::forgetRows()
+{
+    m_heights.clear();
+    m_layouts.clear();
+    m_droppedImages.clear();
+    m_fades.stop();
+}
+
+void ItemRowDelegate::imageArrived(const QUrl& url, const QImage& image)
+{
+    for (const FeedItem& item : m_model.items()) {
+        if (imageURL(item) == url && (image.isNull() || !ItemRowLayout::acceptsArtwork(image.size(), rowWidth())))
+            giveUpImage(item.id);
+    }
+    if (m_view)
+        m_view->viewport()->update();
+}
+
+void ItemRowDelegate::giveUpImage(qint64 id)
+{
+    m_droppedImages.insert(id);
+    m_heights.remove(id);
+    if (const std::optional<int> row = m_model.rowOf(id))
+        Q_EMIT sizeHintChanged(m_model.index(*row));
+}
+
+void ItemRowDelegate::paintImage(QPainter& painter, const QRectF& slot, const QImage& image) const
+{
+    const QSize pixels = (slot.size() * painter.device()->devicePixelRatioF()).toSize();
+    const QString key = QStringLiteral("itemrow:%1:%2x%3").arg(image.cacheKey()).arg(pixels.width()).arg(pixels.height());
+    QPixmap scaled;
+    if (!QPixmapCache::find(key, &scaled)) {
+        const QImage filled = image.scaled(pixels, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+        const QRect crop((filled.width() - pixels.width()) / 2, (filled.height() - pixels.height()) / 2,
+            pixels.width(), pixels.height());
+        scaled = QPixmap::fromImage(filled.copy(crop));
+        scaled.setDevicePixelRatio(painter.device()->devicePixelRatioF());
+        QPixmapCache::insert(key, scaled);
+    }
+    QPainterPath clip;
+    clip.addRoundedRect(slot, rowImageRadius, rowImageRadius);
+    painter.save();
+    painter.setClipPath(clip, Qt::IntersectClip);
+    painter.drawPixmap(slot.topLeft(), scaled);
+    painter.restore();
+}
+
+void ItemRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const FeedItem* item = m_model.item(index.row());
+    const std::shared_ptr<const ItemRowLayout> row = layout(index);
+    if (!item || !row)
+        return;
+    const QPalette& palette = option.palette;
+    const auto* table = qobject_cast<const ArticleTableView*>(option.widget);
+    const QRectF bounds = option.rect;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+
+    if (table && table->isPressingArticle() && option.state.testFlag(QStyle::State_Selected)) {
+        const double inset = ArticleTableView::pressedInset(bounds.width());
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(Theme::articleInteractionBackground().resolve(palette));
+        painter->drawRoundedRect(bounds.adjusted(inset, 0, -inset, 0), rowPressedRadius, rowPressedRadius);
+    }
+    const QRectF separator = row->separator.translated(bounds.topLeft());
+    painter->fillRect(separator,
+        (table && table->isSeparatorPressed(index.row()) ? Theme::articleInteractionBackground() : Theme::gray(4))
+            .resolve(palette));
+
+    painter->setOpacity(m_fades.opacity(item->id));
+    const QPointF origin = bounds.topLeft();
+    if (row->hasImage) {
+        const QUrl url = *imageURL(*item);
+        const QImage artwork = m_images.image(url);
+        if (!artwork.isNull())
+            paintImage(*painter, row->thumbnail.translated(origin), artwork);
+        else
+            m_images.request(url);
+    }
+
+    const QRectF icon = row->favicon.translated(origin);
+    const std::optional<QUrl> favicon = faviconURL(*item);
+    const QImage faviconImage = favicon ? m_images.image(*favicon) : QImage();
+    if (favicon && !m_images.hasFinished(*favicon))
+        m_images.request(*favicon);
+    if (!faviconImage.isNull()) {
+        FeedIconView::paint(*painter, icon, faviconImage.size(), true, true,
+            [&](const QRectF& target) { painter->drawImage(target, faviconImage); });
+    } else {
+        m_placeholder.paint(*painter, icon, Theme::gray(9).resolve(palette));
+    }
+
+    const bool read = m_isRead(item->id);
+    painter->setFont(m_metaFont);
+    painter->setPen(Theme::gray(10).resolve(palette));
+    painter->drawText(row->feedName.translated(origin), Qt::AlignLeft | Qt::AlignVCenter, row->feedText);
+    ItemRowLayout::draw(*painter, row->headline, origin, Theme::gray(read ? 10 : 12).resolve(palette), palette);
+    ItemRowLayout::draw(*painter, row->excerpt, origin, Theme::gray(read ? 10 : 11).resolve(palette), palette);
+    if (!row->dateText.isEmpty()) {
+        painter->setFont(m_metaFont);
+        painter->setPen(Theme::gray(10).resolve(palette));
+        painter->drawText(row->date.translated(origin), Qt::AlignLeft | Qt::AlignVCenter, row->dateText);
+    }
+    painter->restore();
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "UI/Articles/ArticleRefreshAnimation.h"
+#include "UI/Articles/ItemRowLayout.h"
+#include "UI/Articles/RowImageStore.h"
+#include "Support/TemplateImage.h"
+
+#include <QCache>
+#include <QHash>
+#include <QPointer>
+#include <QSet>
+#include <QStyledItemDelegate>
+#include <functional>
+#include <optional>
+
+class FeedItemListModel;
+class ImageLoader;
+class QListView;
+struct FeedItem;
+
+// Paints the article rows of a list straight onto it: favicon and feed, headline and excerpt
+// with their search matches on the highlight colour, date, the image beside or above the text,
+// and the separator. Keeps each row's height for the width it was measured at, and the full
+// layouts of the rows recently drawn. An article image keeps its slot from the moment the row
+// knows its address; a picture that fails, or is too small for the slot, gives the slot up and
+// the row is measured again.
+class ItemRowDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using ReadCheck = std::function<bool(qint64 id)>;
+    // Full layouts kept: a few screens of rows.
+    static constexpr int layoutCacheSize = 256;
+
+    // Installs itself on `view`, whose model is `model`. `images` absent: the shared loader.
+    ItemRowDelegate(QListView& view, FeedItemListModel& model, ReadCheck isRead, ImageLoader* images = nullptr);
+
+    // The article's image address, resolved against its page: absent without one.
+    static std::optional<QUrl> imageURL(const FeedItem& item);
+    static std::optional<QUrl> faviconURL(const FeedItem& item);
+
+    // The layout the row of `index` is drawn with at the view's width.
+    std::shared_ptr<const ItemRowLayout> layout(const QModelIndex& index) const;
+    // Forgets every measurement: the rows were replaced.
+    void forgetRows();
+
+    ArticleRefreshAnimation& fades() { return m_fades; }
+    RowImageStore& images() { return m_images; }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    struct Measure {
+        double width = 0;
+        bool hasImage = false;
+        int height = 0;
+    };
+    bool keepsImageSlot(const FeedItem& item, double width) const;
+    double rowWidth() const;
+    void imageArrived(const QUrl& url, const QImage& image);
+    void giveUpImage(qint64 id);
+    void paintImage(QPainter& painter, const QRectF& slot, const QImage& image) const;
+
+    QPointer<QListView> m_view;
+    FeedItemListModel& m_model;
+    ReadCheck m_isRead;
+    // Asked for pictures while painting.
+    mutable RowImageStore m_images;
+    TemplateImage m_placeholder;
+    QFont m_metaFont;
+    ArticleRefreshAnimation m_fades;
+    mutable QHash<qint64, Measure> m_heights;
+    mutable QCache<qint64, std::shared_ptr<const ItemRowLayout>> m_layouts { layoutCacheSize };
+    // Articles whose image slot was given up until the rows are replaced.
+    mutable QSet<qint64> m_droppedImages;
+};

@@ -1,0 +1,273 @@
+#include "State/AppStateFixture.h"
+#include "UI/Articles/ArticleTableView.h"
+#include "UI/Articles/FeedItemListModel.h"
+#include "UI/Articles/ItemListViewController.h"
+#include "UI/Articles/ItemRowDelegate.h"
+#include "UI/Foundation/LoadingSkeletonView.h"
+#include "UI/Foundation/ProgressSpinner.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QMenu>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+using namespace state_testing;
+
+FeedItemsPage pageOf(qint64 first, int count, std::optional<QString> cursor, bool hasMore)
+{
+    FeedItemsPage value;
+    for (int i = 0; i < count; ++i)
+        value.items.push_back(post(first - i));
+    value.nextCursor = std::move(cursor);
+    value.hasMore = hasMore;
+    return value;
+}
+
+// The list of a channel over the faked state, shown in a window of its own.
+class ItemListTest : public AppStateTest {
+protected:
+    ItemListTest()
+    {
+        list = std::make_unique<ItemListViewController>(state.get());
+        list->resize(700, 500);
+        list->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(list.get()));
+    }
+    ~ItemListTest() override { list.reset(); }
+
+    ArticleTableView& table() { return *list->tableView(); }
+    QPoint centreOf(int row) { return table().visualRect(table().model()->index(row, 0)).center(); }
+    std::vector<QString> impressions()
+    {
+        std::vector<QString> found;
+        for (const QString& event : eventsSent())
+            if (event.startsWith(u"impression"))
+                found.push_back(event);
+        return found;
+    }
+
+    std::unique_ptr<ItemListViewController> list;
+};
+
+TEST_F(ItemListTest, ShowsTheSkeletonWhileTheFirstPageOfAnEmptyListLoads)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> answer;
+        bool rows;
+        std::optional<QString> status;
+    };
+    const std::vector<Case> cases {
+        { "posts", [&] { answerPage(page({ 3, 2, 1 })); }, true, std::nullopt },
+        { "an empty page", [&] { answerPage(page({})); }, false, ItemListViewController::emptyText() },
+        { "a failure",
+            [&] {
+                pageAnswers.fail(pageAnswers.count() - 1, APIError::http(500, QStringLiteral("The service failed.")));
+                settle();
+            },
+            false, QStringLiteral("The service failed.") },
+    };
+    qint64 channelID = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        select(SidebarSelection::channel(++channelID));
+        settle();
+        EXPECT_TRUE(list->skeleton()->isVisible());
+        EXPECT_FALSE(list->spinner()->isAnimating());
+        EXPECT_FALSE(list->statusLabel()->isVisible());
+        c.answer();
+        EXPECT_FALSE(list->skeleton()->isVisible());
+        EXPECT_EQ(table().model()->rowCount() > 0, c.rows);
+        EXPECT_EQ(list->statusLabel()->isVisible(), c.status.has_value());
+        if (c.status) {
+            EXPECT_EQ(list->statusLabel()->text(), *c.status);
+        }
+    }
+
+    signedIn = false;
+    select(SidebarSelection::channel(++channelID));
+    answerPage(page({}));
+    EXPECT_EQ(list->statusLabel()->text(), ItemListViewController::signedOutText());
+}
+
+TEST_F(ItemListTest, TheFrontPageShowsNoRowsAndAsksForNothing)
+{
+    show(SidebarSelection::channel(5), pageOf(40, 5, QStringLiteral("c"), true));
+    ASSERT_EQ(table().model()->rowCount(), 5);
+    select(SidebarSelection::frontPage());
+    answerPage(pageOf(90, 3, QStringLiteral("f"), true));
+    EXPECT_EQ(table().model()->rowCount(), 0);
+    const size_t asked = postsAPI.postsCall.calls.size();
+    table().verticalScrollBar()->setValue(table().verticalScrollBar()->maximum());
+    settle();
+    EXPECT_EQ(postsAPI.postsCall.calls.size(), asked);
+}
+
+TEST_F(ItemListTest, AsksForTheNextPageWithinOneScreenOfTheEnd)
+{
+    show(SidebarSelection::channel(5), pageOf(100, 25, QStringLiteral("c1"), true));
+    settle();
+    // Not yet near the end.
+    EXPECT_EQ(postsAPI.postsCall.calls.size(), 1u);
+    QScrollBar* bar = table().verticalScrollBar();
+    bar->setValue(bar->maximum() - bar->pageStep() + 1);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return postsAPI.postsCall.calls.size() == 2u; }));
+    EXPECT_EQ(std::get<1>(postsAPI.postsCall.calls.back()), QStringLiteral("c1"));
+    // The scrolling that goes on while it loads asks for nothing more.
+    bar->setValue(bar->maximum());
+    settle();
+    EXPECT_EQ(postsAPI.postsCall.calls.size(), 2u);
+    answerPage(pageOf(75, 25, QStringLiteral("c2"), true));
+    EXPECT_EQ(table().model()->rowCount(), 50);
+}
+
+TEST_F(ItemListTest, AShortListAsksForMoreAtOnce)
+{
+    show(SidebarSelection::channel(5), pageOf(100, 1, QStringLiteral("c1"), true));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return postsAPI.postsCall.calls.size() == 2u; }));
+}
+
+TEST_F(ItemListTest, TracksEachVisibleArticleOnceWhileItStaysListed)
+{
+    show(SidebarSelection::channel(5), pageOf(100, 20, std::nullopt, false));
+    settle();
+    const std::vector<QString> first = impressions();
+    ASSERT_FALSE(first.empty());
+    EXPECT_LT(first.size(), 20u);
+    EXPECT_EQ(first.front(), QStringLiteral("impression 100 channel 5"));
+
+    QScrollBar* bar = table().verticalScrollBar();
+    bar->setValue(bar->maximum());
+    settle();
+    bar->setValue(0);
+    settle();
+    std::vector<QString> all = impressions();
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(std::unique(all.begin(), all.end()), all.end());
+    EXPECT_GT(all.size(), first.size());
+
+    // The first article leaves the list and comes back: it counts again.
+    select(SidebarSelection::channel(5));
+    answerPage(pageOf(99, 19, std::nullopt, false));
+    select(SidebarSelection::channel(5));
+    const size_t before = impressions().size();
+    answerPage(pageOf(100, 20, std::nullopt, false));
+    const std::vector<QString> after = impressions();
+    ASSERT_GT(after.size(), before);
+    EXPECT_NE(std::find(after.begin() + qsizetype(before), after.end(), QStringLiteral("impression 100 channel 5")),
+        after.end());
+}
+
+TEST_F(ItemListTest, AClickOpensTheArticleWhenTheButtonIsReleased)
+{
+    show(SidebarSelection::channel(5), pageOf(100, 5, std::nullopt, false));
+    QTest::mousePress(table().viewport(), Qt::LeftButton, {}, centreOf(1));
+    EXPECT_TRUE(table().isPressingArticle());
+    EXPECT_EQ(table().selectedRow(), 1);
+    EXPECT_EQ(state->selectedItemID(), std::nullopt);
+    EXPECT_TRUE(table().isSeparatorPressed(0));
+    EXPECT_TRUE(table().isSeparatorPressed(1));
+    EXPECT_FALSE(table().isSeparatorPressed(2));
+    QTest::mouseRelease(table().viewport(), Qt::LeftButton, {}, centreOf(1));
+    EXPECT_EQ(state->selectedItemID(), 99);
+    EXPECT_FALSE(table().isPressingArticle());
+    EXPECT_FALSE(table().isSeparatorPressed(0));
+}
+
+TEST_F(ItemListTest, KeysMoveAndOpenAtOnce)
+{
+    show(SidebarSelection::channel(5), pageOf(100, 5, std::nullopt, false));
+    table().setFocus();
+    struct Step {
+        int key;
+        std::optional<qint64> opened;
+    };
+    // "j" and "k" step through the state, also with nothing open; the arrows move the
+    // selection, which opens its article at once.
+    for (const Step& step : { Step { Qt::Key_J, 100 }, Step { Qt::Key_J, 99 }, Step { Qt::Key_Down, 98 },
+             Step { Qt::Key_K, 99 }, Step { Qt::Key_Up, 100 } }) {
+        QTest::keyClick(&table(), Qt::Key(step.key));
+        EXPECT_EQ(state->selectedItemID(), step.opened);
+    }
+}
+
+TEST_F(ItemListTest, ClosingTheArticleDeselectsWithoutOpeningAnything)
+{
+    show(SidebarSelection::channel(5), pageOf(100, 5, std::nullopt, false));
+    state->setSelectedItemID(98);
+    settle();
+    EXPECT_EQ(table().selectedRow(), 2);
+    state->closeArticle();
+    settle();
+    EXPECT_EQ(table().selectedRow(), -1);
+    EXPECT_EQ(state->selectedItemID(), std::nullopt);
+    // An article that is not listed leaves the selection alone.
+    state->setSelectedItemID(98);
+    state->openArticle(post(7));
+    settle();
+    EXPECT_EQ(table().selectedRow(), 2);
+}
+
+TEST_F(ItemListTest, TheContextMenuCopiesTheLinkOfTheRowItWasOpenedOn)
+{
+    FeedItemsPage first = pageOf(100, 3, std::nullopt, false);
+    first.items[0].url = QStringLiteral("https://example.test/a");
+    first.items[1].url = QStringLiteral("https://example.test/b?x=1 2");
+    first.items[2].url = QStringLiteral("javascript:alert(1)");
+    show(SidebarSelection::channel(5), first);
+    state->setSelectedItemID(100);
+    settle();
+    struct Case {
+        int row;
+        QString copied;
+    };
+    for (const Case& c : { Case { 1, QStringLiteral("https://example.test/b?x=1%202") }, Case { 2, QString() } }) {
+        QApplication::clipboard()->setText(QStringLiteral("before"));
+        std::unique_ptr<QMenu> menu(list->itemContextMenu(centreOf(c.row)));
+        const QList<QAction*> actions = menu->actions();
+        ASSERT_EQ(actions.size(), 2);
+        EXPECT_EQ(actions[0]->text(), QStringLiteral("Open in Browser"));
+        EXPECT_EQ(actions[1]->text(), QStringLiteral("Copy Link"));
+        actions[1]->trigger();
+        EXPECT_EQ(QApplication::clipboard()->text(), c.copied.isEmpty() ? QStringLiteral("before") : c.copied);
+    }
+}
+
+TEST_F(ItemListTest, RowsAreMeasuredAgainWhenTheWidthChanges)
+{
+    FeedItemsPage first = pageOf(100, 4, std::nullopt, false);
+    for (FeedItem& item : first.items)
+        item.content = QStringLiteral("A sentence long enough to wrap onto more lines when the list narrows. And another.");
+    show(SidebarSelection::channel(5), first);
+    for (const int width : { 420, 1000, 700 }) {
+        SCOPED_TRACE(width);
+        list->resize(width, 500);
+        settle();
+        for (int row = 0; row < 4; ++row) {
+            const QModelIndex index = table().model()->index(row, 0);
+            EXPECT_EQ(table().visualRect(index).height(), int(list->rows().layout(index)->height));
+        }
+    }
+}
+
+TEST_F(ItemListTest, ReadArticlesRedrawOnlyTheirRow)
+{
+    show(SidebarSelection::channel(5), pageOf(100, 5, std::nullopt, false));
+    QSignalSpy changed(&list->model(), &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(&list->model(), &QAbstractItemModel::modelReset);
+    state->setSelectedItemID(99);
+    settle();
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed[0][0].toModelIndex().row(), 1);
+    state->markAllRead();
+    settle();
+    EXPECT_EQ(reset.count(), 0);
+}
+
+} // namespace
