@@ -7,6 +7,7 @@
 #include "Reader/ReaderTableGrid.h"
 #include "Support/Theme.h"
 
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QTextDocument>
