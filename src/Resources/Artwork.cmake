@@ -1,5 +1,5 @@
 # Icons and fonts of the application, packed into quenlark_core's resources:
-#   :/Icons/<name>.svg        the 39 monochrome icons (tinted when drawn)
+#   :/Icons/<name>.svg        the 40 monochrome icons (tinted when drawn)
 #   :/Fonts/<resource>.<ext>  the ten faces that Theme asks for by PostScript name
 #   :/Licenses/<set>          the licence of every set taken from outside
 # The icon sets and the monospaced face come from npm (tools/setup.sh unpacks them into
@@ -19,7 +19,8 @@ set(boxicon_names
   BiUpArrowAlt BiSearch BiSearchAlt BiNews BiMenu BiHash BiGroup BiListUl BiTrash BiBookmark
   BiBadgeCheck BiHighlight BiRss BiPlus BiRefresh BiDockRight BiGlobe BiChevronUp BiChevronDown
   BiShareAlt BiDotsHorizontalRounded BiChat BiPencil BiLockAlt BiEnvelope BiCog BiSliderAlt
-  BiPin BiX BiWindows BiCheck BiCheckCircle BiStar BiExtension BiSun BiEqualizer BiWrench)
+  BiPin BiX BiWindows BiCheck BiCheckCircle BiStar BiExtension BiSun BiEqualizer BiWrench
+  BiTransfer)
 
 # Every file is copied under its resource name into one folder of the build, which becomes
 # the resource root, and noted in the list named `list`.

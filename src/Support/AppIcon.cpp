@@ -5,18 +5,18 @@
 #include <mutex>
 
 namespace {
-constexpr std::array<const char*, 39> rawValues = { "Quenlark", "BiUpArrowAlt", "BiSearch", "BiSearchAlt", "BiNews",
+constexpr std::array<const char*, 40> rawValues = { "Quenlark", "BiUpArrowAlt", "BiSearch", "BiSearchAlt", "BiNews",
     "BiMenu", "BiHash", "BiGroup", "BiListUl", "BiTrash", "BiBookmark", "BiBadgeCheck", "BiHighlight", "BiRss", "BiPlus",
     "BiRefresh", "BiDockRight", "BiGlobe", "BiChevronUp", "BiChevronDown", "BiShareAlt", "FaChevronLeft",
     "BiDotsHorizontalRounded", "BiChat", "BiPencil", "BiLockAlt", "BiEnvelope", "BiCog", "BiSliderAlt", "BiPin", "BiX",
     "BiWindows", "BiCheck", "BiCheckCircle", "BiStar", "BiExtension", "BiSun",
-    "BiEqualizer", "BiWrench" };
+    "BiEqualizer", "BiWrench", "BiTransfer" };
 }
 
-const std::array<AppIcon, 39>& AppIcons::all()
+const std::array<AppIcon, 40>& AppIcons::all()
 {
-    static const std::array<AppIcon, 39> icons = [] {
-        std::array<AppIcon, 39> result {};
+    static const std::array<AppIcon, 40> icons = [] {
+        std::array<AppIcon, 40> result {};
         for (size_t index = 0; index < result.size(); ++index)
             result[index] = AppIcon(index);
         return result;

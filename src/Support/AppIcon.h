@@ -6,7 +6,7 @@
 #include <array>
 #include <optional>
 
-// The 39 monochrome icons of the interface. The raw value of an icon is the name of its
+// The 40 monochrome icons of the interface. The raw value of an icon is the name of its
 // drawing in the ":/Icons" resources.
 enum class AppIcon {
     quenlark,
@@ -48,11 +48,12 @@ enum class AppIcon {
     sun,
     equalizer,
     wrench,
+    transfer,
 };
 
 namespace AppIcons {
 // Every icon in declaration order.
-const std::array<AppIcon, 39>& all();
+const std::array<AppIcon, 40>& all();
 QString rawValue(AppIcon icon);
 // The icon whose raw value is exactly `rawValue` (letter case counts).
 std::optional<AppIcon> fromRawValue(const QString& rawValue);

@@ -20,7 +20,7 @@ TEST(AppIcon, EveryIconLoadsAndDrawsSomething)
         EXPECT_GT(covered, 10) << name.toStdString();
         EXPECT_LT(covered, 24 * 24) << name.toStdString();
     }
-    EXPECT_EQ(names.size(), 39);
+    EXPECT_EQ(names.size(), 40);
 }
 
 TEST(AppIcon, RawValuesAreExact)

@@ -10,6 +10,7 @@
 #include "UI/Settings/AppearanceSettingsController.h"
 #include "UI/Settings/DeveloperSettingsController.h"
 #include "UI/Settings/GeneralSettingsController.h"
+#include "UI/Settings/ImportExportSettingsController.h"
 #include "UI/Settings/ListeningSettingsController.h"
 
 #include <QAction>
@@ -52,6 +53,7 @@ SettingsWindowController::SettingsWindowController(Updater* updater, SettingsAcc
         new GeneralSettingsController(updater, std::move(account)));
     addPane(QStringLiteral("appearance"), tr("Appearance"), AppIcon::sun, new AppearanceSettingsController);
     addPane(QStringLiteral("listening"), tr("Listening"), AppIcon::equalizer, new ListeningSettingsController);
+    addPane(QStringLiteral("import-export"), tr("Import & Export"), AppIcon::transfer, new ImportExportSettingsController);
     if (AppConfig::buildChannel() != AppConfig::BuildChannel::production)
         addPane(QStringLiteral("developer"), tr("Developer"), AppIcon::wrench, new DeveloperSettingsController);
 

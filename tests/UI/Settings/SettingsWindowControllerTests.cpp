@@ -73,9 +73,9 @@ TEST(SettingsWindowController, ListsItsPanesInToolbarOrderWithTheDeveloperPaneOu
         const char* channel;
         QStringList panes;
     } cases[] = {
-        {"local", {"general", "appearance", "listening", "developer"}},
-        {"preview", {"general", "appearance", "listening", "developer"}},
-        {"production", {"general", "appearance", "listening"}},
+        {"local", {"general", "appearance", "listening", "import-export", "developer"}},
+        {"preview", {"general", "appearance", "listening", "import-export", "developer"}},
+        {"production", {"general", "appearance", "listening", "import-export"}},
     };
     for (const auto& c : cases) {
         ScopedDefaults scope(bundleOf(QString::fromLatin1(c.channel)));

@@ -1,0 +1,23 @@
+#include "UI/Settings/ImportExportSettingsController.h"
+
+#include "UI/Subscriptions/ImportExportPane.h"
+
+ImportExportSettingsController::ImportExportSettingsController(QWidget* parent)
+    : SettingsPaneController(parent)
+{
+}
+
+void ImportExportSettingsController::resetSession()
+{
+    if (m_content)
+        m_content->resetSession();
+}
+
+void ImportExportSettingsController::loadView()
+{
+    SettingsPaneController::loadView();
+    // Made with the view: the pane talks to the shared client, which a window that never
+    // shows this pane has no need of.
+    m_content = new ImportExportPane;
+    addSections({ m_content });
+}
