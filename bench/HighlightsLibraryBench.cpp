@@ -13,13 +13,14 @@
 #include "UI/Collections/HighlightCollectionCard.h"
 #include "UI/Collections/HighlightsViewController.h"
 #include "support/FakeAPICredentials.h"
-#include "support/FakeAPITransport.h"
+#include "Networking/APITransport.h"
 #include "support/FakeNavigationAPI.h"
 #include "support/FakePostsAPI.h"
 #include "support/FakeSavedSearchAPI.h"
 #include "support/RecordJSON.h"
 
 #include <QApplication>
+#include <QUrlQuery>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QScrollArea>
@@ -65,7 +66,6 @@ Highlight benchHighlight(int card, int index)
     value.feedFaviconURL = picture("favicons", card % 20);
     value.imageURL = picture("images", card);
     value.itemURL = QStringLiteral("https://example.test/articles/%1").arg(card);
-    value.createdAt = QDateTime(QDate(2026, 3, 5), QTime(15, 7), Qt::UTC);
     value.quote = QStringLiteral("The passage that mattered enough to keep, long enough to wrap over a few lines of "
                                  "the card's column, as saved passages usually are (%1).")
                       .arg(index);
@@ -89,6 +89,25 @@ QByteArray pageData(int page)
     return R"({"items":)" + items + R"(],"next_cursor":)" + QByteArray::number(next) + "}";
 }
 
+// The service as the library sees it: each page of highlights by its cursor at once, and an
+// empty answer to anything else the state sends.
+class LibraryTransport final : public APITransport {
+public:
+    QCoro::Task<HTTPTransfer> send(QNetworkRequest request, QByteArray, QByteArray, CancellationToken) override
+    {
+        HTTPTransfer transfer;
+        transfer.status = 200;
+        transfer.url = request.url();
+        QByteArray data = "null";
+        if (transfer.url.path().endsWith(QLatin1String("/highlights"))) {
+            const qint64 before = QUrlQuery(transfer.url).queryItemValue(QStringLiteral("before")).toLongLong();
+            data = pageData(before > 0 ? int(pageCount - before / 1000) + 1 : 0);
+        }
+        transfer.body = R"({"status":"ok","data":)" + data + "}";
+        co_return transfer;
+    }
+};
+
 struct Steps {
     double totalMs = 0;
     double longestMs = 0;
@@ -101,7 +120,7 @@ Steps turnsUntil(Done done, Steps steps = {})
 {
     QElapsedTimer clock;
     clock.start();
-    while (!done()) {
+    while (!done() && clock.elapsed() < 20000) {
         const qint64 startNs = clock.nsecsElapsed();
         const qint64 cpuNs = threadCpuNs();
         QApplication::processEvents(QEventLoop::AllEvents);
@@ -167,11 +186,7 @@ void HighlightsLibraryPagedAndScrolled(benchmark::State& run)
     int holding = 0;
     int onScreen = 0;
     for (auto _ : run) {
-        auto transport = std::make_unique<FakeAPITransport>();
-        FakeAPITransport* answers = transport.get();
-        for (int page = 0; page < pageCount; ++page)
-            answers->answerData(pageData(page));
-        APIClient client(std::move(transport), std::make_unique<FakeAPICredentials>(),
+        APIClient client(std::make_unique<LibraryTransport>(), std::make_unique<FakeAPICredentials>(),
             [] { return QUrl(QStringLiteral("https://api.quenlark.test/")); });
         testing_support::FakeNavigationAPI navigation;
         testing_support::FakePostsAPI posts;
@@ -197,6 +212,10 @@ void HighlightsLibraryPagedAndScrolled(benchmark::State& run)
             if (page > 0)
                 library.loadMore();
             paging = turnsUntil([&] { return library.highlights().size() > before && !library.isLoading(); }, paging);
+            if (library.highlights().size() <= before) {
+                run.SkipWithError(("a page did not arrive: " + library.statusLabel()->text() + " " + QString::number(page) + " scope " + library.scope().value_or(QStringLiteral("none")) + (library.isLoading() ? " loading" : " idle")).toStdString().c_str());
+                return;
+            }
         }
         pageLongestMs = std::max(pageLongestMs, paging.longestMs);
         if (library.cards().size() != size_t(cardCount))
