@@ -19,6 +19,10 @@ ArticleTableView::ArticleTableView(QWidget* parent)
     setFrameShape(QFrame::NoFrame);
     setSpacing(0);
     setUniformItemSizes(false);
+    // Rows are measured a batch at a time between events, so that a long list never holds
+    // the window up while it is laid out again.
+    setLayoutMode(QListView::Batched);
+    setBatchSize(layoutBatchSize);
     applyAppBackground(*this);
 }
 

@@ -9,6 +9,8 @@
 class ArticleTableView : public QListView {
     Q_OBJECT
 public:
+    static constexpr int layoutBatchSize = 100;
+
     explicit ArticleTableView(QWidget* parent = nullptr);
 
     bool isPressingArticle() const { return m_pressing; }

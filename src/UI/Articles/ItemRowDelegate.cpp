@@ -62,7 +62,11 @@ bool ItemRowDelegate::keepsImageSlot(const FeedItem& item, double width) const
     const QImage image = m_images.image(*url);
     if (!image.isNull() && ItemRowLayout::acceptsArtwork(image.size(), width))
         return true;
+    // Too small for the slot at this width: the row is measured again on the next turn, not
+    // from inside the layout or paint that found it.
     m_droppedImages.insert(item.id);
+    auto* self = const_cast<ItemRowDelegate*>(this);
+    QMetaObject::invokeMethod(self, [self, id = item.id] { self->giveUpImage(id); }, Qt::QueuedConnection);
     return false;
 }
 
@@ -88,10 +92,11 @@ QSize ItemRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& 
     const FeedItem* item = m_model.item(index.row());
     if (!item)
         return {};
+    // A kept height stands until the width changes or the row gives up its image: measuring
+    // means laying out text, and the list asks for every row on each layout.
     const double width = rowWidth();
     const auto kept = m_heights.constFind(item->id);
-    if (kept != m_heights.constEnd() && std::abs(kept->width - width) <= 0.5
-        && kept->hasImage == keepsImageSlot(*item, width))
+    if (kept != m_heights.constEnd() && std::abs(kept->width - width) <= 0.5)
         return QSize(int(width), kept->height);
     return QSize(int(width), int(layout(index)->height));
 }
@@ -186,7 +191,7 @@ void ItemRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         FeedIconView::paint(*painter, icon, faviconImage.size(), true, true,
             [&](const QRectF& target) { painter->drawImage(target, faviconImage); });
     } else {
-        m_placeholder.paint(*painter, icon, Theme::gray(9).resolve(palette));
+        painter->drawImage(icon, placeholder(Theme::gray(9).resolve(palette), painter->device()->devicePixelRatioF()));
     }
 
     const bool read = m_isRead(item->id);
@@ -201,4 +206,14 @@ void ItemRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         painter->drawText(row->date.translated(origin), Qt::AlignLeft | Qt::AlignVCenter, row->dateText);
     }
     painter->restore();
+}
+
+const QImage& ItemRowDelegate::placeholder(const QColor& tint, qreal devicePixelRatio) const
+{
+    // Drawing the symbol renders its vector drawing: it is done once per colour and screen.
+    if (m_placeholderImage.isNull() || m_placeholderTint != tint || m_placeholderImage.devicePixelRatio() != devicePixelRatio) {
+        m_placeholderImage = m_placeholder.render(tint, devicePixelRatio);
+        m_placeholderTint = tint;
+    }
+    return m_placeholderImage;
 }

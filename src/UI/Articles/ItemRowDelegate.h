@@ -60,6 +60,7 @@ private:
     void imageArrived(const QUrl& url, const QImage& image);
     void giveUpImage(qint64 id);
     void paintImage(QPainter& painter, const QRectF& slot, const QImage& image) const;
+    const QImage& placeholder(const QColor& tint, qreal devicePixelRatio) const;
 
     QPointer<QListView> m_view;
     FeedItemListModel& m_model;
@@ -67,6 +68,8 @@ private:
     // Asked for pictures while painting.
     mutable RowImageStore m_images;
     TemplateImage m_placeholder;
+    mutable QImage m_placeholderImage;
+    mutable QColor m_placeholderTint;
     QFont m_metaFont;
     ArticleRefreshAnimation m_fades;
     mutable QHash<qint64, Measure> m_heights;
