@@ -31,9 +31,6 @@ QCoro::Task<void> AppState::loadMoreItems()
     // A reset or replaced list has cleared the flag already; its pages must not land here.
     if (!self || m_loadGeneration != generation)
         co_return;
-    // A front page that answers with the cursor it was given would repeat itself forever.
-    if (page && frontPage && page->hasMore && page->nextCursor == cursor)
-        page.reset();
     if (page) {
         QSet<qint64> listed = recordIDSet(m_items);
         std::vector<FeedItem> added;
@@ -43,11 +40,16 @@ QCoro::Task<void> AppState::loadMoreItems()
             listed.insert(item.id);
             added.push_back(item);
         }
+        const bool addedNothing = added.empty();
         m_items.insert(m_items.end(), added.begin(), added.end());
-        if (frontPage && !added.empty())
+        if (frontPage && !addedNothing)
             m_frontPageContinuations.push_back(std::move(added));
         addReadIDs(page->readItemIDs);
         takeCursor(*page);
+        // A page that brings nothing new, or hands back the cursor it was asked with, would be
+        // asked for again and again: the list ends there.
+        if (addedNothing || m_nextCursor == cursor)
+            m_hasMore = false;
         post(NotificationName::itemsChanged);
     } else if (frontPage) {
         // "Try again" sends the same cursor.

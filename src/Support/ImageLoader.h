@@ -66,6 +66,8 @@ public:
     QCoro::Task<QImage> image(QUrl url, bool cacheArticle = false);
     // Like image(), but first from and afterwards into the favicon disk cache.
     QCoro::Task<QImage> favicon(QUrl url);
+    // What memory holds at once; never reads a disk cache or downloads.
+    QImage cachedImage(const QUrl& url);
     // What memory or the favicon disk cache holds at once; never downloads.
     QImage cachedFavicon(const QUrl& url);
     // What memory or the article image disk cache holds at once; never downloads.
