@@ -2,12 +2,15 @@
 // channels), built, laid out and painted for the first time, beside a bare page that lays out
 // and paints the same pictures, titles and excerpts with plain QPainter calls in the same run.
 // A step is the building itself or one of the event-loop turns after it, in which the page
-// lays out and paints; the longest step of the front page is reported as the stall.
+// lays out and paints; the longest step of the front page is reported as the stall (on a busy
+// machine other processes add to it) and the most CPU time the GUI thread used in one step as
+// its work.
 // Goals: no step above 16 ms; `over_bare` is the front page's time over the bare page's.
 
 #include "LocalService.h"
 #include "Networking/APIClient.h"
 #include "State/AppState.h"
+#include "StepTiming.h"
 #include "Support/ImageLoader.h"
 #include "UI/FrontPage/FrontPageViewController.h"
 #include "support/FakeAPICredentials.h"
@@ -15,7 +18,6 @@
 #include "support/FakePostsAPI.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -151,34 +153,11 @@ private:
     std::vector<Block> m_blocks;
 };
 
-struct Timing {
-    double totalMs = 0;
-    double longestStepMs = 0;
-};
-
-// `step`, then the turns of the event loop in which the page lays out and paints.
-template <class Step>
-Timing timed(Step step)
-{
-    Timing timing;
-    QElapsedTimer clock;
-    clock.start();
-    const auto measured = [&](auto work) {
-        const qint64 startNs = clock.nsecsElapsed();
-        work();
-        timing.longestStepMs = std::max(timing.longestStepMs, double(clock.nsecsElapsed() - startNs) / 1e6);
-    };
-    measured(step);
-    for (int turn = 0; turn < 4; ++turn)
-        measured([] { QApplication::processEvents(); });
-    timing.totalMs = double(clock.nsecsElapsed()) / 1e6;
-    return timing;
-}
-
 void FirstLayoutAndPaint(benchmark::State& run)
 {
     BenchFrontPage data;
     double longest = 0;
+    double longestWork = 0;
     double bareTotal = 0;
     double oursTotal = 0;
     for (auto _ : run) {
@@ -202,8 +181,10 @@ void FirstLayoutAndPaint(benchmark::State& run)
         bareTotal += bareTiming.totalMs;
         oursTotal += ours.totalMs;
         longest = std::max(longest, ours.longestStepMs);
+        longestWork = std::max(longestWork, ours.longestWorkMs);
     }
     run.counters["longest_stall_ms"] = longest;
+    run.counters["longest_gui_work_ms"] = longestWork;
     run.counters["over_bare"] = oursTotal / bareTotal;
     run.counters["bare_ms"] = bareTotal / double(run.iterations());
 }

@@ -11,7 +11,7 @@
 #include "Platform/NotificationCenter.h"
 #include "State/AppState.h"
 #include "Support/NotificationNames.h"
-#include "ThreadCpuTime.h"
+#include "StepTiming.h"
 #include "UI/MainWindow/FeedFilterViewController.h"
 #include "UI/Sidebar/SidebarViewController.h"
 #include "support/FakeAPICredentials.h"
@@ -149,35 +149,6 @@ std::vector<QString> paneTitles(const AppState& state)
     for (const Feed& feed : state.allFeeds())
         titles.push_back(feed.title);
     return titles;
-}
-
-// The milliseconds of `step` and of the event-loop turns that follow it (a view lays out its
-// rows on one turn and repaints on the next): all of them, and of the longest single one its
-// time and, of any, the most CPU time the GUI thread used.
-struct Timing {
-    double totalMs = 0;
-    double longestStepMs = 0;
-    double longestWorkMs = 0;
-};
-
-template <class Step>
-Timing timed(Step step)
-{
-    Timing timing;
-    QElapsedTimer clock;
-    clock.start();
-    const auto measured = [&](auto work) {
-        const qint64 startNs = clock.nsecsElapsed();
-        const qint64 cpuNs = threadCpuNs();
-        work();
-        timing.longestStepMs = std::max(timing.longestStepMs, double(clock.nsecsElapsed() - startNs) / 1e6);
-        timing.longestWorkMs = std::max(timing.longestWorkMs, double(threadCpuNs() - cpuNs) / 1e6);
-    };
-    measured(step);
-    for (int turn = 0; turn < 4; ++turn)
-        measured([] { QApplication::processEvents(); });
-    timing.totalMs = double(clock.nsecsElapsed()) / 1e6;
-    return timing;
 }
 
 // The sidebar and the filter pane and, beside them in the same window, plain views of the
