@@ -6,6 +6,6 @@ struct Fault {
     int delayMs = 0;            // wait this long before answering
     bool malformedBody = false; // replace the body by text that is not valid JSON
     bool cutConnection = false; // close the connection without answering
-    bool standingCursor = false; // a page says there is more, behind the cursor it was asked with
     int count = 0;              // play it on this many requests, then drop it; 0 plays it until cleared
+    bool standingCursor = false; // a page says there is more, behind the cursor it was asked with
 };

@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -80,6 +81,17 @@ double headlineSize(Style style)
 double headlineLineHeight(Style style)
 {
     return headlineSize(style) * (style == Style::hero ? 1.1 : 1.25);
+}
+
+const QFont& headlineFontOf(Style style)
+{
+    static const std::array<QFont, 4> fonts = [] {
+        std::array<QFont, 4> made;
+        for (const Style each : { Style::hero, Style::topStory, Style::imageRow, Style::trending })
+            made[size_t(each)] = AntialiasedLabel::smoothed(Theme::font(QStringLiteral("DieGrotesk-B-Bold"), headlineSize(each)));
+        return made;
+    }();
+    return fonts[size_t(style)];
 }
 
 const TemplateImage& rssPlaceholder()
@@ -195,6 +207,11 @@ double FrontPageCard::arrange(double width, Style style, bool horizontalImage)
 {
     const double W = width;
     m_style = style;
+    if (m_layout.width == width && m_layout.style == style && m_layout.horizontalImage == horizontalImage
+        && m_layout.hasImage == m_hasImage) {
+        restore(m_layout);
+        return m_layout.contentHeight;
+    }
     const bool sideBox = style == Style::trending && horizontalImage && m_hasImage;
     const QSizeF box = sideBox ? QSizeF(std::min(0.36 * W, 208.0), 176) : QSizeF(W, coverHeight(style, W));
 
@@ -211,7 +228,7 @@ double FrontPageCard::arrange(double width, Style style, bool horizontalImage)
     const double T = std::max(W - L, 1.0);
     const double Y0 = (!coverShown || side) ? 0 : box.height() + (style == Style::hero ? 24 : 16);
 
-    const QFont metaFont = AntialiasedLabel::smoothed(Theme::ui(12.25));
+    static const QFont metaFont = AntialiasedLabel::smoothed(Theme::ui(12.25));
     m_date.setText(m_dateText, metaFont, 100000);
     const double D = std::min(0.48 * T, m_date.naturalWidth() + 2);
     const double publisherWidth = std::max(style == Style::trending ? T - 22 : T - 22 - (D + 12), 1.0);
@@ -225,7 +242,7 @@ double FrontPageCard::arrange(double width, Style style, bool horizontalImage)
 
     const double Y1 = Y0 + (style == Style::hero ? 36 : 28);
     double y = Y1;
-    const QFont headlineFont = AntialiasedLabel::smoothed(Theme::font(QStringLiteral("DieGrotesk-B-Bold"), headlineSize(style)));
+    const QFont& headlineFont = headlineFontOf(style);
     const QString title = m_item.title.trimmed();
     if (title.isEmpty()) {
         m_headline.setText(QString(), headlineFont, T);
@@ -242,7 +259,8 @@ double FrontPageCard::arrange(double width, Style style, bool horizontalImage)
         m_excerpt.setText(QString(), QFont(), T);
         m_excerptFrame = QRectF();
     } else {
-        m_excerpt.setText(m_excerptText, AntialiasedLabel::smoothed(Theme::serif(14)), T, { .lineHeight = 21 });
+        static const QFont excerptFont = AntialiasedLabel::smoothed(Theme::serif(14));
+        m_excerpt.setText(m_excerptText, excerptFont, T, { .lineHeight = 21 });
         const double height = std::ceil(m_excerpt.height());
         m_excerptFrame = QRectF(L, y, T, height);
         y += height;
@@ -263,8 +281,22 @@ double FrontPageCard::arrange(double width, Style style, bool horizontalImage)
     }
     if (m_dateFrame)
         m_dateFrame->translate(inset);
+    m_layout = { width, style, horizontalImage, m_hasImage, content, m_coverFrame, m_faviconFrame, m_publisherFrame,
+        m_dateFrame, m_headlineFrame, m_excerptFrame };
     applyFrame();
     return content;
+}
+
+void FrontPageCard::restore(const Layout& layout)
+{
+    m_coverFrame = layout.cover;
+    m_faviconFrame = layout.favicon;
+    m_publisherFrame = layout.publisher;
+    m_dateFrame = layout.date;
+    m_headlineFrame = layout.headline;
+    m_excerptFrame = layout.excerpt;
+    m_frame.setSize(QSizeF(layout.width + 2 * inset.x(), layout.contentHeight + 2 * inset.y()));
+    applyFrame();
 }
 
 void FrontPageCard::moveContent(double dy)

@@ -81,7 +81,25 @@ private:
     void applyFrame();
     void moveContent(double dy);
 
+    // What the last full layout was made for, and its result before any press surface grew:
+    // the same arguments again only restore it.
+    struct Layout {
+        double width = -1;
+        Style style = Style::trending;
+        bool horizontalImage = false;
+        bool hasImage = false;
+        double contentHeight = 0;
+        QRectF cover;
+        QRectF favicon;
+        QRectF publisher;
+        std::optional<QRectF> date;
+        QRectF headline;
+        QRectF excerpt;
+    };
+    void restore(const Layout& layout);
+
     FeedItem m_item;
+    Layout m_layout;
     ImageLoader& m_imageLoader;
     ArticleImageView* m_cover;
     QImage m_favicon;

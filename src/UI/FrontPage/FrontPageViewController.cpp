@@ -320,7 +320,7 @@ void FrontPageViewController::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     m_skeleton->raise();
-    trackImpressions();
+    arrange();
 }
 
 void FrontPageViewController::changeEvent(QEvent* event)

@@ -74,7 +74,8 @@ double FrontPageViewController::placeTrending(const std::vector<FeedItem>& posts
 void FrontPageViewController::arrange()
 {
     const double W = m_scrollArea->viewport()->width();
-    if (W <= 0)
+    // A hidden page is laid out when it is shown, at the width it then has.
+    if (W <= 0 || !isVisible())
         return;
     m_lastWidth = W;
     const FrontPageGeometry geometry(W);
