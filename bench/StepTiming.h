@@ -16,7 +16,7 @@ struct Timing {
 };
 
 template <class Step>
-Timing timed(Step step)
+inline Timing timed(Step step)
 {
     Timing timing;
     QElapsedTimer clock;
@@ -34,4 +34,3 @@ Timing timed(Step step)
     timing.totalMs = double(clock.nsecsElapsed()) / 1e6;
     return timing;
 }
-

@@ -10,4 +10,5 @@ struct Fault {
     bool cutConnection = false; // close the connection without answering
     int count = 0;              // play it on this many requests, then drop it; 0 plays it until cleared
     QByteArray jsonBody {};     // answer 200 with this JSON instead of the real answer; empty keeps it
+    bool standingCursor = false; // a page says there is more, behind the cursor it was asked with
 };

@@ -6,6 +6,8 @@
 #include "Router.h"
 
 #include <QHttpServerResponder>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QHttpServerResponse>
 #include <QPointer>
 #include <QTcpSocket>
@@ -25,6 +27,21 @@ void write(const ServiceReply& reply, QHttpServerResponder&& responder)
     for (const auto& [name, value] : reply.headers)
         response.addHeader(name, value);
     response.write(std::move(responder));
+}
+
+// A page as a service that never moves on answers it: more to come, behind the cursor the
+// request named (the page's own for a first page).
+ServiceReply withStandingCursor(ServiceReply reply, const QString& requested)
+{
+    QJsonObject envelope = QJsonDocument::fromJson(reply.body).object();
+    QJsonObject data = envelope.value(QStringLiteral("data")).toObject();
+    if (!data.contains(QStringLiteral("items")))
+        return reply;
+    data.insert(QStringLiteral("has_more"), true);
+    if (!requested.isNull())
+        data.insert(QStringLiteral("next_cursor"), requested);
+    envelope.insert(QStringLiteral("data"), data);
+    return ServiceReply::json(reply.status, envelope);
 }
 } // namespace
 
@@ -60,6 +77,8 @@ bool ServiceServer::handleRequest(const QHttpServerRequest& httpRequest, QTcpSoc
                     : m_router.unmatched(request.path);
         if (!fault.jsonBody.isEmpty())
             reply = ServiceReply { 200, "application/json", {}, fault.jsonBody };
+        if (fault.standingCursor)
+            reply = withStandingCursor(std::move(reply), request.queryValue(QStringLiteral("cursor")));
         if (fault.malformedBody) {
             reply.contentType = "application/json";
             reply.body = malformedJson;

@@ -31,9 +31,6 @@ QCoro::Task<void> AppState::loadMoreItems()
     // A reset or replaced list has cleared the flag already; its pages must not land here.
     if (!self || m_loadGeneration != generation)
         co_return;
-    // A front page that answers with the cursor it was given would repeat itself forever.
-    if (page && frontPage && page->hasMore && page->nextCursor == cursor)
-        page.reset();
     if (page) {
         QSet<qint64> listed = recordIDSet(m_items);
         std::vector<FeedItem> added;
@@ -49,9 +46,9 @@ QCoro::Task<void> AppState::loadMoreItems()
             m_frontPageContinuations.push_back(std::move(added));
         addReadIDs(page->readItemIDs);
         takeCursor(*page);
-        // A list whose page adds nothing, or whose cursor stays where it was, would ask for
-        // the same page for ever: it ends here.
-        if (!frontPage && (addedNothing || m_nextCursor == cursor))
+        // A page that brings nothing new, or hands back the cursor it was asked with, would be
+        // asked for again and again: the list ends there.
+        if (addedNothing || m_nextCursor == cursor)
             m_hasMore = false;
         post(NotificationName::itemsChanged);
     } else if (frontPage) {

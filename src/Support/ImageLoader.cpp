@@ -234,10 +234,16 @@ QImage ImageLoader::cachedFavicon(const QUrl& url)
     return stored;
 }
 
+QImage ImageLoader::cachedImage(const QUrl& url)
+{
+    const auto hit = m_memory.object(url);
+    return hit ? *hit : QImage();
+}
+
 QImage ImageLoader::cachedArticleImage(const QUrl& url)
 {
-    if (auto hit = m_memory.object(url))
-        return *hit;
+    if (QImage hit = cachedImage(url); !hit.isNull())
+        return hit;
     if (!m_articleCache)
         return QImage();
     QImage stored = m_articleCache->image(cacheKey(url));

@@ -68,7 +68,7 @@ TEST_F(AppStateTest, AFailedNextPageStopsAListButOffersARetryOnTheFrontPage)
     };
     const std::vector<Case> cases {
         { "failure", [&] { pageAnswers.fail(pageAnswers.count() - 1, APIError::http(502, QStringLiteral("bad"))); } },
-        { "the same cursor again", [&] { pageAnswers.succeed(pageAnswers.count() - 1, page({ 7 }, QStringLiteral("f1"), true)); } },
+        { "a cut connection", [&] { pageAnswers.fail(pageAnswers.count() - 1, APIError::transport(QStringLiteral("cut"))); } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -87,15 +87,48 @@ TEST_F(AppStateTest, AFailedNextPageStopsAListButOffersARetryOnTheFrontPage)
     answerPage(page({ 7, 6 }, QStringLiteral("f2"), true));
     testing_support::await(std::move(retry));
     auto next = state->loadMoreItems();
-    answerPage(page({ 6 }, QStringLiteral("f3"), true));
+    // A page may repeat a post it has already sent.
+    answerPage(page({ 6, 5 }, QStringLiteral("f3"), true));
     testing_support::await(std::move(next));
     auto last = state->loadMoreItems();
-    answerPage(page({ 5 }, std::nullopt, false));
+    answerPage(page({ 4 }, std::nullopt, false));
     testing_support::await(std::move(last));
-    EXPECT_EQ(recordIDs(state->items()), (std::vector<qint64> { 9, 8, 7, 6, 5 }));
-    ASSERT_EQ(state->frontPageContinuations().size(), 2u);
+    EXPECT_EQ(recordIDs(state->items()), (std::vector<qint64> { 9, 8, 7, 6, 5, 4 }));
+    ASSERT_EQ(state->frontPageContinuations().size(), 3u);
     EXPECT_EQ(recordIDs(state->frontPageContinuations()[0]), (std::vector<qint64> { 7, 6 }));
     EXPECT_EQ(recordIDs(state->frontPageContinuations()[1]), std::vector<qint64> { 5 });
+    EXPECT_EQ(recordIDs(state->frontPageContinuations()[2]), std::vector<qint64> { 4 });
+}
+
+TEST_F(AppStateTest, PagingEndsWhenAPageAddsNothingOrHandsBackItsCursor)
+{
+    struct Case {
+        const char* name;
+        SidebarSelection selection;
+        FeedItemsPage answer;
+        std::vector<qint64> items;
+    };
+    const std::vector<Case> cases {
+        { "front page, the same cursor again", SidebarSelection::frontPage(), page({ 7 }, QStringLiteral("c1"), true), { 9, 8, 7 } },
+        { "front page, only posts it has", SidebarSelection::frontPage(), page({ 8, 9 }, QStringLiteral("c2"), true), { 9, 8 } },
+        { "front page, an empty page", SidebarSelection::frontPage(), page({}, QStringLiteral("c2"), true), { 9, 8 } },
+        { "channel, the same cursor again", SidebarSelection::channel(5), page({ 7 }, QStringLiteral("c1"), true), { 9, 8, 7 } },
+        { "channel, only posts it has", SidebarSelection::channel(5), page({ 9 }, QStringLiteral("c2"), true), { 9, 8 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeState();
+        show(c.selection, page({ 9, 8 }, QStringLiteral("c1"), true));
+        auto more = state->loadMoreItems();
+        answerPage(c.answer);
+        testing_support::await(std::move(more));
+        EXPECT_EQ(recordIDs(state->items()), c.items);
+        EXPECT_FALSE(state->hasMore());
+        EXPECT_FALSE(state->loadMoreError());
+        const size_t asked = postsAPI.postsCall.calls.size();
+        EXPECT_TRUE(state->loadMoreItems().isReady());
+        EXPECT_EQ(postsAPI.postsCall.calls.size(), asked) << "no further request";
+    }
 }
 
 TEST_F(AppStateTest, ANextPageOfAReplacedListIsDropped)

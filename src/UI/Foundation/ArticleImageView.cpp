@@ -5,6 +5,7 @@
 #include <QAbstractScrollArea>
 #include <QEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QScrollBar>
 #include <QVariantAnimation>
 
@@ -33,6 +34,12 @@ void ArticleImageView::setImage(const QImage& image)
     stopFade();
     update();
     revealIfReady();
+}
+
+void ArticleImageView::setCornerRadius(qreal radius)
+{
+    m_cornerRadius = radius;
+    update();
 }
 
 bool ArticleImageView::isFading() const
@@ -75,6 +82,12 @@ void ArticleImageView::paintEvent(QPaintEvent*)
     }
     QPainter painter(this);
     painter.setOpacity(m_opacity);
+    if (m_cornerRadius > 0) {
+        QPainterPath clip;
+        clip.addRoundedRect(QRectF(rect()), m_cornerRadius, m_cornerRadius);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setClipPath(clip);
+    }
     painter.drawPixmap(0, 0, m_scaled);
 }
 

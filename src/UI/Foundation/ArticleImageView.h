@@ -24,6 +24,9 @@ public:
     void setImage(const QImage& image);
     QImage image() const { return m_image; }
 
+    // Rounds the corners of the picture; 0 (the default) keeps them square.
+    void setCornerRadius(qreal radius);
+
     // An image was set and has not faded in yet.
     bool pendingReveal() const { return m_pendingReveal; }
     bool isFading() const;
@@ -43,6 +46,7 @@ private:
     QImage m_image;
     QPixmap m_scaled;  // m_image as drawn at the current size, made on first paint
     bool m_pendingReveal = false;
+    qreal m_cornerRadius = 0;
     qreal m_opacity = 1.0;
     QVariantAnimation* m_fade;
     QPointer<QAbstractScrollArea> m_scrollArea;

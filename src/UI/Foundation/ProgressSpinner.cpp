@@ -1,45 +1,54 @@
 #include "UI/Foundation/ProgressSpinner.h"
 
 #include <QPainter>
+#include <QVariantAnimation>
 
 namespace {
-constexpr int spinnerSpokes = 8;
-}
+constexpr int turnMs = 900;
+} // namespace
 
 ProgressSpinner::ProgressSpinner(QWidget* parent)
     : QWidget(parent)
+    , m_turn(new QVariantAnimation(this))
 {
-    setFixedSize(side, side);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_timer.setInterval(80);
-    connect(&m_timer, &QTimer::timeout, this, [this] {
-        m_step = (m_step + 1) % spinnerSpokes;
+    resize(side, side);
+    m_turn->setStartValue(0.0);
+    m_turn->setEndValue(360.0);
+    m_turn->setDuration(turnMs);
+    m_turn->setLoopCount(-1);
+    connect(m_turn, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        m_angle = value.toReal();
         update();
     });
     hide();
 }
 
-void ProgressSpinner::setAnimating(bool animating)
+void ProgressSpinner::start()
 {
-    if (animating == isAnimating())
-        return;
-    if (animating)
-        m_timer.start();
-    else
-        m_timer.stop();
-    setVisible(animating);
+    show();
+    if (!isAnimating())
+        m_turn->start();
+}
+
+void ProgressSpinner::stop()
+{
+    m_turn->stop();
+    hide();
+}
+
+bool ProgressSpinner::isAnimating() const
+{
+    return m_turn->state() == QAbstractAnimation::Running;
 }
 
 void ProgressSpinner::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(width() / 2.0, height() / 2.0);
-    QColor spoke = palette().color(QPalette::WindowText);
-    for (int i = 0; i < spinnerSpokes; ++i) {
-        spoke.setAlphaF(0.15 + 0.85 * double((i + spinnerSpokes - m_step) % spinnerSpokes) / spinnerSpokes);
-        painter.setPen(QPen(spoke, 1.6, Qt::SolidLine, Qt::RoundCap));
-        painter.drawLine(QPointF(0, -side * 0.22), QPointF(0, -side * 0.44));
-        painter.rotate(360.0 / spinnerSpokes);
-    }
+    const qreal side = std::min(width(), height()) - 2;
+    const QRectF bounds((width() - side) / 2, (height() - side) / 2, side, side);
+    painter.setPen(QPen(palette().color(QPalette::PlaceholderText), 2, Qt::SolidLine, Qt::RoundCap));
+    // Qt counts angles in sixteenths of a degree, anticlockwise.
+    painter.drawArc(bounds, int(-m_angle * 16), 270 * 16);
 }

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QTimer>
 #include <QWidget>
 
-// A small turning spinner for work in progress; hidden while stopped.
+class QVariantAnimation;
+
+// A small spinning arc shown while something loads; hidden while stopped.
 class ProgressSpinner : public QWidget {
     Q_OBJECT
 public:
@@ -11,15 +12,16 @@ public:
 
     explicit ProgressSpinner(QWidget* parent = nullptr);
 
-    void setAnimating(bool animating);
-    bool isAnimating() const { return m_timer.isActive(); }
-
-    QSize sizeHint() const override { return QSize(side, side); }
+    void start();
+    void stop();
+    bool isAnimating() const;
+    // Turning while `animating`, hidden otherwise.
+    void setAnimating(bool animating) { animating ? start() : stop(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QTimer m_timer;
-    int m_step = 0;
+    QVariantAnimation* m_turn;
+    qreal m_angle = 0;
 };

@@ -1,20 +1,339 @@
 #include "UI/FrontPage/FrontPageViewController.h"
 
-#include "UI/Articles/ItemListViewController.h"
+#include "Platform/NotificationCenter.h"
+#include "State/AppState.h"
+#include "Support/ArticleImageCache.h"
+#include "Support/DetachedTask.h"
+#include "Support/ImageLoader.h"
+#include "Support/NotificationNames.h"
+#include "Support/RecordIDs.h"
+#include "Support/Theme.h"
+#include "UI/Foundation/AntialiasedLabel.h"
+#include "UI/Foundation/LoadingSkeletonView.h"
+#include "UI/Foundation/ProgressSpinner.h"
+#include "UI/Foundation/ScrollToTop.h"
+#include "UI/FrontPage/FrontPageDocumentView.h"
+#include "UI/FrontPage/FrontPageSections.h"
+#include "UI/FrontPage/FrontTopChannelCard.h"
 
-#include <QListView>
+#include <QEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
+
+namespace {
+constexpr size_t topChannelLimit = 3;
+
+// `appearance` is the page's own palette: the label's carries the colour set before.
+void colorLabel(QLabel* label, const DynamicColor& color, const QPalette& appearance)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color.resolve(appearance));
+    label->setPalette(palette);
+}
+} // namespace
 
 FrontPageViewController::FrontPageViewController(AppState* state, QWidget* parent)
     : QWidget(parent)
-    , m_list(new ItemListViewController(state))
+    , m_state(state ? *state : AppState::shared())
+    , m_scrollArea(new QScrollArea(this))
+    , m_document(new FrontPageDocumentView)
+    , m_trendingLabel(new AntialiasedLabel(tr("Trending"), m_document))
+    , m_statusLabel(AntialiasedLabel::wrapping(QString(), m_document))
+    , m_skeleton(new LoadingSkeletonView(LoadingSkeletonView::Style::frontPage, this))
+    , m_spinner(new ProgressSpinner(m_document))
+    , m_channelsLabel(new AntialiasedLabel(tr("Your top channels"), m_document))
+    , m_moreLabel(new AntialiasedLabel(QString(), m_document))
+    , m_moreButton(new QPushButton(tr("Load more posts"), m_document))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_list);
+    layout->addWidget(m_scrollArea);
+    m_scrollArea->setFrameShape(QFrame::NoFrame);
+    m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scrollArea->setWidgetResizable(false);
+    m_scrollArea->setWidget(m_document);
+    m_scrollArea->viewport()->installEventFilter(this);
+
+    // The skeleton covers the scroll area while the first page loads.
+    m_skeleton->hide();
+    m_skeleton->setAccessibleName(tr("Loading articles…"));
+    m_scrollArea->installEventFilter(this);
+
+    m_trendingLabel->setFont(Theme::ui(12.25, QFont::Medium));
+    m_channelsLabel->setFont(Theme::ui(12.25, QFont::Medium));
+    m_moreLabel->setFont(Theme::ui(12.25));
+    m_moreLabel->setAlignment(Qt::AlignCenter);
+    m_statusLabel->setFont(Theme::ui(14));
+    m_statusLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_statusLabel->hide();
+    m_moreButton->hide();
+    applyColors();
+    connect(m_moreButton, &QPushButton::clicked, this, &FrontPageViewController::loadMore);
+
+    NotificationCenter& center = NotificationCenter::shared();
+    center.observe(NotificationName::itemsChanged, this, [this](QObject*) { itemsChanged(); });
+    center.observe(NotificationName::loadingChanged, this, [this](QObject*) { loadingChanged(); });
+    center.observe(NotificationName::readStateChanged, this, [this](const QVariant&) { arrange(); });
+    center.observe(NotificationName::selectionChanged, this, [this](QObject*) { selectionChanged(); });
+    connect(m_scrollArea->verticalScrollBar(), &QScrollBar::valueChanged, this, &FrontPageViewController::didScroll);
+    itemsChanged();
+    loadingChanged();
+}
+
+FrontPageViewController::~FrontPageViewController() = default;
+
+bool FrontPageViewController::isShown() const
+{
+    return m_state.selection().as<SidebarSelection::FrontPage>() != nullptr;
+}
+
+bool FrontPageViewController::isInView() const
+{
+    return isShown() && !m_state.selectedItemID() && isVisible();
+}
+
+FrontPageSections FrontPageViewController::openingSections() const
+{
+    size_t appended = 0;
+    for (const std::vector<FeedItem>& page : m_state.frontPageContinuations())
+        appended += page.size();
+    const size_t first = m_items.size() > appended ? m_items.size() - appended : 0;
+    return FrontPageSections(std::vector<FeedItem>(m_items.begin(), m_items.begin() + qsizetype(first)), m_brokenImages, false);
+}
+
+void FrontPageViewController::itemsChanged()
+{
+    if (!isShown())
+        return;
+    const bool newSession = m_displayedSessionID != m_state.itemsSessionID();
+    m_displayedSessionID = m_state.itemsSessionID();
+    if (newSession) {
+        for (const auto& [id, card] : m_cards)
+            delete card;
+        m_cards.clear();
+        m_seenImpressions.clear();
+    }
+    m_items = m_state.items();
+    const QSet<qint64> listed = recordIDSet(m_items);
+    if (m_lastOpenedID && !listed.contains(*m_lastOpenedID))
+        m_lastOpenedID = std::nullopt;
+    m_brokenImages.intersect(listed);
+    m_seenImpressions.intersect(listed);
+
+    const FrontPageSections sections = openingSections();
+    prioritizeOpeningImages(sections);
+    removeCardsOfVanishedPosts();
+    addMissingCards(sections);
+    updateChannelCards();
+    loadingChanged();
+    if (newSession)
+        scrollToTop(*m_scrollArea);
+}
+
+void FrontPageViewController::prioritizeOpeningImages(const FrontPageSections& sections) const
+{
+    ArticleImageCache* cache = ImageLoader::shared().articleCache();
+    if (!cache)
+        return;
+    std::vector<FeedItem> covered;
+    if (sections.hero)
+        covered.push_back(*sections.hero);
+    covered.insert(covered.end(), sections.imageRow.begin(), sections.imageRow.end());
+    QStringList urls;
+    for (const FeedItem& item : covered) {
+        if (const std::optional<QUrl> url = ImageLoader::resolve(item.imageURL.value_or(QString()), item.url.value_or(QString())))
+            urls.append(url->toString());
+    }
+    cache->prioritize(urls);
+}
+
+void FrontPageViewController::removeCardsOfVanishedPosts()
+{
+    const QSet<qint64> listed = recordIDSet(m_items);
+    for (auto entry = m_cards.begin(); entry != m_cards.end();) {
+        if (listed.contains(entry->first)) {
+            ++entry;
+            continue;
+        }
+        delete entry->second;
+        entry = m_cards.erase(entry);
+    }
+}
+
+void FrontPageViewController::addMissingCards(const FrontPageSections& sections)
+{
+    QSet<qint64> restored;
+    if (sections.hero)
+        restored.insert(sections.hero->id);
+    for (const FeedItem& item : sections.imageRow)
+        restored.insert(item.id);
+    QPointer<FrontPageViewController> self(this);
+    for (const FeedItem& item : m_items) {
+        if (m_cards.contains(item.id))
+            continue;
+        auto* card = new FrontPageCard(item, nullptr, restored.contains(item.id), m_document);
+        const qint64 id = item.id;
+        card->onBrokenImage = [self, id] {
+            if (!self)
+                return;
+            self->m_brokenImages.insert(id);
+            self->arrange();
+        };
+        connect(card, &QAbstractButton::clicked, this, [this, id] { m_state.setSelectedItemID(id); });
+        card->show();
+        m_cards.emplace(id, card);
+    }
+}
+
+void FrontPageViewController::updateChannelCards()
+{
+    std::vector<FrontTopChannel> channels;
+    if (!m_items.empty()) {
+        const std::vector<FrontTopChannel>& top = m_state.frontPageTopChannels();
+        channels.assign(top.begin(), top.begin() + qsizetype(std::min(top.size(), topChannelLimit)));
+    }
+    std::vector<FrontTopChannel> current;
+    for (const FrontTopChannelCard* card : m_channelCards)
+        current.push_back(card->channel());
+    if (channels == current)
+        return;
+    for (FrontTopChannelCard* card : m_channelCards)
+        delete card;
+    m_channelCards.clear();
+    QPointer<FrontPageViewController> self(this);
+    for (const FrontTopChannel& channel : channels) {
+        auto* card = new FrontTopChannelCard(channel, m_document);
+        const qint64 id = channel.id;
+        card->onOpen = [self, id] {
+            if (self)
+                self->m_state.setSelection(SidebarSelection::channel(id));
+        };
+        card->show();
+        m_channelCards.push_back(card);
+    }
+}
+
+void FrontPageViewController::loadingChanged()
+{
+    if (!isShown())
+        return;
+    const bool skeleton = m_state.items().empty() && m_state.isLoadingItems() && !m_state.itemsError();
+    m_skeleton->setVisible(skeleton);
+    if (!skeleton && (m_state.isLoadingItems() || m_state.isRefreshingFeeds()))
+        m_spinner->start();
+    else
+        m_spinner->stop();
+
+    QString status;
+    if (m_state.itemsError())
+        status = *m_state.itemsError();
+    else if (m_items.empty() && !m_state.isLoadingItems())
+        status = tr("Nothing here yet. Add a feed with Ctrl+N to get started.");
+    m_statusLabel->setText(status);
+    m_statusLabel->setVisible(!status.isEmpty());
+    arrange();
+}
+
+void FrontPageViewController::selectionChanged()
+{
+    if (!isShown())
+        return;
+    if (m_state.selectedItemID())
+        m_lastOpenedID = m_state.selectedItemID();
+    trackImpressions();
+}
+
+void FrontPageViewController::didScroll()
+{
+    trackImpressions();
+    loadMoreIfNeeded();
+}
+
+bool FrontPageViewController::isSeen(const QRectF& visible, const QRectF& frame)
+{
+    const QRectF seen = visible.intersected(frame);
+    return !seen.isEmpty() && seen.height() * 100 >= impressionPercent * frame.height();
+}
+
+void FrontPageViewController::trackImpressions()
+{
+    if (!isInView())
+        return;
+    const QRectF visible(QPointF(0, m_scrollArea->verticalScrollBar()->value()), QSizeF(m_scrollArea->viewport()->size()));
+    for (const auto& [id, card] : m_cards) {
+        if (m_seenImpressions.contains(id) || !isSeen(visible, card->frame()))
+            continue;
+        m_seenImpressions.insert(id);
+        m_state.trackImpression(id);
+    }
+}
+
+void FrontPageViewController::loadMoreIfNeeded()
+{
+    if (!isInView() || m_items.empty() || !m_state.hasMore() || m_state.isLoadingItems() || m_state.isLoadingMore()
+        || m_state.loadMoreError())
+        return;
+    const double visibleBottom = m_scrollArea->verticalScrollBar()->value() + m_scrollArea->viewport()->height();
+    if (visibleBottom >= m_document->height() - loadMoreDistance)
+        detach(m_state.loadMoreItems());
+}
+
+void FrontPageViewController::loadMore()
+{
+    detach(m_state.loadMoreItems());
 }
 
 void FrontPageViewController::focusContent()
 {
-    m_list->tableView()->setFocus(Qt::OtherFocusReason);
+    std::optional<qint64> target = m_lastOpenedID;
+    if (!target) {
+        const FrontPageSections sections = openingSections();
+        if (sections.hero)
+            target = sections.hero->id;
+        else if (!sections.trending.empty())
+            target = sections.trending.front().id;
+    }
+    if (!target)
+        return;
+    if (const auto card = m_cards.find(*target); card != m_cards.end())
+        card->second->setFocus(Qt::OtherFocusReason);
+}
+
+bool FrontPageViewController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize) {
+        if (watched == m_scrollArea)
+            m_skeleton->setGeometry(m_scrollArea->geometry());
+        else if (std::abs(m_scrollArea->viewport()->width() - m_lastWidth) > 0.5)
+            arrange();
+        else
+            m_document->resize(m_document->width(), int(std::max(m_contentHeight, double(m_scrollArea->viewport()->height()))));
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FrontPageViewController::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    m_skeleton->raise();
+    arrange();
+}
+
+void FrontPageViewController::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyColors();
+}
+
+void FrontPageViewController::applyColors()
+{
+    colorLabel(m_trendingLabel, Theme::gray(10), palette());
+    colorLabel(m_channelsLabel, Theme::gray(10), palette());
+    colorLabel(m_moreLabel, Theme::gray(10), palette());
+    colorLabel(m_statusLabel, Theme::gray(11), palette());
 }

@@ -1,20 +1,113 @@
 #pragma once
 
+#include "Networking/FeedItem.h"
+#include "UI/FrontPage/FrontPageCard.h"
+
+#include <QSet>
+#include <QUuid>
 #include <QWidget>
+#include <map>
+#include <optional>
+#include <vector>
 
+class AntialiasedLabel;
 class AppState;
-class ItemListViewController;
+class FrontPageDocumentView;
+class FrontTopChannelCard;
+class LoadingSkeletonView;
+class ProgressSpinner;
+class QPushButton;
+class QScrollArea;
+struct FrontPageSections;
 
-// The front page. Lists the front page's posts by title until the card layout exists.
+// The front page: the state's posts as a magazine page of painted cards (a lead post, top
+// stories, an image row, "Trending" and the pages loaded after it), up to three of the user's
+// top channels, and a footer that loads more. One card per post lives as long as the state's
+// items session; an impression is sent once per post the user really saw; the next page loads
+// when the end comes near. The page is laid out by hand in one pass for its width.
 class FrontPageViewController : public QWidget {
     Q_OBJECT
 public:
+    // A card counts as seen when at least this share of its height is visible, in percent.
+    static constexpr int impressionPercent = 35;
+    // The next page loads when no more than this much of the page is left below the view.
+    static constexpr double loadMoreDistance = 600;
+
     // `state` absent: the application's state.
     explicit FrontPageViewController(AppState* state = nullptr, QWidget* parent = nullptr);
+    ~FrontPageViewController() override;
 
-    // Puts the keyboard focus on the page's content.
+    // Puts the keyboard focus on the card last opened, else the lead post, else the first
+    // trending post.
     void focusContent();
 
+    // Whether a card whose frame is `frame` counts as seen within `visible`.
+    static bool isSeen(const QRectF& visible, const QRectF& frame);
+
+    // The layout pass for the current width; cards are only moved and resized.
+    void arrange();
+
+    QScrollArea* scrollArea() const { return m_scrollArea; }
+    FrontPageDocumentView* document() const { return m_document; }
+    const std::map<qint64, FrontPageCard*>& cards() const { return m_cards; }
+    const std::vector<FrontTopChannelCard*>& channelCards() const { return m_channelCards; }
+    AntialiasedLabel* trendingLabel() const { return m_trendingLabel; }
+    AntialiasedLabel* channelsLabel() const { return m_channelsLabel; }
+    AntialiasedLabel* statusLabel() const { return m_statusLabel; }
+    AntialiasedLabel* moreLabel() const { return m_moreLabel; }
+    QPushButton* moreButton() const { return m_moreButton; }
+    LoadingSkeletonView* skeleton() const { return m_skeleton; }
+    ProgressSpinner* spinner() const { return m_spinner; }
+    const QSet<qint64>& seenImpressions() const { return m_seenImpressions; }
+    const QSet<qint64>& brokenImages() const { return m_brokenImages; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
 private:
-    ItemListViewController* m_list;
+    bool isShown() const;
+    // No article open over the page, and the page on screen.
+    bool isInView() const;
+    void itemsChanged();
+    void loadingChanged();
+    void selectionChanged();
+    void didScroll();
+    void trackImpressions();
+    void loadMoreIfNeeded();
+    void loadMore();
+    FrontPageSections openingSections() const;
+    void prioritizeOpeningImages(const FrontPageSections& sections) const;
+    void removeCardsOfVanishedPosts();
+    void addMissingCards(const FrontPageSections& sections);
+    void updateChannelCards();
+    void applyColors();
+
+    // One pass of arrange(): places a run of posts as trending rows from `y`, returns the new y.
+    double placeTrending(const std::vector<FeedItem>& posts, double y, std::vector<QRectF>& rules,
+        std::vector<QWidget*>& focus);
+    // Prepares and lays out one card; its content's height, 0 without a card.
+    double placeCard(qint64 id, FrontPageCard::Style style, double width, QPointF contentOrigin, bool horizontalImage,
+        std::vector<QWidget*>& focus);
+
+    AppState& m_state;
+    QScrollArea* m_scrollArea;
+    FrontPageDocumentView* m_document;
+    AntialiasedLabel* m_trendingLabel;
+    AntialiasedLabel* m_statusLabel;
+    LoadingSkeletonView* m_skeleton;
+    ProgressSpinner* m_spinner;
+    AntialiasedLabel* m_channelsLabel;
+    AntialiasedLabel* m_moreLabel;
+    QPushButton* m_moreButton;
+    std::vector<FrontTopChannelCard*> m_channelCards;
+    std::optional<QUuid> m_displayedSessionID;
+    std::map<qint64, FrontPageCard*> m_cards;
+    std::vector<FeedItem> m_items;
+    QSet<qint64> m_brokenImages;
+    QSet<qint64> m_seenImpressions;
+    double m_lastWidth = 0;
+    double m_contentHeight = 0;
+    std::optional<qint64> m_lastOpenedID;
 };

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QFont>
+#include <QPointF>
+#include <QString>
+#include <Qt>
+#include <vector>
+
+class QColor;
+class QPainter;
+class QRectF;
+
+// Plain text laid out for painting without a label: wrapped at word boundaries to a width,
+// with an optional fixed line height and an optional line limit whose last line ends in an
+// ellipsis. The text is drawn as it is; nothing in it is read as markup.
+class TextBlock {
+public:
+    struct Options {
+        // 0: the font's own line height.
+        double lineHeight = 0;
+        // 0: no limit.
+        int maxLines = 0;
+    };
+
+    TextBlock() = default;
+
+    void setText(const QString& text, const QFont& font, double width, Options options);
+    void setText(const QString& text, const QFont& font, double width) { setText(text, font, width, Options()); }
+
+    const QString& text() const { return m_text; }
+    int lineCount() const { return int(m_lines.size()); }
+    // The lines as drawn, the last one elided when the limit cut the text.
+    std::vector<QString> lines() const;
+    double lineHeight() const { return m_lineHeight; }
+    double height() const { return m_lineHeight * double(m_lines.size()); }
+    // The widest line.
+    double naturalWidth() const;
+
+    // Draws the lines from the top of `frame`, aligned left, right or centred within it.
+    void paint(QPainter& painter, const QRectF& frame, const QColor& color, Qt::Alignment alignment = Qt::AlignLeft) const;
+
+private:
+    struct Line {
+        QString text;
+        double width = 0;
+    };
+
+    QString m_text;
+    QFont m_font;
+    double m_lineHeight = 0;
+    std::vector<Line> m_lines;
+};

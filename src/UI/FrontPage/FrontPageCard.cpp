@@ -1,0 +1,387 @@
+#include "UI/FrontPage/FrontPageCard.h"
+
+#include "Support/AppIcon.h"
+#include "Support/BalancedHeadlineLayout.h"
+#include "Support/DateText.h"
+#include "Support/HTMLText.h"
+#include "Support/ImageLoader.h"
+#include "Support/Theme.h"
+#include "UI/Foundation/AntialiasedLabel.h"
+#include "UI/Foundation/ArticleImageView.h"
+#include "UI/Foundation/FeedIconView.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDesktopServices>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QTimer>
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace {
+constexpr double metaLineHeight = 20;
+constexpr double faviconSide = 16;
+
+QString cardFeedTitle(const FeedItem& item)
+{
+    return item.feedTitle && !item.feedTitle->isEmpty() ? *item.feedTitle : QStringLiteral("Feed");
+}
+
+using Style = FrontPageCard::Style;
+
+int excerptLimit(Style style)
+{
+    switch (style) {
+    case Style::hero:
+        return 220;
+    case Style::topStory:
+        return 160;
+    case Style::imageRow:
+        return 200;
+    case Style::trending:
+        break;
+    }
+    return 120;
+}
+
+// The cover's height above the text, for a cover as wide as the card.
+double coverHeight(Style style, double width)
+{
+    switch (style) {
+    case Style::hero:
+        return width / 1.8;
+    case Style::imageRow:
+        return width / 2;
+    case Style::topStory:
+    case Style::trending:
+        break;
+    }
+    return 240;
+}
+
+double headlineSize(Style style)
+{
+    switch (style) {
+    case Style::hero:
+        return 26.25;
+    case Style::topStory:
+    case Style::imageRow:
+        return 21;
+    case Style::trending:
+        break;
+    }
+    return 18.2;
+}
+
+double headlineLineHeight(Style style)
+{
+    return headlineSize(style) * (style == Style::hero ? 1.1 : 1.25);
+}
+
+const QFont& headlineFontOf(Style style)
+{
+    static const std::array<QFont, 4> fonts = [] {
+        std::array<QFont, 4> made;
+        for (const Style each : { Style::hero, Style::topStory, Style::imageRow, Style::trending })
+            made[size_t(each)] = AntialiasedLabel::smoothed(Theme::font(QStringLiteral("DieGrotesk-B-Bold"), headlineSize(each)));
+        return made;
+    }();
+    return fonts[size_t(style)];
+}
+
+const TemplateImage& rssPlaceholder()
+{
+    static const TemplateImage image = AppIcons::image(AppIcon::rss, std::nullopt, faviconSide);
+    return image;
+}
+} // namespace
+
+FrontPageCard::FrontPageCard(FeedItem item, ImageLoader* imageLoader, bool restoreArtwork, QWidget* parent)
+    : QAbstractButton(parent)
+    , m_item(std::move(item))
+    , m_imageLoader(imageLoader ? *imageLoader : ImageLoader::shared())
+    , m_cover(new ArticleImageView(this))
+{
+    m_hasImage = ImageLoader::resolve(m_item.imageURL.value_or(QString()), m_item.url.value_or(QString())).has_value();
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(cardFeedTitle(m_item) + QStringLiteral(": ") + m_item.title);
+    setAccessibleDescription(tr("Open article"));
+    m_cover->setCornerRadius(6);
+    m_cover->hide();
+    m_publisherText = cardFeedTitle(m_item);
+    m_dateText = DateText::calendarDate(m_item.publishedAt ? m_item.publishedAt : m_item.createdAt);
+    loadImages(restoreArtwork);
+}
+
+void FrontPageCard::setRead(bool read)
+{
+    if (m_read == read)
+        return;
+    m_read = read;
+    update();
+}
+
+void FrontPageCard::loadImages(bool restoreArtwork)
+{
+    QPointer<FrontPageCard> self(this);
+    if (const std::optional<QUrl> cover = ImageLoader::resolve(m_item.imageURL.value_or(QString()), m_item.url.value_or(QString()))) {
+        const QImage held = restoreArtwork ? m_imageLoader.cachedArticleImage(*cover) : m_imageLoader.cachedImage(*cover);
+        if (!held.isNull()) {
+            m_artwork = held;
+            m_cover->setImage(held);
+        } else {
+            [](QPointer<FrontPageCard> card, ImageLoader& loader, QUrl url) -> QCoro::Task<void> {
+                const QImage image = co_await loader.image(url, true);
+                if (card)
+                    card->acceptCover(image);
+            }(self, m_imageLoader, *cover);
+        }
+    }
+    if (const std::optional<QUrl> favicon = ImageLoader::resolve(m_item.feedFavicon.value_or(QString()), m_item.feedURL.value_or(QString()))) {
+        m_favicon = m_imageLoader.cachedFavicon(*favicon);
+        if (m_favicon.isNull()) {
+            [](QPointer<FrontPageCard> card, ImageLoader& loader, QUrl url) -> QCoro::Task<void> {
+                const QImage image = co_await loader.favicon(url);
+                if (card && !image.isNull()) {
+                    card->m_favicon = image;
+                    card->update();
+                }
+            }(self, m_imageLoader, *favicon);
+        }
+    }
+}
+
+bool FrontPageCard::fitsCover(const QImage& image, QSizeF box) const
+{
+    return !image.isNull() && image.width() >= std::max<double>(minimumCoverWidth, std::ceil(box.width() - 0.001))
+        && image.height() >= std::max<double>(minimumCoverHeight, std::ceil(box.height() - 0.001));
+}
+
+void FrontPageCard::acceptCover(const QImage& image)
+{
+    if (!m_hasImage)
+        return;
+    if (!fitsCover(image, m_cover->size())) {
+        m_hasImage = false;
+        m_cover->setImage(QImage());
+        m_cover->hide();
+        if (onBrokenImage)
+            onBrokenImage();
+        return;
+    }
+    m_artwork = image;
+    m_cover->setImage(image);
+}
+
+void FrontPageCard::reportBrokenImage()
+{
+    // After the layout pass that found it, so the owner never lays out inside its own pass.
+    QTimer::singleShot(0, this, [this] {
+        if (onBrokenImage)
+            onBrokenImage();
+    });
+}
+
+QString FrontPageCard::excerptFor(const FeedItem& item, Style style)
+{
+    QString text = HTMLText::plainText(item.description.value_or(QString()));
+    if (text.isEmpty())
+        text = HTMLText::plainText(item.content.value_or(QString()));
+    const int limit = excerptLimit(style);
+    if (text.size() <= limit)
+        return text;
+    int cut = limit;
+    // A character outside the basic plane is never split in half.
+    if (text.at(cut - 1).isHighSurrogate())
+        --cut;
+    return text.left(cut).trimmed() + QStringLiteral("…");
+}
+
+double FrontPageCard::arrange(double width, Style style, bool horizontalImage)
+{
+    const double W = width;
+    m_style = style;
+    if (m_layout.width == width && m_layout.style == style && m_layout.horizontalImage == horizontalImage
+        && m_layout.hasImage == m_hasImage) {
+        restore(m_layout);
+        return m_layout.contentHeight;
+    }
+    const bool sideBox = style == Style::trending && horizontalImage && m_hasImage;
+    const QSizeF box = sideBox ? QSizeF(std::min(0.36 * W, 208.0), 176) : QSizeF(W, coverHeight(style, W));
+
+    if (style != Style::topStory && m_hasImage && !m_artwork.isNull() && !fitsCover(m_artwork, box)) {
+        m_hasImage = false;
+        m_artwork = QImage();
+        m_cover->setImage(QImage());
+        reportBrokenImage();
+    }
+    const bool coverShown = m_hasImage && style != Style::topStory;
+    const bool side = sideBox && coverShown;
+
+    const double L = side ? box.width() + 16 : 0;
+    const double T = std::max(W - L, 1.0);
+    const double Y0 = (!coverShown || side) ? 0 : box.height() + (style == Style::hero ? 24 : 16);
+
+    static const QFont metaFont = AntialiasedLabel::smoothed(Theme::ui(12.25));
+    m_date.setText(m_dateText, metaFont, 100000);
+    const double D = std::min(0.48 * T, m_date.naturalWidth() + 2);
+    const double publisherWidth = std::max(style == Style::trending ? T - 22 : T - 22 - (D + 12), 1.0);
+    m_publisher.setText(m_publisherText, metaFont, publisherWidth, { .lineHeight = metaLineHeight, .maxLines = 1 });
+    m_date.setText(m_dateText, metaFont, D, { .lineHeight = metaLineHeight, .maxLines = 1 });
+
+    m_coverFrame = coverShown ? QRectF(QPointF(0, 0), box) : QRectF();
+    m_faviconFrame = QRectF(L + 2, Y0 + 2, faviconSide, faviconSide);
+    m_publisherFrame = QRectF(L + 22, Y0, publisherWidth, metaLineHeight);
+    m_dateFrame = style == Style::trending ? std::nullopt : std::optional<QRectF>(QRectF(W - D, Y0, D, metaLineHeight));
+
+    const double Y1 = Y0 + (style == Style::hero ? 36 : 28);
+    double y = Y1;
+    const QFont& headlineFont = headlineFontOf(style);
+    const QString title = m_item.title.trimmed();
+    if (title.isEmpty()) {
+        m_headline.setText(QString(), headlineFont, T);
+        m_headlineFrame = QRectF(L, Y1, T, 0);
+    } else {
+        const double balanced = BalancedHeadlineLayout::size(m_item.title, headlineFont, T).width();
+        m_headline.setText(m_item.title, headlineFont, balanced, { .lineHeight = headlineLineHeight(style) });
+        m_headlineFrame = QRectF(L, Y1, balanced, m_headline.height());
+        y = Y1 + m_headline.height();
+    }
+
+    m_excerptText = excerptFor(m_item, style);
+    if (m_excerptText.isEmpty()) {
+        m_excerpt.setText(QString(), QFont(), T);
+        m_excerptFrame = QRectF();
+    } else {
+        static const QFont excerptFont = AntialiasedLabel::smoothed(Theme::serif(14));
+        m_excerpt.setText(m_excerptText, excerptFont, T, { .lineHeight = 21 });
+        const double height = std::ceil(m_excerpt.height());
+        m_excerptFrame = QRectF(L, y, T, height);
+        y += height;
+    }
+
+    if (style == Style::trending) {
+        y += 8;
+        m_dateFrame = QRectF(L, y, T, metaLineHeight);
+        m_date.setText(m_dateText, metaFont, T, { .lineHeight = metaLineHeight, .maxLines = 1 });
+        y += metaLineHeight;
+    }
+
+    const double content = side ? std::max(y, box.height()) : y;
+    m_frame.setSize(QSizeF(W + 2 * inset.x(), content + 2 * inset.y()));
+    for (QRectF* frame : { &m_coverFrame, &m_faviconFrame, &m_publisherFrame, &m_headlineFrame, &m_excerptFrame }) {
+        if (!frame->isNull())
+            frame->translate(inset);
+    }
+    if (m_dateFrame)
+        m_dateFrame->translate(inset);
+    m_layout = { width, style, horizontalImage, m_hasImage, content, m_coverFrame, m_faviconFrame, m_publisherFrame,
+        m_dateFrame, m_headlineFrame, m_excerptFrame };
+    applyFrame();
+    return content;
+}
+
+void FrontPageCard::restore(const Layout& layout)
+{
+    m_coverFrame = layout.cover;
+    m_faviconFrame = layout.favicon;
+    m_publisherFrame = layout.publisher;
+    m_dateFrame = layout.date;
+    m_headlineFrame = layout.headline;
+    m_excerptFrame = layout.excerpt;
+    m_frame.setSize(QSizeF(layout.width + 2 * inset.x(), layout.contentHeight + 2 * inset.y()));
+    applyFrame();
+}
+
+void FrontPageCard::moveContent(double dy)
+{
+    if (dy == 0)
+        return;
+    for (QRectF* frame : { &m_coverFrame, &m_faviconFrame, &m_publisherFrame, &m_headlineFrame, &m_excerptFrame }) {
+        if (!frame->isNull())
+            frame->translate(0, dy);
+    }
+    if (m_dateFrame)
+        m_dateFrame->translate(0, dy);
+}
+
+void FrontPageCard::extendPressSurface(double top, double bottom)
+{
+    const double newTop = std::min(m_frame.top(), top);
+    const double newBottom = std::max(m_frame.bottom(), bottom);
+    moveContent(m_frame.top() - newTop);
+    m_frame = QRectF(m_frame.left(), newTop, m_frame.width(), newBottom - newTop);
+    applyFrame();
+}
+
+void FrontPageCard::setOrigin(QPointF origin)
+{
+    m_frame.moveTopLeft(origin);
+    applyFrame();
+}
+
+void FrontPageCard::applyFrame()
+{
+    setGeometry(m_frame.toRect());
+    m_cover->setVisible(!m_coverFrame.isEmpty());
+    if (!m_coverFrame.isEmpty())
+        m_cover->setGeometry(m_coverFrame.toRect());
+    update();
+}
+
+void FrontPageCard::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPalette& colors = palette();
+    if (isDown()) {
+        QPainterPath surface;
+        surface.addRoundedRect(QRectF(rect()), 8, 8);
+        painter.fillPath(surface, Theme::articleInteractionBackground().resolve(colors));
+    }
+    if (hasFocus()) {
+        painter.setPen(QPen(colors.color(QPalette::Highlight), 2));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
+    }
+
+    const QColor meta = Theme::gray(10).resolve(colors);
+    const QSizeF natural = m_favicon.isNull() ? rssPlaceholder().size() : QSizeF(m_favicon.deviceIndependentSize());
+    FeedIconView::paint(painter, m_faviconFrame, natural, true, !m_favicon.isNull(), [&](const QRectF& target) {
+        if (m_favicon.isNull())
+            rssPlaceholder().paint(painter, target, meta);
+        else
+            painter.drawImage(target, m_favicon);
+    });
+    m_publisher.paint(painter, m_publisherFrame, meta);
+    if (m_dateFrame)
+        m_date.paint(painter, *m_dateFrame, meta, m_style == Style::trending ? Qt::AlignLeft : Qt::AlignRight);
+    m_headline.paint(painter, m_headlineFrame, Theme::gray(m_read ? 10 : 12).resolve(colors));
+    m_excerpt.paint(painter, m_excerptFrame, Theme::gray(11).resolve(colors));
+}
+
+void FrontPageCard::contextMenuEvent(QContextMenuEvent* event)
+{
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(tr("Open in Browser"), this, &FrontPageCard::openInBrowser);
+    menu->addAction(tr("Copy Link"), this, &FrontPageCard::copyLink);
+    menu->popup(event->globalPos());
+}
+
+void FrontPageCard::openInBrowser()
+{
+    if (const std::optional<QUrl> url = m_item.articleURL())
+        QDesktopServices::openUrl(*url);
+}
+
+void FrontPageCard::copyLink()
+{
+    if (const std::optional<QUrl> url = m_item.articleURL())
+        QApplication::clipboard()->setText(url->toString(QUrl::FullyEncoded));
+}

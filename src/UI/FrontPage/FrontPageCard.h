@@ -1,0 +1,126 @@
+#pragma once
+
+#include "Networking/FeedItem.h"
+#include "UI/Foundation/TextBlock.h"
+
+#include <QAbstractButton>
+#include <QImage>
+#include <QRectF>
+#include <functional>
+#include <optional>
+
+class ArticleImageView;
+class ImageLoader;
+
+// One article of the front page, painted in one of four styles: an optional cover, the feed's
+// icon and name, the date, a balanced headline and a short excerpt. A click (on release)
+// opens it; its menu opens or copies the article's web address. A cover that fails to load or
+// is too small for its box turns it into a text card, and the owner hears of it once.
+class FrontPageCard : public QAbstractButton {
+    Q_OBJECT
+public:
+    enum class Style { hero, topStory, imageRow, trending };
+
+    // The card's content sits this far inside its frame.
+    static constexpr QPointF inset { 14, 10 };
+    static constexpr int minimumCoverWidth = 400;
+    static constexpr int minimumCoverHeight = 200;
+
+    // `imageLoader` absent: the shared loader. With `restoreArtwork` the cover may also come
+    // from the article image disk cache at once, else only from memory.
+    FrontPageCard(FeedItem item, ImageLoader* imageLoader, bool restoreArtwork, QWidget* parent = nullptr);
+
+    const FeedItem& item() const { return m_item; }
+    void setRead(bool read);
+    bool isRead() const { return m_read; }
+    bool hasImage() const { return m_hasImage; }
+    const QImage& artwork() const { return m_artwork; }
+
+    // Lays the card out for a content width; the frame keeps its origin and takes the size
+    // of the content plus the inset on both sides. Returns the content's height.
+    double arrange(double width, Style style, bool horizontalImage);
+    // Lets the card reach from `top` to `bottom` (in its parent's coordinates) while its
+    // content stays where it is on screen.
+    void extendPressSurface(double top, double bottom);
+    // The exact frame in the parent's coordinates; the widget's geometry is it rounded.
+    const QRectF& frame() const { return m_frame; }
+    void setOrigin(QPointF origin);
+
+    // Called when the cover turns out to be unusable.
+    std::function<void()> onBrokenImage;
+
+    void openInBrowser();
+    void copyLink();
+
+    // The laid-out parts, in the card's coordinates, for tests and accessibility.
+    const QRectF& coverFrame() const { return m_coverFrame; }
+    const QRectF& faviconFrame() const { return m_faviconFrame; }
+    const QRectF& publisherFrame() const { return m_publisherFrame; }
+    const std::optional<QRectF>& dateFrame() const { return m_dateFrame; }
+    const QRectF& headlineFrame() const { return m_headlineFrame; }
+    const QRectF& excerptFrame() const { return m_excerptFrame; }
+    const TextBlock& headline() const { return m_headline; }
+    const TextBlock& excerpt() const { return m_excerpt; }
+    const QString& publisherText() const { return m_publisherText; }
+    const QString& dateText() const { return m_dateText; }
+    const QString& excerptText() const { return m_excerptText; }
+    bool isCoverShown() const { return !m_coverFrame.isEmpty(); }
+
+    // The excerpt of an article as a card of `style` shows it.
+    static QString excerptFor(const FeedItem& item, Style style);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void loadImages(bool restoreArtwork);
+    void acceptCover(const QImage& image);
+    void reportBrokenImage();
+    bool fitsCover(const QImage& image, QSizeF box) const;
+    void applyFrame();
+    void moveContent(double dy);
+
+    // What the last full layout was made for, and its result before any press surface grew:
+    // the same arguments again only restore it.
+    struct Layout {
+        double width = -1;
+        Style style = Style::trending;
+        bool horizontalImage = false;
+        bool hasImage = false;
+        double contentHeight = 0;
+        QRectF cover;
+        QRectF favicon;
+        QRectF publisher;
+        std::optional<QRectF> date;
+        QRectF headline;
+        QRectF excerpt;
+    };
+    void restore(const Layout& layout);
+
+    FeedItem m_item;
+    Layout m_layout;
+    ImageLoader& m_imageLoader;
+    ArticleImageView* m_cover;
+    QImage m_favicon;
+    bool m_hasImage = false;
+    QImage m_artwork;
+    bool m_read = false;
+    Style m_style = Style::trending;
+
+    QString m_publisherText;
+    QString m_dateText;
+    QString m_excerptText;
+    TextBlock m_publisher;
+    TextBlock m_date;
+    TextBlock m_headline;
+    TextBlock m_excerpt;
+    QRectF m_frame;
+    // The parts in the card's coordinates; an empty cover frame hides the cover.
+    QRectF m_coverFrame;
+    QRectF m_faviconFrame;
+    QRectF m_publisherFrame;
+    std::optional<QRectF> m_dateFrame;
+    QRectF m_headlineFrame;
+    QRectF m_excerptFrame;
+};

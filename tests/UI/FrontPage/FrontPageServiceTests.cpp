@@ -1,0 +1,119 @@
+#include "Auth/AuthStore.h"
+#include "Auth/SessionStore.h"
+#include "LocalService.h"
+#include "Networking/APIClient.h"
+#include "Networking/AuthStoreCredentials.h"
+#include "Networking/NetworkTransport.h"
+#include "Platform/InMemorySecretStore.h"
+#include "State/AppState.h"
+#include "Support/AppConfig.h"
+#include "UI/Foundation/AntialiasedLabel.h"
+#include "UI/FrontPage/FrontPageViewController.h"
+#include "UI/FrontPage/FrontTopChannelCard.h"
+#include "support/Await.h"
+#include "support/ScopedDefaults.h"
+#include "support/ScriptedWebAuthSession.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_support::await;
+using testing_support::waitUntil;
+
+// The front page of the demo user against the local service over loopback.
+class FrontPageServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(service.start());
+        defaults = std::make_unique<testing_support::ScopedDefaults>(testing_support::localBundle(service.baseUrl().toString()));
+        WebAuthSession::setFactory(ScriptedWebAuthSession::factory({}));
+        AuthStore signIn(sessionStore());
+        await(signIn.signIn(nullptr, false));
+        ASSERT_TRUE(signIn.session());
+        sessionStore().save(*signIn.session());
+        store = std::make_unique<AuthStore>(sessionStore());
+        client = std::make_unique<APIClient>(std::make_unique<NetworkTransport>(),
+            std::make_unique<AuthStoreCredentials>(*store), &AppConfig::apiBaseURL);
+        AppState::Collaborators collaborators;
+        collaborators.api = client.get();
+        collaborators.navigationAPI = client.get();
+        collaborators.postsAPI = client.get();
+        collaborators.savedSearchAPI = client.get();
+        collaborators.hasSession = [] { return true; };
+        state = std::make_unique<AppState>(std::move(collaborators));
+    }
+
+    void TearDown() override
+    {
+        page = nullptr;
+        state = nullptr;
+        WebAuthSession::setFactory(nullptr);
+    }
+
+    SessionStore sessionStore() { return SessionStore(Keychain(QStringLiteral("app.quenlark.tests.frontpage"), &secrets)); }
+
+    void showFrontPage()
+    {
+        await(state->loadItems());
+        page = std::make_unique<FrontPageViewController>(state.get());
+        page->resize(1000, 700);
+        page->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    }
+
+    void scrollToEnd() { page->scrollArea()->verticalScrollBar()->setValue(page->scrollArea()->verticalScrollBar()->maximum()); }
+
+    LocalService service;
+    std::unique_ptr<testing_support::ScopedDefaults> defaults;
+    InMemorySecretStore secrets;
+    std::unique_ptr<AuthStore> store;
+    std::unique_ptr<APIClient> client;
+    std::unique_ptr<AppState> state;
+    std::unique_ptr<FrontPageViewController> page;
+};
+
+TEST_F(FrontPageServiceTest, TheDemoFrontPageShowsCardsChannelsAndLoadsMoreAtTheEnd)
+{
+    showFrontPage();
+    ASSERT_EQ(state->items().size(), 48u) << state->itemsError().value_or(QString()).toStdString();
+    EXPECT_EQ(page->cards().size(), 48u);
+    EXPECT_EQ(page->channelCards().size(), 3u);
+    EXPECT_TRUE(page->trendingLabel()->isVisible());
+
+    scrollToEnd();
+    ASSERT_TRUE(waitUntil([&] { return state->items().size() > 48 && !state->isLoadingMore(); }));
+    EXPECT_EQ(state->frontPageContinuations().size(), 1u);
+    EXPECT_EQ(page->cards().size(), state->items().size());
+    EXPECT_TRUE(state->hasMore());
+}
+
+TEST_F(FrontPageServiceTest, AServiceWhoseCursorStandsStillEndsThePaging)
+{
+    service.setFault(QStringLiteral("GET"), QStringLiteral("/api/v1/front-page"), Fault { .standingCursor = true });
+    showFrontPage();
+    const QString cursor = service.lastRequest(QStringLiteral("GET"), QStringLiteral("/api/v1/front-page"))->queryValue(QStringLiteral("cursor"));
+    EXPECT_TRUE(cursor.isNull());
+    scrollToEnd();
+    ASSERT_TRUE(waitUntil([&] { return state->items().size() > 48 && !state->isLoadingMore(); }));
+    EXPECT_FALSE(state->hasMore());
+    EXPECT_FALSE(state->loadMoreError());
+    EXPECT_EQ(page->moreLabel()->text(), QStringLiteral("You’ve reached the end of your posts."));
+}
+
+TEST_F(FrontPageServiceTest, AChannelListWhoseCursorStandsStillEndsThePaging)
+{
+    service.setFault(QStringLiteral("GET"), QStringLiteral("/api/v1/feed-items"), Fault { .standingCursor = true });
+    state->setSelection(SidebarSelection::channel(101));
+    ASSERT_TRUE(waitUntil([&] { return !state->items().empty() && !state->isLoadingItems(); }));
+    ASSERT_TRUE(state->hasMore());
+    await(state->loadMoreItems());
+    EXPECT_EQ(state->items().size(), 50u);
+    EXPECT_FALSE(state->hasMore()) << "the same cursor again would bring the same page for ever";
+}
+
+} // namespace

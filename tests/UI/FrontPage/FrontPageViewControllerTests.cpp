@@ -1,0 +1,349 @@
+#include "State/AppStateFixture.h"
+
+#include "Networking/APIError.h"
+#include "UI/Foundation/AntialiasedLabel.h"
+#include "UI/FrontPage/FrontPageDocumentView.h"
+#include "UI/FrontPage/FrontPageGeometry.h"
+#include "UI/FrontPage/FrontPageViewController.h"
+#include "UI/FrontPage/FrontTopChannelCard.h"
+#include "support/ImageFixtures.h"
+#include "support/StaticHttpServer.h"
+
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+namespace {
+
+using namespace state_testing;
+
+class FrontPageTest : public AppStateTest {
+protected:
+    FrontPageTest()
+    {
+        server.serve(QStringLiteral("/cover.png"), { testing_support::encoded(testing_support::solidImage(1200, 700)), "image/png" });
+    }
+
+    // Posts with a picture for positive ids, without for negative ones.
+    FeedItemsPage frontPage(std::initializer_list<qint64> ids, std::optional<QString> cursor = std::nullopt,
+        bool hasMore = false, std::vector<FrontTopChannel> channels = {})
+    {
+        FeedItemsPage value;
+        for (qint64 id : ids) {
+            FeedItem item = post(std::abs(id) + (id < 0 ? 1000 : 0));
+            item.url = QStringLiteral("https://news.example/%1").arg(item.id);
+            item.description = QStringLiteral("One sentence of the story. And another one after it.");
+            if (id > 0)
+                item.imageURL = server.url(QStringLiteral("/cover.png")).toString();
+            value.items.push_back(item);
+        }
+        value.nextCursor = std::move(cursor);
+        value.hasMore = hasMore;
+        value.topChannels = std::move(channels);
+        return value;
+    }
+
+    FrontPageViewController* showPage(int width = 1000, int height = 600)
+    {
+        page = std::make_unique<FrontPageViewController>(state.get());
+        page->resize(width, height);
+        page->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+        settle();
+        return page.get();
+    }
+
+    FrontPageCard* card(qint64 id) const { return page->cards().at(id); }
+    QScrollBar* scrollBar() const { return page->scrollArea()->verticalScrollBar(); }
+    double viewportHeight() const { return page->scrollArea()->viewport()->height(); }
+
+    std::vector<QString> impressions() const
+    {
+        std::vector<QString> sent;
+        for (const QString& event : eventsSent()) {
+            if (event.startsWith(QStringLiteral("impression")))
+                sent.push_back(event);
+        }
+        return sent;
+    }
+
+    size_t pageRequests() const { return postsAPI.postsCall.calls.size(); }
+
+    // Replaces the front page as the user does on coming back to it: the page kept from before
+    // in a new items session, then the fresh one applied as new posts.
+    void replaceFrontPage(FeedItemsPage value)
+    {
+        show(SidebarSelection::latest(), frontPage({ 50 }));
+        show(SidebarSelection::frontPage(), std::move(value));
+        state->loadNewPosts();
+        settle();
+    }
+
+    StaticHttpServer server;
+    std::unique_ptr<FrontPageViewController> page;
+};
+
+FrontTopChannel topChannel(qint64 id)
+{
+    FrontTopChannel channel;
+    channel.id = id;
+    channel.slug = QStringLiteral("c%1").arg(id);
+    channel.name = QStringLiteral("Channel %1").arg(id);
+    channel.feedCount = 2;
+    return channel;
+}
+
+TEST_F(FrontPageTest, AnAppendedPageKeepsEveryCardAndANewSessionRebuildsThem)
+{
+    show(SidebarSelection::frontPage(), frontPage({ 1, 2, 3, 4, 5, 6, 7, 8, -1, 9, 10, -2 }, QStringLiteral("p2"), true));
+    showPage(1000, 400);
+    ASSERT_EQ(page->cards().size(), 12u);
+    std::map<qint64, QPointer<FrontPageCard>> before;
+    for (const auto& [id, shown] : page->cards())
+        before.emplace(id, shown);
+
+    auto more = state->loadMoreItems();
+    answerPage(frontPage({ 11, -3 }, QStringLiteral("p3"), true));
+    testing_support::await(std::move(more));
+    EXPECT_EQ(page->cards().size(), 14u);
+    for (const auto& [id, kept] : before)
+        EXPECT_EQ(page->cards().at(id), kept.data()) << id;
+
+    scrollBar()->setValue(300);
+    replaceFrontPage(frontPage({ 1, 2, 3 }));
+    EXPECT_EQ(page->cards().size(), 3u);
+    for (const auto& [id, old] : before)
+        EXPECT_TRUE(old.isNull()) << id;
+    EXPECT_EQ(scrollBar()->value(), 0);
+}
+
+TEST_F(FrontPageTest, AListOfAnotherSelectionLeavesThePageAlone)
+{
+    show(SidebarSelection::frontPage(), frontPage({ 1, 2, 3, 4 }));
+    showPage();
+    const FrontPageCard* hero = card(1);
+    show(SidebarSelection::channel(5), frontPage({ 20, 21 }));
+    EXPECT_EQ(page->cards().size(), 4u);
+    EXPECT_EQ(card(1), hero);
+    EXPECT_FALSE(page->cards().contains(20));
+}
+
+TEST_F(FrontPageTest, TheShareOfACardThatMustBeVisible)
+{
+    const QRectF frame(0, 100, 200, 100);
+    struct Case {
+        double visibleBottom;
+        bool seen;
+    };
+    for (const Case& c : { Case { 100, false }, Case { 134, false }, Case { 134.9, false }, Case { 135, true },
+             Case { 400, true } }) {
+        SCOPED_TRACE(c.visibleBottom);
+        EXPECT_EQ(FrontPageViewController::isSeen(QRectF(0, 0, 800, c.visibleBottom), frame), c.seen);
+    }
+    EXPECT_TRUE(FrontPageViewController::isSeen(QRectF(0, 165, 800, 500), frame)) << "the lower 35 %";
+    EXPECT_FALSE(FrontPageViewController::isSeen(QRectF(0, 166, 800, 500), frame));
+}
+
+TEST_F(FrontPageTest, AnImpressionGoesOutOnceWhenThirtyFivePercentOfACardIsSeen)
+{
+    show(SidebarSelection::frontPage(), frontPage({ 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14 }));
+    showPage(1000, 400);
+    const FrontPageCard* target = card(14);
+    const QRectF frame = target->frame();
+    ASSERT_GT(frame.top(), viewportHeight()) << "below the fold at first";
+    const QString event = QStringLiteral("impression %1").arg(target->item().id);
+    const auto sentFor = [&] {
+        const std::vector<QString> sent = impressions();
+        return std::count(sent.begin(), sent.end(), event);
+    };
+    EXPECT_EQ(sentFor(), 0);
+
+    // The scroll offset that shows at least 35 % of the card, and one pixel less.
+    const int enough = int(std::ceil(frame.top() + 0.35 * frame.height() - viewportHeight()));
+    scrollBar()->setValue(enough - 1);
+    settle();
+    EXPECT_FALSE(page->seenImpressions().contains(14));
+    scrollBar()->setValue(enough);
+    settle();
+    EXPECT_TRUE(page->seenImpressions().contains(14));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return sentFor() == 1; }));
+
+    scrollBar()->setValue(0);
+    scrollBar()->setValue(scrollBar()->maximum());
+    settle();
+    EXPECT_EQ(sentFor(), 1) << "once per items session";
+}
+
+TEST_F(FrontPageTest, NoImpressionWhileAnArticleIsOpen)
+{
+    show(SidebarSelection::frontPage(), frontPage({ 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14 }));
+    showPage(1000, 400);
+    const QSet<qint64> seen = page->seenImpressions();
+    state->setSelectedItemID(1);
+    scrollBar()->setValue(scrollBar()->maximum());
+    settle();
+    EXPECT_EQ(page->seenImpressions(), seen);
+}
+
+TEST_F(FrontPageTest, TheNextPageLoadsOnceWithinSixHundredPointsOfTheEnd)
+{
+    show(SidebarSelection::frontPage(), frontPage({ 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14 }, QStringLiteral("p2"), true));
+    showPage(1000, 400);
+    const size_t asked = pageRequests();
+    const double documentHeight = page->document()->height();
+    ASSERT_GT(documentHeight - viewportHeight(), 700);
+
+    scrollBar()->setValue(int(documentHeight - 700 - viewportHeight()));
+    settle();
+    EXPECT_EQ(pageRequests(), asked);
+    scrollBar()->setValue(int(documentHeight - 600 - viewportHeight()));
+    settle();
+    EXPECT_EQ(pageRequests(), asked + 1);
+    EXPECT_EQ(std::get<1>(postsAPI.postsCall.calls.back()), QStringLiteral("p2"));
+    scrollBar()->setValue(scrollBar()->maximum());
+    settle();
+    EXPECT_EQ(pageRequests(), asked + 1) << "the loading flag holds further requests";
+}
+
+TEST_F(FrontPageTest, AFailedNextPageWaitsForTryAgain)
+{
+    show(SidebarSelection::frontPage(), frontPage({ 1, 2, 3 }, QStringLiteral("p2"), true));
+    showPage(1000, 700);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return pageRequests() == 2; })) << "a short page loads on by itself";
+    pageAnswers.fail(pageAnswers.count() - 1, APIError::transport(QStringLiteral("offline")));
+    settle();
+    EXPECT_EQ(page->moreLabel()->text(), QStringLiteral("Couldn’t load more posts."));
+    ASSERT_TRUE(page->moreButton()->isVisible());
+    EXPECT_EQ(page->moreButton()->text(), QStringLiteral("Try again"));
+    EXPECT_EQ(page->moreButton()->y() - page->moreLabel()->y(), 44 - 16);
+
+    scrollBar()->setValue(scrollBar()->maximum());
+    settle();
+    EXPECT_EQ(pageRequests(), 2u);
+    QTest::mouseClick(page->moreButton(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(pageRequests(), 3u);
+    answerPage(frontPage({ 4 }, std::nullopt, false));
+    EXPECT_EQ(page->moreLabel()->text(), QStringLiteral("You’ve reached the end of your posts."));
+    EXPECT_FALSE(page->moreButton()->isVisible());
+}
+
+TEST_F(FrontPageTest, AServiceThatNeverMovesOnStopsThePaging)
+{
+    show(SidebarSelection::frontPage(), frontPage({ 1, 2, 3 }, QStringLiteral("p2"), true));
+    showPage(1000, 700);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return pageRequests() == 2; }));
+    answerPage(frontPage({ 2, 3 }, QStringLiteral("p3"), true));
+    settle();
+    EXPECT_FALSE(state->hasMore());
+    EXPECT_EQ(pageRequests(), 2u) << "no further request for a page that added nothing";
+    EXPECT_EQ(page->moreLabel()->text(), QStringLiteral("You’ve reached the end of your posts."));
+}
+
+TEST_F(FrontPageTest, UpToThreeTopChannelsAndNoneWithoutPosts)
+{
+    const std::vector<FrontTopChannel> four { topChannel(1), topChannel(2), topChannel(3), topChannel(4) };
+    show(SidebarSelection::frontPage(), frontPage({ 1, 2 }, std::nullopt, false, four));
+    showPage();
+    ASSERT_EQ(page->channelCards().size(), 3u);
+    EXPECT_EQ(page->channelCards()[2]->channel().id, 3);
+    EXPECT_TRUE(page->channelsLabel()->isVisible());
+
+    QTest::mouseClick(page->channelCards()[1], Qt::LeftButton);
+    EXPECT_EQ(state->selection(), SidebarSelection::channel(2));
+
+    replaceFrontPage(frontPage({}, std::nullopt, false, four));
+    EXPECT_TRUE(page->channelCards().empty());
+    EXPECT_FALSE(page->channelsLabel()->isVisible());
+    EXPECT_EQ(page->statusLabel()->text(), QStringLiteral("Nothing here yet. Add a feed with Ctrl+N to get started."));
+}
+
+TEST_F(FrontPageTest, FocusGoesToTheLastOpenedPostElseTheLeadElseTheFirstTrendingPost)
+{
+    show(SidebarSelection::frontPage(), frontPage({ -1, -2, -3 }));
+    showPage();
+    page->focusContent();
+    EXPECT_TRUE(card(1001)->hasFocus());
+
+    replaceFrontPage(frontPage({ -1, 2, 3 }));
+    page->focusContent();
+    EXPECT_TRUE(card(2)->hasFocus());
+    QTest::mouseClick(card(3), Qt::LeftButton);
+    EXPECT_EQ(state->selectedItemID(), 3);
+    state->closeArticle();
+    page->focusContent();
+    EXPECT_TRUE(card(3)->hasFocus());
+
+    replaceFrontPage(frontPage({}));
+    page->focusContent();
+    EXPECT_TRUE(page->cards().empty());
+}
+
+TEST_F(FrontPageTest, ABrokenHeroPictureMakesTheNextPicturePostTheHero)
+{
+    show(SidebarSelection::frontPage(), frontPage({ 1, 2, 3, 4, 5, 6, 7 }));
+    showPage(1000, 600);
+    const FrontPageGeometry geometry(page->scrollArea()->viewport()->width());
+    EXPECT_EQ(card(1)->frame().topLeft(), QPointF(geometry.margin - 14, 14));
+    const size_t asked = pageRequests();
+    card(1)->onBrokenImage();
+    EXPECT_EQ(card(2)->frame().topLeft(), QPointF(geometry.margin - 14, 14));
+    EXPECT_DOUBLE_EQ(card(2)->frame().width(), geometry.heroWidth + 28);
+    EXPECT_TRUE(page->brokenImages().contains(1));
+    EXPECT_EQ(pageRequests(), asked);
+}
+
+TEST_F(FrontPageTest, FramesFollowTheColumnsOfEachWidth)
+{
+    show(SidebarSelection::frontPage(), frontPage({ 1, 2, 3, 4, 5, 6, 7, 8, -1, 9 }, std::nullopt, false, { topChannel(1) }));
+    for (const int width : { 560, 700, 900, 1400 }) {
+        SCOPED_TRACE(width);
+        showPage(width, 600);
+        const FrontPageGeometry geometry(page->scrollArea()->viewport()->width());
+        const double M = geometry.margin;
+        const QRectF hero = card(1)->frame();
+        EXPECT_EQ(hero.topLeft(), QPointF(M - 14, 14));
+        EXPECT_DOUBLE_EQ(hero.width(), geometry.heroWidth + 28);
+
+        const QRectF firstStory = card(2)->frame();
+        EXPECT_DOUBLE_EQ(firstStory.left(), geometry.topStoryX - 14);
+        if (geometry.leadSideBySide)
+            EXPECT_DOUBLE_EQ(firstStory.top(), 18) << "beside the hero, from the top";
+        else
+            EXPECT_GT(firstStory.top(), hero.bottom()) << "under the hero";
+        EXPECT_DOUBLE_EQ(firstStory.width(), geometry.topStoryWidth + 28);
+        // Stories after the first press from the rule above them.
+        const QRectF secondStory = card(3)->frame();
+        EXPECT_DOUBLE_EQ(secondStory.top(), firstStory.bottom() - 1);
+
+        const QRectF leftImage = card(5)->frame();
+        const QRectF rightImage = card(6)->frame();
+        EXPECT_DOUBLE_EQ(leftImage.left(), M - 14);
+        EXPECT_DOUBLE_EQ(leftImage.width(), geometry.columnWidth + 28);
+        if (geometry.columns == 2) {
+            EXPECT_DOUBLE_EQ(rightImage.left(), M + geometry.columnWidth + 32 - 14);
+            EXPECT_DOUBLE_EQ(rightImage.top(), leftImage.top());
+        } else {
+            EXPECT_GT(rightImage.top(), leftImage.bottom());
+        }
+
+        const QRect trending = page->trendingLabel()->geometry();
+        EXPECT_EQ(trending.x(), qRound(M));
+        EXPECT_EQ(trending.width(), qRound(geometry.contentWidth));
+        // Cards of a trending row press as one block from rule to rule.
+        const QRectF firstTrending = card(7)->frame();
+        EXPECT_NEAR(firstTrending.top(), trending.y() + 64 - 32, 0.5);
+        if (geometry.columns == 2) {
+            EXPECT_EQ(card(8)->frame().top(), firstTrending.top());
+        }
+
+        const QRect channel = page->channelCards().front()->geometry();
+        EXPECT_EQ(channel.x(), qRound(M));
+        EXPECT_EQ(channel.width(), qRound(geometry.channelWidth));
+        EXPECT_GE(page->document()->height(), page->scrollArea()->viewport()->height());
+    }
+}
+
+} // namespace
