@@ -234,12 +234,6 @@ QImage ImageLoader::cachedFavicon(const QUrl& url)
     return stored;
 }
 
-QImage ImageLoader::cachedImage(const QUrl& url)
-{
-    const auto hit = m_memory.object(url);
-    return hit ? *hit : QImage();
-}
-
 QImage ImageLoader::cachedArticleImage(const QUrl& url)
 {
     if (QImage hit = cachedImage(url); !hit.isNull())
