@@ -66,13 +66,15 @@ TEST_F(MainWindowTest, SigningInSwapsInThePanesInTheSameFrameAndStartsLoading)
 
     signedIn = true;
     NotificationCenter::shared().post(NotificationName::authStateChanged);
+    // Looked at before the event loop runs again: the fade lasts a quarter second, which a
+    // slow turn of the loop can outlast.
+    EXPECT_NE(window->splitView()->graphicsEffect(), nullptr) << "the panes fade in";
     settle();
 
     EXPECT_EQ(window->signInViewController(), nullptr);
     EXPECT_EQ(window->centralWidget(), window->splitView());
     EXPECT_EQ(window->geometry(), frame);
     EXPECT_EQ(toolbarName(), QStringLiteral("QuenlarkBrowseToolbar"));
-    EXPECT_NE(window->splitView()->graphicsEffect(), nullptr) << "the panes fade in";
     EXPECT_GT(navigation.channelsCall.calls.size(), channelCalls);
     EXPECT_TRUE(enabled(CommandName::showReaderMode));
 }
