@@ -88,15 +88,19 @@ QByteArray DemoImages::favicon(const QString& name)
 QByteArray DemoImages::articleImage(const QString& name)
 {
     SeededRandom random = randomFor(name);
+    // Drawn on a 720 by 405 canvas and stored at 1280 by 720, large enough for the widest cover
+    // box of the front page: a smaller picture would turn its card into a text card.
     constexpr int width = 720;
     constexpr int height = 405;
-    QImage image(width, height, QImage::Format_RGB32);
+    constexpr double scale = 1280.0 / width;
+    QImage image(int(width * scale), int(height * scale), QImage::Format_RGB32);
     QPainter painter(&image);
     prepare(painter);
+    painter.scale(scale, scale);
     QLinearGradient sky(0, 0, 0, height);
     sky.setColorAt(0, colour(random, 90, 230));
     sky.setColorAt(1, colour(random, 120, 200));
-    painter.fillRect(image.rect(), sky);
+    painter.fillRect(QRectF(0, 0, width, height), sky);
     painter.setBrush(QColor(255, 255, 255, 90));
     painter.drawEllipse(QPointF(120 + random.below(480), 70 + random.below(90)), 40 + random.below(40), 40 + random.below(40));
     // Three ridges, each darker and nearer than the one before.
