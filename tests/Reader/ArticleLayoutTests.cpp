@@ -61,7 +61,8 @@ TEST(ArticleLayout, PublisherTitleMetadataAndBody)
     EXPECT_EQ(lines[0], QStringLiteral("\uFFFC  News"));
     EXPECT_EQ(lines[1], QStringLiteral("Title"));
     // The creation date stands in for a missing publication date.
-    EXPECT_TRUE(lines[2].startsWith(QLocale().toString(QDate(2024, 3, 5), QLocale::LongFormat)));
+    EXPECT_TRUE(lines[2].startsWith(QLocale().toString(post.createdAt->toLocalTime().date(), QLocale::LongFormat)))
+        << lines[2].toStdString();
     EXPECT_TRUE(lines[2].endsWith(QStringLiteral("   \u00B7   Ann Author")));
     EXPECT_EQ(lines[3], QStringLiteral("Body"));
 

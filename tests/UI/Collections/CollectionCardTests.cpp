@@ -80,8 +80,10 @@ TEST(HighlightCollectionCardTest, TheMenuOffersEachHighlightAndCopiesItsDisplayQ
 TEST(BookmarkCollectionCardTest, TheAccessibleLabelReadsTheExcerptAsText)
 {
     BookmarkCollectionCard card(bookmark(1, QStringLiteral("<p>Plain <b>words</b> here.</p><script>x()</script>")));
-    EXPECT_EQ(card.accessibleName(),
-        QStringLiteral("Example: Saved page 1. Saved on Mar 5, 2026 at 3:07 PM. Plain words here."));
+    // The saved date reads in the local time zone; the excerpt is what this is about.
+    const QString label = card.accessibleName();
+    EXPECT_TRUE(label.startsWith(QStringLiteral("Example: Saved page 1. Saved on "))) << label.toStdString();
+    EXPECT_TRUE(label.endsWith(QStringLiteral(". Plain words here."))) << label.toStdString();
 }
 
 TEST(BookmarkCollectionCardTest, OpensTheOriginalOnlyForWebAddresses)
