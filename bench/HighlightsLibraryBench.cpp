@@ -8,7 +8,7 @@
 #include "LocalService.h"
 #include "Networking/APIClient.h"
 #include "State/AppState.h"
-#include "ThreadCpuTime.h"
+#include "StepTiming.h"
 #include "UI/Collections/CollectionScrollArea.h"
 #include "UI/Collections/HighlightCollectionCard.h"
 #include "UI/Collections/HighlightsViewController.h"
@@ -108,46 +108,44 @@ public:
     }
 };
 
-struct Steps {
-    double totalMs = 0;
-    double longestMs = 0;
-    double longestWorkMs = 0;
-};
+// Adds one step, `work`, to `timing`: its time and the GUI thread's CPU time in it.
+template <class Work>
+void timeStep(Timing& timing, const QElapsedTimer& clock, Work work)
+{
+    const qint64 startNs = clock.nsecsElapsed();
+    const qint64 cpuNs = threadCpuNs();
+    work();
+    timing.longestStepMs = std::max(timing.longestStepMs, double(clock.nsecsElapsed() - startNs) / 1e6);
+    timing.longestWorkMs = std::max(timing.longestWorkMs, double(threadCpuNs() - cpuNs) / 1e6);
+}
 
 // Runs event-loop turns until `done`, timing each.
 template <class Done>
-Steps turnsUntil(Done done, Steps steps = {})
+Timing turnsUntil(Done done, Timing steps = {})
 {
     QElapsedTimer clock;
     clock.start();
-    while (!done() && clock.elapsed() < 20000) {
-        const qint64 startNs = clock.nsecsElapsed();
-        const qint64 cpuNs = threadCpuNs();
-        QApplication::processEvents(QEventLoop::AllEvents);
-        steps.longestMs = std::max(steps.longestMs, double(clock.nsecsElapsed() - startNs) / 1e6);
-        steps.longestWorkMs = std::max(steps.longestWorkMs, double(threadCpuNs() - cpuNs) / 1e6);
-    }
+    while (!done() && clock.elapsed() < 20000)
+        timeStep(steps, clock, [] { QApplication::processEvents(QEventLoop::AllEvents); });
     steps.totalMs += double(clock.nsecsElapsed()) / 1e6;
     return steps;
 }
 
 // Scrolls `area` a screen at a time from top to bottom, painting after every move.
-Steps scrollThrough(QAbstractScrollArea& area)
+Timing scrollThrough(QAbstractScrollArea& area)
 {
-    Steps steps;
+    Timing steps;
     QScrollBar* bar = area.verticalScrollBar();
     bar->setValue(0);
     QApplication::processEvents();
     QElapsedTimer clock;
     clock.start();
     while (bar->value() < bar->maximum()) {
-        const qint64 startNs = clock.nsecsElapsed();
-        const qint64 cpuNs = threadCpuNs();
-        bar->setValue(bar->value() + area.viewport()->height());
-        area.viewport()->repaint();
-        QApplication::processEvents();
-        steps.longestMs = std::max(steps.longestMs, double(clock.nsecsElapsed() - startNs) / 1e6);
-        steps.longestWorkMs = std::max(steps.longestWorkMs, double(threadCpuNs() - cpuNs) / 1e6);
+        timeStep(steps, clock, [&] {
+            bar->setValue(bar->value() + area.viewport()->height());
+            area.viewport()->repaint();
+            QApplication::processEvents();
+        });
     }
     steps.totalMs = double(clock.nsecsElapsed()) / 1e6;
     return steps;
@@ -179,7 +177,7 @@ std::unique_ptr<QScrollArea> bareArea()
 void HighlightsLibraryPagedAndScrolled(benchmark::State& run)
 {
     pictureService();
-    Steps longest;
+    Timing longest;
     double pageLongestMs = 0;
     double scrollTotal = 0;
     double bareTotal = 0;
@@ -206,7 +204,7 @@ void HighlightsLibraryPagedAndScrolled(benchmark::State& run)
         QApplication::processEvents();
 
         state.setSelection(SidebarSelection::highlights(std::nullopt));
-        Steps paging;
+        Timing paging;
         for (int page = 0; page < pageCount; ++page) {
             const size_t before = library.highlights().size();
             if (page > 0)
@@ -217,17 +215,17 @@ void HighlightsLibraryPagedAndScrolled(benchmark::State& run)
                 return;
             }
         }
-        pageLongestMs = std::max(pageLongestMs, paging.longestMs);
+        pageLongestMs = std::max(pageLongestMs, paging.longestStepMs);
         if (library.cards().size() != size_t(cardCount))
             run.SkipWithError("the library did not build every card");
 
         const std::unique_ptr<QScrollArea> bare = bareArea();
-        const Steps bareScroll = scrollThrough(*bare);
-        const Steps scroll = scrollThrough(*library.scrollArea());
+        const Timing bareScroll = scrollThrough(*bare);
+        const Timing scroll = scrollThrough(*library.scrollArea());
         bareTotal += bareScroll.totalMs;
         scrollTotal += scroll.totalMs;
         run.SetIterationTime(scroll.totalMs / 1000);
-        longest.longestMs = std::max({ longest.longestMs, paging.longestMs, scroll.longestMs });
+        longest.longestStepMs = std::max({ longest.longestStepMs, paging.longestStepMs, scroll.longestStepMs });
         longest.longestWorkMs = std::max({ longest.longestWorkMs, paging.longestWorkMs, scroll.longestWorkMs });
         holding = 0;
         onScreen = 0;
@@ -237,7 +235,7 @@ void HighlightsLibraryPagedAndScrolled(benchmark::State& run)
         }
     }
     run.counters["over_bare"] = scrollTotal / bareTotal;
-    run.counters["longest_stall_ms"] = longest.longestMs;
+    run.counters["longest_stall_ms"] = longest.longestStepMs;
     run.counters["longest_gui_work_ms"] = longest.longestWorkMs;
     run.counters["page_turn_ms"] = pageLongestMs;
     run.counters["cards_holding_pictures"] = holding;
