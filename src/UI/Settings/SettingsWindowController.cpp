@@ -76,7 +76,9 @@ void SettingsWindowController::addPane(
         if (window)
             window->resizeToFit();
     };
-    QAction* action = m_toolbar->addAction(TemplateIconEngine::icon(icon, Theme::gray(11)), title);
+    // An action's text marks its shortcut letter with "&": a title's own "&" is written twice.
+    QAction* action = m_toolbar->addAction(
+        TemplateIconEngine::icon(icon, Theme::gray(11)), QString(title).replace(u'&', QStringLiteral("&&")));
     action->setObjectName(identifier);
     action->setCheckable(true);
     m_paneActions->addAction(action);

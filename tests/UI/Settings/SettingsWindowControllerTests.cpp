@@ -86,6 +86,9 @@ TEST(SettingsWindowController, ListsItsPanesInToolbarOrderWithTheDeveloperPaneOu
             titles.append(action->text());
         EXPECT_EQ(titles.size(), c.panes.size()) << c.channel;
         EXPECT_EQ(titles.first(), QStringLiteral("General")) << c.channel;
+        // The toolbar shows a title's "&" as itself, not as a shortcut mark.
+        const QAction* importExport = window.findChild<QToolBar*>()->actions().at(3);
+        EXPECT_EQ(importExport->iconText(), QStringLiteral("Import & Export")) << c.channel;
         EXPECT_EQ(window.windowTitle(), QStringLiteral("General")) << c.channel;
 
         window.selectPane(QStringLiteral("developer"));
