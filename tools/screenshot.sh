@@ -4,8 +4,10 @@
 # builds the application and the local service, starts both as tools/run.sh does, presses
 # "Sign in" and completes the service's sign-in page with curl in place of a browser.
 # --signed-out captures the sign-in screen over its mosaic instead; --dark uses the dark
-# appearance; SCREENSHOT_CLICK="x,y" clicks there (window coordinates) before the capture.
-#   bash tools/screenshot.sh [--signed-out] [--dark] [file.png]
+# appearance; --web opens articles in Web mode (the publisher's page) instead of Reader mode;
+# SCREENSHOT_CLICK="x,y" clicks there (window coordinates) before the capture, and a list
+# "x,y x,y ..." clicks each in turn, as when a sidebar row and then an article are opened.
+#   bash tools/screenshot.sh [--signed-out] [--dark] [--web] [file.png]
 #   SCREENSHOT_CLICK=60,142 bash tools/screenshot.sh highlights.png
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,10 +15,12 @@ cd "$(dirname "$0")/.."
 if [ "${1:-}" != "--on-display" ]; then
   signed_out=0
   appearance=light
+  mode=reader
   while [ $# -gt 0 ]; do
     case "$1" in
       --signed-out) signed_out=1; shift ;;
       --dark) appearance=dark; shift ;;
+      --web) mode=web; shift ;;
       *) break ;;
     esac
   done
@@ -27,13 +31,14 @@ if [ "${1:-}" != "--on-display" ]; then
   output=$(realpath -m "${1:-$build/screenshot.png}")
   unset DBUS_SESSION_BUS_ADDRESS
   exec xvfb-run -a -s "-screen 0 1440x960x24" \
-    dbus-run-session -- bash "$0" --on-display "$(realpath "$build")" "$output" "$signed_out" "$appearance"
+    dbus-run-session -- bash "$0" --on-display "$(realpath "$build")" "$output" "$signed_out" "$appearance" "$mode"
 fi
 
 build=$2
 output=$3
 signed_out=$4
 appearance=$5
+mode=$6
 work=$(mktemp -d)
 pids=()
 cleanup() {
@@ -53,7 +58,7 @@ export QT_QPA_PLATFORM=xcb
 printf %s throw-away | gnome-keyring-daemon --unlock --components=secrets > /dev/null
 binary=$build/src/quenlark
 mkdir -p "$XDG_CONFIG_HOME/Quenlark/quenlark"
-printf '{"appearance":"%s"}' "$appearance" > "$XDG_CONFIG_HOME/Quenlark/quenlark/defaults.json"
+printf '{"appearance":"%s","readerMode":"%s"}' "$appearance" "$mode" > "$XDG_CONFIG_HOME/Quenlark/quenlark/defaults.json"
 
 # The "browser": follows the authorization address to the one-button sign-in page, submits it
 # and hands the callback it redirects to over to the running application.
@@ -99,9 +104,9 @@ xdotool windowfocus --sync "$window" key --window "$window" Return
 sleep 8
 # SCREENSHOT_CLICK="x,y" clicks there first (window coordinates), such as a sidebar row:
 # "60,142" shows the highlights library and "60,114" the bookmarks of the demo user.
-if [ -n "${SCREENSHOT_CLICK:-}" ]; then
-  xdotool mousemove --window "$window" "${SCREENSHOT_CLICK%,*}" "${SCREENSHOT_CLICK#*,}" click 1
+for click in ${SCREENSHOT_CLICK:-}; do
+  xdotool mousemove --window "$window" "${click%,*}" "${click#*,}" click 1
   sleep 5
-fi
+done
 import -window "$window" "$output"
 echo "Saved $output"

@@ -78,11 +78,11 @@ bool isInteger(const JSONValue& value)
 }
 } // namespace
 
-ArticleExtractor::ServiceSources ArticleExtractor::apiSources()
+ArticleExtractor::ServiceSources ArticleExtractor::apiSources(APIClient& api)
 {
     return {
-        [](qint64 itemID) { return APIClient::shared().readerContent(itemID); },
-        [](qint64 itemID) { return APIClient::shared().readerBoilerplate(itemID); },
+        [&api](qint64 itemID) { return api.readerContent(itemID); },
+        [&api](qint64 itemID) { return api.readerBoilerplate(itemID); },
     };
 }
 

@@ -35,8 +35,8 @@ public:
         std::function<QCoro::Task<APIClient::ReaderContent>(qint64 itemID)> readerContent;
         std::function<QCoro::Task<ReaderBoilerplate>(qint64 itemID)> readerBoilerplate;
     };
-    // The API client's.
-    static ServiceSources apiSources();
+    // The API client's; the shared one when none is given.
+    static ServiceSources apiSources(APIClient& api = APIClient::shared());
 
     struct LocatedHighlight {
         qint64 id = 0;

@@ -215,6 +215,11 @@ ReaderMode readerMode()
     return raw == QLatin1String("web") ? ReaderMode::web : ReaderMode::reader;
 }
 
+void setReaderMode(ReaderMode mode)
+{
+    defaults().setValue(QStringLiteral("readerMode"), rawValue(mode));
+}
+
 float speechRate()
 {
     const QJsonValue stored = defaults().value(QStringLiteral("speechRate"));

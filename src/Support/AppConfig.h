@@ -43,6 +43,8 @@ QUrl accountSettingsURL();
 
 Appearance appearance();
 ReaderMode readerMode();
+// Stored under "readerMode"; the reader panes read it at their next render.
+void setReaderMode(ReaderMode mode);
 float speechRate();
 std::optional<QString> speechVoiceIdentifier();
 

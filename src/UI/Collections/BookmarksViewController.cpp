@@ -138,11 +138,12 @@ void BookmarksViewController::connectReader()
     };
     list->onHover = [reader](std::optional<qint64> id) { reader->hoverHighlight(id); };
     list->onShowAllAnnotationsChanged = [reader](bool show) { reader->setShowAllAnnotations(show); };
-    list->onFocus = [reader](const Highlight& highlight) {
-        reader->pendingFocusID = highlight.id;
-        reader->selectedHighlightID = highlight.id;
-        if (reader->documentReady)
-            reader->restoreHighlights();
+    list->onFocus = [reader](const Highlight& highlight) { reader->focusHighlight(highlight); };
+    reader->onBookmarkReadyChanged = [self](bool ready) {
+        if (!self)
+            return;
+        self->m_bookmarkReady = ready;
+        self->updateReadTracking();
     };
     list->onEdit = [self, reader](const Highlight& highlight) {
         if (!self)
@@ -414,11 +415,8 @@ void BookmarksViewController::arrange()
 void BookmarksViewController::open(const Bookmark& bookmark, const std::optional<Highlight>& focus)
 {
     m_selected = bookmark;
-    reader()->pendingFocusID = focus ? std::optional<qint64>(focus->id) : std::nullopt;
-    m_reader->showBookmark(bookmark);
+    reader()->show(bookmark, focus);
     m_highlights->setBookmarkSlug(bookmark.slug);
-    // The reader renders at once; its readiness is known as soon as it shows the bookmark.
-    m_bookmarkReady = m_reader->documentReady;
     if (onSelectionChanged)
         onSelectionChanged();
     updateReadTracking();
@@ -430,7 +428,7 @@ void BookmarksViewController::back()
         return;
     m_selected.reset();
     m_bookmarkReady = false;
-    m_reader->showBookmark(std::nullopt);
+    m_reader->clearBookmark(QString(), false);
     m_highlights->setBookmarkSlug(std::nullopt);
     if (onSelectionChanged)
         onSelectionChanged();
@@ -502,7 +500,7 @@ void BookmarksViewController::focusContent()
 void BookmarksViewController::reloadForModeChange()
 {
     if (m_reader)
-        m_reader->render(true);
+        m_reader->rerenderArticle();
 }
 
 void BookmarksViewController::remove(const Bookmark& bookmark)

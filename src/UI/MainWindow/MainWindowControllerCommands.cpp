@@ -354,7 +354,7 @@ void MainWindowController::newChannel()
 
 void MainWindowController::storeReaderMode(AppConfig::ReaderMode mode)
 {
-    AppConfig::defaults().setValue(QStringLiteral("readerMode"), AppConfig::rawValue(mode));
+    AppConfig::setReaderMode(mode);
 }
 
 void MainWindowController::setReaderMode(AppConfig::ReaderMode mode)
@@ -368,10 +368,8 @@ void MainWindowController::setReaderMode(AppConfig::ReaderMode mode)
         m_bookmarks->reloadForModeChange();
         return;
     }
-    if (m_reader) {
-        m_reader->pendingFocusID.reset();
-        m_reader->render(true);
-    }
+    if (m_reader)
+        m_reader->rerenderArticle();
 }
 
 void MainWindowController::showReaderMode()

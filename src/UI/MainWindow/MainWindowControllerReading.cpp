@@ -86,7 +86,7 @@ void MainWindowController::configureArticleSplitView()
         if (self)
             self->readerViewController()->hoverHighlight(id);
     };
-    readingSetSwitch(list, reader->showAllAnnotations);
+    readingSetSwitch(list, reader->showAllAnnotations());
     list->onShowAllAnnotationsChanged = [self](bool show) {
         if (self)
             self->readerViewController()->setShowAllAnnotations(show);
@@ -98,11 +98,7 @@ void MainWindowController::configureArticleSplitView()
     list->onFocus = [self](const Highlight& highlight) {
         if (!self)
             return;
-        ReaderViewController* focused = self->readerViewController();
-        focused->pendingFocusID = highlight.id;
-        focused->selectedHighlightID = highlight.id;
-        if (focused->documentReady)
-            focused->restoreHighlights();
+        self->readerViewController()->focusHighlight(highlight);
     };
     list->onEdit = [self](const Highlight& highlight) {
         if (self)
@@ -172,7 +168,7 @@ void MainWindowController::configureBookmarkSplitView()
 
 void MainWindowController::configurePinnedVideo(ReaderViewController* reader)
 {
-    reader->pinnedVideo = m_pinnedVideo;
+    reader->setPinnedVideo(m_pinnedVideo);
     QPointer<MainWindowController> self(this);
     QPointer<ReaderViewController> weakReader(reader);
     reader->onReturnToVideoPost = [self, weakReader](const FeedItem& item, const std::optional<Bookmark>& bookmark) {
@@ -181,10 +177,8 @@ void MainWindowController::configurePinnedVideo(ReaderViewController* reader)
         storeReaderMode(AppConfig::ReaderMode::reader);
         if (!bookmark) {
             self->m_state.openArticle(item);
-            if (weakReader) {
-                weakReader->pendingFocusID.reset();
-                weakReader->render(true);
-            }
+            if (weakReader)
+                weakReader->rerenderArticle();
             return;
         }
         self->m_state.setSelection(SidebarSelection::bookmarks());

@@ -111,7 +111,7 @@ QWidget* MainWindowController::toolbarItem(const QString& identifier)
         auto* highlights = new HighlightToolbarButton;
         highlights->setAccessibleName(tr("Article Highlights"));
         connect(highlights->button(), &QToolButton::clicked, this, &MainWindowController::toggleHighlights);
-        highlights->setCount(activeReader()->highlightCount);
+        highlights->setCount(activeReader()->highlightCount());
         m_highlightsButton = highlights;
         return highlights;
     }

@@ -1,36 +1,74 @@
 #include "UI/Reader/ReaderViewController.h"
 
 #include "Platform/NotificationCenter.h"
+#include "Reader/ArticleExtractor.h"
 #include "State/AppState.h"
 #include "Support/NotificationNames.h"
-#include "Support/HTMLText.h"
 #include "UI/Reader/ArticleSpeechController.h"
+#include "UI/Reader/HighlightAnnotationOverlayView.h"
+#include "UI/Reader/NativeReaderView.h"
+#include "UI/Reader/PinnedVideoController.h"
+#include "UI/Reader/ReaderHighlightAnnotations.h"
+#include "UI/Reader/ReaderWebPage.h"
 
-#include <QTextBrowser>
-#include <QVBoxLayout>
+#include <QDesktopServices>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QProgressBar>
+#include <QWebEngineView>
 
 ReaderViewController::ReaderViewController(
     bool bookmarkMode, AppState* state, ArticleSpeechController* speech, QWidget* parent)
     : QWidget(parent)
+    , openURL([](const QUrl& url) { QDesktopServices::openUrl(url); })
     , m_bookmarkMode(bookmarkMode)
     , m_state(state ? *state : AppState::shared())
     , m_speech(speech ? *speech : ArticleSpeechController::shared())
-    , m_text(new QTextBrowser)
+    , m_nativeReader(new NativeReaderView)
+    , m_webView(new QWebEngineView)
+    , m_webAnnotationOverlay(new HighlightAnnotationOverlayView)
+    , m_progressBar(new QProgressBar)
 {
-    m_text->setOpenLinks(false);
-    auto* layout = new QVBoxLayout(this);
+    // Back to front: the live page, the reader, the margin over the page, the loading bar.
+    auto* layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_text);
-    if (!bookmarkMode) {
-        NotificationCenter::shared().observe(NotificationName::selectionChanged, this, [this](QObject*) { render(false); });
-        render(false);
-    }
+    layout->addWidget(m_webView, 0, 0);
+    layout->addWidget(m_nativeReader, 0, 0);
+    layout->addWidget(m_webAnnotationOverlay, 0, 0);
+    layout->addWidget(m_progressBar, 0, 0, Qt::AlignTop);
+    m_webView->setContextMenuPolicy(Qt::NoContextMenu);
+    m_webView->hide();
+    m_webAnnotationOverlay->hide();
+    m_progressBar->setRange(0, 0);
+    m_progressBar->setTextVisible(false);
+    m_progressBar->setMaximumHeight(4);
+    m_progressBar->hide();
+    replaceWebPage(false);
+
+    NotificationCenter& center = NotificationCenter::shared();
+    center.observe(NotificationName::selectionChanged, this, [this](QObject*) { render(false); });
+    center.observe(NotificationName::itemsChanged, this, [this](QObject*) { itemsChanged(); });
+    center.observe(NotificationName::highlightsChanged, this, [this](QObject*) {
+        m_articleHighlights.reset();
+        restoreHighlights();
+    });
+    center.observe(NotificationName::highlightFocused, this, [this](QObject*) { highlightFocused(); });
+    render(false);
 }
 
-void ReaderViewController::showBookmark(const std::optional<Bookmark>& bookmark)
+ReaderViewController::~ReaderViewController() = default;
+
+void ReaderViewController::setPinnedVideo(PinnedVideoController* controller)
 {
-    m_bookmark = bookmark;
-    render(false);
+    m_pinnedVideo = controller;
+    m_nativeReader->pinnedVideo = controller;
+}
+
+ArticleExtractor& ReaderViewController::extractor()
+{
+    if (!m_extractor)
+        m_extractor = new ArticleExtractor(ArticleExtractor::apiSources(m_state.api()), this);
+    return *m_extractor;
 }
 
 std::optional<FeedItem> ReaderViewController::shownItem() const
@@ -39,62 +77,177 @@ std::optional<FeedItem> ReaderViewController::shownItem() const
         return m_state.selectedItem();
     if (!m_bookmark)
         return std::nullopt;
-    return m_bookmark->feedItem(m_bookmark->createdAt);
+    return m_bookmark->feedItem(std::nullopt);
+}
+
+void ReaderViewController::setDocumentReady(bool ready)
+{
+    m_documentReady = ready;
+    if (m_bookmarkMode && onBookmarkReadyChanged)
+        onBookmarkReadyChanged(ready);
+}
+
+void ReaderViewController::rerenderArticle()
+{
+    m_pendingFocusID.reset();
+    render(true);
 }
 
 void ReaderViewController::render(bool force)
 {
     const std::optional<FeedItem> item = shownItem();
-    const std::optional<qint64> id = item ? std::optional<qint64>(item->id) : std::nullopt;
-    if (!force && id == m_renderedID && documentReady == item.has_value())
-        return;
-    m_renderedID = id;
-    documentReady = item.has_value();
     if (!item) {
-        m_speechKey.reset();
-        m_text->clear();
+        updateSpeechKey(std::nullopt);
+        setShowAllAnnotations(false);
+        m_webAnnotationOverlay->hide();
+        m_selectionMenuGeneration += 1;
+        setDocumentReady(false);
+        m_articlePage.clear();
+        m_pendingFocusID.reset();
+        m_highlightGeneration += 1;
+        m_currentItemID.reset();
+        m_articleHighlights.reset();
+        m_highlightCount = 0;
+        if (onHighlightCountChanged)
+            onHighlightCountChanged(0);
+        m_renderGeneration += 1;
+        m_progressBar->hide();
+        showPlaceholder(m_state.hasSession() ? tr("Select a post to read it here.") : tr("Sign in to read your feeds."));
         return;
     }
-    m_speechKey = m_bookmarkMode ? QStringLiteral("bookmark:%1").arg(m_bookmark->slug)
-                                 : QStringLiteral("item:%1").arg(item->id);
-    // Plain text: the service's and the feeds' markup never reaches a rich-text widget.
-    QString text = item->title;
-    if (const std::optional<QString> body = item->bodyHTML())
-        text += QStringLiteral("\n\n") + HTMLText::plainText(*body);
-    m_text->setPlainText(text);
+    updateSpeechKey(m_bookmarkMode ? QStringLiteral("bookmark:%1").arg(m_bookmark->slug)
+                                   : QStringLiteral("item:%1").arg(item->id));
+    const AppConfig::ReaderMode mode = AppConfig::readerMode();
+    if (!force && m_currentItemID == item->id && m_renderedMode == mode)
+        return;
+
+    m_selectionMenuGeneration += 1;
+    m_nativeReader->stopMedia();
+    m_webView->stop();
+    m_renderedMode = mode;
+    setDocumentReady(false);
+    m_webAnnotationOverlay->hide();
+    webAnnotations().update({}, std::nullopt);
+    m_webHighlightOrder.clear();
+    m_articlePage.clear();
+    if (m_currentItemID != item->id) {
+        setShowAllAnnotations(false);
+        const std::optional<Highlight>& focused = m_state.focusedHighlight();
+        m_pendingFocusID = focused ? std::optional<qint64>(focused->id) : std::nullopt;
+        m_selectedHighlightID = m_pendingFocusID;
+        m_articleHighlights.reset();
+        m_highlightCount = 0;
+        if (onHighlightCountChanged)
+            onHighlightCountChanged(0);
+    }
+    m_currentItemID = item->id;
+    m_renderGeneration += 1;
+    const qint64 generation = m_renderGeneration;
+    restoreHighlights();
+
+    if (mode == AppConfig::ReaderMode::reader) {
+        renderReader(*item, generation);
+        return;
+    }
+    const std::optional<QUrl> url = item->articleURL();
+    if (!url) {
+        showPlaceholder(tr("This article has no original web page. Switch to Reader (Ctrl+1) to read the feed content."));
+        return;
+    }
+    m_nativeReader->hide();
+    m_webView->show();
+    m_progressBar->show();
+    replaceWebPage(true, *url);
+}
+
+void ReaderViewController::updateSpeechKey(const std::optional<QString>& key)
+{
+    if (key == m_speechKey)
+        return;
+    if (m_speechKey && m_speech.key == m_speechKey)
+        m_speech.stop();
+    m_speechKey = key;
+}
+
+void ReaderViewController::showPlaceholder(const QString& message)
+{
+    m_progressBar->hide();
+    setDocumentReady(false);
+    m_webAnnotationOverlay->hide();
+    m_articlePage.clear();
+    m_preparedHTML.clear();
+    replaceWebPage(false);
+    m_webView->hide();
+    m_nativeReader->show();
+    m_nativeReader->showMessage(message);
+}
+
+void ReaderViewController::clearBookmark(const QString& message, bool loading)
+{
+    updateSpeechKey(std::nullopt);
+    m_bookmark.reset();
+    m_currentItemID.reset();
+    m_renderGeneration += 1;
+    m_highlightGeneration += 1;
+    m_pendingFocusID.reset();
+    m_selectedHighlightID.reset();
+    m_nativeReader->dismissHighlightAnnotations();
+    webAnnotations().selectedID.reset();
+    webAnnotations().dismissHover();
+    annotationSelected(std::nullopt);
+    m_nativeReader->stopMedia();
+    m_webView->stop();
+    setShowAllAnnotations(false);
+    showPlaceholder(message);
+    if (loading)
+        m_nativeReader->showLoading();
+}
+
+void ReaderViewController::show(const Bookmark& bookmark, const std::optional<Highlight>& focus)
+{
+    m_bookmark = bookmark;
+    if (focus)
+        AppConfig::setReaderMode(focus->sourceView == QLatin1String("web") ? AppConfig::ReaderMode::web
+                                                                           : AppConfig::ReaderMode::reader);
+    m_currentItemID.reset();
+    render(true);
+    m_pendingFocusID = focus ? std::optional<qint64>(focus->id) : std::nullopt;
 }
 
 void ReaderViewController::focusContent()
 {
-    if (window()->isVisible())
-        m_text->setFocus(Qt::OtherFocusReason);
+    if (!window() || !window()->isVisible())
+        return;
+    if (m_nativeReader->isHidden())
+        m_webView->setFocus(Qt::OtherFocusReason);
+    else
+        m_nativeReader->textView()->setFocus(Qt::OtherFocusReason);
 }
 
-void ReaderViewController::saveHighlight()
+void ReaderViewController::itemsChanged()
 {
+    if (m_bookmarkMode || m_state.selectedItem() || !m_currentItemID)
+        return;
+    m_currentItemID.reset();
+    render(true);
 }
 
-void ReaderViewController::restoreHighlights()
+void ReaderViewController::highlightFocused()
 {
-    if (pendingFocusID)
-        selectedHighlightID = std::exchange(pendingFocusID, std::nullopt);
+    if (m_bookmarkMode || !m_state.focusedHighlight())
+        return;
+    focusHighlight(*m_state.focusedHighlight());
 }
 
-void ReaderViewController::dismissHighlightAnnotations()
+void ReaderViewController::keyPressEvent(QKeyEvent* event)
 {
-    pendingFocusID.reset();
-    selectedHighlightID.reset();
-    hoveredHighlightID.reset();
-}
-
-void ReaderViewController::hoverHighlight(std::optional<qint64> id)
-{
-    hoveredHighlightID = id;
-}
-
-void ReaderViewController::setShowAllAnnotations(bool show)
-{
-    showAllAnnotations = show;
+    const QString key = event->text().toLower();
+    if (key != QLatin1String("j") && key != QLatin1String("k")) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (!m_bookmarkMode)
+        m_state.selectAdjacentItem(key == QLatin1String("j") ? 1 : -1);
 }
 
 bool ReaderViewController::speechIsMine() const
@@ -104,7 +257,7 @@ bool ReaderViewController::speechIsMine() const
 
 bool ReaderViewController::canListen() const
 {
-    return m_speechKey && (documentReady || (speechIsMine() && m_speech.phase != ArticleSpeechController::Phase::idle));
+    return m_speechKey && (m_documentReady || (speechIsMine() && m_speech.phase != ArticleSpeechController::Phase::idle));
 }
 
 void ReaderViewController::toggleListening()

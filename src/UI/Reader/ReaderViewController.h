@@ -3,41 +3,61 @@
 #include "Networking/Bookmark.h"
 #include "Networking/FeedItem.h"
 #include "Networking/Highlight.h"
+#include "Support/AppConfig.h"
 
+#include <QCoro/QCoroTask>
+#include <QJsonArray>
+#include <QJsonValue>
+#include <QPointF>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 class AppState;
+class ArticleExtractor;
 class ArticleSpeechController;
+class HighlightAnnotationOverlayView;
+class NativeReaderView;
 class PinnedVideoController;
-class QTextBrowser;
+class QProgressBar;
+class QWebEngineLoadingInfo;
+class QWebEngineView;
+class ReaderHighlightAnnotations;
+class ReaderWebPage;
+struct ReaderLoad;
 
-// The reading pane as it stands for now: the open article's (or bookmark's) title and text as
-// plain text, with the highlight and listening state the window drives. The rich reader, web
-// mode and highlight marks come with the full reader.
+// The reading pane: one article (or, in bookmark mode, one bookmark) at a time, natively
+// rendered in Reader mode or as the publisher's live page in Web mode, with its loading face,
+// messages, saved highlights and the capture of new ones. Its asynchronous work is tied to
+// the render generation and dropped once the pane shows something else.
 class ReaderViewController : public QWidget {
     Q_OBJECT
 public:
-    // `bookmarkMode`: shows the bookmark given to showBookmark(); otherwise the open article,
-    // following the selection.
-    // `state` absent: the application's state; `speech` absent: the shared speech.
+    // `bookmarkMode`: shows the bookmark given to show(); otherwise the open article,
+    // following the selection. `state` absent: the application's state; `speech` absent: the
+    // shared speech.
     explicit ReaderViewController(bool bookmarkMode, AppState* state = nullptr,
         ArticleSpeechController* speech = nullptr, QWidget* parent = nullptr);
+    ~ReaderViewController() override;
 
-    void showBookmark(const std::optional<Bookmark>& bookmark);
-
-    // Re-renders the article or bookmark; `force` also when it did not change.
-    void render(bool force);
+    // Renders the shown article again in the mode now configured, without a pending focus.
+    void rerenderArticle();
     void focusContent();
-    // Saves the current text selection as a highlight once the reader can select text.
-    void saveHighlight();
-    void restoreHighlights();
-    void dismissHighlightAnnotations();
-    void hoverHighlight(std::optional<qint64> id);
+    // Bookmark mode: drops the bookmark and shows `message`, or the loading face.
+    void clearBookmark(const QString& message, bool loading);
+    void show(const Bookmark& bookmark, const std::optional<Highlight>& focus);
+    using QWidget::show;
+
     void setShowAllAnnotations(bool show);
+    void focusHighlight(const Highlight& highlight);
+    void hoverHighlight(std::optional<qint64> id);
+    void dismissHighlightAnnotations();
+    void restoreHighlights();
+    // Opens the note sheet for the selection (captured first when absent) and saves it.
+    void saveHighlight(const std::optional<HighlightSelection>& selection = std::nullopt);
 
     // Listening: the key names what the shared speech reads when it reads this pane's text.
     const std::optional<QString>& speechKey() const { return m_speechKey; }
@@ -46,13 +66,24 @@ public:
     void toggleListening();
     void togglePauseListening();
 
-    std::optional<qint64> pendingFocusID;
-    std::optional<qint64> selectedHighlightID;
-    std::optional<qint64> hoveredHighlightID;
-    bool documentReady = false;
-    bool showAllAnnotations = false;
-    int highlightCount = 0;
-    QPointer<PinnedVideoController> pinnedVideo;
+    // What the pane shows, for its owners.
+    bool documentReady() const { return m_documentReady; }
+    bool showAllAnnotations() const { return m_showAllAnnotations; }
+    int highlightCount() const { return m_highlightCount; }
+    std::optional<qint64> selectedHighlightID() const { return m_selectedHighlightID; }
+    std::optional<AppConfig::ReaderMode> renderedMode() const { return m_renderedMode; }
+    const std::optional<std::vector<Highlight>>& articleHighlights() const { return m_articleHighlights; }
+    qint64 renderGeneration() const { return m_renderGeneration; }
+    NativeReaderView& nativeReader() const { return *m_nativeReader; }
+    QWebEngineView& webView() const { return *m_webView; }
+    HighlightAnnotationOverlayView& webAnnotationOverlay() const { return *m_webAnnotationOverlay; }
+    QProgressBar& progressBar() const { return *m_progressBar; }
+
+    QPointer<PinnedVideoController> pinnedVideo() const { return m_pinnedVideo; }
+    void setPinnedVideo(PinnedVideoController* controller);
+
+    // Opens a link the person followed in the live page; the desktop browser by default.
+    std::function<void(const QUrl&)> openURL;
 
     std::function<void(int)> onHighlightCountChanged;
     std::function<void(std::vector<qint64>)> onHighlightOrderChanged;
@@ -61,17 +92,90 @@ public:
     std::function<void(Highlight)> onReadHighlightNote;
     std::function<void(QString)> onHighlightUnavailable;
     std::function<void(bool)> onAnnotationsVisibilityChanged;
+    std::function<void(bool)> onBookmarkReadyChanged;
     std::function<void(FeedItem, std::optional<Bookmark>)> onReturnToVideoPost;
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
+    // What to show and the central decision.
     std::optional<FeedItem> shownItem() const;
+    void render(bool force);
+    void updateSpeechKey(const std::optional<QString>& key);
+    void showPlaceholder(const QString& message);
+    void setDocumentReady(bool ready);
+    void itemsChanged();
+    void highlightFocused();
     bool speechIsMine() const;
 
-    bool m_bookmarkMode;
+    // Reader mode.
+    ArticleExtractor& extractor();
+    void renderReader(const FeedItem& item, qint64 generation);
+    QCoro::Task<void> runReader(FeedItem item, qint64 generation);
+    QCoro::Task<std::optional<ReaderLoad>> loadReaderArticle(FeedItem item, std::function<bool()> isCurrent);
+    void showReadyArticle(const FeedItem& item, const ReaderLoad& load, qint64 startedMs);
+
+    // Web mode.
+    void replaceWebPage(bool loadArticle, const QUrl& url = {});
+    void webLoadingChanged(ReaderWebPage* page, const QWebEngineLoadingInfo& info);
+    QCoro::Task<void> webLoadFailed(QPointer<ReaderWebPage> page, QString error);
+    void linkActivated(const QUrl& url);
+    bool acceptsScriptMessage() const;
+    void selectionFinishedPosted(const QJsonValue& body);
+    void annotationLayoutPosted(const QJsonValue& body);
+    void highlightInteractionPosted(const QJsonValue& body);
+    ReaderHighlightAnnotations& webAnnotations();
+    void annotationSelected(std::optional<qint64> id);
+    void readHighlightNote(qint64 id);
+    void syncWebHighlightFocus(std::optional<qint64> selected, std::optional<qint64> hovered);
+    QCoro::Task<void> callPageIgnoringResult(QString body, QStringList parameters, QJsonArray arguments, qint64 generation);
+
+    // Highlights.
+    void showSelectionMenu(QPointF point, QWidget* view);
+    QCoro::Task<void> runSelectionMenu(QPointF point, QPointer<QWidget> view, qint64 menuGeneration);
+    void copySelectionLink(const HighlightSelection& selection);
+    QCoro::Task<void> runCopySelectionLink(FeedItem item, HighlightSelection selection, QString view, qint64 generation);
+    QCoro::Task<void> runRestore(qint64 highlightGeneration, qint64 renderGeneration, bool web);
+    QCoro::Task<bool> markWeb(std::vector<Highlight> highlights, std::optional<qint64> focusID);
+    QCoro::Task<bool> markReader(std::vector<Highlight> highlights, std::optional<qint64> focusID,
+        std::function<bool()> isCurrent);
+    QCoro::Task<HighlightSelection> captureSelection();
+    QCoro::Task<void> runSave(std::optional<HighlightSelection> selection, qint64 generation);
+    QCoro::Task<void> createHighlight(CreateHighlight highlight, qint64 generation, QString view);
+    void reportHighlightError(const QString& message);
+    bool windowHasSheet() const;
+    QString viewName() const;
+
+    const bool m_bookmarkMode;
     AppState& m_state;
     ArticleSpeechController& m_speech;
     std::optional<Bookmark> m_bookmark;
+    NativeReaderView* m_nativeReader;
+    QWebEngineView* m_webView;
+    // The page on show, and the one of the article while it is the one on show: each load gets
+    // a page of its own, so nothing an earlier page reports is taken for the current one.
+    QPointer<ReaderWebPage> m_webPage;
+    QPointer<ReaderWebPage> m_articlePage;
+    HighlightAnnotationOverlayView* m_webAnnotationOverlay;
+    std::unique_ptr<ReaderHighlightAnnotations> m_webAnnotations;
+    QProgressBar* m_progressBar;
+    ArticleExtractor* m_extractor = nullptr;
+    QPointer<PinnedVideoController> m_pinnedVideo;
+
+    bool m_showAllAnnotations = false;
+    QString m_preparedHTML;
+    std::optional<AppConfig::ReaderMode> m_renderedMode;
+    bool m_documentReady = false;
+    bool m_savingHighlight = false;
+    qint64 m_selectionMenuGeneration = 0;
+    qint64 m_highlightGeneration = 0;
+    qint64 m_renderGeneration = 0;
+    std::optional<qint64> m_pendingFocusID;
+    std::optional<qint64> m_selectedHighlightID;
+    std::optional<qint64> m_currentItemID;
+    std::optional<std::vector<Highlight>> m_articleHighlights;
+    std::vector<qint64> m_webHighlightOrder;
+    int m_highlightCount = 0;
     std::optional<QString> m_speechKey;
-    std::optional<qint64> m_renderedID;
-    QTextBrowser* m_text;
 };
