@@ -7,8 +7,14 @@
 # appearance; --web opens articles in Web mode (the publisher's page) instead of Reader mode;
 # SCREENSHOT_CLICK="x,y" clicks there (window coordinates) before the capture, and a list
 # "x,y x,y ..." clicks each in turn, as when a sidebar row and then an article are opened.
+# SCREENSHOT_PORT runs the local service on another port than 18081 (the application is
+# pointed at it through its settings), so runs on one machine do not meet.
 #   bash tools/screenshot.sh [--signed-out] [--dark] [--web] [file.png]
 #   SCREENSHOT_CLICK=60,142 bash tools/screenshot.sh highlights.png
+# The first front-page article (it has a saved highlight) in Reader mode, then switched to Web
+# mode with the toolbar's "Web" segment (a no-op click on the menu bar waits for sign-in):
+#   SCREENSHOT_CLICK="900,8 583,583 900,8 900,8" bash tools/screenshot.sh reader.png
+#   SCREENSHOT_CLICK="900,8 583,583 761,48 900,8" bash tools/screenshot.sh web.png
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -55,10 +61,14 @@ mkdir -m 700 "$work/home" "$work/runtime"
 export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime
 export XDG_CONFIG_HOME=$HOME/.config XDG_CACHE_HOME=$HOME/.cache XDG_DATA_HOME=$HOME/.local/share
 export QT_QPA_PLATFORM=xcb
+# The web engine refuses its sandbox to root, as on a build machine.
+[ "$(id -u)" != 0 ] || export QTWEBENGINE_DISABLE_SANDBOX=1
 printf %s throw-away | gnome-keyring-daemon --unlock --components=secrets > /dev/null
 binary=$build/src/quenlark
 mkdir -p "$XDG_CONFIG_HOME/Quenlark/quenlark"
-printf '{"appearance":"%s","readerMode":"%s"}' "$appearance" "$mode" > "$XDG_CONFIG_HOME/Quenlark/quenlark/defaults.json"
+port=${SCREENSHOT_PORT:-18081}
+printf '{"appearance":"%s","readerMode":"%s","apiBaseURL":"http://127.0.0.1:%s/","issuerURL":"http://127.0.0.1:%s"}' \
+  "$appearance" "$mode" "$port" "$port" > "$XDG_CONFIG_HOME/Quenlark/quenlark/defaults.json"
 
 # The "browser": follows the authorization address to the one-button sign-in page, submits it
 # and hands the callback it redirects to over to the running application.
@@ -79,16 +89,25 @@ EOF
 chmod +x "$work/browser"
 export BROWSER=$work/browser
 
-"$build/local-service/quenlark-local-service" --port 18081 > "$work/service.log" 2>&1 &
+"$build/local-service/quenlark-local-service" --port "$port" > "$work/service.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 50); do
-  curl -s -o /dev/null http://127.0.0.1:18081/ && break
+  curl -s -o /dev/null "http://127.0.0.1:$port/" && break
   sleep 0.2
 done
 
 "$binary" > "$work/app.log" 2>&1 &
 pids+=($!)
-window=$(xdotool search --sync --onlyvisible --name '^Quenlark$' | head -n 1)
+# The window as it is now: the toolkit makes the window anew when the live page of Web mode
+# first shows in it, so it is looked up again before every use.
+find_window() {
+  for _ in $(seq 10); do
+    window=$(xdotool search --sync --onlyvisible --name '^Quenlark$' 2>/dev/null | tail -n 1 || true)
+    [ -n "$window" ] && xdotool getwindowgeometry "$window" > /dev/null 2>&1 && return
+    sleep 1
+  done
+}
+find_window
 sleep 2
 if [ "$signed_out" = 1 ]; then
   # The showcase fetched from the service, its pictures stored and drawn into the drifting
@@ -105,8 +124,10 @@ sleep 8
 # SCREENSHOT_CLICK="x,y" clicks there first (window coordinates), such as a sidebar row:
 # "60,142" shows the highlights library and "60,114" the bookmarks of the demo user.
 for click in ${SCREENSHOT_CLICK:-}; do
+  find_window
   xdotool mousemove --window "$window" "${click%,*}" "${click#*,}" click 1
   sleep 5
 done
+find_window
 import -window "$window" "$output"
 echo "Saved $output"

@@ -12,6 +12,8 @@
 #include "support/StaticHttpServer.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTcpServer>
@@ -200,6 +202,42 @@ TEST_F(ReaderPaneTest, HighlightMadeInWebModeIsSavedAndFoundInBothModes)
 
     switchMode(AppConfig::ReaderMode::reader);
     EXPECT_TRUE(findsHighlight(*saved));
+}
+
+QCoro::Task<Bookmark> demoBookmark(APIClient* api)
+{
+    co_return co_await api->bookmark(QStringLiteral("b-quiet-cartography-grids"));
+}
+
+TEST_F(ReaderPaneTest, HighlightOfABookmarkIsSavedUnderItsSlugAlone)
+{
+    AppConfig::setReaderMode(AppConfig::ReaderMode::reader);
+    pane = std::make_unique<ReaderViewController>(true, state.get());
+    pane->resize(900, 700);
+    pane->QWidget::show();
+    std::vector<bool> readiness;
+    pane->onBookmarkReadyChanged = [&readiness](bool ready) { readiness.push_back(ready); };
+    const Bookmark bookmark = await(demoBookmark(&service.client()));
+    pane->show(bookmark, std::nullopt);
+    ASSERT_TRUE(waitUntil([this] { return pane->documentReady() && pane->articleHighlights(); }, 20000));
+    ASSERT_FALSE(readiness.empty());
+    EXPECT_TRUE(readiness.back());
+    const QString quote = readerSentence();
+    selectInReader(quote);
+    const std::optional<Highlight> saved = saveSelection(QStringLiteral("noted in a bookmark"));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->bookmarkSlug, bookmark.slug);
+    EXPECT_EQ(saved->quote, quote);
+    const std::optional<ServiceRequest> sent = service.service().lastRequest(QStringLiteral("POST"), QStringLiteral("/api/v1/highlights"));
+    ASSERT_TRUE(sent);
+    const QJsonObject body = QJsonDocument::fromJson(sent->body).object();
+    EXPECT_EQ(body.value(QStringLiteral("bookmark_slug")).toString(), bookmark.slug);
+    EXPECT_EQ(body.value(QStringLiteral("item_id")).toInt(-1), 0);
+    EXPECT_EQ(body.value(QStringLiteral("source_view")).toString(), QStringLiteral("reader"));
+
+    pane->clearBookmark(QString(), false);
+    EXPECT_FALSE(readiness.back());
+    EXPECT_FALSE(pane->documentReady());
 }
 
 TEST_F(ReaderPaneTest, PassageMissingFromTheViewIsReportedOnce)

@@ -43,7 +43,6 @@ ReaderViewController::ReaderViewController(
     m_progressBar->setTextVisible(false);
     m_progressBar->setMaximumHeight(4);
     m_progressBar->hide();
-    replaceWebPage(false);
 
     NotificationCenter& center = NotificationCenter::shared();
     center.observe(NotificationName::selectionChanged, this, [this](QObject*) { render(false); });
@@ -123,7 +122,8 @@ void ReaderViewController::render(bool force)
 
     m_selectionMenuGeneration += 1;
     m_nativeReader->stopMedia();
-    m_webView->stop();
+    if (m_webPage)
+        m_webPage->triggerAction(QWebEnginePage::Stop);
     m_renderedMode = mode;
     setDocumentReady(false);
     m_webAnnotationOverlay->hide();
@@ -196,7 +196,8 @@ void ReaderViewController::clearBookmark(const QString& message, bool loading)
     webAnnotations().dismissHover();
     annotationSelected(std::nullopt);
     m_nativeReader->stopMedia();
-    m_webView->stop();
+    if (m_webPage)
+        m_webPage->triggerAction(QWebEnginePage::Stop);
     setShowAllAnnotations(false);
     showPlaceholder(message);
     if (loading)

@@ -71,6 +71,8 @@ public:
     bool showAllAnnotations() const { return m_showAllAnnotations; }
     int highlightCount() const { return m_highlightCount; }
     std::optional<qint64> selectedHighlightID() const { return m_selectedHighlightID; }
+    // The highlight to bring into view once the document's highlights are marked.
+    std::optional<qint64> pendingFocusID() const { return m_pendingFocusID; }
     std::optional<AppConfig::ReaderMode> renderedMode() const { return m_renderedMode; }
     const std::optional<std::vector<Highlight>>& articleHighlights() const { return m_articleHighlights; }
     qint64 renderGeneration() const { return m_renderGeneration; }

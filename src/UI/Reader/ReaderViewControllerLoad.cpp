@@ -56,13 +56,12 @@ QCoro::Task<std::optional<ReaderLoad>> ReaderViewController::loadReaderArticle(F
 {
     const std::optional<Bookmark> bookmark = m_bookmark;
     const std::optional<QString> body = bookmark ? std::optional<QString>(bookmark->content) : item.bodyHTML();
-    ArticleExtractor& articles = extractor();
     std::optional<ExtractedArticle> extracted;
     if (!item.forceFeedContent && !item.hasReaderMedia()) {
         if (const std::optional<QUrl> url = item.articleURL()) {
             try {
                 const QString rssContent = body.value_or(QString());
-                extracted = co_await articles.extract(*url, rssContent, item.id);
+                extracted = co_await extractor().extract(*url, rssContent, item.id);
             } catch (const CancelledError&) {
                 // A newer run of the extractor took over: this load is no longer anyone's.
                 co_return std::nullopt;
@@ -84,9 +83,9 @@ QCoro::Task<std::optional<ReaderLoad>> ReaderViewController::loadReaderArticle(F
     std::optional<ExtractedArticle> prepared;
     try {
         if (bookmark)
-            prepared = co_await articles.prepare(*bookmark);
+            prepared = co_await extractor().prepare(*bookmark);
         else
-            prepared = co_await articles.prepare(html, item, byline);
+            prepared = co_await extractor().prepare(html, item, byline);
     } catch (const CancelledError&) {
         co_return std::nullopt;
     } catch (const std::exception&) {

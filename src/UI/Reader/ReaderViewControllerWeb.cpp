@@ -4,6 +4,7 @@
 #include "UI/Reader/ReaderViewController.h"
 
 #include "Support/AppConfig.h"
+#include "Support/Theme.h"
 #include "UI/Reader/HighlightAnnotationOverlayView.h"
 #include "UI/Reader/HighlightOrder.h"
 #include "UI/Reader/HighlightScript.h"
@@ -30,10 +31,13 @@ QCoro::Task<QVariant> renderedTextLength(QWebEnginePage& page)
 
 void ReaderViewController::replaceWebPage(bool loadArticle, const QUrl& url)
 {
+    // Until a page is first needed there is none to replace: the web engine starts with it.
+    if (!loadArticle && !m_webPage)
+        return;
     auto* page = new ReaderWebPage(m_webView);
     // A failed load keeps what it rendered instead of an error page of the engine's.
     page->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
-    page->setBackgroundColor(palette().color(QPalette::Base));
+    page->setBackgroundColor(Theme::appBackground().resolve(palette()));
     auto* messages = new HighlightScriptMessages(page);
     HighlightScript::install(*page, *messages);
     connect(messages, &HighlightScriptMessages::selectionFinishedPosted, this, &ReaderViewController::selectionFinishedPosted);

@@ -131,6 +131,8 @@ protected:
         reader->show();
         QApplication::setActiveWindow(reader);
         screen->open(saved, std::nullopt);
+        // The reader prepares the bookmark with the reader script before it is ready.
+        ASSERT_TRUE(testing_support::waitUntil([reader] { return reader->documentReady(); }, 20000));
         settle();
     }
 

@@ -110,9 +110,12 @@ TEST_F(MainWindowCommandsTest, ListeningItemsFollowTheSpeechOfTheReaderInUse)
     QAction pause;
     EXPECT_FALSE(enabled(CommandName::listenToArticle, &listen)) << "disabled while browsing";
 
-    openArticle(post(7));
+    FeedItem readable = post(7);
+    readable.content = QStringLiteral("<p>Something to read aloud.</p>");
+    openArticle(readable);
     ReaderViewController* reader = window->readerViewController();
     ASSERT_TRUE(reader->speechKey());
+    ASSERT_TRUE(testing_support::waitUntil([reader] { return reader->documentReady(); }, 20000));
     EXPECT_TRUE(enabled(CommandName::listenToArticle, &listen));
     EXPECT_EQ(listen.text(), QStringLiteral("Listen to This Article"));
     EXPECT_FALSE(enabled(CommandName::pauseListening, &pause));
@@ -132,8 +135,10 @@ TEST_F(MainWindowCommandsTest, ListeningItemsFollowTheSpeechOfTheReaderInUse)
         {Phase::speaking, true, QStringLiteral("Stop Listening"), true, QStringLiteral("Pause Listening")},
         {Phase::paused, true, QStringLiteral("Stop Listening"), true, QStringLiteral("Resume Listening")},
     };
-    // The reader's own listen test fails: busy speech still keeps the item enabled.
-    reader->documentReady = false;
+    // The reader's own listen test fails: busy speech still keeps the item enabled. Web mode
+    // has no page for this post, so the reader shows a message instead of a document.
+    window->showWebMode();
+    ASSERT_FALSE(reader->documentReady());
     for (const Case& test : cases) {
         speech.phase = test.phase;
         EXPECT_EQ(enabled(CommandName::listenToArticle, &listen), test.listenEnabled) << int(test.phase);
@@ -192,18 +197,20 @@ TEST_F(MainWindowCommandsTest, WebModeWhileReadingAnArticleRendersItsReaderAgain
     open();
     openArticle(post(7));
     ReaderViewController* reader = window->readerViewController();
-    reader->pendingFocusID = 12;
+    Highlight focused;
+    focused.id = 12;
+    reader->focusHighlight(focused);
     window->showWebMode();
-    EXPECT_FALSE(reader->pendingFocusID) << "re-rendered without a pending highlight";
+    EXPECT_FALSE(reader->pendingFocusID()) << "re-rendered without a pending highlight";
 
     // In the bookmarks view only the bookmark reader reloads.
     state->closeArticle();
     state->setSelection(SidebarSelection::bookmarks());
     window->bookmarksViewController()->open(commandBookmark(), std::nullopt);
     settle();
-    reader->pendingFocusID = 12;
+    reader->focusHighlight(focused);
     window->showReaderMode();
-    EXPECT_EQ(reader->pendingFocusID, 12);
+    EXPECT_EQ(reader->pendingFocusID(), 12);
 }
 
 TEST_F(MainWindowCommandsTest, AddFeedAsksForAnOwnedChannelAndPreselectsOnlyOwnedOnes)

@@ -497,13 +497,12 @@ TEST_F(MainWindowTest, TheArticleSplitIsBuiltOnceAndItsHighlightsPopoverFollowsT
     EXPECT_EQ(list->table()->currentRow(), 1);
     EXPECT_EQ(list->table()->selectedItems().size(), 1);
 
-    // A deselection in the reader closes it, and the reader's focus and hover are cleared.
-    reader->selectedHighlightID = 2;
-    reader->hoveredHighlightID = 2;
+    // A deselection in the reader closes it, and the reader's focus and selection are cleared.
+    reader->focusHighlight(readingHighlight(2));
     reader->onHighlightSelected(std::nullopt);
     EXPECT_FALSE(popover->isShown());
-    EXPECT_FALSE(reader->selectedHighlightID);
-    EXPECT_FALSE(reader->hoveredHighlightID);
+    EXPECT_FALSE(reader->selectedHighlightID());
+    EXPECT_FALSE(reader->pendingFocusID());
 
     // An id the list does not hold deselects it and still shows the popover.
     reader->onRevealHighlight(99);
