@@ -12,6 +12,8 @@ packages=(
   qt6-svg-dev qt6-webengine-dev qt6-webchannel-dev fonts-inter fonts-vollkorn nodejs
   libssl-dev tzdata libsimdjson-dev
   qt6-multimedia-dev libespeak-ng-dev
+  # The native audio and video players: Qt Multimedia plays through GStreamer.
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   curl xdotool imagemagick
 )
 

@@ -1,138 +1,750 @@
 #include "UI/Reader/NativeReaderView.h"
 
+#include "Platform/NotificationCenter.h"
+#include "Platform/ReduceMotion.h"
 #include "Reader/ExtractedArticle.h"
 #include "Reader/NativeReaderRenderer.h"
+#include "Reader/ReaderAttachmentCell.h"
 #include "Reader/ReaderSelectionError.h"
+#include "Support/DetachedTask.h"
+#include "Support/NotificationNames.h"
+#include "Support/Theme.h"
+#include "UI/Foundation/AppBackground.h"
+#include "UI/Foundation/ArticleImageView.h"
 #include "UI/Foundation/LoadingSkeletonView.h"
+#include "UI/Foundation/ScrollToTop.h"
+#include "UI/Reader/MediaPlayerView.h"
+#include "UI/Reader/PinnedVideoController.h"
+#include "UI/Reader/PinnedVideoOverlay.h"
+#include "UI/Reader/ReaderMediaView.h"
+#include "UI/Reader/ReaderTableView.h"
+#include "UI/Reader/ReaderTextView.h"
+#include "UI/Reader/ReaderVideoPlaceholderView.h"
+#include "UI/Reader/VideoActionButton.h"
 
+#include <QDesktopServices>
+#include <QEvent>
 #include <QLabel>
-#include <QStackedLayout>
-#include <QTextBrowser>
-#include <QTextCursor>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <algorithm>
+#include <cmath>
 
 namespace {
-// The longest passage a highlight may hold.
-constexpr qint64 longestSelection = 5000;
+
+constexpr qreal columnWidth = 658;
+constexpr int contentTop = 42;
+
+template <class View>
+View* viewAt(const std::vector<std::pair<ReaderAttachment, View*>>& list, const TextRange& range)
+{
+    const auto it = std::find_if(list.begin(), list.end(), [&](const auto& entry) { return entry.first.range == range; });
+    return it == list.end() ? nullptr : it->second;
 }
+
+bool overlaps(const TextRange& a, const TextRange& b)
+{
+    return std::max(a.location, b.location) < std::min(a.end(), b.end());
+}
+
+} // namespace
 
 NativeReaderView::NativeReaderView(QWidget* parent)
     : QWidget(parent)
-    , m_stack(new QStackedLayout(this))
-    , m_text(new QTextBrowser)
-    , m_message(new QLabel)
-    , m_skeleton(new LoadingSkeletonView(LoadingSkeletonView::Style::article))
+    , loadImage(sharedReaderImageLoad())
+    , m_scrollView(new QScrollArea(this))
+    , m_textView(new ReaderTextView)
+    , m_placeholder(new QLabel(this))
+    , m_skeleton(new LoadingSkeletonView(LoadingSkeletonView::Style::article, this))
 {
-    m_text->setOpenLinks(false);
-    m_text->setAccessibleName(tr("Article"));
-    m_message->setTextFormat(Qt::PlainText);
-    m_message->setWordWrap(true);
-    m_message->setAlignment(Qt::AlignCenter);
-    m_message->setMargin(40);
-    m_stack->addWidget(m_text);
-    m_stack->addWidget(m_message);
-    m_stack->addWidget(m_skeleton);
+    openURL = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    m_scrollView->setFrameShape(QFrame::NoFrame);
+    m_scrollView->setWidgetResizable(false);
+    m_scrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scrollView->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_scrollView->viewport()->setBackgroundRole(QPalette::Base);
+    m_scrollView->viewport()->setAutoFillBackground(true);
+    applyAppBackground(*m_scrollView);
+
+    m_textView->setAccessibleName(tr("Article"));
+    QPointer<NativeReaderView> self(this);
+    m_textView->onFocus = [self] {
+        if (self)
+            self->focusSelection(self->m_textView);
+    };
+    m_textView->onLayout = [self] {
+        if (self)
+            self->positionAttachmentViews();
+    };
+    connect(m_textView, &QTextBrowser::anchorClicked, this, &NativeReaderView::openLink);
+    connect(m_textView, &QTextEdit::selectionChanged, this, [this] { textSelectionChanged(m_textView); });
+    m_scrollView->setWidget(m_textView);
+    connect(m_scrollView->verticalScrollBar(), &QScrollBar::valueChanged, this, &NativeReaderView::positionAttachmentViews);
+    NotificationCenter::shared().observe(NotificationName::pinnedVideoChanged, this, [this](QObject*) {
+        layoutContent(m_scrollView->viewport()->width());
+    });
+
+    m_placeholder->setWordWrap(true);
+    m_placeholder->setAlignment(Qt::AlignCenter);
+    m_placeholder->setTextFormat(Qt::PlainText);
+    m_placeholder->setFont(Theme::ui(Theme::controlFontSize));
+    QPalette colors = m_placeholder->palette();
+    colors.setColor(QPalette::WindowText, Theme::gray(11).resolve(colors));
+    m_placeholder->setPalette(colors);
+    m_placeholder->hide();
+    m_skeleton->hide();
 }
 
-NativeReaderView::~NativeReaderView() = default;
+NativeReaderView::~NativeReaderView()
+{
+    clear();
+}
+
+void NativeReaderView::showFace(QWidget* face)
+{
+    m_scrollView->setVisible(face == m_scrollView);
+    m_placeholder->setVisible(face == m_placeholder);
+    m_skeleton->setVisible(face == m_skeleton);
+}
+
+void NativeReaderView::showLoading()
+{
+    clear();
+    showFace(m_skeleton);
+}
+
+void NativeReaderView::showMessage(const QString& text)
+{
+    clear();
+    m_placeholder->setText(text);
+    showFace(m_placeholder);
+    resizeEvent(nullptr);
+}
+
+void NativeReaderView::resizeEvent(QResizeEvent*)
+{
+    m_scrollView->setGeometry(rect());
+    m_skeleton->setGeometry(rect());
+    const int labelWidth = std::max(1, std::min(width() - 64, 380));
+    const int labelHeight = m_placeholder->heightForWidth(labelWidth);
+    m_placeholder->setGeometry((width() - labelWidth) / 2, (height() - labelHeight) / 2, labelWidth, labelHeight);
+    const int before = m_scrollView->viewport()->width();
+    layoutContent(before);
+    // A scroll bar that came or went changed the width once more.
+    if (m_scrollView->viewport()->width() != before)
+        layoutContent(m_scrollView->viewport()->width());
+}
+
+void NativeReaderView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        applyAppBackground(*m_scrollView);
+        m_textView->viewport()->update();
+    }
+}
+
+bool NativeReaderView::applyMargins(int width)
+{
+    const qreal margin = std::max((width - columnWidth) * 0.5, qreal(16));
+    qreal top = contentTop;
+    if (m_authorView && arrangeAuthorHeader) {
+        const qreal headerWidth = std::max(width - 2 * (margin + 35), qreal(1));
+        const qreal headerHeight = arrangeAuthorHeader(m_authorView, headerWidth);
+        m_authorView->setGeometry(QRectF(margin + 33, contentTop, headerWidth, headerHeight).toRect());
+        top = contentTop + headerHeight + 24;
+    }
+    QTextDocument& text = *m_textView->document();
+    QTextFrameFormat frame = text.rootFrame()->frameFormat();
+    if (frame.leftMargin() == margin && frame.rightMargin() == margin && frame.topMargin() == top && frame.bottomMargin() == top)
+        return false;
+    frame.setLeftMargin(margin);
+    frame.setRightMargin(margin);
+    frame.setTopMargin(top);
+    frame.setBottomMargin(top);
+    text.rootFrame()->setFrameFormat(frame);
+    return true;
+}
+
+void NativeReaderView::layoutContent(int width)
+{
+    if (width <= 0)
+        return;
+    applyMargins(width);
+    if (m_textView->width() != width)
+        m_textView->resize(width, m_textView->height());
+    resizeAttachments();
+    if (!m_renderer)
+        m_textView->fitToWidth(width, m_scrollView->viewport()->height());
+}
+
+bool NativeReaderView::sizeAttachmentCells()
+{
+    if (!m_renderer || m_renderer->attachments().empty())
+        return false;
+    const qreal bounds = m_textView->width();
+    const qreal inset = m_textView->document()->rootFrame()->frameFormat().leftMargin();
+    const qreal column = std::max(bounds - 2 * inset, qreal(100));
+    const qreal narrow = std::max(column - 70, qreal(30));
+    const qreal wide = std::max(column, qreal(30));
+    bool changed = false;
+    for (const ReaderAttachment& attachment : m_renderer->attachments()) {
+        ReaderAttachmentCell& cell = *attachment.cell;
+        if (cell.isIcon)
+            continue;
+        const QSizeF before = cell.cellSize();
+        if (ReaderTableView* table = cell.isTable ? viewAt(m_tables, attachment.range) : nullptr) {
+            cell.displaySize = table->sizeToFit(column);
+            changed = changed || cell.cellSize() != before;
+            continue;
+        }
+        qreal w = attachment.fullWidth ? wide : narrow;
+        cell.layoutWidth.reset();
+        if (m_renderer->isVideoOnly() && attachment.media && !attachment.audio) {
+            // A video alone grows past the column by up to half again, centred on it.
+            cell.layoutWidth = w;
+            w = std::min(1.5 * w, std::max(bounds - 32, qreal(30)));
+        }
+        const QImage& image = cell.loadedImage;
+        if (!image.isNull())
+            w = std::min(w, qreal(image.width()));
+        qreal h = w * 9 / 16;
+        if (cell.isRule)
+            h = 1;
+        else if (attachment.playerHeight)
+            h = *attachment.playerHeight;
+        else if (attachment.audio)
+            h = 54;
+        else if (!image.isNull() && image.width() > 0) {
+            h = w * image.height() / image.width();
+            if (attachment.fullWidth)
+                h = std::min(h, std::max(height() * 0.5, qreal(180)));
+        }
+        cell.displaySize = { w, h };
+        changed = changed || cell.cellSize() != before;
+    }
+    return changed;
+}
+
+void NativeReaderView::resizeAttachments()
+{
+    if (!m_renderer)
+        return;
+    QTextDocument& text = *m_textView->document();
+    if (sizeAttachmentCells())
+        text.markContentsDirty(0, text.characterCount());
+    m_textView->fitToWidth(m_textView->width(), m_scrollView->viewport()->height());
+    positionAttachmentViews();
+}
+
+QRectF NativeReaderView::visibleTextRect() const
+{
+    const QWidget* viewport = m_scrollView->viewport();
+    return QRectF(m_textView->mapFrom(viewport, QPoint(0, 0)), QSizeF(viewport->size()));
+}
+
+void NativeReaderView::positionAttachmentViews()
+{
+    if (!m_renderer)
+        return;
+    std::vector<std::pair<TextRange, QWidget*>> placed;
+    const auto place = [&](const ReaderAttachment& attachment, QWidget* view) {
+        QRectF frame = m_textView->attachmentRect(attachment.range.location);
+        if (attachment.cell->layoutWidth) {
+            const qreal width = attachment.cell->displaySize.width();
+            frame.translate((*attachment.cell->layoutWidth - width) / 2, 0);
+            frame.setWidth(width);
+        }
+        view->setGeometry(frame.toAlignedRect());
+        placed.emplace_back(attachment.range, view);
+    };
+    for (const auto& [attachment, view] : m_players)
+        place(attachment, view);
+    for (const auto& [attachment, view] : m_embeddedPlayers)
+        place(attachment, view);
+    for (const auto& [attachment, view] : m_images)
+        place(attachment, view);
+    for (const auto& [attachment, view] : m_tables)
+        place(attachment, view);
+    for (const auto& [attachment, view] : m_pinnedPlaceholders)
+        place(attachment, view);
+
+    const QRectF visible = visibleTextRect();
+    // Buttons stand above the scrolling text and show only while wholly in view.
+    const auto showButton = [&](QWidget* button, const QRectF& inText) {
+        button->setGeometry(QRectF(m_textView->mapTo(this, inText.topLeft().toPoint()), inText.size()).toRect());
+        button->setVisible(visible.contains(inText));
+        button->raise();
+    };
+    for (const auto& [attachment, button] : m_pinButtons) {
+        const auto it = std::find_if(placed.begin(), placed.end(), [&](const auto& entry) { return entry.first == attachment.range; });
+        if (it != placed.end())
+            showButton(button, QRectF(it->second->geometry().right() + 1 - 36, it->second->geometry().top() + 8, 28, 28));
+    }
+    for (const auto& [attachment, placeholder] : m_pinnedPlaceholders) {
+        QPushButton* button = placeholder->button();
+        const qreal width = std::max(button->sizeHint().width(), 80);
+        const QRectF box = placeholder->geometry();
+        showButton(button, QRectF(box.center().x() - width / 2, box.center().y() + 6, width, 24));
+    }
+}
 
 void NativeReaderView::clear()
 {
-    m_generation += 1;
-    m_text->setDocument(nullptr);
+    m_skeleton->hide();
+    ++m_generation;
+    m_currentItem.reset();
+    for (const auto& [attachment, button] : m_pinButtons)
+        delete button;
+    m_pinButtons.clear();
+    for (const auto& [attachment, placeholder] : m_pinnedPlaceholders)
+        delete placeholder;
+    m_pinnedPlaceholders.clear();
+    delete std::exchange(m_authorView, nullptr);
+    for (const auto& [attachment, player] : m_players)
+        delete player;
+    m_players.clear();
+    for (const auto& [attachment, player] : m_embeddedPlayers) {
+        player->discard();
+        delete player;
+    }
+    m_embeddedPlayers.clear();
+    for (const auto& [attachment, image] : m_images)
+        delete image;
+    m_images.clear();
+    for (const auto& [attachment, table] : m_tables) {
+        table->dispose();
+        delete table;
+    }
+    m_tables.clear();
+    m_selectedTable = nullptr;
+    m_sourceHighlights.clear();
+    m_markedRanges.clear();
+    m_highlightState.reset();
+    m_textView->updateLinkInteraction(std::nullopt, false);
+    m_textView->highlightRanges.clear();
+    m_textView->setSpokenRange(std::nullopt);
+    // The view lets go of the article's text before the renderer that owns it goes.
+    m_textView->setDocument(nullptr);
     m_renderer.reset();
     m_document.reset();
+    m_textView->viewport()->update();
 }
 
 void NativeReaderView::show(const FeedItem& item, const ExtractedArticle& article,
     const std::optional<QString>& fallbackImage, bool includeLeadImage)
 {
     clear();
+    m_currentItem = item;
+    showFace(m_scrollView);
+    if (article.xPost && makeAuthorHeader) {
+        m_authorView = makeAuthorHeader(item, article);
+        if (m_authorView)
+            m_authorView->setParent(m_textView);
+    }
+    m_document = article.nativeDocument;
     m_renderer = std::make_unique<NativeReaderRenderer>();
     m_renderer->build(item, article, fallbackImage, includeLeadImage);
-    m_document = article.nativeDocument;
-    m_text->setDocument(&m_renderer->content());
-    m_stack->setCurrentWidget(m_text);
-}
+    // A social post's links are blue and not underlined; an article's are the text's colour.
+    QPalette colors = m_textView->palette();
+    colors.setColor(QPalette::Link, article.xPost ? QColor(0x0a, 0x84, 0xff) : Theme::gray(12).resolve(colors));
+    m_textView->setPalette(colors);
 
-void NativeReaderView::showLoading()
-{
-    clear();
-    m_stack->setCurrentWidget(m_skeleton);
-}
-
-void NativeReaderView::showMessage(const QString& message)
-{
-    clear();
-    m_message->setText(message);
-    m_stack->setCurrentWidget(m_message);
-}
-
-bool NativeReaderView::mark(const std::vector<ArticleExtractor::LocatedHighlight>& locations,
-    std::optional<qint64> focusedID, const std::vector<Highlight>&)
-{
-    if (!m_renderer)
-        return !focusedID;
-    QTextDocument& content = m_renderer->content();
-    // Extra selections paint over the text without touching its formats.
-    QList<QTextEdit::ExtraSelection> marks;
-    bool found = !focusedID;
-    for (const ArticleExtractor::LocatedHighlight& location : locations) {
-        for (const TextRange& run : m_renderer->sourceMap().renderedRanges(location.range)) {
-            QTextEdit::ExtraSelection mark;
-            mark.cursor = QTextCursor(&content);
-            mark.cursor.setPosition(int(run.location));
-            mark.cursor.setPosition(int(run.end()), QTextCursor::KeepAnchor);
-            mark.format.setBackground(QColor(255, 226, 122, 160));
-            marks.append(mark);
-            if (focusedID == location.id && !found) {
-                found = true;
-                QTextCursor shown(&content);
-                shown.setPosition(int(run.location));
-                m_text->setTextCursor(shown);
-                m_text->ensureCursorVisible();
-            }
-        }
+    std::vector<ReaderAttachment> pictures;
+    for (const ReaderAttachment& attachment : m_renderer->attachments()) {
+        if (attachment.tableRenderer)
+            addTable(attachment);
+        else if (attachment.playerHTML || (attachment.media && attachment.url))
+            addPlayer(attachment);
+        else if (attachment.url)
+            pictures.push_back(attachment);
     }
-    m_text->setExtraSelections(marks);
-    return found;
+    const int width = m_scrollView->viewport()->width();
+    m_textView->setDocument(&m_renderer->content());
+    if (width > 0) {
+        applyMargins(width);
+        sizeAttachmentCells();
+        m_textView->fitToWidth(width, m_scrollView->viewport()->height());
+    }
+    for (const auto& [attachment, view] : m_tables)
+        view->show();
+    positionAttachmentViews();
+    scrollToTop(*m_scrollView);
+    m_textView->setSelectedRange({ 0, 0 });
+    // Pictures the loader holds already arrive at once, into the text laid out above.
+    for (const ReaderAttachment& attachment : pictures)
+        detach(loadAttachmentImage(attachment, item, article, fallbackImage));
+}
+
+void NativeReaderView::addTable(const ReaderAttachment& attachment)
+{
+    auto* table = new ReaderTableView(attachment.tableRenderer, loadImage, m_textView);
+    ReaderTextView* tableText = table->textView();
+    QPointer<NativeReaderView> self(this);
+    QPointer<ReaderTableView> weakTable(table);
+    tableText->onFocus = [self, weakTable] {
+        if (self && weakTable)
+            self->focusSelection(weakTable->textView());
+    };
+    table->onContentSizeChanged = [self] {
+        if (self)
+            self->resizeAttachments();
+    };
+    tableText->onSelectionFinished = [self, weakTable](QPointF point) {
+        if (self && weakTable && self->m_textView->onSelectionFinished)
+            self->m_textView->onSelectionFinished(weakTable->textView()->mapTo(self->m_textView, point.toPoint()));
+    };
+    tableText->onRevealHighlight = [self](qint64 id) {
+        if (self && self->m_textView->onRevealHighlight)
+            self->m_textView->onRevealHighlight(id);
+    };
+    tableText->onReadHighlightNote = [self](qint64 id) {
+        if (self && self->m_textView->onReadHighlightNote)
+            self->m_textView->onReadHighlightNote(id);
+    };
+    tableText->onHighlightSelected = [self](std::optional<qint64> id) {
+        if (self && self->m_textView->onHighlightSelected)
+            self->m_textView->onHighlightSelected(id);
+    };
+    connect(tableText, &QTextBrowser::anchorClicked, this, &NativeReaderView::openLink);
+    connect(tableText, &QTextEdit::selectionChanged, this, [this, tableText] { textSelectionChanged(tableText); });
+    m_tables.emplace_back(attachment, table);
+}
+
+void NativeReaderView::addPlayer(const ReaderAttachment& attachment)
+{
+    if (attachment.url && pinnedVideo && m_currentItem && pinnedVideo->isPinned(*m_currentItem, *attachment.url)) {
+        if (pinnedVideo->restoring())
+            restorePlayer(pinnedVideo->detach(), attachment);
+        else
+            showPinnedPlaceholder(attachment);
+        return;
+    }
+    if (attachment.playerHTML) {
+        auto* player = new ReaderMediaView(*attachment.playerHTML, attachment.cell->alt, openURL, m_textView);
+        player->show();
+        m_embeddedPlayers.emplace_back(attachment, player);
+        if (!attachment.audio && !attachment.playerHeight)
+            addPinButton(attachment);
+        return;
+    }
+    auto* player = new MediaPlayerView(*attachment.url, attachment.audio, attachment.cell->alt, m_textView);
+    player->show();
+    m_players.emplace_back(attachment, player);
+    if (!attachment.audio)
+        addPinButton(attachment);
+}
+
+QCoro::Task<void> NativeReaderView::loadAttachmentImage(ReaderAttachment attachment, FeedItem item,
+    ExtractedArticle article, std::optional<QString> fallbackImage)
+{
+    QPointer<NativeReaderView> self(this);
+    const int generation = m_generation;
+    const QImage image = co_await loadImage(*attachment.url);
+    if (!self || self->m_generation != generation)
+        co_return;
+    ReaderAttachmentCell& cell = *attachment.cell;
+    const bool bigEnough = !image.isNull() && image.width() >= 400 && image.height() >= 200;
+    if (attachment.fullWidth && !cell.isIcon && !bigEnough) {
+        self->reRenderWithoutLeadImage(item, article, fallbackImage);
+        co_return;
+    }
+    cell.loadedImage = image;
+    if (!image.isNull() && !cell.isIcon) {
+        auto* view = new ArticleImageView(self->m_textView);
+        view->setCornerRadius(7);
+        cell.rendersImageInView = true;
+        view->show();
+        self->m_images.emplace_back(attachment, view);
+        view->setImage(image);
+    }
+    self->resizeAttachments();
+}
+
+void NativeReaderView::reRenderWithoutLeadImage(const FeedItem& item, const ExtractedArticle& article,
+    const std::optional<QString>& fallbackImage)
+{
+    const std::optional<HighlightState> marks = m_highlightState;
+    const std::optional<TextRange> selection = m_renderer->sourceMap().sourceRange(m_textView->selectedRange());
+    const int scroll = m_scrollView->verticalScrollBar()->value();
+    show(item, article, fallbackImage, false);
+    if (marks)
+        mark(marks->locations, marks->focusedID, marks->highlights);
+    if (selection) {
+        const std::vector<TextRange> ranges = m_renderer->sourceMap().renderedRanges(*selection);
+        if (!ranges.empty())
+            m_textView->setSelectedRange(ranges.front());
+    }
+    m_scrollView->verticalScrollBar()->setValue(scroll);
+}
+
+void NativeReaderView::openLink(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    if ((scheme == u"http" || scheme == u"https" || scheme == u"mailto") && openURL)
+        openURL(url);
+}
+
+void NativeReaderView::focusSelection(ReaderTextView* view)
+{
+    for (const auto& [attachment, table] : m_tables) {
+        if (table->textView() != view && table->textView()->selectedRange().length > 0)
+            table->textView()->setSelectedRange({ 0, 0 });
+    }
+    if (view != m_textView && m_textView->selectedRange().length > 0)
+        m_textView->setSelectedRange({ 0, 0 });
+    const auto it = std::find_if(m_tables.begin(), m_tables.end(), [&](const auto& entry) { return entry.second->textView() == view; });
+    m_selectedTable = it == m_tables.end() ? nullptr : it->second;
+}
+
+void NativeReaderView::textSelectionChanged(ReaderTextView* view)
+{
+    if (view->selectedRange().length > 0)
+        focusSelection(view);
 }
 
 TextRange NativeReaderView::selectedSourceRange() const
 {
-    const QTextCursor cursor = m_text->textCursor();
-    const TextRange rendered { cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart() };
-    if (!m_renderer || rendered.length == 0)
-        throw ReaderSelectionError(ReaderSelectionError::Kind::empty);
-    if (rendered.length > longestSelection)
-        throw ReaderSelectionError(ReaderSelectionError::Kind::tooLong);
-    const std::optional<TextRange> source = m_renderer->sourceMap().sourceRange(rendered);
+    const NativeReaderRenderer* renderer = m_selectedTable ? &m_selectedTable->renderer() : m_renderer.get();
+    const ReaderTextView* view = m_selectedTable ? m_selectedTable->textView() : m_textView;
+    const std::optional<TextRange> source = renderer ? renderer->sourceMap().sourceRange(view->selectedRange()) : std::nullopt;
     if (!source)
         throw ReaderSelectionError(ReaderSelectionError::Kind::empty);
+    if (std::any_of(m_sourceHighlights.begin(), m_sourceHighlights.end(), [&](const TextRange& saved) { return overlaps(saved, *source); }))
+        throw ReaderSelectionError(ReaderSelectionError::Kind::overlap);
+    if (source->length > 5000)
+        throw ReaderSelectionError(ReaderSelectionError::Kind::tooLong);
     return *source;
 }
 
 std::vector<TextRange> NativeReaderView::selectionIdentity() const
 {
-    const QTextCursor cursor = m_text->textCursor();
-    return { TextRange { cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart() } };
+    std::vector<TextRange> identity { m_textView->selectedRange() };
+    for (const auto& [attachment, table] : m_tables)
+        identity.push_back(table->textView()->selectedRange());
+    return identity;
 }
 
 void NativeReaderView::clearSelection()
 {
-    QTextCursor cursor = m_text->textCursor();
-    cursor.clearSelection();
-    m_text->setTextCursor(cursor);
+    if (m_selectedTable)
+        m_selectedTable->textView()->setSelectedRange({ 0, 0 });
+    m_selectedTable = nullptr;
+    m_textView->setSelectedRange({ 0, 0 });
 }
 
-void NativeReaderView::hoverHighlight(std::optional<qint64>)
+bool NativeReaderView::mark(const std::vector<ArticleExtractor::LocatedHighlight>& locations,
+    std::optional<qint64> focusedID, const std::vector<Highlight>& highlights)
 {
+    if (!m_renderer)
+        return false;
+    m_highlightState = HighlightState { locations, focusedID, highlights };
+    m_markedRanges.clear();
+    m_sourceHighlights.clear();
+    std::optional<TextRange> focused;
+    for (const ArticleExtractor::LocatedHighlight& location : locations) {
+        m_sourceHighlights.push_back(location.range);
+        const std::vector<TextRange> rendered = m_renderer->sourceMap().renderedRanges(location.range);
+        m_markedRanges.insert(m_markedRanges.end(), rendered.begin(), rendered.end());
+        if (focusedID == location.id && !focused && !rendered.empty())
+            focused = rendered.front();
+    }
+    std::optional<std::pair<ReaderTableView*, TextRange>> tableFocus;
+    for (const auto& [attachment, table] : m_tables) {
+        ReaderTextView* tableText = table->textView();
+        tableText->highlightRanges.clear();
+        for (const ArticleExtractor::LocatedHighlight& location : locations) {
+            const std::vector<TextRange> rendered = table->renderer().sourceMap().renderedRanges(location.range);
+            tableText->highlightRanges.insert(tableText->highlightRanges.end(), rendered.begin(), rendered.end());
+            if (focusedID == location.id && !rendered.empty() && !tableFocus)
+                tableFocus = std::make_pair(table, rendered.front());
+        }
+        tableText->viewport()->update();
+    }
+    m_textView->highlightRanges = m_markedRanges;
+    m_textView->viewport()->update();
+
+    if (focused) {
+        const std::vector<QRectF> rects = m_textView->textRects({ *focused });
+        if (!rects.empty()) {
+            // The passage sits in the middle of what is visible.
+            const qreal middle = rects.front().center().y() - m_scrollView->viewport()->height() / 2.0;
+            m_scrollView->verticalScrollBar()->setValue(int(std::max(middle, qreal(0))));
+        }
+    } else if (tableFocus) {
+        const auto& [table, range] = *tableFocus;
+        const std::vector<QRectF> rects = table->textView()->textRects({ range });
+        m_scrollView->ensureWidgetVisible(table);
+        if (!rects.empty())
+            table->ensureVisible(int(rects.front().center().x()), int(rects.front().center().y()));
+    }
+    if (!focusedID || focused)
+        return true;
+    return tableFocus.has_value();
 }
 
-void NativeReaderView::dismissHighlightAnnotations()
+void NativeReaderView::showSpokenRange(std::optional<TextRange> range, bool follow)
 {
+    const std::optional<TextRange> previous = m_textView->spokenRange();
+    m_textView->setSpokenRange(range);
+    if (!range || !follow)
+        return;
+    const std::vector<QRectF> target = m_textView->textRects({ *range });
+    if (target.empty())
+        return;
+    const QRectF visible = visibleTextRect();
+    const QRectF comfortable(visible.x(), visible.y(), visible.width(), std::max(visible.height() - 72, qreal(1)));
+    if (previous) {
+        const std::vector<QRectF> last = m_textView->textRects({ *previous });
+        // The reader scrolled away from the words: following waits until they are back in view.
+        if (!last.empty() && !last.front().intersects(comfortable))
+            return;
+    }
+    if (comfortable.contains(target.front()))
+        return;
+    QScrollBar* bar = m_scrollView->verticalScrollBar();
+    const int y = int(std::min(std::max(qreal(0), target.front().top() - 0.3 * comfortable.height()), qreal(bar->maximum())));
+    if (ReduceMotion::shared().isEnabled()) {
+        bar->setValue(y);
+        return;
+    }
+    auto* glide = new QPropertyAnimation(bar, "value", bar);
+    glide->setDuration(350);
+    glide->setEndValue(y);
+    glide->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void NativeReaderView::stopMedia()
 {
+    for (const auto& [attachment, player] : m_players)
+        player->pause();
+    for (const auto& [attachment, table] : m_tables)
+        table->stopMedia();
+    for (const auto& [attachment, player] : m_embeddedPlayers)
+        player->pauseMedia();
+}
+
+void NativeReaderView::addPinButton(const ReaderAttachment& attachment)
+{
+    if (!pinnedVideo)
+        return;
+    QPointer<NativeReaderView> self(this);
+    const TextRange range = attachment.range;
+    auto* button = new VideoActionButton(AppIcon::pin, tr("Pin video"), [self, range] {
+        if (self)
+            self->pinVideo(range);
+    }, this);
+    button->setAutoFillBackground(true);
+    button->setBackgroundRole(QPalette::Button);
+    button->show();
+    m_pinButtons.emplace_back(attachment, button);
+}
+
+void NativeReaderView::pinVideo(TextRange range)
+{
+    if (!pinnedVideo || !m_currentItem || !m_renderer)
+        return;
+    const auto& attachments = m_renderer->attachments();
+    const auto found = std::find_if(attachments.begin(), attachments.end(), [&](const ReaderAttachment& a) { return a.range == range; });
+    if (found == attachments.end() || !found->url)
+        return;
+    const ReaderAttachment attachment = *found;
+    QWidget* player = nullptr;
+    if (const auto it = std::find_if(m_players.begin(), m_players.end(), [&](const auto& e) { return e.first.range == range; });
+        it != m_players.end()) {
+        player = it->second;
+        m_players.erase(it);
+    } else if (const auto web = std::find_if(m_embeddedPlayers.begin(), m_embeddedPlayers.end(),
+                   [&](const auto& e) { return e.first.range == range; });
+        web != m_embeddedPlayers.end()) {
+        player = web->second;
+        m_embeddedPlayers.erase(web);
+    }
+    if (!player)
+        return;
+    std::erase_if(m_pinButtons, [&](const auto& entry) {
+        if (entry.first.range != range)
+            return false;
+        delete entry.second;
+        return true;
+    });
+    pinnedVideo->close();
+    pinnedVideo->player = player;
+    pinnedVideo->itemKey = PinnedVideoController::key(*m_currentItem);
+    pinnedVideo->url = attachment.url;
+    armPinnedVideo(attachment);
+    const FeedItem item = *m_currentItem;
+    const std::function<void(const FeedItem&)> back = onReturnToPost;
+    pinnedVideo->navigate = [item, back] {
+        if (back)
+            back(item);
+    };
+    pinnedVideo->show(m_currentItem->title);
+    showPinnedPlaceholder(attachment);
+    positionAttachmentViews();
+}
+
+void NativeReaderView::armPinnedVideo(const ReaderAttachment& attachment)
+{
+    QPointer<NativeReaderView> self(this);
+    pinnedVideo->restoreInline = playerRestoration(attachment);
+    pinnedVideo->sourceIsVisible = [self] { return self && self->isVisible(); };
+}
+
+std::function<bool(QWidget*)> NativeReaderView::playerRestoration(const ReaderAttachment& attachment)
+{
+    QPointer<NativeReaderView> self(this);
+    const int generation = m_generation;
+    return [self, generation, attachment](QWidget* player) {
+        if (!self || self->m_generation != generation)
+            return false;
+        self->restorePlayer(player, attachment);
+        self->positionAttachmentViews();
+        return true;
+    };
+}
+
+void NativeReaderView::showPinnedPlaceholder(const ReaderAttachment& attachment)
+{
+    QPointer<NativeReaderView> self(this);
+    auto* placeholder = new ReaderVideoPlaceholderView([self](QPushButton* sender) {
+        if (self)
+            self->restorePinnedVideo(sender);
+    }, m_textView);
+    placeholder->button()->setParent(this);
+    placeholder->show();
+    placeholder->button()->show();
+    m_pinnedPlaceholders.emplace_back(attachment, placeholder);
+    if (m_currentItem && attachment.url && pinnedVideo && pinnedVideo->isPinned(*m_currentItem, *attachment.url))
+        armPinnedVideo(attachment);
+    positionAttachmentViews();
+}
+
+void NativeReaderView::restorePlayer(QWidget* player, const ReaderAttachment& attachment)
+{
+    std::erase_if(m_pinnedPlaceholders, [&](const auto& entry) {
+        if (entry.first.range != attachment.range)
+            return false;
+        delete entry.second;
+        return true;
+    });
+    player->setParent(m_textView);
+    player->show();
+    if (auto* web = qobject_cast<ReaderMediaView*>(player))
+        m_embeddedPlayers.emplace_back(attachment, web);
+    else if (auto* native = qobject_cast<MediaPlayerView*>(player))
+        m_players.emplace_back(attachment, native);
+    addPinButton(attachment);
+}
+
+void NativeReaderView::restorePinnedVideo(QWidget* sender)
+{
+    const bool mine = std::any_of(m_pinnedPlaceholders.begin(), m_pinnedPlaceholders.end(),
+        [&](const auto& entry) { return entry.second->button() == sender; });
+    if (mine && pinnedVideo)
+        pinnedVideo->restore();
 }

@@ -4,7 +4,8 @@
 #include "Networking/Highlight.h"
 #include "Reader/ArticleExtractor.h"
 #include "Reader/NativeReaderDocument.h"
-#include "Reader/TextRange.h"
+#include "Reader/ReaderAttachment.h"
+#include "UI/Reader/ReaderImageLoad.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -14,16 +15,23 @@
 #include <vector>
 
 class LoadingSkeletonView;
+class MediaPlayerView;
 class NativeReaderRenderer;
 class PinnedVideoController;
 class QLabel;
-class QStackedLayout;
-class QTextBrowser;
+class QScrollArea;
+class ReaderMediaView;
+class ReaderTableView;
+class ReaderTextView;
+class ReaderVideoPlaceholderView;
+class VideoActionButton;
 struct ExtractedArticle;
 
-// The Reader-mode surface for now: the renderer's reader text in a text browser, a message or
-// the loading skeleton, with saved passages painted in the highlight colour. The full view
-// with its attachments, tables, players and margin annotations replaces it.
+// Reader mode: the rendered article in one scrolling text view, with real views standing over
+// its attachment characters (pictures, tables, web and native players, the placeholders of
+// pinned videos) and an author header above a social post. It also shows a one-paragraph
+// message or the loading skeleton. Each show() starts from nothing; image loads belong to the
+// article they were started for (the generation).
 class NativeReaderView : public QWidget {
     Q_OBJECT
 public:
@@ -31,39 +39,117 @@ public:
     ~NativeReaderView() override;
 
     using QWidget::show;
+    // Shows `article` of `item`; `fallbackImage` is a lead image for an article without one.
     void show(const FeedItem& item, const ExtractedArticle& article, const std::optional<QString>& fallbackImage,
         bool includeLeadImage);
     void showLoading();
-    void showMessage(const QString& message);
+    void showMessage(const QString& text);
 
-    // The article's document: the text that saved passages are located in.
+    ReaderTextView* textView() const { return m_textView; }
+    QScrollArea* scrollView() const { return m_scrollView; }
+    NativeReaderRenderer* renderer() const { return m_renderer.get(); }
+    // The article's document, in whose text saved highlights are located.
     const std::optional<NativeReaderDocument>& document() const { return m_document; }
-    qint64 generation() const { return m_generation; }
-    QTextBrowser* textView() const { return m_text; }
+    int generation() const { return m_generation; }
+    const std::vector<std::pair<ReaderAttachment, ReaderTableView*>>& tables() const { return m_tables; }
+    const std::optional<FeedItem>& currentItem() const { return m_currentItem; }
 
-    // Paints the located passages; true unless `focusedID` was asked for and not found, in
-    // which case nothing scrolls.
+    // The window's pinned video; none disables pinning.
+    QPointer<PinnedVideoController> pinnedVideo;
+    // The pinned video asks to go back to its post.
+    std::function<void(const FeedItem&)> onReturnToPost;
+    // Where clicked links go: the desktop's browser or mail program unless a test sets its own.
+    std::function<void(const QUrl&)> openURL;
+    // How pictures are fetched; tests give their own.
+    ReaderImageLoad loadImage;
+    // The author header of a social post, made by its owner for the post on show; the view
+    // places it above the text and asks it for its height at a width.
+    std::function<QWidget*(const FeedItem&, const ExtractedArticle&)> makeAuthorHeader;
+    std::function<qreal(QWidget*, qreal)> arrangeAuthorHeader;
+
+    // Marks the located highlights in the text and in every table; `focusedID` is scrolled to.
+    // False when a focused highlight was asked for and found nowhere.
     bool mark(const std::vector<ArticleExtractor::LocatedHighlight>& locations, std::optional<qint64> focusedID,
         const std::vector<Highlight>& highlights);
-    // The source range of the selection; throws ReaderSelectionError.
+    // The source range of the selection, for a new highlight; throws ReaderSelectionError.
     TextRange selectedSourceRange() const;
+    // The selection of the text and of every table: equal readings mean nothing changed.
     std::vector<TextRange> selectionIdentity() const;
     void clearSelection();
-    void hoverHighlight(std::optional<qint64> id);
-    void dismissHighlightAnnotations();
+    // Marks the word being read aloud (none removes the mark) and, with `follow`, keeps it in view.
+    void showSpokenRange(std::optional<TextRange> range, bool follow);
+
+    // Moves the video at `range` into the pinned overlay.
+    void pinVideo(TextRange range);
+    // Pauses every player of the article; the pinned video plays on.
     void stopMedia();
 
-    QPointer<PinnedVideoController> pinnedVideo;
-    std::function<void(const FeedItem&)> onReturnToPost;
+    // The highlight ranges marked in the text, and the source ranges they came from.
+    const std::vector<TextRange>& markedRanges() const { return m_markedRanges; }
+    const std::vector<TextRange>& sourceHighlights() const { return m_sourceHighlights; }
+    const std::vector<std::pair<ReaderAttachment, VideoActionButton*>>& pinButtons() const { return m_pinButtons; }
+    const std::vector<std::pair<ReaderAttachment, ReaderVideoPlaceholderView*>>& pinnedPlaceholders() const
+    {
+        return m_pinnedPlaceholders;
+    }
+    const std::vector<std::pair<ReaderAttachment, MediaPlayerView*>>& players() const { return m_players; }
+    const std::vector<std::pair<ReaderAttachment, ReaderMediaView*>>& embeddedPlayers() const { return m_embeddedPlayers; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
-    void clear();
+    struct HighlightState {
+        std::vector<ArticleExtractor::LocatedHighlight> locations;
+        std::optional<qint64> focusedID;
+        std::vector<Highlight> highlights;
+    };
 
-    QStackedLayout* m_stack;
-    QTextBrowser* m_text;
-    QLabel* m_message;
+    void layoutContent(int width);
+    // The text column's margins for a view `width` wide; true when they changed.
+    bool applyMargins(int width);
+    void resizeAttachments();
+    // Gives every attachment cell its size for the column; true when one changed.
+    bool sizeAttachmentCells();
+    void positionAttachmentViews();
+    void clear();
+    void showFace(QWidget* face);
+    void addTable(const ReaderAttachment& attachment);
+    void addPlayer(const ReaderAttachment& attachment);
+    QCoro::Task<void> loadAttachmentImage(ReaderAttachment attachment, FeedItem item, ExtractedArticle article,
+        std::optional<QString> fallbackImage);
+    void reRenderWithoutLeadImage(const FeedItem& item, const ExtractedArticle& article,
+        const std::optional<QString>& fallbackImage);
+    void openLink(const QUrl& url);
+    void focusSelection(ReaderTextView* view);
+    void textSelectionChanged(ReaderTextView* view);
+    QRectF visibleTextRect() const;
+
+    void addPinButton(const ReaderAttachment& attachment);
+    void showPinnedPlaceholder(const ReaderAttachment& attachment);
+    void restorePlayer(QWidget* player, const ReaderAttachment& attachment);
+    std::function<bool(QWidget*)> playerRestoration(const ReaderAttachment& attachment);
+    void armPinnedVideo(const ReaderAttachment& attachment);
+    void restorePinnedVideo(QWidget* sender);
+
+    QScrollArea* m_scrollView;
+    ReaderTextView* m_textView;
+    QLabel* m_placeholder;
     LoadingSkeletonView* m_skeleton;
     std::unique_ptr<NativeReaderRenderer> m_renderer;
     std::optional<NativeReaderDocument> m_document;
-    qint64 m_generation = 0;
+    std::optional<FeedItem> m_currentItem;
+    int m_generation = 0;
+    std::vector<std::pair<ReaderAttachment, ReaderMediaView*>> m_embeddedPlayers;
+    std::vector<std::pair<ReaderAttachment, MediaPlayerView*>> m_players;
+    std::vector<std::pair<ReaderAttachment, VideoActionButton*>> m_pinButtons;
+    std::vector<std::pair<ReaderAttachment, ReaderVideoPlaceholderView*>> m_pinnedPlaceholders;
+    std::vector<std::pair<ReaderAttachment, QWidget*>> m_images;
+    std::vector<std::pair<ReaderAttachment, ReaderTableView*>> m_tables;
+    QPointer<ReaderTableView> m_selectedTable;
+    std::vector<TextRange> m_sourceHighlights;
+    std::vector<TextRange> m_markedRanges;
+    std::optional<HighlightState> m_highlightState;
+    QWidget* m_authorView = nullptr;
 };

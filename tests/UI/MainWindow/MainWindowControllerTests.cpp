@@ -431,12 +431,16 @@ TEST_F(MainWindowTest, NextAndPreviousFollowTheOpenArticlesPlaceInTheList)
 TEST_F(MainWindowTest, SigningOutClosesThePinnedVideo)
 {
     open();
-    QWidget* overlay = window->pinnedVideo()->overlay();
-    overlay->show();
+    PinnedVideoController& pinned = *window->pinnedVideo();
+    // A player pinned from an article that is no longer on show.
+    pinned.player = new QWidget;
+    pinned.show(QStringLiteral("The ferry"));
+    ASSERT_TRUE(pinned.overlay()->isVisible());
     signedIn = false;
     NotificationCenter::shared().post(NotificationName::authStateChanged);
     settle();
-    EXPECT_TRUE(overlay->isHidden());
+    EXPECT_TRUE(pinned.overlay()->isHidden());
+    EXPECT_EQ(pinned.player, nullptr);
 }
 
 TEST_F(MainWindowTest, FirstLaunchSeedsTheDividersOnceAndLaterLaunchesKeepTheirs)

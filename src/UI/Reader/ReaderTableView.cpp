@@ -1,0 +1,205 @@
+#include "UI/Reader/ReaderTableView.h"
+
+#include "Reader/NativeReaderRenderer.h"
+#include "Reader/ReaderAttachmentCell.h"
+#include "Support/DetachedTask.h"
+#include "Support/Theme.h"
+#include "UI/Reader/MediaPlayerView.h"
+#include "UI/Reader/ReaderMediaView.h"
+#include "UI/Reader/ReaderTextView.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Paints the article's background over the edges of the table that hide more of it.
+class TableEdgeFade : public QWidget {
+public:
+    using QWidget::QWidget;
+    std::pair<qreal, qreal> stops { 0, 1 };
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (stops.first <= 0 && stops.second >= 1)
+            return;
+        QPainter painter(this);
+        const QColor solid = Theme::appBackground().resolve(palette());
+        QColor clear = solid;
+        clear.setAlpha(0);
+        QLinearGradient fade(0, 0, width(), 0);
+        fade.setColorAt(0, stops.first > 0 ? solid : clear);
+        fade.setColorAt(std::max<qreal>(stops.first, 0.0001), clear);
+        fade.setColorAt(std::min<qreal>(stops.second, 0.9999), clear);
+        fade.setColorAt(1, stops.second < 1 ? solid : clear);
+        painter.fillRect(rect(), fade);
+    }
+};
+
+int columnCount(const QTextDocument& text)
+{
+    for (QTextFrame* frame : text.rootFrame()->childFrames()) {
+        if (const auto* table = qobject_cast<QTextTable*>(frame))
+            return std::max(table->columns(), 1);
+    }
+    return 1;
+}
+
+} // namespace
+
+ReaderTableView::ReaderTableView(std::shared_ptr<NativeReaderRenderer> renderer, ReaderImageLoad loadImage, QWidget* parent)
+    : QScrollArea(parent)
+    , m_renderer(std::move(renderer))
+    , m_loadImage(std::move(loadImage))
+    , m_textView(new ReaderTextView)
+    , m_fade(new TableEdgeFade(this))
+{
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidgetResizable(false);
+    viewport()->setAutoFillBackground(false);
+    m_textView->setDocument(&m_renderer->content());
+    m_textView->setAccessibleName(tr("Table"));
+    setWidget(m_textView);
+    m_fade->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    for (const ReaderAttachment& attachment : m_renderer->attachments()) {
+        QWidget* player = nullptr;
+        if (attachment.playerHTML)
+            player = new ReaderMediaView(*attachment.playerHTML, attachment.cell->alt);
+        else if (attachment.media && attachment.url)
+            player = new MediaPlayerView(*attachment.url, attachment.audio, attachment.cell->alt);
+        else if (attachment.url)
+            detach(fetchImage(attachment));
+        if (player) {
+            player->setParent(m_textView);
+            m_mediaViews.emplace_back(attachment, player);
+        }
+    }
+}
+
+ReaderTableView::~ReaderTableView()
+{
+    // The renderer's text outlives nothing here: the view lets go of it first.
+    m_textView->setDocument(nullptr);
+}
+
+QCoro::Task<void> ReaderTableView::fetchImage(ReaderAttachment attachment)
+{
+    QPointer<ReaderTableView> self(this);
+    const QImage image = co_await m_loadImage(*attachment.url);
+    if (!self || self->m_disposed)
+        co_return;
+    attachment.cell->loadedImage = image;
+    self->m_laidOutWidth = 0;
+    if (self->onContentSizeChanged)
+        self->onContentSizeChanged();
+}
+
+QSizeF ReaderTableView::sizeToFit(qreal viewportWidth)
+{
+    QTextDocument& text = m_renderer->content();
+    const int columns = columnCount(text);
+    const qreal width = std::max({ viewportWidth, qreal(658), qreal(105 * columns) });
+    if (width != m_laidOutWidth) {
+        m_laidOutWidth = width;
+        const qreal largest = std::max(width / columns - 21, qreal(30));
+        for (const ReaderAttachment& attachment : m_renderer->attachments()) {
+            ReaderAttachmentCell& cell = *attachment.cell;
+            const QImage& image = cell.loadedImage;
+            const qreal cellWidth = image.isNull() ? largest : std::min(largest, qreal(image.width()));
+            qreal height = cellWidth * 9 / 16;
+            if (attachment.playerHeight)
+                height = *attachment.playerHeight;
+            else if (attachment.audio)
+                height = 54;
+            else if (!image.isNull())
+                height = image.height() * cellWidth / std::max(image.width(), 1);
+            cell.displaySize = { cellWidth, height };
+        }
+        text.markContentsDirty(0, text.characterCount());
+        m_textView->fitToWidth(width);
+    }
+    const int scroller = width > viewportWidth ? style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) : 0;
+    const qreal height = std::ceil(text.size().height()) + scroller;
+    for (const auto& [attachment, view] : m_mediaViews)
+        view->setGeometry(m_textView->attachmentRect(attachment.range.location).toAlignedRect());
+    // No empty space beyond the right edge after the column got wider.
+    horizontalScrollBar()->setValue(std::min(int(std::max(width - viewportWidth, qreal(0))), horizontalScrollBar()->value()));
+    updateOverflowMask();
+    return { viewportWidth, height };
+}
+
+void ReaderTableView::stopMedia()
+{
+    for (const auto& [attachment, view] : m_mediaViews) {
+        if (auto* web = qobject_cast<ReaderMediaView*>(view))
+            web->pauseMedia();
+        else if (auto* native = qobject_cast<MediaPlayerView*>(view))
+            native->pause();
+    }
+}
+
+void ReaderTableView::dispose()
+{
+    m_disposed = true;
+    stopMedia();
+    for (const auto& [attachment, view] : m_mediaViews) {
+        if (auto* web = qobject_cast<ReaderMediaView*>(view))
+            web->discard();
+    }
+}
+
+std::pair<qreal, qreal> ReaderTableView::overflowStops() const
+{
+    const qreal shown = viewport()->width();
+    if (shown <= 0)
+        return { 0, 1 };
+    const qreal fade = std::min(0.5, 24 / shown);
+    const qreal left = horizontalScrollBar()->value();
+    const qreal hiddenRight = m_textView->width() - (left + shown);
+    return { left > 1 ? fade : 0, hiddenRight > 1 ? 1 - fade : 1 };
+}
+
+void ReaderTableView::updateOverflowMask()
+{
+    auto* fade = static_cast<TableEdgeFade*>(m_fade);
+    fade->setGeometry(viewport()->geometry());
+    fade->stops = overflowStops();
+    fade->raise();
+    fade->update();
+}
+
+void ReaderTableView::wheelEvent(QWheelEvent* event)
+{
+    const QPoint delta = event->angleDelta();
+    if (std::abs(delta.y()) > std::abs(delta.x()) && !(event->modifiers() & Qt::ShiftModifier)) {
+        // The article scrolls, not the table.
+        event->ignore();
+        return;
+    }
+    QScrollArea::wheelEvent(event);
+}
+
+void ReaderTableView::scrollContentsBy(int dx, int dy)
+{
+    QScrollArea::scrollContentsBy(dx, dy);
+    updateOverflowMask();
+}
+
+void ReaderTableView::resizeEvent(QResizeEvent* event)
+{
+    QScrollArea::resizeEvent(event);
+    updateOverflowMask();
+}

@@ -1,0 +1,472 @@
+#include "UI/Reader/ReaderTextView.h"
+
+#include "Reader/ReaderAttachmentCell.h"
+#include "Reader/ReaderTextFormat.h"
+#include "State/AppState.h"
+#include "Support/Theme.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocumentFragment>
+#include <QTextFrame>
+#include <QTextLayout>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Characters of the text without the paragraph end Qt keeps after the last block.
+qint64 textLength(const QTextDocument& document)
+{
+    return std::max(0, document.characterCount() - 1);
+}
+
+std::optional<TextRange> clamped(TextRange range, qint64 length)
+{
+    const qint64 start = std::max<qint64>(range.location, 0);
+    const qint64 end = std::min(range.end(), length);
+    if (range.location == TextRange::notFound || end <= start)
+        return std::nullopt;
+    return TextRange { start, end - start };
+}
+
+bool isBlank(QChar c)
+{
+    return c.isSpace() || c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
+}
+
+// The top left of a block's layout in the text: table cells and frames add their offsets.
+QPointF blockOrigin(const QTextDocument& document, const QTextBlock& block)
+{
+    return document.documentLayout()->blockBoundingRect(block).topLeft();
+}
+
+// The text positions of one run of `block` that carries `property` with the same value.
+template <class Visit>
+void forEachPropertyRun(const QTextDocument& document, int property, Visit visit)
+{
+    int runValue = 0;
+    qint64 runStart = 0;
+    qint64 runEnd = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QVariant value = fragment.charFormat().property(property);
+            const int id = value.isValid() ? value.toInt() : 0;
+            if (id == runValue && id != 0) {
+                runEnd = fragment.position() + fragment.length();
+                continue;
+            }
+            if (runValue != 0)
+                visit(TextRange { runStart, runEnd - runStart });
+            runValue = id;
+            runStart = fragment.position();
+            runEnd = fragment.position() + fragment.length();
+        }
+    }
+    if (runValue != 0)
+        visit(TextRange { runStart, runEnd - runStart });
+}
+
+// The union of the line rectangles that hold the characters of `range`.
+QRectF linesBounds(const QTextDocument& document, TextRange range)
+{
+    QRectF bounds;
+    for (QTextBlock block = document.findBlock(int(range.location)); block.isValid() && block.position() < range.end();
+         block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        if (!layout)
+            continue;
+        const QPointF origin = blockOrigin(document, block);
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            const qint64 start = block.position() + line.textStart();
+            if (start + line.textLength() <= range.location && line.textLength() > 0)
+                continue;
+            if (start >= range.end())
+                break;
+            bounds = bounds.united(line.rect().translated(origin));
+        }
+    }
+    return bounds;
+}
+
+} // namespace
+
+ReaderTextView::ReaderTextView(QWidget* parent)
+    : QTextBrowser(parent)
+{
+    setOpenLinks(false);
+    setOpenExternalLinks(false);
+    setUndoRedoEnabled(false);
+    setReadOnly(true);
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::LinksAccessibleByMouse);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setMouseTracking(true);
+    viewport()->setMouseTracking(true);
+    // The owner's background shows through: the article's, or the article's under a table.
+    viewport()->setAutoFillBackground(false);
+}
+
+void ReaderTextView::setSpokenRange(std::optional<TextRange> range)
+{
+    if (range == m_spokenRange)
+        return;
+    std::vector<TextRange> changed;
+    if (m_spokenRange)
+        changed.push_back(*m_spokenRange);
+    if (range)
+        changed.push_back(*range);
+    m_spokenRange = range;
+    for (const QRectF& rect : textRects(changed))
+        viewport()->update(rect.adjusted(-4, -4, 4, 4).toAlignedRect());
+}
+
+std::vector<QRectF> ReaderTextView::textRects(const std::vector<TextRange>& ranges, const std::optional<QRectF>& clip) const
+{
+    std::vector<QRectF> rects;
+    const QTextDocument& text = *document();
+    const qint64 length = textLength(text);
+    for (const TextRange& given : ranges) {
+        const std::optional<TextRange> range = clamped(given, length);
+        if (!range)
+            continue;
+        for (QTextBlock block = text.findBlock(int(range->location)); block.isValid() && block.position() < range->end();
+             block = block.next()) {
+            const QTextLayout* layout = block.layout();
+            if (!layout)
+                continue;
+            const QPointF origin = blockOrigin(text, block);
+            const QString blockText = block.text();
+            for (int i = 0; i < layout->lineCount(); ++i) {
+                const QTextLine line = layout->lineAt(i);
+                const qint64 lineStart = block.position() + line.textStart();
+                const qint64 lineEnd = lineStart + line.textLength();
+                if (lineEnd <= range->location)
+                    continue;
+                if (lineStart >= range->end())
+                    break;
+                if (clip && !line.rect().translated(origin).intersects(*clip))
+                    continue;
+                qint64 first = std::max(range->location, lineStart);
+                qint64 last = std::min(range->end(), lineEnd);
+                while (first < last && isBlank(blockText.at(int(first - block.position()))))
+                    ++first;
+                while (last > first && isBlank(blockText.at(int(last - 1 - block.position()))))
+                    --last;
+                if (first >= last)
+                    continue;
+                const qreal baseline = origin.y() + line.y() + line.ascent();
+                for (auto it = block.begin(); !it.atEnd(); ++it) {
+                    const QTextFragment fragment = it.fragment();
+                    const qint64 start = std::max<qint64>(fragment.position(), first);
+                    const qint64 end = std::min<qint64>(fragment.position() + fragment.length(), last);
+                    const QTextCharFormat format = fragment.charFormat();
+                    // Images, tables and players are never painted as text.
+                    if (end <= start || format.objectType() != QTextFormat::NoObject)
+                        continue;
+                    const qreal x1 = line.cursorToX(int(start - block.position()));
+                    const qreal x2 = line.cursorToX(int(end - block.position()));
+                    const QFontMetricsF metrics(format.font());
+                    const QRectF rect(origin.x() + std::min(x1, x2), baseline - metrics.ascent(), std::abs(x2 - x1),
+                        metrics.ascent() + metrics.descent());
+                    if (rect.width() > 0)
+                        rects.push_back(rect);
+                }
+            }
+        }
+    }
+    return rects;
+}
+
+std::optional<TextRange> ReaderTextView::linkRange(QPointF point) const
+{
+    const QTextDocument& text = *document();
+    if (textLength(text) == 0)
+        return std::nullopt;
+    const int position = text.documentLayout()->hitTest(point, Qt::ExactHit);
+    if (position < 0 || position >= textLength(text))
+        return std::nullopt;
+    // The fragments of the block around the point that share its link.
+    const QTextBlock block = text.findBlock(position);
+    std::vector<QTextFragment> fragments;
+    for (auto it = block.begin(); !it.atEnd(); ++it)
+        fragments.push_back(it.fragment());
+    const auto hit = std::find_if(fragments.begin(), fragments.end(), [&](const QTextFragment& f) { return f.contains(position); });
+    const auto hrefOf = [](const QTextFragment& f) { return f.charFormat().isAnchor() ? f.charFormat().anchorHref() : QString(); };
+    if (hit == fragments.end() || hrefOf(*hit).isEmpty())
+        return std::nullopt;
+    const QString href = hrefOf(*hit);
+    auto first = hit;
+    while (first != fragments.begin() && hrefOf(*(first - 1)) == href)
+        --first;
+    auto last = hit;
+    while (last + 1 != fragments.end() && hrefOf(*(last + 1)) == href)
+        ++last;
+    return TextRange { first->position(), last->position() + last->length() - first->position() };
+}
+
+void ReaderTextView::updateLinkInteraction(std::optional<QPointF> point, bool pressed)
+{
+    m_styledLinkRange = point ? linkRange(*point) : std::nullopt;
+    QList<ExtraSelection> looks;
+    if (m_styledLinkRange) {
+        const QPalette colors = palette();
+        ExtraSelection look;
+        look.cursor = QTextCursor(document());
+        look.cursor.setPosition(int(m_styledLinkRange->location));
+        look.cursor.setPosition(int(m_styledLinkRange->end()), QTextCursor::KeepAnchor);
+        look.format.setFontUnderline(true);
+        look.format.setUnderlineColor(Theme::gray(pressed ? 12 : 10).resolve(colors));
+        if (pressed)
+            look.format.setBackground(Theme::gray(3).resolve(colors));
+        looks.append(look);
+    }
+    // Extra selections are drawn over the text and never enter it, so copies and saved
+    // highlights never see the look.
+    setExtraSelections(looks);
+}
+
+TextRange ReaderTextView::selectedRange() const
+{
+    const QTextCursor cursor = textCursor();
+    return { cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart() };
+}
+
+void ReaderTextView::setSelectedRange(TextRange range)
+{
+    const std::optional<TextRange> inside = clamped(range, textLength(*document()));
+    QTextCursor cursor(document());
+    cursor.setPosition(inside ? int(inside->location) : int(std::clamp<qint64>(range.location, 0, textLength(*document()))));
+    if (inside)
+        cursor.setPosition(int(inside->end()), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+}
+
+QRectF ReaderTextView::attachmentRect(qint64 position) const
+{
+    const QTextBlock block = document()->findBlock(int(position));
+    const QTextLayout* layout = block.layout();
+    if (!layout || position < 0 || position >= textLength(*document()))
+        return {};
+    const int inBlock = int(position - block.position());
+    const QTextLine line = layout->lineForTextPosition(inBlock);
+    if (!line.isValid())
+        return {};
+    const QPointF origin = blockOrigin(*document(), block);
+    const qreal x1 = line.cursorToX(inBlock);
+    const qreal x2 = line.cursorToX(inBlock + 1);
+    // An attachment stands on the baseline, as tall as its cell.
+    QTextCursor cursor(document());
+    cursor.setPosition(int(position) + 1);
+    const auto cell = cursor.charFormat().property(ReaderTextProperty::attachmentCell).value<std::shared_ptr<ReaderAttachmentCell>>();
+    const qreal height = cell ? cell->cellSize().height() : line.ascent();
+    return QRectF(origin.x() + std::min(x1, x2), origin.y() + line.y() + line.ascent() - height, std::abs(x2 - x1), height);
+}
+
+QRectF ReaderTextView::containerRect() const
+{
+    const QTextFrameFormat frame = document()->rootFrame()->frameFormat();
+    const qreal width = document()->textWidth() > 0 ? document()->textWidth() : qreal(viewport()->width());
+    return QRectF(frame.leftMargin(), frame.topMargin(), std::max<qreal>(width - frame.leftMargin() - frame.rightMargin(), 0),
+        std::max<qreal>(document()->size().height() - frame.topMargin() - frame.bottomMargin(), 0));
+}
+
+void ReaderTextView::fitToWidth(qreal width, int minimumHeight)
+{
+    if (viewport()->width() != int(width))
+        resize(int(width), height());
+    // A new text width lays the whole text out again, even when it is the same width.
+    if (document()->textWidth() != width)
+        document()->setTextWidth(width);
+    const int full = std::max(int(std::ceil(document()->size().height())), minimumHeight);
+    if (height() != full)
+        resize(int(width), full);
+    if (onLayout)
+        onLayout();
+}
+
+void ReaderTextView::paintEvent(QPaintEvent* event)
+{
+    {
+        QPainter painter(viewport());
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QPointF offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
+        painter.translate(-offset);
+        const QRectF dirty = QRectF(event->rect()).translated(offset);
+        drawArticleDecorations(painter, dirty);
+
+        const QPalette colors = palette();
+        std::vector<TextRange> bright;
+        std::copy_if(highlightRanges.begin(), highlightRanges.end(), std::back_inserter(bright), [this](const TextRange& range) {
+            return std::find(dimmedHighlightRanges.begin(), dimmedHighlightRanges.end(), range) == dimmedHighlightRanges.end();
+        });
+        const QColor highlight = Theme::readerHighlight().resolve(colors);
+        for (const QRectF& rect : textRects(bright, dirty))
+            painter.fillRect(rect, highlight);
+        QColor dimmed = highlight;
+        dimmed.setAlphaF(highlight.alphaF() * 0.25f);
+        for (const QRectF& rect : textRects(dimmedHighlightRanges, dirty))
+            painter.fillRect(rect, dimmed);
+        if (m_spokenRange) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(Theme::readerSpokenWord().resolve(colors));
+            for (const QRectF& rect : textRects({ *m_spokenRange }, dirty))
+                painter.drawRoundedRect(rect.adjusted(-2, 0, 2, 0), 3, 3);
+        }
+    }
+    // The text lies over every background.
+    QTextBrowser::paintEvent(event);
+}
+
+void ReaderTextView::drawArticleDecorations(QPainter& painter, const QRectF& dirty) const
+{
+    const QTextDocument& text = *document();
+    const QRectF container = containerRect();
+    const QPalette colors = palette();
+    const auto blockRect = [&](TextRange run) {
+        const QRectF bounds = linesBounds(text, run);
+        return QRectF(container.x() + ReaderTextFormat::columnInset, bounds.y(),
+            std::max<qreal>(container.width() - 2 * ReaderTextFormat::columnInset, 1), bounds.height());
+    };
+    // Quotations first, so that a code block inside one paints over its bar.
+    const QColor bar = Theme::gray(6).resolve(colors);
+    forEachPropertyRun(text, ReaderTextProperty::quote, [&](TextRange run) {
+        const QRectF block = blockRect(run);
+        if (block.intersects(dirty))
+            painter.fillRect(QRectF(block.x(), block.y(), 2, block.height()), bar);
+    });
+    const QColor code = Theme::gray(3).resolve(colors);
+    forEachPropertyRun(text, ReaderTextProperty::codeBlock, [&](TextRange run) {
+        const QRectF block = blockRect(run);
+        if (!block.intersects(dirty))
+            return;
+        QPainterPath path;
+        path.addRoundedRect(block.adjusted(0, -5, 0, 5), 7, 7);
+        painter.fillPath(path, code);
+    });
+}
+
+void ReaderTextView::resizeEvent(QResizeEvent* event)
+{
+    // The text is laid out again only for a new width: a taller view shows the same lines.
+    if (event->size().width() != event->oldSize().width())
+        QTextBrowser::resizeEvent(event);
+}
+
+void ReaderTextView::focusInEvent(QFocusEvent* event)
+{
+    QTextBrowser::focusInEvent(event);
+    if (onFocus)
+        onFocus();
+}
+
+void ReaderTextView::mousePressEvent(QMouseEvent* event)
+{
+    const QPointF point = event->position();
+    m_pressedLink = event->button() == Qt::LeftButton ? linkRange(point) : std::nullopt;
+    updateLinkInteraction(point, m_pressedLink.has_value());
+    QTextBrowser::mousePressEvent(event);
+}
+
+void ReaderTextView::mouseMoveEvent(QMouseEvent* event)
+{
+    QTextBrowser::mouseMoveEvent(event);
+    const QPointF point = event->position();
+    const bool pressed = m_pressedLink && (event->buttons() & Qt::LeftButton) && linkRange(point) == m_pressedLink;
+    updateLinkInteraction(point, pressed);
+    updatePointerLook(point);
+}
+
+void ReaderTextView::mouseReleaseEvent(QMouseEvent* event)
+{
+    QTextBrowser::mouseReleaseEvent(event);
+    m_pressedLink.reset();
+    updateLinkInteraction(event->position(), false);
+    if (event->button() == Qt::LeftButton)
+        finishSelection(event->position());
+}
+
+void ReaderTextView::leaveEvent(QEvent* event)
+{
+    QTextBrowser::leaveEvent(event);
+    updateLinkInteraction(std::nullopt, false);
+}
+
+void ReaderTextView::finishSelection(QPointF point)
+{
+    if (selectedRange().length > 0 && onSelectionFinished)
+        onSelectionFinished(point);
+}
+
+bool ReaderTextView::isOverHighlight(QPointF point) const
+{
+    const std::vector<QRectF> rects = textRects(highlightRanges, QRectF(point, QSizeF(1, 1)));
+    return std::any_of(rects.begin(), rects.end(), [&](const QRectF& rect) { return rect.contains(point); });
+}
+
+void ReaderTextView::updatePointerLook(QPointF point)
+{
+    const bool pointing = m_styledLinkRange || isOverHighlight(point);
+    viewport()->setCursor(pointing ? Qt::PointingHandCursor : Qt::IBeamCursor);
+}
+
+void ReaderTextView::keyPressEvent(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers commands = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    if (!(event->modifiers() & commands) && (event->key() == Qt::Key_J || event->key() == Qt::Key_K)) {
+        AppState::shared().selectAdjacentItem(event->key() == Qt::Key_J ? 1 : -1);
+        event->accept();
+        return;
+    }
+    QTextBrowser::keyPressEvent(event);
+    if ((event->modifiers() & Qt::ShiftModifier) && selectedRange().length > 0 && onSelectionFinished) {
+        // The bottom middle of the selection: where the menu for it appears.
+        const QRectF bounds = linesBounds(*document(), selectedRange());
+        onSelectionFinished(QPointF(bounds.center().x(), bounds.bottom()));
+    }
+}
+
+QMimeData* ReaderTextView::createMimeDataFromSelection() const
+{
+    const TextRange selected = selectedRange();
+    // A table stands in the text as one character: a copy carries the table's own text.
+    std::vector<std::pair<qint64, const QTextDocument*>> tables;
+    for (QTextBlock block = document()->findBlock(int(selected.location)); block.isValid() && block.position() < selected.end();
+         block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const auto* table = fragment.charFormat().property(ReaderTextProperty::tableText).value<QTextDocument*>();
+            if (table && selected.contains(fragment.position()))
+                tables.emplace_back(fragment.position(), table);
+        }
+    }
+    if (tables.empty())
+        return QTextBrowser::createMimeDataFromSelection();
+    QTextDocument copy;
+    QTextCursor writer(&copy);
+    qint64 from = selected.location;
+    QTextCursor reader(document());
+    for (const auto& [position, table] : tables) {
+        reader.setPosition(int(from));
+        reader.setPosition(int(position), QTextCursor::KeepAnchor);
+        writer.insertFragment(reader.selection());
+        writer.insertFragment(QTextDocumentFragment(table));
+        from = position + 1;
+    }
+    reader.setPosition(int(from));
+    reader.setPosition(int(selected.end()), QTextCursor::KeepAnchor);
+    writer.insertFragment(reader.selection());
+    auto* data = new QMimeData;
+    data->setText(copy.toPlainText());
+    data->setHtml(copy.toHtml());
+    return data;
+}

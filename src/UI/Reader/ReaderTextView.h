@@ -1,0 +1,83 @@
+#pragma once
+
+#include "Reader/TextRange.h"
+
+#include <QTextBrowser>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QMimeData;
+
+// Shows rendered reader text, read-only but selectable. Over the text it paints the bars of
+// quotations, the backgrounds of code blocks, saved and dimmed highlights and the word being
+// read aloud; it gives the glyph rectangles of any range, which marks, margin notes and the
+// speech display share; links get a hover and a pressed look. Its owner sizes it to the whole
+// text (it never scrolls itself), so the view's coordinates are those of the text layout.
+class ReaderTextView : public QTextBrowser {
+    Q_OBJECT
+public:
+    explicit ReaderTextView(QWidget* parent = nullptr);
+
+    // After every layout pass: the owner moves the views that stand over attachments.
+    std::function<void()> onLayout;
+    // The view took the keyboard focus.
+    std::function<void()> onFocus;
+    // A mouse or keyboard selection ended with text selected; the point anchors the menu.
+    std::function<void(QPointF)> onSelectionFinished;
+    std::function<void(qint64)> onRevealHighlight;
+    std::function<void(qint64)> onReadHighlightNote;
+    std::function<void(std::optional<qint64>)> onHighlightSelected;
+
+    // Saved highlights, in this text's positions; whoever writes them calls update().
+    std::vector<TextRange> highlightRanges;
+    // Highlights painted at a quarter of the colour while another one is selected.
+    std::vector<TextRange> dimmedHighlightRanges;
+
+    const std::optional<TextRange>& spokenRange() const { return m_spokenRange; }
+    // Repaints only where the old and the new word stand.
+    void setSpokenRange(std::optional<TextRange> range);
+
+    // The rectangles that cover the glyphs of `ranges`: one per run of one font on a line, as
+    // tall as that font, without line-end blanks and without attachments. Lines that miss
+    // `clip` are skipped.
+    std::vector<QRectF> textRects(const std::vector<TextRange>& ranges, const std::optional<QRectF>& clip = {}) const;
+    // The whole link under a point, none over blank space or plain text.
+    std::optional<TextRange> linkRange(QPointF point) const;
+    // Moves the hover (or pressed) look to the link under `point`; none clears it.
+    void updateLinkInteraction(std::optional<QPointF> point, bool pressed);
+    const std::optional<TextRange>& styledLinkRange() const { return m_styledLinkRange; }
+
+    // The selection in text positions (an empty range at the cursor when nothing is selected).
+    TextRange selectedRange() const;
+    void setSelectedRange(TextRange range);
+    // The space of the attachment character at `position`, where its view stands.
+    QRectF attachmentRect(qint64 position) const;
+    // Where the text column lies: the layout's width without the root frame's margins.
+    QRectF containerRect() const;
+    // Lays the text out at `width` and sizes the view to the whole text, at least
+    // `minimumHeight` tall.
+    void fitToWidth(qreal width, int minimumHeight = 0);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    QMimeData* createMimeDataFromSelection() const override;
+
+private:
+    void drawArticleDecorations(QPainter& painter, const QRectF& dirty) const;
+    void updatePointerLook(QPointF point);
+    void finishSelection(QPointF point);
+    bool isOverHighlight(QPointF point) const;
+
+    std::optional<TextRange> m_spokenRange;
+    std::optional<TextRange> m_styledLinkRange;
+    // The link pressed by the current mouse press; the pressed look follows the pointer over it.
+    std::optional<TextRange> m_pressedLink;
+};

@@ -1,0 +1,297 @@
+#include "ReaderViewFixture.h"
+#include "support/Await.h"
+
+#include "Reader/NativeReaderRenderer.h"
+#include "Reader/ReaderAttachmentCell.h"
+#include "Reader/ReaderSelectionError.h"
+#include "UI/Foundation/ArticleImageView.h"
+#include "UI/Reader/ReaderTableView.h"
+#include "UI/Reader/ReaderTextView.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QCoro/QCoroTimer>
+#include <QImage>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <gtest/gtest.h>
+
+using namespace reader_view_fixture;
+using testing_support::waitUntil;
+
+namespace {
+
+QString longText(int characters)
+{
+    const QString sentence = QStringLiteral("The council met on Tuesday and agreed to fund the new ferry line. ");
+    QString text;
+    while (text.size() < characters)
+        text += sentence;
+    return text.left(characters);
+}
+
+// The rendered range of a source range: the first run the source map gives.
+TextRange rendered(const NativeReaderView& view, TextRange source)
+{
+    return view.renderer()->sourceMap().renderedRanges(source).front();
+}
+
+// The pixels where two pictures of the view differ.
+QRegion difference(const QImage& a, const QImage& b)
+{
+    QRegion region;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (a.pixel(x, y) != b.pixel(x, y))
+                region += QRect(x, y, 1, 1);
+        }
+    }
+    return region;
+}
+
+QImage picture(ReaderTextView& view, const QRect& area)
+{
+    return view.grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Checks that painting `paint` changes pixels inside every one of `rects` and nowhere
+// outside them (grown by `slack`).
+void expectPaintedExactly(ReaderTextView& view, const std::vector<QRectF>& rects, qreal slack,
+    const std::function<void(bool)>& paint)
+{
+    QRectF bounds;
+    for (const QRectF& rect : rects)
+        bounds = bounds.united(rect);
+    const QRect area = bounds.adjusted(-20, -20, 20, 20).toAlignedRect().intersected(view.rect());
+    paint(false);
+    const QImage before = picture(view, area);
+    paint(true);
+    const QImage after = picture(view, area);
+    const QRegion changed = difference(before, after).translated(area.topLeft());
+    QRegion allowed;
+    for (const QRectF& rect : rects) {
+        const QRect inside = rect.adjusted(slack, 0, -slack, 0).toAlignedRect();
+        EXPECT_FALSE(changed.intersected(inside).isEmpty()) << "nothing painted in a rectangle";
+        allowed += rect.adjusted(-slack - 1, -1, slack + 1, 1).toAlignedRect();
+    }
+    EXPECT_TRUE(changed.subtracted(allowed).isEmpty()) << "painted outside the ranges";
+}
+
+} // namespace
+
+TEST(NativeReaderView, TheColumnIsAtMost658WideWithMarginsOfAtLeast16)
+{
+    struct Case {
+        int width;
+        qreal margin;
+    };
+    for (const Case& c : { Case { 1000, 171 }, Case { 400, 16 } }) {
+        ShownReader reader({ c.width, 600 });
+        reader.view->scrollView()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        reader.resize({ c.width, 600 });
+        DocumentBuilder builder;
+        builder.paragraph(QStringLiteral("A short article."));
+        reader.view->show(post(), article(builder.document), std::nullopt, true);
+        const QRectF column = reader.view->textView()->containerRect();
+        EXPECT_DOUBLE_EQ(column.left(), c.margin) << c.width;
+        EXPECT_DOUBLE_EQ(column.width(), c.width - 2 * c.margin) << c.width;
+        EXPECT_DOUBLE_EQ(column.top(), 42) << c.width;
+    }
+}
+
+TEST(NativeReaderView, MarksAndTheSpokenWordArePaintedOverTheirTextAfterAWidthChange)
+{
+    ShownReader reader({ 900, 700 });
+    DocumentBuilder builder;
+    builder.paragraph(longText(900)).paragraph(longText(600));
+    reader.view->show(post(), article(builder.document), std::nullopt, true);
+    const TextRange source { 100, 320 };
+    const std::vector<ArticleExtractor::LocatedHighlight> marks { { 7, source } };
+    ReaderTextView& text = *reader.view->textView();
+
+    for (const int width : { 900, 520 }) {
+        reader.resize({ width, 700 });
+        const TextRange range = rendered(*reader.view, source);
+        const std::vector<QRectF> rects = text.textRects({ range });
+        ASSERT_GE(rects.size(), 2u) << width;
+        // Every rectangle stands over characters of the highlight.
+        for (const QRectF& rect : rects) {
+            const int at = text.document()->documentLayout()->hitTest(rect.center(), Qt::FuzzyHit);
+            EXPECT_TRUE(range.contains(at)) << width << " " << at;
+        }
+        expectPaintedExactly(text, rects, 0, [&](bool marked) {
+            reader.view->mark(marked ? marks : std::vector<ArticleExtractor::LocatedHighlight> {}, std::nullopt, {});
+        });
+
+        const TextRange word = rendered(*reader.view, { 1000, 7 });
+        expectPaintedExactly(text, text.textRects({ word }), 2, [&](bool spoken) {
+            reader.view->showSpokenRange(spoken ? std::optional(word) : std::nullopt, false);
+        });
+    }
+}
+
+TEST(NativeReaderView, MarkingRecordsSourceAndRenderedRangesAndFindsTheFocus)
+{
+    ShownReader reader;
+    DocumentBuilder builder;
+    builder.paragraph(longText(3000)).paragraph(longText(3000)).paragraph(longText(3000));
+    reader.view->show(post(), article(builder.document), std::nullopt, true);
+    const std::vector<ArticleExtractor::LocatedHighlight> marks { { 1, { 10, 20 } }, { 2, { 4500, 30 } } };
+
+    EXPECT_TRUE(reader.view->mark(marks, 2, {}));
+    EXPECT_EQ(reader.view->sourceHighlights(), (std::vector<TextRange> { { 10, 20 }, { 4500, 30 } }));
+    const std::vector<TextRange> expected { rendered(*reader.view, { 10, 20 }), rendered(*reader.view, { 4500, 30 }) };
+    EXPECT_EQ(reader.view->markedRanges(), expected);
+    EXPECT_EQ(reader.view->textView()->highlightRanges, expected);
+    // The focused passage is scrolled into the middle of the view.
+    const QRectF focused = reader.view->textView()->textRects({ expected[1] }).front();
+    const int scroll = reader.view->scrollView()->verticalScrollBar()->value();
+    EXPECT_NEAR(focused.center().y() - scroll, reader.view->scrollView()->viewport()->height() / 2.0, 2);
+
+    // A focus found nowhere is reported, and the other marks still stand.
+    EXPECT_FALSE(reader.view->mark(marks, 99, {}));
+    EXPECT_EQ(reader.view->textView()->highlightRanges, expected);
+    // No renderer: nothing to mark.
+    reader.view->showMessage(QStringLiteral("Nothing here"));
+    EXPECT_FALSE(reader.view->mark(marks, std::nullopt, {}));
+    EXPECT_TRUE(reader.view->textView()->highlightRanges.empty());
+}
+
+TEST(NativeReaderView, SelectionsBecomeSourceRangesWithinTheirLimits)
+{
+    ShownReader reader;
+    DocumentBuilder builder;
+    builder.paragraph(longText(12000));
+    reader.view->show(post(), article(builder.document), std::nullopt, true);
+    reader.view->mark({ { 1, { 6000, 10 } } }, std::nullopt, {});
+
+    using Kind = ReaderSelectionError::Kind;
+    struct Case {
+        TextRange source;
+        std::optional<Kind> error;
+    };
+    for (const Case& c : { Case { { 0, 5000 }, std::nullopt }, Case { { 0, 5001 }, Kind::tooLong },
+             Case { { 5990, 10 }, std::nullopt }, Case { { 6010, 10 }, std::nullopt }, Case { { 5995, 10 }, Kind::overlap },
+             // An over-long selection over a highlight reports the overlap.
+             Case { { 5000, 6000 }, Kind::overlap } }) {
+        reader.view->textView()->setSelectedRange(rendered(*reader.view, c.source));
+        try {
+            EXPECT_EQ(reader.view->selectedSourceRange(), c.source) << c.source.location;
+            EXPECT_FALSE(c.error) << c.source.location;
+        } catch (const ReaderSelectionError& error) {
+            EXPECT_EQ(std::optional(error.kind()), c.error) << c.source.location;
+        }
+    }
+    // Nothing selected, or only the generated title line selected.
+    reader.view->clearSelection();
+    EXPECT_THROW(reader.view->selectedSourceRange(), ReaderSelectionError);
+    reader.view->textView()->setSelectedRange({ 0, 4 });
+    EXPECT_THROW(reader.view->selectedSourceRange(), ReaderSelectionError);
+}
+
+TEST(NativeReaderView, OneSelectionAcrossTheTextAndItsTables)
+{
+    ShownReader reader;
+    DocumentBuilder builder;
+    builder.paragraph(QStringLiteral("Timetable of the new ferry line."))
+        .table({ { QStringLiteral("Stop"), QStringLiteral("Departs") }, { QStringLiteral("Quay"), QStringLiteral("9:15") } })
+        .paragraph(QStringLiteral("More boats in July."));
+    reader.view->show(post(), article(builder.document), std::nullopt, true);
+    ASSERT_EQ(reader.view->tables().size(), 1u);
+    ReaderTableView* table = reader.view->tables().front().second;
+    ReaderTextView* main = reader.view->textView();
+    EXPECT_EQ(reader.view->selectionIdentity().size(), 2u);
+
+    main->setSelectedRange(rendered(*reader.view, { 0, 9 }));
+    const std::vector<TextRange> before = reader.view->selectionIdentity();
+    // Selecting in the table drops the article's selection, and the table's map measures it.
+    const TextRange cell = table->renderer().sourceMap().renderedRanges({ 38, 7 }).front();
+    table->textView()->setSelectedRange(cell);
+    EXPECT_EQ(main->selectedRange().length, 0);
+    EXPECT_NE(reader.view->selectionIdentity(), before);
+    EXPECT_EQ(reader.view->selectedSourceRange(), (TextRange { 38, 7 }));
+    // ... compared with the same saved highlights.
+    reader.view->mark({ { 4, { 40, 2 } } }, 4, {});
+    EXPECT_FALSE(table->textView()->highlightRanges.empty());
+    EXPECT_THROW(reader.view->selectedSourceRange(), ReaderSelectionError);
+    // And back: selecting in the article drops the table's selection.
+    main->setSelectedRange(rendered(*reader.view, { 0, 9 }));
+    EXPECT_EQ(table->textView()->selectedRange().length, 0);
+    EXPECT_EQ(reader.view->selectedSourceRange(), (TextRange { 0, 9 }));
+}
+
+TEST(NativeReaderView, TablesAreLaidOutAtLeast658AndAtLeast105PerColumn)
+{
+    struct Case {
+        int columns;
+        qreal column;
+        qreal width;
+        bool scrolls;
+    };
+    for (const Case& c : { Case { 2, 500, 658, true }, Case { 2, 900, 900, false }, Case { 10, 900, 1050, true } }) {
+        DocumentBuilder builder;
+        QStringList cells;
+        for (int i = 0; i < c.columns; ++i)
+            cells << QStringLiteral("cell %1").arg(i);
+        builder.table({ cells, cells });
+        ShownReader reader;
+        reader.view->show(post(), article(builder.document), std::nullopt, true);
+        ReaderTableView* table = reader.view->tables().front().second;
+        const QSizeF size = table->sizeToFit(c.column);
+        EXPECT_EQ(table->textView()->width(), c.width) << c.columns << " " << c.column;
+        EXPECT_EQ(size.width(), c.column);
+        const qreal text = std::ceil(table->renderer().content().size().height());
+        const int scroller = table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, table);
+        EXPECT_EQ(size.height(), text + (c.scrolls ? scroller : 0)) << c.columns << " " << c.column;
+    }
+}
+
+TEST(NativeReaderView, OnlyWebAndMailLinksLeaveTheReader)
+{
+    ShownReader reader;
+    std::vector<QUrl> opened;
+    reader.view->openURL = [&](const QUrl& url) { opened.push_back(url); };
+    struct Case {
+        const char* link;
+        bool opens;
+    };
+    for (const Case& c : { Case { "https://news.example/a", true }, Case { "http://news.example/a", true },
+             Case { "MAILTO:desk@news.example", true }, Case { "javascript:alert(1)", false },
+             Case { "file:///etc/passwd", false }, Case { "quenlark://auth/callback", false } }) {
+        opened.clear();
+        Q_EMIT reader.view->textView()->anchorClicked(QUrl(QString::fromLatin1(c.link)));
+        EXPECT_EQ(opened.size(), c.opens ? 1u : 0u) << c.link;
+    }
+}
+
+TEST(NativeReaderView, ImagesOfAnEarlierArticleNeverAppear)
+{
+    ShownReader reader;
+    auto finished = std::make_shared<int>(0);
+    reader.view->loadImage = [finished](QUrl) -> QCoro::Task<QImage> {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(20));
+        QImage image(300, 200, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        ++*finished;
+        co_return image;
+    };
+    DocumentBuilder first;
+    first.paragraph(QStringLiteral("Pictures of the quay."))
+        .node(element("img", {}, { { QStringLiteral("src"), QStringLiteral("https://cdn.example/1.jpg") } }));
+    reader.view->show(post(1), article(first.document), std::nullopt, true);
+    const ReaderAttachment picture = reader.view->renderer()->attachments().front();
+    DocumentBuilder second;
+    second.paragraph(QStringLiteral("No pictures."));
+    reader.view->show(post(2), article(second.document), std::nullopt, true);
+    ASSERT_TRUE(waitUntil([&] { return *finished == 1; }));
+    EXPECT_TRUE(reader.view->textView()->findChildren<ArticleImageView*>().isEmpty());
+    EXPECT_TRUE(picture.cell->loadedImage.isNull());
+
+    // The same article shown and left alone gets its picture, at its own width in the column.
+    reader.view->show(post(1), article(first.document), std::nullopt, true);
+    ASSERT_TRUE(waitUntil([&] { return *finished == 2; }));
+    ASSERT_EQ(reader.view->textView()->findChildren<ArticleImageView*>().size(), 1);
+    EXPECT_EQ(reader.view->renderer()->attachments().front().cell->displaySize.width(), 300);
+}
