@@ -5,7 +5,8 @@
 
 #include <vector>
 
-// One highlight as the margin annotations show it: its number and, in reader text, its runs.
+// One highlight as the margin shows it: its number on the tab and, in the native reader, the
+// ranges of reader text it covers (none in Web mode, where the page reports its boxes).
 struct ReaderHighlightAnnotation {
     Highlight highlight;
     int number = 0;
