@@ -18,6 +18,7 @@
 #include "UI/Reader/PinnedVideoOverlay.h"
 #include "UI/Reader/ReaderMediaView.h"
 #include "UI/Reader/ReaderTableView.h"
+#include "UI/Reader/ReaderHighlightAnnotations.h"
 #include "UI/Reader/ReaderTextView.h"
 #include "UI/Reader/ReaderVideoPlaceholderView.h"
 #include "UI/Reader/VideoActionButton.h"
@@ -77,13 +78,18 @@ NativeReaderView::NativeReaderView(QWidget* parent)
             self->focusSelection(self->m_textView);
     };
     m_textView->onLayout = [self] {
-        if (self)
-            self->positionAttachmentViews();
+        if (!self)
+            return;
+        self->positionAttachmentViews();
+        self->m_textView->annotations().updateLayout();
     };
     connect(m_textView, &QTextBrowser::anchorClicked, this, &NativeReaderView::openLink);
     connect(m_textView, &QTextEdit::selectionChanged, this, [this] { textSelectionChanged(m_textView); });
     m_scrollView->setWidget(m_textView);
-    connect(m_scrollView->verticalScrollBar(), &QScrollBar::valueChanged, this, &NativeReaderView::positionAttachmentViews);
+    connect(m_scrollView->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        positionAttachmentViews();
+        m_textView->annotations().positionControls();
+    });
     NotificationCenter::shared().observe(NotificationName::pinnedVideoChanged, this, [this](QObject*) {
         layoutContent(m_scrollView->viewport()->width());
     });
@@ -324,6 +330,7 @@ void NativeReaderView::clear()
     m_selectedTable = nullptr;
     m_sourceHighlights.clear();
     m_markedRanges.clear();
+    m_textView->annotations().update({}, std::nullopt);
     m_highlightState.reset();
     m_textView->updateLinkInteraction(std::nullopt, false);
     m_textView->highlightRanges.clear();
@@ -567,6 +574,7 @@ bool NativeReaderView::mark(const std::vector<ArticleExtractor::LocatedHighlight
     }
     m_textView->highlightRanges = m_markedRanges;
     m_textView->viewport()->update();
+    updateAnnotations(locations, focusedID, highlights);
 
     if (focused) {
         const std::vector<QRectF> rects = m_textView->textRects({ *focused });
@@ -585,6 +593,47 @@ bool NativeReaderView::mark(const std::vector<ArticleExtractor::LocatedHighlight
     if (!focusedID || focused)
         return true;
     return tableFocus.has_value();
+}
+
+void NativeReaderView::updateAnnotations(const std::vector<ArticleExtractor::LocatedHighlight>& locations,
+    std::optional<qint64> focusedID, const std::vector<Highlight>& highlights)
+{
+    // Numbered in the order given, which is the order of the text.
+    std::vector<ReaderHighlightAnnotation> items;
+    for (const Highlight& highlight : highlights) {
+        ReaderHighlightAnnotation item { highlight, int(items.size()) + 1, {} };
+        for (const ArticleExtractor::LocatedHighlight& location : locations) {
+            if (location.id != highlight.id)
+                continue;
+            const std::vector<TextRange> rendered = m_renderer->sourceMap().renderedRanges(location.range);
+            item.ranges.insert(item.ranges.end(), rendered.begin(), rendered.end());
+        }
+        if (!item.ranges.empty())
+            items.push_back(std::move(item));
+    }
+    ReaderHighlightAnnotations& annotations = m_textView->annotations();
+    annotations.update(std::move(items), focusedID);
+    annotations.updateLayout();
+}
+
+void NativeReaderView::hoverHighlight(std::optional<qint64> id)
+{
+    m_textView->annotations().hoverHighlight(id);
+}
+
+void NativeReaderView::dismissHighlightAnnotations()
+{
+    ReaderHighlightAnnotations& annotations = m_textView->annotations();
+    annotations.selectedID.reset();
+    annotations.dismissHover();
+    annotations.positionControls();
+}
+
+void NativeReaderView::setShowAllAnnotations(bool show)
+{
+    ReaderHighlightAnnotations& annotations = m_textView->annotations();
+    annotations.showAllAnnotations = show;
+    annotations.positionControls();
 }
 
 void NativeReaderView::showSpokenRange(std::optional<TextRange> range, bool follow)

@@ -76,6 +76,12 @@ public:
     // The selection of the text and of every table: equal readings mean nothing changed.
     std::vector<TextRange> selectionIdentity() const;
     void clearSelection();
+    // The margin annotations of the marked highlights: hover from outside (the highlights list),
+    // and dismissing the selection and hover.
+    void hoverHighlight(std::optional<qint64> id);
+    void dismissHighlightAnnotations();
+    void setShowAllAnnotations(bool show);
+
     // Marks the word being read aloud (none removes the mark) and, with `follow`, keeps it in view.
     void showSpokenRange(std::optional<TextRange> range, bool follow);
 
@@ -107,6 +113,8 @@ private:
     };
 
     void layoutContent(int width);
+    void updateAnnotations(const std::vector<ArticleExtractor::LocatedHighlight>& locations,
+        std::optional<qint64> focusedID, const std::vector<Highlight>& highlights);
     // The text column's margins for a view `width` wide; true when they changed.
     bool applyMargins(int width);
     void resizeAttachments();

@@ -3,6 +3,7 @@
 #include "Reader/ReaderAttachmentCell.h"
 #include "Reader/ReaderTextFormat.h"
 #include "State/AppState.h"
+#include "UI/Reader/ReaderHighlightAnnotations.h"
 #include "Support/Theme.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -307,14 +308,14 @@ void ReaderTextView::paintEvent(QPaintEvent* event)
         const QPalette colors = palette();
         std::vector<TextRange> bright;
         std::copy_if(highlightRanges.begin(), highlightRanges.end(), std::back_inserter(bright), [this](const TextRange& range) {
-            return std::find(dimmedHighlightRanges.begin(), dimmedHighlightRanges.end(), range) == dimmedHighlightRanges.end();
+            return std::find(m_dimmedHighlightRanges.begin(), m_dimmedHighlightRanges.end(), range) == m_dimmedHighlightRanges.end();
         });
         const QColor highlight = Theme::readerHighlight().resolve(colors);
         for (const QRectF& rect : textRects(bright, dirty))
             painter.fillRect(rect, highlight);
         QColor dimmed = highlight;
         dimmed.setAlphaF(highlight.alphaF() * 0.25f);
-        for (const QRectF& rect : textRects(dimmedHighlightRanges, dirty))
+        for (const QRectF& rect : textRects(m_dimmedHighlightRanges, dirty))
             painter.fillRect(rect, dimmed);
         if (m_spokenRange) {
             painter.setPen(Qt::NoPen);
@@ -384,11 +385,17 @@ void ReaderTextView::mouseMoveEvent(QMouseEvent* event)
     const bool pressed = m_pressedLink && (event->buttons() & Qt::LeftButton) && linkRange(point) == m_pressedLink;
     updateLinkInteraction(point, pressed);
     updatePointerLook(point);
+    if (m_annotations) {
+        m_annotations->selecting = bool(event->buttons() & Qt::LeftButton);
+        m_annotations->updatePointer(point);
+    }
 }
 
 void ReaderTextView::mouseReleaseEvent(QMouseEvent* event)
 {
     QTextBrowser::mouseReleaseEvent(event);
+    if (m_annotations)
+        m_annotations->selecting = false;
     m_pressedLink.reset();
     updateLinkInteraction(event->position(), false);
     if (event->button() == Qt::LeftButton)
@@ -399,6 +406,8 @@ void ReaderTextView::leaveEvent(QEvent* event)
 {
     QTextBrowser::leaveEvent(event);
     updateLinkInteraction(std::nullopt, false);
+    if (m_annotations)
+        m_annotations->updatePointer(std::nullopt);
 }
 
 void ReaderTextView::finishSelection(QPointF point)
@@ -469,4 +478,55 @@ QMimeData* ReaderTextView::createMimeDataFromSelection() const
     data->setText(copy.toPlainText());
     data->setHtml(copy.toHtml());
     return data;
+}
+
+ReaderHighlightAnnotations& ReaderTextView::annotations()
+{
+    if (!m_annotations)
+        m_annotations = new ReaderHighlightAnnotations(this, this);
+    return *m_annotations;
+}
+
+QRectF ReaderTextView::annotationVisibleRect() const
+{
+    return QRectF(visibleRegion().boundingRect());
+}
+
+std::vector<QRectF> ReaderTextView::textRects(const std::vector<TextRange>& ranges) const
+{
+    return textRects(ranges, std::nullopt);
+}
+
+qreal ReaderTextView::textContainerOriginX() const
+{
+    return containerRect().x();
+}
+
+bool ReaderTextView::hasNonEmptySelection() const
+{
+    return textCursor().hasSelection();
+}
+
+void ReaderTextView::setDimmedHighlightRanges(std::vector<TextRange> ranges)
+{
+    m_dimmedHighlightRanges = std::move(ranges);
+    viewport()->update();
+}
+
+void ReaderTextView::revealHighlight(qint64 id)
+{
+    if (onRevealHighlight)
+        onRevealHighlight(id);
+}
+
+void ReaderTextView::readHighlightNote(qint64 id)
+{
+    if (onReadHighlightNote)
+        onReadHighlightNote(id);
+}
+
+void ReaderTextView::highlightSelected(std::optional<qint64> id)
+{
+    if (onHighlightSelected)
+        onHighlightSelected(id);
 }

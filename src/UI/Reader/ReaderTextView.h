@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Reader/TextRange.h"
+#include "UI/Reader/HighlightAnnotationTextView.h"
 
 #include <QTextBrowser>
 #include <functional>
@@ -14,7 +15,9 @@ class QMimeData;
 // read aloud; it gives the glyph rectangles of any range, which marks, margin notes and the
 // speech display share; links get a hover and a pressed look. Its owner sizes it to the whole
 // text (it never scrolls itself), so the view's coordinates are those of the text layout.
-class ReaderTextView : public QTextBrowser {
+class ReaderHighlightAnnotations;
+
+class ReaderTextView : public QTextBrowser, public HighlightAnnotationTextView {
     Q_OBJECT
 public:
     explicit ReaderTextView(QWidget* parent = nullptr);
@@ -31,8 +34,6 @@ public:
 
     // Saved highlights, in this text's positions; whoever writes them calls update().
     std::vector<TextRange> highlightRanges;
-    // Highlights painted at a quarter of the colour while another one is selected.
-    std::vector<TextRange> dimmedHighlightRanges;
 
     const std::optional<TextRange>& spokenRange() const { return m_spokenRange; }
     // Repaints only where the old and the new word stand.
@@ -41,7 +42,23 @@ public:
     // The rectangles that cover the glyphs of `ranges`: one per run of one font on a line, as
     // tall as that font, without line-end blanks and without attachments. Lines that miss
     // `clip` are skipped.
-    std::vector<QRectF> textRects(const std::vector<TextRange>& ranges, const std::optional<QRectF>& clip = {}) const;
+    std::vector<QRectF> textRects(const std::vector<TextRange>& ranges, const std::optional<QRectF>& clip) const;
+
+    // The numbered tabs and notes of the saved highlights in the left margin, made on first use.
+    ReaderHighlightAnnotations& annotations();
+
+    // What the margin annotations ask of the text.
+    QWidget* annotationHost() override { return this; }
+    QRectF annotationVisibleRect() const override;
+    std::vector<QRectF> textRects(const std::vector<TextRange>& ranges) const override;
+    qreal textContainerOriginX() const override;
+    bool hasNonEmptySelection() const override;
+    // Highlights painted at a quarter of the colour while another one is selected.
+    const std::vector<TextRange>& dimmedHighlightRanges() const override { return m_dimmedHighlightRanges; }
+    void setDimmedHighlightRanges(std::vector<TextRange> ranges) override;
+    void revealHighlight(qint64 id) override;
+    void readHighlightNote(qint64 id) override;
+    void highlightSelected(std::optional<qint64> id) override;
     // The whole link under a point, none over blank space or plain text.
     std::optional<TextRange> linkRange(QPointF point) const;
     // Moves the hover (or pressed) look to the link under `point`; none clears it.
@@ -77,6 +94,8 @@ private:
     bool isOverHighlight(QPointF point) const;
 
     std::optional<TextRange> m_spokenRange;
+    std::vector<TextRange> m_dimmedHighlightRanges;
+    ReaderHighlightAnnotations* m_annotations = nullptr;
     std::optional<TextRange> m_styledLinkRange;
     // The link pressed by the current mouse press; the pressed look follows the pointer over it.
     std::optional<TextRange> m_pressedLink;

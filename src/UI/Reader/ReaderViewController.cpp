@@ -9,6 +9,7 @@
 #include "UI/Reader/NativeReaderView.h"
 #include "UI/Reader/PinnedVideoController.h"
 #include "UI/Reader/ReaderHighlightAnnotations.h"
+#include "UI/Reader/ReaderTextView.h"
 #include "UI/Reader/ReaderWebPage.h"
 
 #include <QDesktopServices>
@@ -43,6 +44,7 @@ ReaderViewController::ReaderViewController(
     m_progressBar->setTextVisible(false);
     m_progressBar->setMaximumHeight(4);
     m_progressBar->hide();
+    connectReaderText();
 
     NotificationCenter& center = NotificationCenter::shared();
     center.observe(NotificationName::selectionChanged, this, [this](QObject*) { render(false); });
@@ -56,6 +58,30 @@ ReaderViewController::ReaderViewController(
 }
 
 ReaderViewController::~ReaderViewController() = default;
+
+// The reader text's selection menu and its margin annotations report to this pane, as the
+// live page's script does in Web mode.
+void ReaderViewController::connectReaderText()
+{
+    ReaderTextView* text = m_nativeReader->textView();
+    QPointer<ReaderViewController> self(this);
+    text->onSelectionFinished = [self, text](QPointF point) {
+        if (self)
+            self->showSelectionMenu(point, text);
+    };
+    text->onRevealHighlight = [self](qint64 id) {
+        if (self && self->onRevealHighlight)
+            self->onRevealHighlight(id);
+    };
+    text->onReadHighlightNote = [self](qint64 id) {
+        if (self)
+            self->readHighlightNote(id);
+    };
+    text->onHighlightSelected = [self](std::optional<qint64> id) {
+        if (self)
+            self->annotationSelected(id);
+    };
+}
 
 void ReaderViewController::setPinnedVideo(PinnedVideoController* controller)
 {

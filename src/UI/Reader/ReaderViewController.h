@@ -135,6 +135,7 @@ private:
 
     // Highlights.
     void showSelectionMenu(QPointF point, QWidget* view);
+    void connectReaderText();
     QCoro::Task<void> runSelectionMenu(QPointF point, QPointer<QWidget> view, qint64 menuGeneration);
     void copySelectionLink(const HighlightSelection& selection);
     QCoro::Task<void> runCopySelectionLink(FeedItem item, HighlightSelection selection, QString view, qint64 generation);

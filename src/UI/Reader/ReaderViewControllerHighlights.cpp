@@ -106,7 +106,7 @@ void ReaderViewController::dismissHighlightAnnotations()
     ReaderHighlightAnnotations& annotations = webAnnotations();
     annotations.selectedID.reset();
     annotations.dismissHover();
-    annotations.didSelect(std::nullopt);
+    annotationSelected(std::nullopt);
 }
 
 void ReaderViewController::restoreHighlights()
@@ -154,7 +154,7 @@ QCoro::Task<void> ReaderViewController::runRestore(qint64 highlightGeneration, q
             m_webAnnotationOverlay->show();
             ReaderHighlightAnnotations& annotations = webAnnotations();
             annotations.selectedID = m_selectedHighlightID;
-            annotations.didSelect(m_selectedHighlightID);
+            annotationSelected(m_selectedHighlightID);
             annotations.positionControls();
         } else {
             found = co_await markReader(highlights, focusID, isCurrent);

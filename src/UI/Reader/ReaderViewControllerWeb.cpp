@@ -4,6 +4,7 @@
 #include "UI/Reader/ReaderViewController.h"
 
 #include "Support/AppConfig.h"
+#include "Support/JSONDecodeError.h"
 #include "Support/Theme.h"
 #include "UI/Reader/HighlightAnnotationOverlayView.h"
 #include "UI/Reader/HighlightOrder.h"
@@ -15,6 +16,7 @@
 #include "UI/Reader/ReaderWebPage.h"
 #include "UI/Reader/WebHighlightGeometry.h"
 
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QProgressBar>
 #include <QWebEngineLoadingInfo>
@@ -118,9 +120,13 @@ void ReaderViewController::annotationLayoutPosted(const QJsonValue& body)
 {
     if (!acceptsScriptMessage())
         return;
-    const std::optional<WebHighlightGeometry> geometry = WebHighlightGeometry::decode(body);
-    if (!geometry)
+    // The page is outside input: a report of another shape is dropped whole.
+    std::optional<WebHighlightGeometry> geometry;
+    try {
+        geometry = WebHighlightGeometry::decode(QJsonDocument(body.toObject()).toJson(QJsonDocument::Compact));
+    } catch (const JSONDecodeError&) {
         return;
+    }
     std::map<qint64, qint64> positions;
     for (std::size_t index = 0; index < geometry->items.size(); ++index)
         positions.emplace(geometry->items[index].id, qint64(index));
@@ -153,7 +159,7 @@ void ReaderViewController::highlightInteractionPosted(const QJsonValue& body)
     const QString name = action.toString();
     if (name == QLatin1String("select") && id) {
         annotations.selectedID = id;
-        annotations.didSelect(id);
+        annotationSelected(id);
         annotations.positionControls();
         hoverHighlight(id);
     } else if (name == QLatin1String("hover")) {
@@ -220,6 +226,7 @@ void ReaderViewController::setShowAllAnnotations(bool show)
     m_showAllAnnotations = show;
     webAnnotations().showAllAnnotations = show;
     webAnnotations().positionControls();
+    m_nativeReader->setShowAllAnnotations(show);
     m_webAnnotationOverlay->setVisible(acceptsScriptMessage());
     if (onAnnotationsVisibilityChanged)
         onAnnotationsVisibilityChanged(show);
