@@ -130,8 +130,10 @@ protected:
         reader->resize(400, 400);
         reader->show();
         QApplication::setActiveWindow(reader);
-        screen->open(saved, std::nullopt);
-        // The reader prepares the bookmark with the reader script before it is ready.
+        // The reader prepares the bookmark's saved text with the reader script before it is ready.
+        Bookmark readable = saved;
+        readable.content = QStringLiteral("<p>A saved page with something to read.</p>");
+        screen->open(readable, std::nullopt);
         ASSERT_TRUE(testing_support::waitUntil([reader] { return reader->documentReady(); }, 20000));
         settle();
     }
@@ -254,7 +256,10 @@ TEST_F(BookmarksTest, EveryInterruptionStopsTheCount)
     screen->updateReadTracking();
     EXPECT_TRUE(screen->readTracker().isCounting());
 
-    screen->open(bookmark(2), std::nullopt);
+    Bookmark second = bookmark(2);
+    second.content = QStringLiteral("<p>Another saved page.</p>");
+    screen->open(second, std::nullopt);
+    ASSERT_TRUE(testing_support::waitUntil([this] { return screen->reader()->documentReady(); }, 20000));
     EXPECT_EQ(screen->readTracker().current(), QStringLiteral("saved-2")) << "switching bookmarks restarts the count";
     screen->back();
     EXPECT_FALSE(screen->readTracker().current());

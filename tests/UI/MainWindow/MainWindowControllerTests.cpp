@@ -489,8 +489,11 @@ TEST_F(MainWindowTest, TheArticleSplitIsBuiltOnceAndItsHighlightsPopoverFollowsT
     list->ensureLoaded();
     const QString highlightsPath = QStringLiteral("/highlights");
     ASSERT_TRUE(testing_support::waitUntil([&] { return transport->openCount(highlightsPath) > 0; }));
-    transport->answerData(highlightsPath, R"({"items":[)" + testing_support::encoded(readingHighlight(1)) + ","
-            + testing_support::encoded(readingHighlight(2)) + R"(],"next_cursor":0})");
+    // The reader asks for the same highlights to mark them: both get the page.
+    const QByteArray highlightsPage = R"({"items":[)" + testing_support::encoded(readingHighlight(1)) + ","
+        + testing_support::encoded(readingHighlight(2)) + R"(],"next_cursor":0})";
+    while (transport->openCount(highlightsPath) > 0)
+        transport->answerData(highlightsPath, highlightsPage);
     settle();
     ASSERT_EQ(list->highlights().size(), 2u);
     ArticleHighlightsPopover* popover = window->highlightsPopover();
