@@ -72,6 +72,7 @@ ReaderHighlightAnnotations::~ReaderHighlightAnnotations()
 
 void ReaderHighlightAnnotations::clearControls()
 {
+    const QScopedValueRollback positioning(m_positioning, true);
     // Later: a control's own click may have led here.
     const auto discard = [](QWidget* control) {
         if (control) {
@@ -211,10 +212,14 @@ void ReaderHighlightAnnotations::positionControls()
     applyDimming();
     applyEmphasis();
     const auto visible = visibleItems();
-    for (auto& [id, tab] : m_tabs)
-        tab->hide();
-    for (auto& [id, note] : m_notes)
-        note->hide();
+    for (auto& [id, tab] : m_tabs) {
+        if (tab)
+            tab->hide();
+    }
+    for (auto& [id, note] : m_notes) {
+        if (note)
+            note->hide();
+    }
 
     const HighlightMarginGeometry margin(anchor());
     const QRectF seen = visibleRect();

@@ -6,6 +6,7 @@
 #include "UI/Reader/WebHighlightGeometry.h"
 #include "FakeAnnotationTextView.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QTest>
 #include <QWindow>
@@ -223,7 +224,10 @@ TEST(WebHighlightAnnotations, TheOverlaySeesThePointerOverThePageAndItsLeaving)
         seen.push_back(point);
         forward(point);
     };
-    QTest::mouseMove(pane.page, QPoint(320, 105));
+    // A movement the page receives, as the web view's own widget would.
+    const QPointF onPage(320, 105);
+    QMouseEvent move(QEvent::MouseMove, onPage, pane.page->mapToGlobal(onPage), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(pane.page, &move);
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.back(), QPointF(320, 105));
     EXPECT_EQ(pane.annotations->hoveredID(), 8);
