@@ -6,6 +6,7 @@
 #include "UI/Reader/HighlightNoteController.h"
 #include "UI/Reader/NativeReaderView.h"
 #include "UI/Reader/PageScriptCall.h"
+#include "UI/Reader/ReaderTextView.h"
 #include "UI/Reader/ReaderViewController.h"
 #include "support/Await.h"
 #include "support/SignedInLocalService.h"
@@ -141,7 +142,7 @@ protected:
         if (!settled || !unavailable.empty())
             return false;
         if (reader)
-            return !pane->nativeReader().textView()->extraSelections().isEmpty();
+            return !pane->nativeReader().markedRanges().empty();
         const QVariant marks = await(PageScriptCall::run(*pane->webView().page(),
             QStringLiteral("return document.querySelectorAll('mark[data-quenlark-highlight=\"' + id + '\"]').length;"),
             { QStringLiteral("id") }, { double(highlight.id) }));
