@@ -2,9 +2,11 @@
 
 #include "Platform/NotificationCenter.h"
 #include "State/AppState.h"
+#include "Support/AppConfig.h"
 #include "Support/NotificationNames.h"
 #include "Support/HTMLText.h"
 #include "UI/Reader/ArticleSpeechController.h"
+#include "UI/Reader/OffscreenSpeechSource.h"
 
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -21,6 +23,7 @@ ReaderViewController::ReaderViewController(
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_text);
+    setUpListening();
     if (!bookmarkMode) {
         NotificationCenter::shared().observe(NotificationName::selectionChanged, this, [this](QObject*) { render(false); });
         render(false);
@@ -50,18 +53,28 @@ void ReaderViewController::render(bool force)
         return;
     m_renderedID = id;
     documentReady = item.has_value();
+    ++m_documentGeneration;
     if (!item) {
-        m_speechKey.reset();
+        updateSpeechKey(std::nullopt);
         m_text->clear();
         return;
     }
-    m_speechKey = m_bookmarkMode ? QStringLiteral("bookmark:%1").arg(m_bookmark->slug)
-                                 : QStringLiteral("item:%1").arg(item->id);
+    updateSpeechKey(m_bookmarkMode ? QStringLiteral("bookmark:%1").arg(m_bookmark->slug)
+                                   : QStringLiteral("item:%1").arg(item->id));
+    m_showsReaderText = AppConfig::readerMode() == AppConfig::ReaderMode::reader;
     // Plain text: the service's and the feeds' markup never reaches a rich-text widget.
     QString text = item->title;
     if (const std::optional<QString> body = item->bodyHTML())
         text += QStringLiteral("\n\n") + HTMLText::plainText(*body);
     m_text->setPlainText(text);
+    // Listening asked for while the article loaded starts now, from what is shown.
+    const bool awaited = m_speech.phase == ArticleSpeechController::Phase::preparing && speechIsMine();
+    if (awaited && m_showsReaderText)
+        startSpeechFromReader();
+    else if (awaited && !m_speechTask)
+        prepareSpeechOffscreen(*item);
+    else
+        speechProgressed();
 }
 
 void ReaderViewController::focusContent()
@@ -95,26 +108,4 @@ void ReaderViewController::hoverHighlight(std::optional<qint64> id)
 void ReaderViewController::setShowAllAnnotations(bool show)
 {
     showAllAnnotations = show;
-}
-
-bool ReaderViewController::speechIsMine() const
-{
-    return m_speechKey && m_speech.key == m_speechKey;
-}
-
-bool ReaderViewController::canListen() const
-{
-    return m_speechKey && (documentReady || (speechIsMine() && m_speech.phase != ArticleSpeechController::Phase::idle));
-}
-
-void ReaderViewController::toggleListening()
-{
-    if (speechIsMine() && m_speech.phase != ArticleSpeechController::Phase::idle)
-        m_speech.stop();
-}
-
-void ReaderViewController::togglePauseListening()
-{
-    if (speechIsMine())
-        m_speech.togglePause();
 }

@@ -3,15 +3,20 @@
 #include "Networking/Bookmark.h"
 #include "Networking/FeedItem.h"
 #include "Networking/Highlight.h"
+#include "Reader/SpeechScript.h"
 
+#include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 class AppState;
 class ArticleSpeechController;
+class ArticleSpeechPlayerView;
+class OffscreenSpeechSource;
 class PinnedVideoController;
 class QTextBrowser;
 
@@ -26,6 +31,7 @@ public:
     // `state` absent: the application's state; `speech` absent: the shared speech.
     explicit ReaderViewController(bool bookmarkMode, AppState* state = nullptr,
         ArticleSpeechController* speech = nullptr, QWidget* parent = nullptr);
+    ~ReaderViewController() override;
 
     void showBookmark(const std::optional<Bookmark>& bookmark);
 
@@ -62,10 +68,33 @@ public:
     std::function<void(QString)> onHighlightUnavailable;
     std::function<void(bool)> onAnnotationsVisibilityChanged;
     std::function<void(FeedItem, std::optional<Bookmark>)> onReturnToVideoPost;
+    // The word being read aloud, in the shown reader text (absent: no word), and whether the
+    // view should scroll along with it.
+    std::function<void(std::optional<TextRange>, bool)> onSpokenRange;
+
+    ArticleSpeechPlayerView* speechPlayer() const { return m_speechPlayer; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     std::optional<FeedItem> shownItem() const;
+
+    // Listening (ReaderViewControllerListening.cpp).
     bool speechIsMine() const;
+    bool speechIsActive() const;
+    void setUpListening();
+    void updateSpeechKey(const std::optional<QString>& key);
+    void startSpeechFromReader();
+    std::optional<SpeechScript> currentRenderedSpeech();
+    void prepareSpeechOffscreen(const FeedItem& item);
+    QCoro::Task<void> runOffscreenSpeech(FeedItem item, std::optional<Bookmark> bookmark, QString key, quint64 task);
+    void speechStateChanged();
+    void speechProgressed();
+    void showSpokenRange(std::optional<TextRange> range);
+    void reportSpeechUnavailable();
+    void reportSpeechFailure(const QString& key, const QString& message);
+    void placeSpeechPlayer();
 
     bool m_bookmarkMode;
     AppState& m_state;
@@ -74,4 +103,24 @@ private:
     std::optional<QString> m_speechKey;
     std::optional<qint64> m_renderedID;
     QTextBrowser* m_text;
+    // The shown text changes with every render: what was built from it is then stale.
+    int m_documentGeneration = 0;
+    bool m_showsReaderText = true;
+
+    ArticleSpeechPlayerView* m_speechPlayer = nullptr;
+    std::unique_ptr<OffscreenSpeechSource> m_offscreenSpeech;
+    // The running off-screen preparation; 0 when none runs. Cancelling moves it on.
+    quint64 m_speechTask = 0;
+    quint64 m_speechTasks = 0;
+    struct RenderedSpeech {
+        int generation;
+        SpeechScript script;
+    };
+    std::optional<RenderedSpeech> m_renderedSpeech;
+    struct SpeechMatch {
+        int generation;
+        int scriptID;
+        bool matches;
+    };
+    std::optional<SpeechMatch> m_speechMatch;
 };
