@@ -1,6 +1,5 @@
 #include "Platform/Speech/LanguageRecognizer.h"
 
-#include <QStringList>
 #include <mutex>
 #include <textcat.h>
 
@@ -29,26 +28,26 @@ QString identifier(const QString& category)
 
 } // namespace
 
-std::optional<QString> dominantLanguage(const QString& text)
+QStringList candidates(const QString& text)
 {
     static std::mutex lock;
     const std::lock_guard<std::mutex> held(lock);
     void* const handle = classifier();
     if (!handle)
-        return std::nullopt;
+        return {};
     const QByteArray utf8 = text.toUtf8();
     const char* result = textcat_Classify(handle, utf8.constData(), size_t(utf8.size()));
-    // "[en--utf8][de--utf8]" lists the best first; anything else is no answer.
+    // "[en--utf8][de--utf8]" lists the likeliest first; anything else is no answer.
     const QString answer = QString::fromUtf8(result ? result : "");
+    QStringList found;
     if (!answer.startsWith(QLatin1Char('[')))
-        return std::nullopt;
-    const qsizetype end = answer.indexOf(QLatin1Char(']'));
-    if (end < 2)
-        return std::nullopt;
-    const QString language = identifier(answer.mid(1, end - 1));
-    if (language.isEmpty())
-        return std::nullopt;
-    return language;
+        return found;
+    for (const QString& category : answer.mid(1).split(QLatin1Char('['))) {
+        const QString language = identifier(category.chopped(category.endsWith(QLatin1Char(']')) ? 1 : 0));
+        if (!language.isEmpty())
+            found.append(language);
+    }
+    return found;
 }
 
 } // namespace LanguageRecognizer

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QString>
-#include <optional>
+#include <QStringList>
 
 // The dominant language of a text, by libexttextcat's letter statistics.
 namespace LanguageRecognizer {
 
-// The language's identifier ("en", "pt-PT", "zh-CN"); absent when the text is too short or
-// matches no language well, or when the language data is missing. Thread-safe.
-std::optional<QString> dominantLanguage(const QString& text);
+// The languages the text may be in, the likeliest first, as identifiers ("en", "pt-PT",
+// "zh-CN"); none when the text is too short or matches no language well, or when the
+// language data is missing. Close relatives come together ("sco" and "en"). Thread-safe.
+QStringList candidates(const QString& text);
 
 } // namespace LanguageRecognizer

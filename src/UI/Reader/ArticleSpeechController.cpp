@@ -98,17 +98,19 @@ QCoro::Task<void> ArticleSpeechController::chooseVoice(int scriptID)
     QPointer<ArticleSpeechController> self(this);
     struct Found {
         std::optional<QString> language;
-        std::optional<std::vector<SpeechVoice>> voices;
+        std::vector<SpeechVoice> voices;
     };
-    // Both read files the first time: the engine's thread does it, before it speaks.
-    const Found found = co_await runInBackground(EspeakEngine::pool(),
-        [script = *m_script, source = m_voices ? VoiceSource() : m_voiceSource] {
-            return Found {language(script), source ? std::optional(source()) : std::nullopt};
-        });
+    // Both read files the first time: the engine's thread does it, before it speaks. The work
+    // and its future are locals: the compiler mishandles temporaries that live across a wait.
+    auto work = [script = *m_script, listed = m_voices, source = m_voiceSource] {
+        std::vector<SpeechVoice> voices = listed ? *listed : source();
+        return Found {language(script, voices), std::move(voices)};
+    };
+    QFuture<Found> future = runInBackground(EspeakEngine::pool(), std::move(work));
+    const Found found = co_await future;
     if (!self || self->m_scriptID != scriptID || !self->m_script)
         co_return;
-    if (found.voices)
-        self->m_voices = found.voices;
+    self->m_voices = found.voices;
     self->m_language = found.language;
     self->m_voiceReady = true;
     self->pickVoice();
@@ -281,7 +283,7 @@ std::optional<QString> ArticleSpeechController::languageCode(const QString& iden
     return SpeechVoice::languageCode(identifier);
 }
 
-std::optional<QString> ArticleSpeechController::language(const SpeechScript& script)
+std::optional<QString> ArticleSpeechController::language(const SpeechScript& script, const std::vector<SpeechVoice>& voices)
 {
     QStringList texts;
     for (qsizetype index = 0; index < std::min(languageSegments, qsizetype(script.segments.size())); ++index)
@@ -290,7 +292,17 @@ std::optional<QString> ArticleSpeechController::language(const SpeechScript& scr
     // Half a character is no character.
     if (!sample.isEmpty() && sample.back().isHighSurrogate())
         sample.chop(1);
-    return LanguageRecognizer::dominantLanguage(sample);
+    const QStringList candidates = LanguageRecognizer::candidates(sample);
+    if (candidates.isEmpty())
+        return std::nullopt;
+    // Statistics alone can favour a close relative with no voice ("sco" for English).
+    for (const QString& candidate : candidates) {
+        const std::optional<QString> code = languageCode(candidate);
+        if (std::any_of(voices.cbegin(), voices.cend(),
+                [&](const SpeechVoice& voice) { return code && languageCode(voice.language) == code; }))
+            return candidate;
+    }
+    return candidates.constFirst();
 }
 
 std::optional<QString> ArticleSpeechController::currentRegion()

@@ -70,8 +70,9 @@ public:
 
     // The bare language code of a language or locale identifier ("pt" of "pt-BR").
     static std::optional<QString> languageCode(const QString& identifier);
-    // The dominant language of the script's first paragraphs.
-    static std::optional<QString> language(const SpeechScript& script);
+    // The dominant language of the script's first paragraphs; of close relatives, one that
+    // `voices` speak.
+    static std::optional<QString> language(const SpeechScript& script, const std::vector<SpeechVoice>& voices);
     // The voice for an article in `articleLanguage`: the preferred voice when it speaks that
     // language; none (the default voice) for the person's own language; else the best voice
     // of that language, one of the person's region first. `region`: the person's region.

@@ -15,10 +15,10 @@ using Phase = ArticleSpeechController::Phase;
 
 namespace {
 
-Bookmark bookmark(const char* slug, const char* title, const char* content)
+Bookmark bookmark(qint64 id, const char* slug, const char* title, const char* content)
 {
     Bookmark made;
-    made.id = 1;
+    made.id = id;
     made.slug = QString::fromLatin1(slug);
     made.title = QString::fromLatin1(title);
     made.content = QString::fromLatin1(content);
@@ -36,7 +36,7 @@ protected:
             std::move(fake), [] { return std::vector<SpeechVoice>(); }, QStringLiteral("en"));
         pane = std::make_unique<ReaderViewController>(true, nullptr, speech.get());
         pane->resize(600, 400);
-        pane->showBookmark(bookmark("first", "A title", "<p>First paragraph.</p><p>Second paragraph.</p>"));
+        pane->showBookmark(bookmark(1, "first", "A title", "<p>First paragraph.</p><p>Second paragraph.</p>"));
     }
 
     // Listens and waits until the first paragraph is spoken.
@@ -99,7 +99,7 @@ TEST_F(ReaderListeningTest, TheWordBeingHeardIsMarkedInTheShownText)
 TEST_F(ReaderListeningTest, ShowingAnotherArticleStopsReadingAndHidesThePlayer)
 {
     listen(*pane);
-    pane->showBookmark(bookmark("second", "Another", "<p>Other text.</p>"));
+    pane->showBookmark(bookmark(2, "second", "Another", "<p>Other text.</p>"));
     EXPECT_EQ(speech->phase, Phase::idle);
     EXPECT_FALSE(synthesizer->speaking);
     EXPECT_FALSE(pane->speechPlayer()->isVisibleTo(pane.get()));
@@ -108,7 +108,7 @@ TEST_F(ReaderListeningTest, ShowingAnotherArticleStopsReadingAndHidesThePlayer)
 TEST_F(ReaderListeningTest, EachPaneActsOnlyOnItsOwnReading)
 {
     ReaderViewController other(true, nullptr, speech.get());
-    other.showBookmark(bookmark("other", "Other title", "<p>Other body.</p>"));
+    other.showBookmark(bookmark(3, "other", "Other title", "<p>Other body.</p>"));
     listen(*pane);
 
     other.togglePauseListening();

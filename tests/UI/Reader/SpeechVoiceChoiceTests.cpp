@@ -1,5 +1,7 @@
 #include "UI/Reader/ArticleSpeechController.h"
 
+#include "Platform/Speech/EspeakEngine.h"
+
 #include "SpeechScripts.h"
 
 #include <gtest/gtest.h>
@@ -45,11 +47,11 @@ TEST(ArticleSpeechLanguage, RecognizesTheDominantLanguageOfTheFirstParagraphs)
                    QStringLiteral("Жители спросили, откроется ли здание до зимы, и мэр ответил, что работы идут по плану.")}},
     };
     for (const auto& c : cases) {
-        const std::optional<QString> found = ArticleSpeechController::language(scriptOf(c.paragraphs));
+        const std::optional<QString> found = ArticleSpeechController::language(scriptOf(c.paragraphs), EspeakEngine::voices());
         ASSERT_TRUE(found) << c.language;
         EXPECT_EQ(ArticleSpeechController::languageCode(*found), QString::fromLatin1(c.language)) << found->toStdString();
     }
-    EXPECT_EQ(ArticleSpeechController::language(SpeechScript()), std::nullopt);
+    EXPECT_EQ(ArticleSpeechController::language(SpeechScript(), {}), std::nullopt);
 }
 
 TEST(ArticleSpeechLanguage, JudgesOnlyTheOpening)
@@ -60,7 +62,7 @@ TEST(ArticleSpeechLanguage, JudgesOnlyTheOpening)
         paragraphs.append(QStringLiteral("The weather this week was mild and the gardens were full of people."));
     for (int index = 0; index < 200; ++index)
         paragraphs.append(QStringLiteral("Die Bewohner fragten, ob das Gebäude vor dem Winter öffnen würde."));
-    const std::optional<QString> found = ArticleSpeechController::language(scriptOf(paragraphs));
+    const std::optional<QString> found = ArticleSpeechController::language(scriptOf(paragraphs), EspeakEngine::voices());
     ASSERT_TRUE(found);
     EXPECT_EQ(ArticleSpeechController::languageCode(*found), QStringLiteral("en"));
 }
