@@ -51,14 +51,9 @@ std::unique_ptr<QTextDocument> article()
     return document;
 }
 
-// A silent output that notes when the first samples of a stream reach it.
+// A silent output that notes when samples first reach it after the mark was cleared.
 class TimedOutput : public NullAudioOutput {
 public:
-    void begin(int sampleRate) override
-    {
-        firstSamples.invalidate();
-        NullAudioOutput::begin(sampleRate);
-    }
     void append(const QByteArray& samples) override
     {
         if (!firstSamples.isValid() && !samples.isEmpty())
@@ -133,6 +128,7 @@ void FirstAudio(benchmark::State& state)
         for (int round = 0; round < rounds; ++round) {
             const auto listen = [&] {
                 StallMeter meter;
+                timed->firstSamples.invalidate();
                 QElapsedTimer clock;
                 clock.start();
                 speech.start(SpeechScript(*text), QStringLiteral("item:%1").arg(round));
