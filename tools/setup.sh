@@ -11,7 +11,7 @@ packages=(
   gnome-keyring dbus dbus-x11 xvfb xdg-utils desktop-file-utils
   qt6-svg-dev qt6-webengine-dev qt6-webchannel-dev fonts-inter fonts-vollkorn nodejs
   libssl-dev tzdata libsimdjson-dev
-  qt6-multimedia-dev libespeak-ng-dev
+  qt6-multimedia-dev libespeak-ng-dev libexttextcat-dev libexttextcat-data
   # The native audio and video players: Qt Multimedia plays through GStreamer.
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   curl xdotool imagemagick

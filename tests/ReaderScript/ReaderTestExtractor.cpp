@@ -42,19 +42,24 @@ void deleteExtractor()
 }
 } // namespace
 
+ArticleExtractor::ServiceSources readerServiceSources()
+{
+    return ArticleExtractor::ServiceSources {
+        [](qint64 id) {
+            ++readerService().readerContentRequests;
+            return readerService().readerContent(id);
+        },
+        [](qint64 id) {
+            ++readerService().boilerplateRequests;
+            return readerService().readerBoilerplate(id);
+        },
+    };
+}
+
 ArticleExtractor& readerTestExtractor()
 {
     if (!extractor) {
-        extractor = new ArticleExtractor(ArticleExtractor::ServiceSources {
-            [](qint64 id) {
-                ++readerService().readerContentRequests;
-                return readerService().readerContent(id);
-            },
-            [](qint64 id) {
-                ++readerService().boilerplateRequests;
-                return readerService().readerBoilerplate(id);
-            },
-        });
+        extractor = new ArticleExtractor(readerServiceSources());
         extractor->setReadsFiles(true);
         qAddPostRoutine(&deleteExtractor);
     }

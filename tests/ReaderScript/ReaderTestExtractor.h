@@ -23,6 +23,9 @@ struct ReaderServiceScript {
 ReaderServiceScript& readerService();
 void resetReaderService();
 
+// Sources that answer from readerService().
+ArticleExtractor::ServiceSources readerServiceSources();
+
 // One extractor, and so one off-screen page, for the whole test program: starting the web
 // engine is the slow part. It reads file addresses and asks readerService().
 ArticleExtractor& readerTestExtractor();

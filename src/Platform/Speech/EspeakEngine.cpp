@@ -9,9 +9,26 @@ namespace EspeakEngine {
 namespace {
 
 struct EspeakSynthesis {
-    QByteArray* samples;
+    const EspeakEngine::Delivery* deliver;
     const std::atomic<bool>* cancel;
+    int sampleRate;
+    // The UTF-16 offset of every code point of the text, and one past the last.
+    std::vector<qint64> offsets;
+    bool delivered = false;
 };
+
+std::vector<qint64> codePointOffsets(const QString& text)
+{
+    std::vector<qint64> offsets;
+    offsets.reserve(size_t(text.size()) + 1);
+    for (qsizetype index = 0; index < text.size(); ++index) {
+        offsets.push_back(index);
+        if (text[index].isHighSurrogate() && index + 1 < text.size() && text[index + 1].isLowSurrogate())
+            ++index;
+    }
+    offsets.push_back(text.size());
+    return offsets;
+}
 
 int engineSampleRate = 0;
 
@@ -31,8 +48,24 @@ int collectSamples(short* wave, int count, espeak_EVENT* events)
     auto* synthesis = static_cast<EspeakSynthesis*>(events->user_data);
     if (synthesis->cancel->load())
         return 1;
+    Audio piece;
+    piece.sampleRate = synthesis->sampleRate;
     if (wave && count > 0)
-        synthesis->samples->append(reinterpret_cast<const char*>(wave), qsizetype(count) * qsizetype(sizeof(short)));
+        piece.samples = QByteArray(reinterpret_cast<const char*>(wave), qsizetype(count) * qsizetype(sizeof(short)));
+    // Text positions count code points from 1.
+    const qint64 points = qint64(synthesis->offsets.size()) - 1;
+    for (; events->type != espeakEVENT_LIST_TERMINATED; ++events) {
+        if (events->type != espeakEVENT_WORD || events->text_position < 1 || events->text_position > points)
+            continue;
+        const qint64 first = events->text_position - 1;
+        const qint64 end = std::min<qint64>(first + std::max(events->length, 0), points);
+        piece.words.push_back({events->audio_position, synthesis->offsets[size_t(first)],
+            synthesis->offsets[size_t(end)] - synthesis->offsets[size_t(first)]});
+    }
+    if (piece.samples.isEmpty() && piece.words.empty())
+        return 0;
+    synthesis->delivered = synthesis->delivered || !piece.samples.isEmpty();
+    (*synthesis->deliver)(std::move(piece));
     return 0;
 }
 
@@ -76,23 +109,19 @@ std::vector<SpeechVoice> voices()
     return listed;
 }
 
-std::optional<Audio> synthesize(const QString& text, const std::optional<QString>& voiceIdentifier,
-    int wordsPerMinute, const std::atomic<bool>& cancel)
+bool synthesize(const QString& text, const std::optional<QString>& voiceIdentifier, int wordsPerMinute,
+    const std::atomic<bool>& cancel, const Delivery& deliver)
 {
     const int rate = initialized();
     if (!rate || !selectEspeakVoice(voiceIdentifier))
-        return std::nullopt;
+        return false;
     espeak_SetParameter(espeakRATE, wordsPerMinute, 0);
-    Audio audio;
-    audio.sampleRate = rate;
-    EspeakSynthesis synthesis {&audio.samples, &cancel};
+    EspeakSynthesis synthesis {&deliver, &cancel, rate, codePointOffsets(text)};
     espeak_SetSynthCallback(&collectSamples);
     const QByteArray utf8 = text.toUtf8();
     const espeak_ERROR result = espeak_Synth(
         utf8.constData(), size_t(utf8.size()) + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, &synthesis);
-    if (result != EE_OK || cancel.load() || audio.samples.isEmpty())
-        return std::nullopt;
-    return audio;
+    return result == EE_OK && !cancel.load() && synthesis.delivered;
 }
 
 int wordsPerMinute(float rate)

@@ -1,19 +1,24 @@
 #include "Platform/Speech/EspeakSynthesizer.h"
 
-#include "Platform/Speech/EspeakEngine.h"
-#include "Support/DetachedTask.h"
-#include "Support/RunInBackground.h"
+#include "Platform/Speech/SinkAudioOutput.h"
 
-#include <QAudioFormat>
-#include <QAudioSink>
-#include <QMediaDevices>
+#include <QCoreApplication>
 #include <QPointer>
-#include <QTimer>
+#include <QThreadPool>
 
-EspeakSynthesizer::EspeakSynthesizer(OutputDevice output, QObject* parent)
+EspeakSynthesizer::EspeakSynthesizer(std::unique_ptr<AudioOutput> output, QObject* parent)
     : SpeechSynthesizer(parent)
-    , m_output(std::move(output))
+    , m_output(output ? std::move(output) : std::make_unique<SinkAudioOutput>())
 {
+    m_wordTimer.setSingleShot(true);
+    m_wordTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_wordTimer, &QTimer::timeout, this, &EspeakSynthesizer::announceWords);
+    connect(m_output.get(), &AudioOutput::finished, this, [this] {
+        announceWords();
+        halt();
+        Q_EMIT finished();
+    });
+    connect(m_output.get(), &AudioOutput::failed, this, &EspeakSynthesizer::fail);
 }
 
 EspeakSynthesizer::~EspeakSynthesizer()
@@ -22,95 +27,125 @@ EspeakSynthesizer::~EspeakSynthesizer()
         m_cancel->store(true);
 }
 
-EspeakSynthesizer::OutputDevice EspeakSynthesizer::defaultOutput()
-{
-    return [] { return QMediaDevices::defaultAudioOutput(); };
-}
-
-QString EspeakSynthesizer::noOutputMessage()
-{
-    return tr("No audio output is available, so nothing can be spoken. Connect speakers or headphones, or check the "
-              "sound settings.");
-}
-
 void EspeakSynthesizer::speak(const QString& text, const std::optional<QString>& voiceIdentifier, float rate)
 {
     stop();
-    const QAudioDevice device = m_output();
-    if (device.isNull()) {
-        // Reported on the next turn, like every other outcome, so that callers see it after
-        // their own steps of starting.
-        QTimer::singleShot(0, this, [this] { Q_EMIT failed(noOutputMessage()); });
+    if (const std::optional<QString> reason = m_output->unavailable()) {
+        // Told on the next turn, like every other outcome, so that callers see it after their
+        // own steps of starting.
+        QTimer::singleShot(0, this, [this, message = *reason] { Q_EMIT failed(message); });
         return;
     }
     m_speaking = true;
     m_cancel = std::make_shared<std::atomic<bool>>(false);
-    detach(synthesizeAndPlay(text, voiceIdentifier, rate));
+    const quint64 utterance = ++m_utterance;
+    const int pace = EspeakEngine::wordsPerMinute(rate);
+    QPointer<EspeakSynthesizer> self(this);
+    // Every piece crosses to the GUI thread and counts only for its own utterance; the
+    // synthesizer may be gone by then.
+    auto post = [self, utterance](auto step) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, utterance, step = std::move(step)]() mutable {
+                if (self && self->m_speaking && self->m_utterance == utterance)
+                    step(*self);
+            },
+            Qt::QueuedConnection);
+    };
+    EspeakEngine::pool().start([text, voiceIdentifier, pace, cancel = m_cancel, post] {
+        const bool made = EspeakEngine::synthesize(text, voiceIdentifier, pace, *cancel, [&](EspeakEngine::Audio piece) {
+            post([piece = std::move(piece)](EspeakSynthesizer& synthesizer) mutable { synthesizer.receive(std::move(piece)); });
+        });
+        post([made](EspeakSynthesizer& synthesizer) { synthesizer.complete(made); });
+    });
 }
 
-QCoro::Task<void> EspeakSynthesizer::synthesizeAndPlay(QString text, std::optional<QString> voiceIdentifier, float rate)
+void EspeakSynthesizer::receive(EspeakEngine::Audio piece)
 {
-    QPointer<EspeakSynthesizer> self(this);
-    const std::shared_ptr<std::atomic<bool>> cancel = m_cancel;
-    const int pace = EspeakEngine::wordsPerMinute(rate);
-    const std::optional<EspeakEngine::Audio> audio = co_await runInBackground(EspeakEngine::pool(),
-        [text, voiceIdentifier, pace, cancel] { return EspeakEngine::synthesize(text, voiceIdentifier, pace, *cancel); });
-    if (!self || cancel->load())
-        co_return;
-    if (!audio) {
-        self->fail(tr("The speech engine could not speak this text."));
-        co_return;
+    if (!m_sounding) {
+        m_sounding = true;
+        m_output->begin(piece.sampleRate);
+        Q_EMIT started();
     }
-    const QAudioDevice device = self->m_output();
-    QAudioFormat format;
-    format.setSampleRate(audio->sampleRate);
-    format.setChannelCount(1);
-    format.setSampleFormat(QAudioFormat::Int16);
-    if (device.isNull() || !device.isFormatSupported(format)) {
-        self->fail(device.isNull() ? noOutputMessage() : tr("The audio output cannot play speech."));
-        co_return;
+    m_words.insert(m_words.end(), piece.words.begin(), piece.words.end());
+    m_output->append(piece.samples);
+    scheduleWord();
+}
+
+void EspeakSynthesizer::complete(bool made)
+{
+    if (!made && !m_sounding) {
+        fail(tr("The speech engine could not speak this text."));
+        return;
     }
-    self->m_buffer.close();
-    self->m_buffer.setData(audio->samples);
-    self->m_buffer.open(QIODevice::ReadOnly);
-    self->m_sink = std::make_unique<QAudioSink>(device, format);
-    QAudioSink* sink = self->m_sink.get();
-    connect(sink, &QAudioSink::stateChanged, self, [self, sink](QAudio::State state) {
-        if (!self || self->m_sink.get() != sink)
-            return;
-        if (state == QAudio::IdleState)
-            self->finish();
-        else if (state == QAudio::StoppedState && sink->error() != QAudio::NoError)
-            self->fail(tr("The audio output stopped while speaking."));
-    });
-    sink->start(&self->m_buffer);
+    m_output->endOfStream();
+}
+
+void EspeakSynthesizer::announceWords()
+{
+    const qint64 played = m_output->playedMs();
+    while (!m_words.empty() && m_words.front().audioMs <= played) {
+        const EspeakEngine::Word word = m_words.front();
+        m_words.pop_front();
+        Q_EMIT willSpeakWord(word.location, word.length);
+    }
+    scheduleWord();
+}
+
+void EspeakSynthesizer::scheduleWord()
+{
+    if (m_words.empty() || m_paused || !m_sounding)
+        return;
+    const qint64 wait = std::max<qint64>(0, m_words.front().audioMs - m_output->playedMs());
+    if (!m_wordTimer.isActive() || m_wordTimer.remainingTime() > wait)
+        m_wordTimer.start(int(wait));
+}
+
+bool EspeakSynthesizer::pause()
+{
+    if (!m_speaking)
+        return false;
+    // Nothing sounds yet: there is nothing to hold, so it is ended.
+    if (!m_sounding) {
+        stop();
+        return false;
+    }
+    m_paused = true;
+    m_wordTimer.stop();
+    m_output->pause();
+    return true;
+}
+
+bool EspeakSynthesizer::resume()
+{
+    if (!m_speaking || !m_paused)
+        return false;
+    m_paused = false;
+    m_output->resume();
+    scheduleWord();
+    return true;
 }
 
 void EspeakSynthesizer::stop()
 {
     if (!m_speaking)
         return;
-    m_speaking = false;
-    if (m_cancel)
-        m_cancel->store(true);
-    // Dropped later: this may run inside the sink's own signal.
-    if (m_sink) {
-        m_sink->stop();
-        m_sink.release()->deleteLater();
-    }
+    halt();
     Q_EMIT cancelled();
 }
 
 void EspeakSynthesizer::fail(const QString& message)
 {
-    m_speaking = false;
+    halt();
     Q_EMIT failed(message);
 }
 
-void EspeakSynthesizer::finish()
+void EspeakSynthesizer::halt()
 {
-    m_speaking = false;
-    if (m_sink)
-        m_sink.release()->deleteLater();
-    Q_EMIT finished();
+    m_speaking = m_sounding = m_paused = false;
+    if (m_cancel)
+        m_cancel->store(true);
+    m_wordTimer.stop();
+    m_words.clear();
+    m_output->stop();
 }

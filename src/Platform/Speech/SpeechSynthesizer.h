@@ -16,8 +16,20 @@ public:
     // Ends the utterance at once.
     virtual void stop() = 0;
     virtual bool isSpeaking() const = 0;
+    // Holds the utterance where it is; false when it cannot be held and was ended instead.
+    virtual bool pause()
+    {
+        stop();
+        return false;
+    }
+    // Goes on with a held utterance; false when there is none to go on with.
+    virtual bool resume() { return false; }
 
 Q_SIGNALS:
+    // The utterance began to sound.
+    void started();
+    // The word at `location`, `length` (UTF-16 units of the text) is being heard now.
+    void willSpeakWord(qint64 location, qint64 length);
     void finished();
     void cancelled();
     // Nothing could be spoken; `message` says why, for people.

@@ -3,6 +3,7 @@
 #include "Platform/NotificationCenter.h"
 #include "Reader/ArticleExtractor.h"
 #include "State/AppState.h"
+#include "Support/AppConfig.h"
 #include "Support/NotificationNames.h"
 #include "UI/Reader/ArticleSpeechController.h"
 #include "UI/Reader/HighlightAnnotationOverlayView.h"
@@ -45,6 +46,7 @@ ReaderViewController::ReaderViewController(
     m_progressBar->setMaximumHeight(4);
     m_progressBar->hide();
     connectReaderText();
+    setUpListening();
 
     NotificationCenter& center = NotificationCenter::shared();
     center.observe(NotificationName::selectionChanged, this, [this](QObject*) { render(false); });
@@ -56,8 +58,6 @@ ReaderViewController::ReaderViewController(
     center.observe(NotificationName::highlightFocused, this, [this](QObject*) { highlightFocused(); });
     render(false);
 }
-
-ReaderViewController::~ReaderViewController() = default;
 
 // The reader text's selection menu and its margin annotations report to this pane, as the
 // live page's script does in Web mode.
@@ -110,6 +110,8 @@ void ReaderViewController::setDocumentReady(bool ready)
     m_documentReady = ready;
     if (m_bookmarkMode && onBookmarkReadyChanged)
         onBookmarkReadyChanged(ready);
+    if (ready)
+        startAwaitedSpeech();
 }
 
 void ReaderViewController::rerenderArticle()
@@ -186,14 +188,6 @@ void ReaderViewController::render(bool force)
     replaceWebPage(true, *url);
 }
 
-void ReaderViewController::updateSpeechKey(const std::optional<QString>& key)
-{
-    if (key == m_speechKey)
-        return;
-    if (m_speechKey && m_speech.key == m_speechKey)
-        m_speech.stop();
-    m_speechKey = key;
-}
 
 void ReaderViewController::showPlaceholder(const QString& message)
 {
@@ -275,26 +269,4 @@ void ReaderViewController::keyPressEvent(QKeyEvent* event)
     }
     if (!m_bookmarkMode)
         m_state.selectAdjacentItem(key == QLatin1String("j") ? 1 : -1);
-}
-
-bool ReaderViewController::speechIsMine() const
-{
-    return m_speechKey && m_speech.key == m_speechKey;
-}
-
-bool ReaderViewController::canListen() const
-{
-    return m_speechKey && (m_documentReady || (speechIsMine() && m_speech.phase != ArticleSpeechController::Phase::idle));
-}
-
-void ReaderViewController::toggleListening()
-{
-    if (speechIsMine() && m_speech.phase != ArticleSpeechController::Phase::idle)
-        m_speech.stop();
-}
-
-void ReaderViewController::togglePauseListening()
-{
-    if (speechIsMine())
-        m_speech.togglePause();
 }

@@ -3,6 +3,8 @@
 #include "Networking/Bookmark.h"
 #include "Networking/FeedItem.h"
 #include "Networking/Highlight.h"
+#include "Reader/SpeechScript.h"
+#include "Reader/TextRange.h"
 #include "Support/AppConfig.h"
 
 #include <QCoro/QCoroTask>
@@ -19,8 +21,10 @@
 class AppState;
 class ArticleExtractor;
 class ArticleSpeechController;
+class ArticleSpeechPlayerView;
 class HighlightAnnotationOverlayView;
 class NativeReaderView;
+class OffscreenSpeechSource;
 class PinnedVideoController;
 class QProgressBar;
 class QWebEngineLoadingInfo;
@@ -96,20 +100,43 @@ public:
     std::function<void(bool)> onAnnotationsVisibilityChanged;
     std::function<void(bool)> onBookmarkReadyChanged;
     std::function<void(FeedItem, std::optional<Bookmark>)> onReturnToVideoPost;
+    // The word being read aloud, in the shown reader text (absent: no word), and whether the
+    // view should scroll along with it.
+    std::function<void(std::optional<TextRange>, bool)> onSpokenRange;
+
+    ArticleSpeechPlayerView* speechPlayer() const { return m_speechPlayer; }
 
 protected:
+    void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // What to show and the central decision.
     std::optional<FeedItem> shownItem() const;
     void render(bool force);
-    void updateSpeechKey(const std::optional<QString>& key);
     void showPlaceholder(const QString& message);
     void setDocumentReady(bool ready);
     void itemsChanged();
     void highlightFocused();
+
+    // Listening (ReaderViewControllerListening.cpp).
     bool speechIsMine() const;
+    bool speechIsActive() const;
+    void setUpListening();
+    void updateSpeechKey(const std::optional<QString>& key);
+    void startSpeechFromReader();
+    std::optional<SpeechScript> currentRenderedSpeech();
+    void prepareSpeechOffscreen(const FeedItem& item);
+    QCoro::Task<void> runOffscreenSpeech(FeedItem item, std::optional<Bookmark> bookmark, QString key, quint64 task);
+    void speechStateChanged();
+    void speechProgressed();
+    void showSpokenRange(std::optional<TextRange> range);
+    // Listening asked for while the article loaded starts once it is ready.
+    void startAwaitedSpeech();
+    bool showsReaderText() const;
+    void reportSpeechUnavailable();
+    void reportSpeechFailure(const QString& key, const QString& message);
+    void placeSpeechPlayer();
 
     // Reader mode.
     ArticleExtractor& extractor();
@@ -181,4 +208,21 @@ private:
     std::vector<qint64> m_webHighlightOrder;
     int m_highlightCount = 0;
     std::optional<QString> m_speechKey;
+
+    ArticleSpeechPlayerView* m_speechPlayer = nullptr;
+    std::unique_ptr<OffscreenSpeechSource> m_offscreenSpeech;
+    // The running off-screen preparation; 0 when none runs. Cancelling moves it on.
+    quint64 m_speechTask = 0;
+    quint64 m_speechTasks = 0;
+    struct RenderedSpeech {
+        int generation;
+        SpeechScript script;
+    };
+    std::optional<RenderedSpeech> m_renderedSpeech;
+    struct SpeechMatch {
+        int generation;
+        int scriptID;
+        bool matches;
+    };
+    std::optional<SpeechMatch> m_speechMatch;
 };

@@ -1,6 +1,6 @@
 #include "UI/Settings/ListeningSettingsController.h"
 
-#include "Platform/Speech/EspeakSynthesizer.h"
+#include "Platform/Speech/AudioOutput.h"
 #include "SettingsFakes.h"
 #include "Support/NotificationNames.h"
 #include "UI/Reader/ArticleSpeechController.h"
@@ -212,8 +212,8 @@ TEST_F(ListeningPaneTest, SaysSoWhenTheSampleCannotBePlayed)
 {
     load();
     pane->sampleButton()->click();
-    synthesizer->fail(EspeakSynthesizer::noOutputMessage());
-    EXPECT_EQ(pane->status()->text(), EspeakSynthesizer::noOutputMessage());
+    synthesizer->fail(AudioOutput::noOutputMessage());
+    EXPECT_EQ(pane->status()->text(), AudioOutput::noOutputMessage());
     EXPECT_FALSE(pane->status()->isHidden());
     EXPECT_EQ(pane->sampleButton()->text(), QStringLiteral("Play Sample"));
 
