@@ -7,6 +7,7 @@
 # appearance; SCREENSHOT_CLICK="x,y" clicks there (window coordinates) before the capture.
 #   bash tools/screenshot.sh [--signed-out] [--dark] [file.png]
 #   SCREENSHOT_CLICK=60,142 bash tools/screenshot.sh highlights.png
+#   SCREENSHOT_SEARCH=harbour bash tools/screenshot.sh search.png
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -102,6 +103,17 @@ sleep 8
 if [ -n "${SCREENSHOT_CLICK:-}" ]; then
   xdotool mousemove --window "$window" "${SCREENSHOT_CLICK%,*}" "${SCREENSHOT_CLICK#*,}" click 1
   sleep 5
+fi
+# SCREENSHOT_SEARCH="text" opens the search sheet with Ctrl+K and types the text (empty: types
+# nothing); the whole screen is captured, so that the sheet over the window shows.
+if [ -n "${SCREENSHOT_SEARCH+set}" ]; then
+  xdotool windowfocus --sync "$window" key --clearmodifiers ctrl+k
+  sleep 3
+  [ -z "$SCREENSHOT_SEARCH" ] || xdotool type --delay 60 "$SCREENSHOT_SEARCH"
+  sleep 5
+  import -window root "$output"
+  echo "Saved $output"
+  exit 0
 fi
 import -window "$window" "$output"
 echo "Saved $output"
