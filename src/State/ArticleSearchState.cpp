@@ -5,6 +5,7 @@
 #include "Support/DetachedTask.h"
 #include "Support/ErrorDescription.h"
 #include "Support/HTMLText.h"
+#include "Support/TaskOutcome.h"
 
 #include <QPointer>
 #include <QTextBoundaryFinder>
@@ -214,54 +215,35 @@ QCoro::Task<void> ArticleSearchState::runFrontPage(CancellationToken token)
     }
 }
 
-void ArticleSearchState::loadChannels()
-{
-    detach(runChannels(m_channelsTask.renew()));
-}
-
-QCoro::Task<void> ArticleSearchState::runChannels(CancellationToken token)
+template <class T, class Apply>
+QCoro::Task<void> ArticleSearchState::receiveList(QCoro::Task<T> request, Slot ArticleSearchState::*slot,
+    CancellationToken token, Apply apply)
 {
     QPointer<ArticleSearchState> self(this);
-    ArticleSearchAPI& api = m_api;
-    std::optional<std::vector<Channel>> channels;
-    try {
-        channels = co_await api.channels();
-    } catch (const std::exception&) {
-        // The list keeps what it had.
-    }
+    // A failure leaves the list as it is.
+    std::optional<T> value = co_await valueOrNone(std::move(request));
     if (token.isCancelled() || !self)
         co_return;
-    self->m_channelsTask.running = false;
-    if (!channels)
+    (self.data()->*slot).running = false;
+    if (!value)
         co_return;
-    self->m_channels = std::move(*channels);
+    apply(*self, std::move(*value));
     self->changed();
+}
+
+void ArticleSearchState::loadChannels()
+{
+    const CancellationToken token = m_channelsTask.renew();
+    detach(receiveList(m_api.channels(), &ArticleSearchState::m_channelsTask, token,
+        [](ArticleSearchState& state, std::vector<Channel> channels) { state.m_channels = std::move(channels); }));
 }
 
 void ArticleSearchState::loadFeeds(std::optional<qint64> channelID)
 {
     const CancellationToken token = m_feedsTask.renew();
     m_feeds.clear();
-    detach(runFeeds(channelID, token));
-}
-
-QCoro::Task<void> ArticleSearchState::runFeeds(std::optional<qint64> channelID, CancellationToken token)
-{
-    QPointer<ArticleSearchState> self(this);
-    ArticleSearchAPI& api = m_api;
-    std::optional<std::vector<Feed>> feeds;
-    try {
-        feeds = co_await api.feeds(channelID);
-    } catch (const std::exception&) {
-        // The list stays empty.
-    }
-    if (token.isCancelled() || !self)
-        co_return;
-    self->m_feedsTask.running = false;
-    if (!feeds)
-        co_return;
-    self->m_feeds = offeredFeeds(std::move(*feeds));
-    self->changed();
+    detach(receiveList(m_api.feeds(channelID), &ArticleSearchState::m_feedsTask, token,
+        [](ArticleSearchState& state, std::vector<Feed> feeds) { state.m_feeds = offeredFeeds(std::move(feeds)); }));
 }
 
 void ArticleSearchState::search(bool append, bool debounce)

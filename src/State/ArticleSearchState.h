@@ -84,8 +84,10 @@ private:
     void loadFeeds(std::optional<qint64> channelID);
     void search(bool append, bool debounce);
     QCoro::Task<void> runFrontPage(CancellationToken token);
-    QCoro::Task<void> runChannels(CancellationToken token);
-    QCoro::Task<void> runFeeds(std::optional<qint64> channelID, CancellationToken token);
+    // Awaits a list of channels or feeds and applies it, unless cancelled meanwhile.
+    template <class T, class Apply>
+    QCoro::Task<void> receiveList(QCoro::Task<T> request, Slot ArticleSearchState::*slot, CancellationToken token,
+        Apply apply);
     QCoro::Task<void> runSearch(QString query, ArticleSearchFilters filters, qint64 page, bool append, bool debounce,
         CancellationToken token);
 

@@ -314,3 +314,24 @@ TEST_F(SearchSheet, AFailedSaveShowsItsErrorAndEnablesTheButtonAgain)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SearchSheet, APressedRowIsDarkerAndTheFieldKeepsTheFocus)
+{
+    showSheet();
+    EXPECT_EQ(sheet->table()->backgroundStep(0, false), 0) << "a placeholder row never gets a background";
+    answerFrontPage({ 1, 2 });
+    const QPoint point = sheet->table()->visualRect(sheet->rows().index(1)).center();
+    QTest::mousePress(sheet->table()->viewport(), Qt::LeftButton, {}, point);
+    EXPECT_EQ(sheet->table()->pressedRow(), 1);
+    EXPECT_EQ(sheet->table()->backgroundStep(1, true), 4);
+    EXPECT_EQ(sheet->table()->backgroundStep(1, false), 0);
+    QTest::mouseRelease(sheet->table()->viewport(), Qt::LeftButton, {}, point);
+    settle();
+    EXPECT_EQ(sheet->table()->pressedRow(), -1);
+    EXPECT_TRUE(sheet->searchField()->hasFocus());
+    EXPECT_EQ(state->selection(), SidebarSelection::frontPage()) << "the click opened the front-page article";
+}
+
+} // namespace

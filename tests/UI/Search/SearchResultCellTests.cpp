@@ -3,6 +3,7 @@
 #include "Networking/ArticleSearchResult.h"
 #include "Networking/Channel.h"
 #include "Networking/Feed.h"
+#include "Support/DateText.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,12 @@ struct Shown {
     QString text;
     std::vector<QString> marked;
 };
+
+// The date as the rows write it.
+QString date()
+{
+    return DateText::publicationDate(article().article.publishedAt);
+}
 
 Shown shown(const SearchResultCell::Label& label)
 {
@@ -56,7 +63,7 @@ TEST(SearchResultCell, MarkedRunsAreCutFromTheTextAndNothingElseIsMarkup)
         { cell.headline(), QStringLiteral("Tide tables"), { QStringLiteral("Tide") } },
         { cell.snippet(), QStringLiteral("The tide turns twice a day, & the <b>moon</b> pulls it."), { QStringLiteral("tide") } },
         { cell.source(), QStringLiteral("Tidewater"), { QStringLiteral("Tide") } },
-        { cell.metadata(), QStringLiteral("Ann Tideman  March 5, 2026"), { QStringLiteral("Tide") } },
+        { cell.metadata(), QStringLiteral("Ann Tideman  ") + date(), { QStringLiteral("Tide") } },
     };
     for (const Case& c : cases) {
         const Shown value = shown(c.label);
@@ -79,12 +86,12 @@ TEST(SearchResultCell, SourceAndMetadataFollowTheKindOfResult)
         int headlineStep;
     };
     const std::vector<Case> cases {
-        { "article", [](ArticleSearchResult&) {}, false, QStringLiteral("Harbour Notes"), QStringLiteral("March 5, 2026"), false, 12 },
-        { "read here", [](ArticleSearchResult&) {}, true, QStringLiteral("Harbour Notes"), QStringLiteral("March 5, 2026  Read"), false, 10 },
+        { "article", [](ArticleSearchResult&) {}, false, QStringLiteral("Harbour Notes"), date(), false, 12 },
+        { "read here", [](ArticleSearchResult&) {}, true, QStringLiteral("Harbour Notes"), date() + QStringLiteral("  Read"), false, 10 },
         { "private", [](ArticleSearchResult& r) { r.isPrivate = true; }, false, QStringLiteral("Harbour Notes"),
-            QStringLiteral("March 5, 2026  Private"), false, 12 },
+            date() + QStringLiteral("  Private"), false, 12 },
         { "no feed", [](ArticleSearchResult& r) { r.article.feedTitle.reset(); }, false, QStringLiteral("Feed"),
-            QStringLiteral("March 5, 2026"), false, 12 },
+            date(), false, 12 },
         { "bookmark, read",
             [](ArticleSearchResult& r) {
                 r.article.feedTitle.reset();
@@ -92,14 +99,14 @@ TEST(SearchResultCell, SourceAndMetadataFollowTheKindOfResult)
                 r.isRead = true;
                 r.isPrivate = true;
             },
-            true, QStringLiteral("harbour.example"), QStringLiteral("Saved on March 5, 2026  Read"), true, 10 },
+            true, QStringLiteral("harbour.example"), QStringLiteral("Saved on ") + date() + QStringLiteral("  Read"), true, 10 },
         { "bookmark without address",
             [](ArticleSearchResult& r) {
                 r.article.feedTitle.reset();
                 r.article.url.reset();
                 r.bookmark = ArticleSearchResult::BookmarkReference { 5, QStringLiteral("b-5") };
             },
-            true, QStringLiteral("Website"), QStringLiteral("Saved on March 5, 2026"), true, 12 },
+            true, QStringLiteral("Website"), QStringLiteral("Saved on ") + date(), true, 12 },
     };
     for (const Case& c : cases) {
         ArticleSearchResult result = article();
