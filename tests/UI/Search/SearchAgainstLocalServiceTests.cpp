@@ -43,9 +43,9 @@ TEST(SearchAgainstLocalService, PlusAndAmpersandReachTheServiceUnchanged)
     ASSERT_EQ(sheet.rows().contentCount(), 1) << sheet.statusMessage().value_or(QString()).toStdString();
     const ArticleSearchResult& found = sheet.rows().result(0);
     ASSERT_TRUE(found.highlight);
-    EXPECT_EQ(found.highlight->id, 606);
+    EXPECT_EQ(found.highlight->id, 605);
     EXPECT_EQ(found.noteSnippet,
-        QStringLiteral("Same lesson as our <mark>C++</mark> <mark>&</mark> <mark>Rust</mark> build notes."));
+        QStringLiteral("Compare with last year’s council report and our <mark>C++</mark> <mark>&</mark> <mark>Rust</mark> build notes."));
     sheet.stop();
 }
 
