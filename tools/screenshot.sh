@@ -15,6 +15,7 @@
 # mode with the toolbar's "Web" segment (a no-op click on the menu bar waits for sign-in):
 #   SCREENSHOT_CLICK="900,8 583,583 900,8 900,8" bash tools/screenshot.sh reader.png
 #   SCREENSHOT_CLICK="900,8 583,583 761,48 900,8" bash tools/screenshot.sh web.png
+#   SCREENSHOT_SEARCH=harbour bash tools/screenshot.sh search.png
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -129,5 +130,16 @@ for click in ${SCREENSHOT_CLICK:-}; do
   sleep 5
 done
 find_window
+# SCREENSHOT_SEARCH="text" opens the search sheet with Ctrl+K and types the text (empty: types
+# nothing); the whole screen is captured, so that the sheet over the window shows.
+if [ -n "${SCREENSHOT_SEARCH+set}" ]; then
+  xdotool windowfocus --sync "$window" key --clearmodifiers ctrl+k
+  sleep 3
+  [ -z "$SCREENSHOT_SEARCH" ] || xdotool type --delay 60 "$SCREENSHOT_SEARCH"
+  sleep 5
+  import -window root "$output"
+  echo "Saved $output"
+  exit 0
+fi
 import -window "$window" "$output"
 echo "Saved $output"

@@ -6,7 +6,7 @@
 namespace testing_support {
 
 // ArticleSearchAPI answered by the test; each member notes its calls.
-class FakeArticleSearchAPI final : public ArticleSearchAPI {
+class FakeArticleSearchAPI : public ArticleSearchAPI {
 public:
     FakeCall<std::vector<Channel>> channelsCall;
     FakeCall<std::vector<Feed>, std::optional<qint64>> feedsCall;

@@ -286,7 +286,7 @@ void MainWindowController::search()
     // Another sheet is up.
     if (QApplication::activeModalWidget())
         return;
-    auto* sheet = new ArticleSearchViewController;
+    auto* sheet = new ArticleSearchViewController(m_state);
     QPointer<MainWindowController> self(this);
     sheet->onClose = [self](bool byUser) {
         if (self)

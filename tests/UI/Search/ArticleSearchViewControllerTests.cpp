@@ -1,0 +1,337 @@
+#include "UI/Search/SearchSheetFixture.h"
+
+#include "Networking/APIError.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+using search_testing::hit;
+using search_testing::SearchSheetTest;
+using search_testing::settle;
+using Kind = SearchRowsModel::Kind;
+
+using SearchSheet = SearchSheetTest;
+
+TEST_F(SearchSheet, ShowsTheFrontPageUntilSomethingIsTyped)
+{
+    showSheet();
+    EXPECT_EQ(rowKinds(), (std::vector<Kind> { Kind::placeholder, Kind::placeholder, Kind::placeholder }));
+    EXPECT_EQ(sheet->table()->accessibleName(), QStringLiteral("Front page articles"));
+    EXPECT_TRUE(sheet->saveButton()->isHidden());
+
+    answerFrontPage({ 1, 2 });
+    EXPECT_EQ(rowKinds(), (std::vector<Kind> { Kind::result, Kind::result }));
+    EXPECT_FALSE(sheet->rows().flags(sheet->rows().index(0)) == Qt::NoItemFlags);
+
+    type(QStringLiteral("   "));
+    EXPECT_TRUE(sheet->saveButton()->isHidden()) << "only spaces";
+    EXPECT_EQ(rowKinds(), (std::vector<Kind> { Kind::result, Kind::result }));
+}
+
+TEST_F(SearchSheet, TypingMatchesOwnChannelsAndShowsTheResultsBelowThem)
+{
+    showSheet();
+    answerFrontPage({ 1 });
+    QTest::keyClicks(sheet->searchField(), QStringLiteral("harb"));
+    settle();
+    EXPECT_FALSE(sheet->saveButton()->isHidden());
+    EXPECT_EQ(rowKinds(), (std::vector<Kind> { Kind::channel, Kind::placeholder, Kind::placeholder, Kind::placeholder }));
+    EXPECT_TRUE(searchAPI.searchArticlesCall.calls.empty()) << "waits for the pause";
+    EXPECT_EQ(sheet->rows().flags(sheet->rows().index(1)), Qt::NoItemFlags) << "placeholders are not selectable";
+
+    typingPauses.succeed(typingPauses.count() - 1);
+    settle();
+    ASSERT_EQ(searchAPI.searchArticlesCall.calls.size(), 1u);
+    EXPECT_EQ(std::get<0>(searchAPI.searchArticlesCall.calls[0]), QStringLiteral("harb"));
+    answerSearch({ hit(10), hit(11) });
+    EXPECT_EQ(rowKinds(), (std::vector<Kind> { Kind::channel, Kind::result, Kind::result }));
+    EXPECT_EQ(sheet->table()->accessibleName(), QStringLiteral("Matching channels, feeds, posts, highlights, and bookmarks"));
+
+    type(QStringLiteral("nothing"));
+    answerSearch({});
+    EXPECT_EQ(rowKinds(), (std::vector<Kind> { Kind::status }));
+    EXPECT_EQ(sheet->statusMessage(), QStringLiteral("No results found. Try fewer words or broader filters."));
+}
+
+TEST_F(SearchSheet, ArrowKeysSteerTheSelectionOverContentRowsOnly)
+{
+    showSheet();
+    answerFrontPage({ 1, 2, 3 });
+    struct Step {
+        Qt::Key key;
+        int selected;
+    };
+    const std::vector<Step> steps {
+        { Qt::Key_Up, 2 }, // up with no selection: the last content row
+        { Qt::Key_Down, 2 }, // down on the last row keeps it
+        { Qt::Key_Up, 1 },
+        { Qt::Key_Up, 0 },
+        { Qt::Key_Up, -1 }, // up on the first row clears the selection
+        { Qt::Key_Down, 0 }, // down with no selection: the first row
+        { Qt::Key_Down, 1 },
+    };
+    for (const Step& step : steps) {
+        press(step.key);
+        EXPECT_EQ(selectedRow(), step.selected);
+    }
+    EXPECT_TRUE(sheet->table()->keyboardNavigation());
+    EXPECT_TRUE(sheet->searchField()->hasFocus()) << "the list never takes the focus";
+    EXPECT_EQ(sheet->table()->backgroundStep(1, true), 3) << "the selected row is painted in keyboard mode";
+    EXPECT_EQ(sheet->table()->backgroundStep(0, true), 0);
+    sheet->table()->setKeyboardNavigation(false);
+    EXPECT_EQ(sheet->table()->backgroundStep(1, true), 0) << "pointer mode paints the hovered row only";
+}
+
+TEST_F(SearchSheet, ArrowsAndReturnDoNothingWithoutContentRows)
+{
+    showSheet();
+    answerFrontPage({});
+    EXPECT_EQ(sheet->statusMessage(), QStringLiteral("No articles on your front page yet."));
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    EXPECT_EQ(selectedRow(), -1);
+    EXPECT_FALSE(sheet->table()->keyboardNavigation());
+    EXPECT_TRUE(closings.empty());
+    EXPECT_EQ(sheet->statusRow()->findChildren<QPushButton*>().size(), 0u) << "no error, no button";
+}
+
+TEST_F(SearchSheet, EscapeAndControlKCloseTheSheetByThePerson)
+{
+    for (const auto& [key, modifiers] : { std::pair { Qt::Key_Escape, Qt::KeyboardModifiers() },
+             std::pair { Qt::Key_K, Qt::KeyboardModifiers(Qt::ControlModifier) } }) {
+        showSheet();
+        press(key, modifiers);
+        EXPECT_EQ(closings, std::vector<bool> { true });
+        EXPECT_FALSE(sheet->isVisible());
+        closings.clear();
+        sheet.reset();
+    }
+}
+
+// A sheet hidden and shown again without closing, as when its window is minimised and
+// restored, goes on working: its keys close it and what it was loading arrives.
+TEST_F(SearchSheet, ShownAgainAfterBeingHiddenItLoadsAndListensAgain)
+{
+    showSheet();
+    ASSERT_EQ(searchAPI.frontPageCall.calls.size(), 1u);
+    sheet->hide();
+    settle();
+    sheet->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet.get()));
+    settle();
+    ASSERT_EQ(searchAPI.frontPageCall.calls.size(), 2u) << "the front page cut short is asked for again";
+    answerFrontPage({ 1, 2 });
+    EXPECT_EQ(rowKinds(), (std::vector<Kind> { Kind::result, Kind::result }));
+
+    type(QStringLiteral("tide"));
+    answerSearch({ hit(10) }, 1, true);
+    sheet->state().loadMore();
+    settle();
+    ASSERT_EQ(searchAPI.searchArticlesCall.calls.size(), 2u);
+    sheet->hide();
+    settle();
+    sheet->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet.get()));
+    settle();
+    ASSERT_EQ(searchAPI.searchArticlesCall.calls.size(), 3u) << "the next page is asked for again";
+    EXPECT_EQ(std::get<1>(searchAPI.searchArticlesCall.calls[2]), 2);
+    answerSearch({ hit(11) }, 2, false);
+    EXPECT_EQ(rowKinds(), (std::vector<Kind> { Kind::result, Kind::result }));
+
+    press(Qt::Key_Escape);
+    EXPECT_EQ(closings, std::vector<bool> { true });
+}
+
+TEST_F(SearchSheet, TheStatusIsAnnouncedWhenItChangesNotOnEveryRedraw)
+{
+    showSheet();
+    answerFrontPage({});
+    EXPECT_EQ(announcements, std::vector<QString> { QStringLiteral("No articles on your front page yet.") });
+
+    // Redraws that keep the status, such as the channel and feed lists arriving.
+    searchChannels.succeed(0, std::vector<Channel> { state_testing::channel(7) });
+    searchFeeds.succeed(0, std::vector<Feed> { state_testing::feed(1, 7) });
+    settle();
+    EXPECT_EQ(announcements.size(), 1u);
+
+    type(QStringLiteral("zzz"));
+    answerSearch({});
+    EXPECT_EQ(announcements.size(), 2u);
+    EXPECT_EQ(announcements.back(), QStringLiteral("No results found. Try fewer words or broader filters."));
+}
+
+TEST_F(SearchSheet, AFailedNextPageKeepsTheRowsAndTryAgainAsksForThatPage)
+{
+    showSheet();
+    answerFrontPage({ 1 });
+    type(QStringLiteral("tide"));
+    answerSearch({ hit(10) }, 1, true);
+    sheet->state().loadMore();
+    settle();
+    searchAnswers.fail(searchAnswers.count() - 1, APIError::transport(QStringLiteral("The network is down")));
+    settle();
+    EXPECT_EQ(rowKinds(), (std::vector<Kind> { Kind::result, Kind::status }));
+    QWidget* status = sheet->statusRow();
+    ASSERT_NE(status, nullptr);
+    const auto buttons = status->findChildren<QPushButton*>();
+    ASSERT_EQ(buttons.size(), 1u);
+    EXPECT_EQ(buttons[0]->text(), QStringLiteral("Try again"));
+    buttons[0]->click();
+    settle();
+    ASSERT_EQ(searchAPI.searchArticlesCall.calls.size(), 3u);
+    EXPECT_EQ(std::get<1>(searchAPI.searchArticlesCall.calls[2]), 2);
+}
+
+TEST_F(SearchSheet, OpeningARowSelectsWhereItBelongs)
+{
+    ArticleSearchResult highlighted = hit(20);
+    Highlight highlight;
+    highlight.id = 5;
+    highlight.itemID = 20;
+    highlighted.highlight = highlight;
+    ArticleSearchResult bookmarked = hit(21);
+    bookmarked.bookmark = ArticleSearchResult::BookmarkReference { 9, QStringLiteral("b-9") };
+
+    struct Case {
+        const char* name;
+        QString query;
+        std::vector<ArticleSearchResult> results;
+        SidebarSelection expected;
+    };
+    const std::vector<Case> cases {
+        { "channel", QStringLiteral("harb"), {}, SidebarSelection::channel(7) },
+        { "article", QStringLiteral("tide"), { hit(10) }, SidebarSelection::latest() },
+        { "highlight", QStringLiteral("tide"), { highlighted }, SidebarSelection::highlights(std::nullopt) },
+        { "bookmark", QStringLiteral("tide"), { bookmarked }, SidebarSelection::bookmarks() },
+        { "front-page article", QString(), {}, SidebarSelection::frontPage() },
+    };
+    for (const Case& c : cases) {
+        showSheet();
+        answerFrontPage({ 1 });
+        if (!c.query.isEmpty()) {
+            type(c.query);
+            answerSearch(c.results);
+        }
+        press(Qt::Key_Return);
+        EXPECT_EQ(state->selection(), c.expected) << c.name;
+        sheet.reset();
+        closings.clear();
+    }
+}
+
+TEST_F(SearchSheet, AFeedOpensWithinTheChosenChannel)
+{
+    showSheet();
+    answerFrontPage({ 1 });
+    searchChannels.succeed(0, std::vector<Channel> { state_testing::channel(7, true, QStringLiteral("Harbours")) });
+    settle();
+    sheet->toggleFilters();
+    EXPECT_EQ(sheet->filtersButton()->accessibleDescription(), QStringLiteral("Expanded"));
+    QComboBox* channels = sheet->channelFilter();
+    ASSERT_EQ(channels->count(), 2);
+    channels->setCurrentIndex(1);
+    Q_EMIT channels->activated(1);
+    settle();
+    EXPECT_EQ(sheet->state().filters().channelID, 7);
+    EXPECT_EQ(sheet->filtersButton()->accessibleName(), QStringLiteral("Filters (1 active)"));
+    EXPECT_EQ(sheet->filtersButton()->text(), QStringLiteral("•"));
+    ASSERT_EQ(searchAPI.feedsCall.calls.size(), 2u);
+    EXPECT_EQ(std::get<0>(searchAPI.feedsCall.calls[1]), 7);
+    searchFeeds.succeed(1, std::vector<Feed> { state_testing::feed(40, 7, QStringLiteral("Tide Tables")) });
+    settle();
+    EXPECT_EQ(sheet->feedFilter()->count(), 2);
+
+    type(QStringLiteral("tide"));
+    answerSearch({});
+    ASSERT_EQ(rowKinds(), (std::vector<Kind> { Kind::feed }));
+    QTest::mouseClick(sheet->table()->viewport(), Qt::LeftButton, {},
+        sheet->table()->visualRect(sheet->rows().index(0)).center());
+    settle();
+    EXPECT_EQ(state->selection(), SidebarSelection::feed(7, 40));
+    EXPECT_EQ(closings, std::vector<bool> { false });
+}
+
+TEST_F(SearchSheet, AFailedOpenShowsItsErrorAndKeepsTheSheet)
+{
+    ArticleSearchResult bookmarked = hit(21);
+    bookmarked.bookmark = ArticleSearchResult::BookmarkReference { 9, QStringLiteral("b-9") };
+    showSheet();
+    answerFrontPage({ 1 });
+    type(QStringLiteral("tide"));
+    answerSearch({ bookmarked });
+    press(Qt::Key_Return);
+    EXPECT_EQ(state->selection(), SidebarSelection::bookmarks()) << "before the bookmark has loaded";
+    press(Qt::Key_Return);
+    ASSERT_EQ(searchAPI.bookmarkCall.calls.size(), 1u) << "one open at a time";
+    EXPECT_EQ(std::get<0>(searchAPI.bookmarkCall.calls[0]), QStringLiteral("b-9"));
+    bookmarkAnswers.fail(0, APIError::transport(QStringLiteral("The network is down")));
+    settle();
+    EXPECT_TRUE(closings.empty());
+    ASSERT_TRUE(sheet->statusMessage());
+    EXPECT_EQ(rowKinds(), (std::vector<Kind> { Kind::result, Kind::status }));
+    EXPECT_TRUE(sheet->searchField()->hasFocus());
+}
+
+TEST_F(SearchSheet, SavingPutsTheSearchInTheSidebar)
+{
+    showSheet();
+    answerFrontPage({ 1 });
+    type(QStringLiteral("tide tables"));
+    answerSearch({ hit(10) });
+    sheet->saveButton()->click();
+    settle();
+    EXPECT_FALSE(sheet->saveButton()->isEnabled());
+    sheet->saveButton()->click();
+    settle();
+    ASSERT_EQ(savedSearchAPI.createSavedSearchCall.calls.size(), 1u);
+    EXPECT_EQ(std::get<0>(savedSearchAPI.createSavedSearchCall.calls[0]), QStringLiteral("tide tables"));
+
+    savedSearchAnswers.succeed(0, state_testing::savedSearch(31, QStringLiteral("tide tables")));
+    settle();
+    EXPECT_EQ(closings, std::vector<bool> { false });
+    EXPECT_EQ(state->selection(), SidebarSelection::savedSearch(31, std::nullopt));
+    const auto titles = rowTitles();
+    EXPECT_NE(std::find(titles.begin(), titles.end(), QStringLiteral("  tide tables")), titles.end());
+}
+
+TEST_F(SearchSheet, AFailedSaveShowsItsErrorAndEnablesTheButtonAgain)
+{
+    showSheet();
+    answerFrontPage({ 1 });
+    type(QStringLiteral("tide"));
+    answerSearch({ hit(10) });
+    sheet->saveButton()->click();
+    settle();
+    savedSearchAnswers.fail(0, APIError::transport(QStringLiteral("The network is down")));
+    settle();
+    EXPECT_TRUE(closings.empty());
+    EXPECT_TRUE(sheet->saveButton()->isEnabled());
+    EXPECT_TRUE(sheet->statusMessage());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SearchSheet, APressedRowIsDarkerAndTheFieldKeepsTheFocus)
+{
+    showSheet();
+    EXPECT_EQ(sheet->table()->backgroundStep(0, false), 0) << "a placeholder row never gets a background";
+    answerFrontPage({ 1, 2 });
+    const QPoint point = sheet->table()->visualRect(sheet->rows().index(1)).center();
+    QTest::mousePress(sheet->table()->viewport(), Qt::LeftButton, {}, point);
+    EXPECT_EQ(sheet->table()->pressedRow(), 1);
+    EXPECT_EQ(sheet->table()->backgroundStep(1, true), 4);
+    EXPECT_EQ(sheet->table()->backgroundStep(1, false), 0);
+    QTest::mouseRelease(sheet->table()->viewport(), Qt::LeftButton, {}, point);
+    settle();
+    EXPECT_EQ(sheet->table()->pressedRow(), -1);
+    EXPECT_TRUE(sheet->searchField()->hasFocus());
+    EXPECT_EQ(state->selection(), SidebarSelection::frontPage()) << "the click opened the front-page article";
+}
+
+} // namespace

@@ -1,0 +1,52 @@
+#include "Networking/APIClient.h"
+#include "State/AppState.h"
+#include "State/ArticleSearchState.h"
+#include "UI/Search/ArticleSearchViewController.h"
+#include "UI/Search/SearchRowsModel.h"
+#include "support/Await.h"
+#include "support/SignedInLocalService.h"
+
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_support::SignedInLocalService;
+
+// Typed into the sheet, a query holding "+" and "&" reaches the service as it was typed, and
+// the demo highlight whose note holds it comes back with the words marked.
+TEST(SearchAgainstLocalService, PlusAndAmpersandReachTheServiceUnchanged)
+{
+    SignedInLocalService local;
+    ASSERT_TRUE(local.isReady());
+    AppState::Collaborators collaborators;
+    collaborators.api = &local.client();
+    collaborators.navigationAPI = &local.client();
+    collaborators.postsAPI = &local.client();
+    collaborators.savedSearchAPI = &local.client();
+    collaborators.hasSession = [] { return true; };
+    AppState app(std::move(collaborators));
+    auto searchState = std::make_unique<ArticleSearchState>(local.client(),
+        [](CancellationToken) -> QCoro::Task<void> { co_return; });
+    ArticleSearchViewController sheet(app, std::move(searchState));
+    sheet.announce = [](const QString&) {};
+    sheet.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+
+    QTest::keyClicks(sheet.searchField(), QStringLiteral("C++ & Rust"));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !sheet.state().isLoading(); }));
+    const auto request = local.service().lastRequest(QStringLiteral("GET"), QStringLiteral("/api/v1/search"));
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->queryValue(QStringLiteral("q")), QStringLiteral("C++ & Rust"));
+
+    ASSERT_EQ(sheet.rows().contentCount(), 1) << sheet.statusMessage().value_or(QString()).toStdString();
+    const ArticleSearchResult& found = sheet.rows().result(0);
+    ASSERT_TRUE(found.highlight);
+    EXPECT_EQ(found.highlight->id, 605);
+    EXPECT_EQ(found.noteSnippet,
+        QStringLiteral("Compare with last year’s council report and our <mark>C++</mark> <mark>&</mark> <mark>Rust</mark> build notes."));
+    sheet.stop();
+}
+
+} // namespace
