@@ -9,6 +9,7 @@
 #include "Support/DetachedTask.h"
 #include "UI/Accounts/AccountColors.h"
 #include "UI/Accounts/SheetButton.h"
+#include "UI/Settings/SettingsLabels.h"
 #include "UI/Subscriptions/FolderChannelPlanView.h"
 #include "UI/Subscriptions/SheetSpinner.h"
 #include "UI/Subscriptions/SubscriptionLabel.h"
@@ -213,8 +214,8 @@ QWidget* ConnectedAccountSheetController::credentialsForm()
     auto* grid = new QGridLayout;
     grid->setVerticalSpacing(8);
     grid->setHorizontalSpacing(10);
-    const auto rowLabel = [this](const QString& text) {
-        auto* label = subscriptionLabel(text, 13, QFont::Normal, palette().color(QPalette::WindowText));
+    const auto rowLabel = [](const QString& text) {
+        QLabel* label = SettingsLabels::plain(text);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         return label;
     };
