@@ -88,6 +88,8 @@ ServiceReply NewsletterRoutes::unsubscribe(const ServiceRequest& request)
         if (sender.unsubscribeMethod == QLatin1String("none"))
             throw RequestError::unprocessable(QStringLiteral("This sender gives no way to unsubscribe."), QStringLiteral("no_unsubscribe"));
         sender.completed = sender.oneClick;
+        // Leaving a newsletter also stops its new issues, whoever finishes the unsubscription.
+        sender.blocked = true;
         return Envelope::success(json(state, sender));
     });
 }

@@ -1,6 +1,7 @@
 #include "Networking/APIError.h"
 
 #include "Support/AppConfig.h"
+#include "Support/ErrorDescription.h"
 #include "Support/JSONDecodeError.h"
 #include "Support/JSONValue.h"
 
@@ -105,4 +106,33 @@ std::optional<QString> APIError::code() const
     if (m_kind != Kind::http)
         return std::nullopt;
     return textMember(parsed(m_text), QStringLiteral("code"));
+}
+
+bool APIError::endsPolling(const std::exception& error)
+{
+    const auto* api = dynamic_cast<const APIError*>(&error);
+    if (!api)
+        return false;
+    switch (api->kind()) {
+    case Kind::notSignedIn:
+    case Kind::unauthorized:
+    case Kind::tokenRejected:
+        return true;
+    case Kind::http:
+        return api->status() >= 400 && api->status() < 500 && api->status() != 408 && api->status() != 429;
+    case Kind::transport:
+    case Kind::decoding:
+        break;
+    }
+    return false;
+}
+
+QString APIError::serviceMessage(const std::exception& error)
+{
+    if (const auto* api = dynamic_cast<const APIError*>(&error); api && api->kind() == Kind::http) {
+        const std::optional<QString> text = textMember(parsed(api->text()), QStringLiteral("message"));
+        if (text && !text->isEmpty())
+            return *text;
+    }
+    return errorDescription(error);
 }

@@ -33,6 +33,14 @@ public:
     // The "code" text of an http error's JSON object body, when there is one.
     std::optional<QString> code() const;
 
+    // Whether asking again after `error` cannot succeed, so that a polling loop should stop:
+    // the session is gone, or the service refused the request itself (a 4xx other than a
+    // time-out or a rate limit).
+    static bool endsPolling(const std::exception& error);
+    // The service's own "message" from the JSON body of an HTTP error when it sent a non-empty
+    // one; otherwise the error's description.
+    static QString serviceMessage(const std::exception& error);
+
 private:
     APIError(Kind kind, int status, QString text);
     QString httpDescription() const;

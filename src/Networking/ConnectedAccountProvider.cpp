@@ -1,9 +1,11 @@
 #include "Networking/ConnectedAccountProvider.h"
 
 #include "Support/ArtworkIconEngine.h"
+#include "Support/URLPolicy.h"
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QUrl>
 
 namespace {
 struct ProviderNames {
@@ -90,4 +92,10 @@ QString ConnectedAccountProvider::normalizedServerURL(const QString& text)
     if (trimmed.isEmpty() || scheme.match(trimmed).hasMatch())
         return trimmed;
     return QStringLiteral("https://") + trimmed;
+}
+
+bool ConnectedAccountProvider::isAcceptableServerURL(const QString& normalized)
+{
+    const QUrl url(normalized, QUrl::StrictMode);
+    return url.isValid() && !url.host().isEmpty() && url.userInfo().isEmpty() && URLPolicy::isSecureOrLoopback(url);
 }

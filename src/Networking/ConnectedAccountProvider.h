@@ -40,6 +40,9 @@ public:
 
     // The server address as typed, trimmed, with "https://" in front when it names no scheme.
     static QString normalizedServerURL(const QString& text);
+    // Whether a normalised server address may receive the sign-in: https, or http only on a
+    // loopback host, with a host and without a user name or password in it.
+    static bool isAcceptableServerURL(const QString& normalized);
 
     bool operator==(const ConnectedAccountProvider&) const = default;
 

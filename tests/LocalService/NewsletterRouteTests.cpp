@@ -38,6 +38,7 @@ TEST_F(NewsletterApi, SendersCanBeBlockedAndLeft)
     const auto byMail = data<NewsletterSender>(call("POST", QStringLiteral("/newsletters/feeds/19/unsubscribe")));
     EXPECT_EQ(byMail.completed, false) << "the person sends the mail";
     EXPECT_EQ(byMail.unsubscribe.method, QStringLiteral("mailto"));
+    EXPECT_TRUE(byMail.blocked) << "leaving stops new issues either way";
 
     expectError(apiGet(QStringLiteral("/newsletters/feeds/11")), 404, QStringLiteral("not_found"));
     expectError(apiGet(QStringLiteral("/newsletters/feeds/0")), 404, QStringLiteral("not_found"));

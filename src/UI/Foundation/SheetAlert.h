@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMessageBox>
+#include <functional>
 
 // An alert as a sheet: window-modal over `parent`'s window when there is one, application-modal
 // otherwise, deleted when closed. Both texts are plain: they may come from the service.
@@ -10,4 +11,12 @@ public:
 
     // Shows `title` as the message and `message` as the informative text, with one OK button.
     static QMessageBox* present(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& message);
+    // A warning that asks before a destructive step: `actionTitle` runs `onConfirm`, "Cancel"
+    // does nothing.
+    static QMessageBox* confirm(QWidget* parent, const QString& title, const QString& message, const QString& actionTitle,
+        std::function<void()> onConfirm);
+
+private:
+    static QMessageBox* make(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& message,
+        QMessageBox::StandardButtons buttons);
 };

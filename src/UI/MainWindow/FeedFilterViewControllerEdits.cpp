@@ -158,7 +158,7 @@ void FeedFilterViewController::showNewsletterSettings()
     QWidget* window = hostWindow();
     if (window && feedFilterHasSheet(*window))
         return;
-    auto* sheet = new NewsletterSettingsSheetController(*m_contextFeed, this);
+    auto* sheet = new NewsletterSettingsSheetController(*m_contextFeed, nullptr, this);
     sheet->open();
 }
 

@@ -6,6 +6,8 @@
 #include "Support/AppIcon.h"
 #include "Support/NotificationNames.h"
 #include "Support/Theme.h"
+#include "UI/Accounts/ConnectedAccountsSettingsController.h"
+#include "UI/Accounts/NewslettersSettingsController.h"
 #include "UI/Foundation/TemplateIconEngine.h"
 #include "UI/Settings/AppearanceSettingsController.h"
 #include "UI/Settings/DeveloperSettingsController.h"
@@ -54,6 +56,8 @@ SettingsWindowController::SettingsWindowController(Updater* updater, SettingsAcc
     addPane(QStringLiteral("appearance"), tr("Appearance"), AppIcon::sun, new AppearanceSettingsController);
     addPane(QStringLiteral("listening"), tr("Listening"), AppIcon::equalizer, new ListeningSettingsController);
     addPane(QStringLiteral("import-export"), tr("Import & Export"), AppIcon::transfer, new ImportExportSettingsController);
+    addPane(QStringLiteral("newsletters"), tr("Newsletters"), AppIcon::envelope, new NewslettersSettingsController);
+    addPane(QStringLiteral("accounts"), tr("Sync Accounts"), AppIcon::refresh, new ConnectedAccountsSettingsController);
     if (AppConfig::buildChannel() != AppConfig::BuildChannel::production)
         addPane(QStringLiteral("developer"), tr("Developer"), AppIcon::wrench, new DeveloperSettingsController);
 

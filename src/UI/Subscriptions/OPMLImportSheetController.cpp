@@ -7,7 +7,6 @@
 #include "State/AppState.h"
 #include "Support/AppError.h"
 #include "Support/DetachedTask.h"
-#include "Support/ErrorDescription.h"
 #include "Support/PrivateFiles.h"
 #include "UI/Foundation/PlainText.h"
 #include "UI/Subscriptions/FolderChannelPlanView.h"
@@ -22,8 +21,6 @@
 #include <QFileDialog>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLocale>
 #include <QPointer>
 #include <QProgressBar>
@@ -61,27 +58,6 @@ QPushButton* sheetButton(const QString& title)
 QString localized(qint64 n)
 {
     return QLocale().toString(n);
-}
-
-// Whether a failed status request means that asking again cannot succeed: the session is
-// gone, or the service refused the request itself (a 4xx other than a time-out or a rate limit).
-bool endsFollowing(const std::exception& error)
-{
-    const auto* api = dynamic_cast<const APIError*>(&error);
-    if (!api)
-        return false;
-    switch (api->kind()) {
-    case APIError::Kind::notSignedIn:
-    case APIError::Kind::unauthorized:
-    case APIError::Kind::tokenRejected:
-        return true;
-    case APIError::Kind::http:
-        return api->status() >= 400 && api->status() < 500 && api->status() != 408 && api->status() != 429;
-    case APIError::Kind::transport:
-    case APIError::Kind::decoding:
-        break;
-    }
-    return false;
 }
 
 } // namespace
@@ -213,7 +189,7 @@ QCoro::Task<void> OPMLImportSheetController::loadPreview()
         m_cancelButton->setDefault(true);
         m_retryButton->hide();
         m_downloadButton->hide();
-        showError(message(error));
+        showError(APIError::serviceMessage(error));
     }
 }
 
@@ -376,7 +352,7 @@ QCoro::Task<void> OPMLImportSheetController::runStart(OPMLImportPlan plan)
             co_return;
         setBusy(false);
         updatePreviewCounts();
-        showError(message(error));
+        showError(APIError::serviceMessage(error));
     }
 }
 
@@ -407,7 +383,7 @@ QCoro::Task<void> OPMLImportSheetController::runRetry(QString id)
         if (!self)
             co_return;
         setBusy(false);
-        showError(message(error));
+        showError(APIError::serviceMessage(error));
     }
 }
 
@@ -448,8 +424,8 @@ QCoro::Task<void> OPMLImportSheetController::poll(QString id, int generation)
         } catch (const std::exception& error) {
             if (!current())
                 co_return;
-            if (endsFollowing(error) || ++failures >= failedPollLimit) {
-                stopFollowing(tr("Couldn’t follow the import: %1").arg(message(error)));
+            if (APIError::endsPolling(error) || ++failures >= failedPollLimit) {
+                stopFollowing(tr("Couldn’t follow the import: %1").arg(APIError::serviceMessage(error)));
                 co_return;
             }
         }
@@ -664,15 +640,4 @@ bool OPMLImportSheetController::saveFailedFeeds(const QString& path)
         return true;
     showError(tr("Couldn’t save the file: %1").arg(tr("The file couldn’t be written at this place.")));
     return false;
-}
-
-QString OPMLImportSheetController::message(const std::exception& error)
-{
-    if (const auto* api = dynamic_cast<const APIError*>(&error); api && api->kind() == APIError::Kind::http) {
-        const QJsonObject body = QJsonDocument::fromJson(api->text().toUtf8()).object();
-        const QString text = body.value(QStringLiteral("message")).toString();
-        if (!text.isEmpty())
-            return text;
-    }
-    return errorDescription(error);
 }

@@ -89,7 +89,6 @@ private:
     void setBusy(bool busy);
     void showError(const std::optional<QString>& message);
     void refreshChannels();
-    static QString message(const std::exception& error);
 
     OPMLUpload m_upload;
     OPMLImportAPI* m_api;

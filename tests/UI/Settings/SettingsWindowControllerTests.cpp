@@ -73,9 +73,9 @@ TEST(SettingsWindowController, ListsItsPanesInToolbarOrderWithTheDeveloperPaneOu
         const char* channel;
         QStringList panes;
     } cases[] = {
-        {"local", {"general", "appearance", "listening", "import-export", "developer"}},
-        {"preview", {"general", "appearance", "listening", "import-export", "developer"}},
-        {"production", {"general", "appearance", "listening", "import-export"}},
+        {"local", {"general", "appearance", "listening", "import-export", "newsletters", "accounts", "developer"}},
+        {"preview", {"general", "appearance", "listening", "import-export", "newsletters", "accounts", "developer"}},
+        {"production", {"general", "appearance", "listening", "import-export", "newsletters", "accounts"}},
     };
     for (const auto& c : cases) {
         ScopedDefaults scope(bundleOf(QString::fromLatin1(c.channel)));

@@ -1,0 +1,150 @@
+#include "UI/Accounts/ConnectedAccountProviderTile.h"
+
+#include "Support/DynamicColor.h"
+#include "UI/Accounts/AccountColors.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int tileHeight = 52;
+constexpr int tileIconSide = 28;
+constexpr qreal tileCornerRadius = 8;
+
+const DynamicColor& tileFill()
+{
+    static const DynamicColor fill(QStringLiteral("connectedAccountTileFill"), QColor(255, 255, 255, qRound(0.85 * 255)),
+        QColor(255, 255, 255, qRound(0.06 * 255)));
+    return fill;
+}
+
+QLabel* transparentLabel()
+{
+    auto* label = new QLabel;
+    label->setTextFormat(Qt::PlainText);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+} // namespace
+
+ConnectedAccountProviderTile::ConnectedAccountProviderTile(ConnectedAccountProvider provider, QWidget* parent)
+    : QAbstractButton(parent)
+    , m_provider(provider)
+    , m_availability(Unavailable { tr("Loading…") })
+    , m_icon(transparentLabel())
+    , m_name(transparentLabel())
+    , m_caption(transparentLabel())
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setFixedHeight(tileHeight);
+    const ConnectedAccountProvider::Icon icon = provider.icon(tileIconSide);
+    m_icon->setPixmap(icon.image.pixmap(tileIconSide, tileIconSide));
+    m_icon->setFixedSize(tileIconSide, tileIconSide);
+    m_name->setText(provider.displayName());
+    QFont nameFont = m_name->font();
+    nameFont.setWeight(QFont::Medium);
+    m_name->setFont(nameFont);
+    QFont captionFont = m_caption->font();
+    captionFont.setPointSizeF(captionFont.pointSizeF() * 11.0 / 13.0);
+    m_caption->setFont(captionFont);
+    // A long name or caption is cut at the tile's edge rather than widening it.
+    m_name->setMinimumWidth(0);
+    m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_caption->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(1);
+    texts->setContentsMargins(0, 0, 0, 0);
+    texts->addWidget(m_name);
+    texts->addWidget(m_caption);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 0, 12, 0);
+    row->setSpacing(10);
+    row->addWidget(m_icon, 0, Qt::AlignVCenter);
+    row->addLayout(texts, 1);
+    applyState();
+}
+
+void ConnectedAccountProviderTile::setAvailability(Availability availability)
+{
+    m_availability = std::move(availability);
+    applyState();
+}
+
+QString ConnectedAccountProviderTile::nameText() const
+{
+    return m_name->text();
+}
+
+QString ConnectedAccountProviderTile::captionText() const
+{
+    return m_caption->text();
+}
+
+void ConnectedAccountProviderTile::applyState()
+{
+    QString caption;
+    QColor captionColour;
+    bool enabled = false;
+    const QPalette& colours = palette();
+    if (const auto* unavailable = std::get_if<Unavailable>(&m_availability)) {
+        caption = unavailable->text;
+        captionColour = AccountColors::tertiary(colours);
+    } else if (std::holds_alternative<Connect>(m_availability)) {
+        caption = tr("Connect");
+        captionColour = AccountColors::secondary(colours);
+        enabled = true;
+    } else if (std::holds_alternative<Connected>(m_availability)) {
+        caption = tr("Connected");
+        captionColour = AccountColors::green();
+    } else {
+        caption = tr("Finish Setup");
+        captionColour = AccountColors::orange();
+        enabled = true;
+    }
+    m_caption->setText(caption);
+    AccountColors::paint(*m_caption, captionColour);
+    setEnabled(enabled);
+    // A connected tile cannot be clicked, yet its name reads as fully there.
+    const bool fullName = isEnabled() || std::holds_alternative<Connected>(m_availability);
+    AccountColors::paint(*m_name, fullName ? colours.color(QPalette::Active, QPalette::WindowText) : AccountColors::secondary(colours));
+    setAccessibleName(std::holds_alternative<Connected>(m_availability)
+            ? m_provider.displayName() + tr(", connected")
+            : caption + u' ' + m_provider.displayName());
+    if (isEnabled())
+        setCursor(Qt::PointingHandCursor);
+    else
+        unsetCursor();
+    update();
+}
+
+QSize ConnectedAccountProviderTile::sizeHint() const
+{
+    return { 250, tileHeight };
+}
+
+void ConnectedAccountProviderTile::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), tileCornerRadius, tileCornerRadius);
+    painter.fillPath(shape, tileFill().resolve(palette()));
+    if (hasFocus()) {
+        // The focus ring follows the rounded fill.
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), tileCornerRadius - 1, tileCornerRadius - 1);
+    }
+}
+
+void ConnectedAccountProviderTile::changeEvent(QEvent* event)
+{
+    QAbstractButton::changeEvent(event);
+    // The label colours are taken from the tile's palette, which follows the appearance.
+    if (event->type() == QEvent::PaletteChange)
+        applyState();
+}

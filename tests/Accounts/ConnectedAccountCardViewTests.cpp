@@ -1,0 +1,125 @@
+#include "Accounts/AccountFixtures.h"
+#include "UI/Accounts/ConnectedAccountCardView.h"
+#include "UI/Accounts/ConnectedAccountProviderTile.h"
+#include "UI/Foundation/ProgressSpinner.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using Action = ConnectedAccountCardView::Action;
+using Tile = ConnectedAccountProviderTile;
+
+namespace {
+
+ConnectedAccount::Failure failure(const QString& title, std::optional<QString> url)
+{
+    return ConnectedAccount::Failure { title, std::move(url), QStringLiteral("News"), QStringLiteral("gone") };
+}
+
+TEST(ConnectedAccountCard, ABusyCardRefusesEveryButtonButFollowsTheSync)
+{
+    ConnectedAccountCardView card;
+    std::vector<Action> reported;
+    card.onAction = [&](Action action, const ConnectedAccount&) { reported.push_back(action); };
+    ConnectedAccount account = testing_support::account(QStringLiteral("a"), ConnectedAccountProvider::feedbin, ConnectedAccountStatus::active);
+    account.syncing = true;
+    card.update(account, true);
+    card.show();
+    EXPECT_EQ(card.button(Action::sync)->text(), QStringLiteral("Syncing…"));
+    EXPECT_FALSE(card.button(Action::sync)->isEnabled());
+    EXPECT_FALSE(card.button(Action::disconnect)->isEnabled());
+    EXPECT_TRUE(card.spinner()->isAnimating());
+    account.syncing = false;
+    card.update(account, false);
+    EXPECT_EQ(card.button(Action::sync)->text(), QStringLiteral("Sync Now"));
+    EXPECT_FALSE(card.spinner()->isAnimating());
+    card.button(Action::sync)->click();
+    card.button(Action::disconnect)->click();
+    EXPECT_EQ(reported, (std::vector<Action> { Action::sync, Action::disconnect }));
+}
+
+TEST(ConnectedAccountCard, FoldersAndFailuresFoldOpenAndTheirTitlesCountWhatIsListed)
+{
+    ConnectedAccountCardView card;
+    card.show();
+    ConnectedAccount account = testing_support::account(QStringLiteral("a"), ConnectedAccountProvider::feedbin, ConnectedAccountStatus::active);
+    card.update(account, false);
+    EXPECT_FALSE(card.countsLabel()->isHidden());
+    EXPECT_TRUE(card.foldersToggle()->isHidden());
+    EXPECT_TRUE(card.failuresToggle()->isHidden());
+
+    account.folders = { ConnectedAccount::Folder { QStringLiteral("news"), QStringLiteral("News"), false,
+        ConnectedAccount::ChannelRef { 7, QStringLiteral("Daily"), QStringLiteral("daily") }, {}, 3 } };
+    for (int i = 0; i < 10; ++i)
+        account.failures.push_back(failure(QStringLiteral("Feed %1").arg(i), QStringLiteral("https://f%1.example").arg(i)));
+    account.counts.failed = 12;
+    card.update(account, false);
+    EXPECT_TRUE(card.countsLabel()->isHidden());
+    EXPECT_FALSE(card.foldersToggle()->isHidden());
+    EXPECT_TRUE(card.foldersView()->isHidden());
+    card.toggleFolders();
+    EXPECT_FALSE(card.foldersView()->isHidden());
+    EXPECT_EQ(card.failuresToggle()->accessibleName(), QStringLiteral("12 feeds couldn’t be added (showing 10)"));
+
+    card.toggleFailures();
+    EXPECT_FALSE(card.failuresBox()->isHidden());
+    account.failures = { failure(QString(), std::nullopt) };
+    account.counts.failed = 1;
+    card.update(account, false);
+    EXPECT_EQ(card.failuresToggle()->accessibleName(), QStringLiteral("1 feed couldn’t be added"));
+    const auto names = card.failuresList()->findChildren<QLabel*>();
+    ASSERT_FALSE(names.isEmpty());
+    EXPECT_EQ(names.front()->text(), QStringLiteral("Untitled feed · private"));
+    // Gone and back: the box returns as it was left, open.
+    account.failures.clear();
+    card.update(account, false);
+    EXPECT_TRUE(card.failuresToggle()->isHidden());
+    EXPECT_TRUE(card.failuresBox()->isHidden());
+    account.failures = { failure(QStringLiteral("Back"), QStringLiteral("https://back.example")) };
+    card.update(account, false);
+    EXPECT_FALSE(card.failuresBox()->isHidden());
+}
+
+TEST(ConnectedAccountCard, AnAccountOfAnUnknownServiceShowsItsOwnName)
+{
+    ConnectedAccountCardView card;
+    ConnectedAccount account = testing_support::account(QStringLiteral("a"), ConnectedAccountProvider::feedbin, ConnectedAccountStatus::authFailed);
+    account.provider.reset();
+    account.providerID = QStringLiteral("inoreader");
+    card.update(account, false);
+    EXPECT_EQ(card.nameLabel()->text(), QStringLiteral("inoreader"));
+    EXPECT_FALSE(card.button(Action::reconnect)->isHidden());
+    EXPECT_EQ(card.statusLabel()->palette().color(QPalette::WindowText), QColor(0xE5, 0x48, 0x4D));
+}
+
+TEST(ProviderTile, EachAvailabilityHasItsCaptionAndClickability)
+{
+    struct Case {
+        Tile::Availability availability;
+        QString caption;
+        bool enabled;
+        QString accessibleName;
+    };
+    const Case cases[] = {
+        { Tile::Unavailable { QStringLiteral("Loading…") }, QStringLiteral("Loading…"), false, QStringLiteral("Loading… Feedbin") },
+        { Tile::Connect {}, QStringLiteral("Connect"), true, QStringLiteral("Connect Feedbin") },
+        { Tile::Connected {}, QStringLiteral("Connected"), false, QStringLiteral("Feedbin, connected") },
+        { Tile::FinishSetup {}, QStringLiteral("Finish Setup"), true, QStringLiteral("Finish Setup Feedbin") },
+    };
+    Tile tile(ConnectedAccountProvider::feedbin);
+    EXPECT_EQ(tile.captionText(), QStringLiteral("Loading…"));
+    EXPECT_FALSE(tile.isEnabled());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption.toStdString());
+        tile.setAvailability(c.availability);
+        EXPECT_EQ(tile.captionText(), c.caption);
+        EXPECT_EQ(tile.isEnabled(), c.enabled);
+        EXPECT_EQ(tile.accessibleName(), c.accessibleName);
+        EXPECT_EQ(tile.cursor().shape(), c.enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        EXPECT_EQ(tile.nameText(), QStringLiteral("Feedbin"));
+    }
+}
+
+} // namespace
