@@ -48,12 +48,14 @@ QRect FolderChannelPlanDelegate::popupRect(const QStyleOptionViewItem& option)
 QStyleOptionComboBox FolderChannelPlanDelegate::popupOption(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QStyleOptionComboBox popup;
-    popup.initFrom(option.widget);
+    popup.direction = option.direction;
+    popup.palette = option.palette;
+    popup.fontMetrics = option.fontMetrics;
     popup.rect = popupRect(option);
     popup.state = QStyle::State_Enabled | QStyle::State_Active;
     if (option.state & QStyle::State_HasFocus)
         popup.state |= QStyle::State_HasFocus;
-    if ((option.state & QStyle::State_MouseOver) && popup.rect.contains(option.widget->mapFromGlobal(QCursor::pos())))
+    if (option.widget && (option.state & QStyle::State_MouseOver) && popup.rect.contains(option.widget->mapFromGlobal(QCursor::pos())))
         popup.state |= QStyle::State_MouseOver;
     popup.currentText = index.data(FolderChannelPlanModel::destinationTitleRole).toString();
     popup.editable = false;
