@@ -20,6 +20,7 @@
 #include "support/RecordJSON.h"
 
 #include <QApplication>
+#include <QCoro/QCoroTimer>
 #include <QUrlQuery>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -89,12 +90,14 @@ QByteArray pageData(int page)
     return R"({"items":)" + items + R"(],"next_cursor":)" + QByteArray::number(next) + "}";
 }
 
-// The service as the library sees it: each page of highlights by its cursor at once, and an
-// empty answer to anything else the state sends.
+// The service as the library sees it: each page of highlights by its cursor, and an empty
+// answer to anything else the state sends. Like a network reply, an answer arrives on a later
+// turn of the event loop, where the steps that take it in are timed.
 class LibraryTransport final : public APITransport {
 public:
     QCoro::Task<HTTPTransfer> send(QNetworkRequest request, QByteArray, QByteArray, CancellationToken) override
     {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
         HTTPTransfer transfer;
         transfer.status = 200;
         transfer.url = request.url();
@@ -203,11 +206,12 @@ void HighlightsLibraryPagedAndScrolled(benchmark::State& run)
         library.show();
         QApplication::processEvents();
 
-        state.setSelection(SidebarSelection::highlights(std::nullopt));
         Timing paging;
         for (int page = 0; page < pageCount; ++page) {
             const size_t before = library.highlights().size();
-            if (page > 0)
+            if (page == 0)
+                state.setSelection(SidebarSelection::highlights(std::nullopt));
+            else
                 library.loadMore();
             paging = turnsUntil([&] { return library.highlights().size() > before && !library.isLoading(); }, paging);
             if (library.highlights().size() <= before) {

@@ -1,5 +1,6 @@
 // The sign-in mosaic at 1920 by 1080 with 120 tiles whose pictures are all stored: the CPU time
-// of one drift frame beside a bare widget of the same size repainting, in the same run. And the
+// of one drift frame beside a bare widget of the same size repainting the same cards upright,
+// in the same run. And the
 // sign-in screen's first frame beside a stand-in screen of a title, a list and a button.
 
 #include "ThreadCpuTime.h"
@@ -53,14 +54,55 @@ std::vector<ShowcaseTile> benchShowcase(const QString& folder)
     return tiles;
 }
 
+// The yardstick: the same window filled with its background and as many cards as the mosaic
+// drew in its last frame, each a stored bitmap copied upright, row by row.
 class BareWidget : public QWidget {
+public:
+    void setCards(std::vector<QImage> cards) { m_cards = std::move(cards); }
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
         painter.fillRect(rect(), QColor(0xf9, 0xf9, 0xf9));
+        int x = 0;
+        int y = 0;
+        int rowHeight = 0;
+        for (const QImage& card : m_cards) {
+            if (x + card.width() > width()) {
+                x = 0;
+                y += rowHeight;
+                rowHeight = 0;
+            }
+            if (y + card.height() > height())
+                y = 0;
+            painter.drawImage(QPoint(x, y), card);
+            x += card.width();
+            rowHeight = std::max(rowHeight, card.height());
+        }
     }
+
+private:
+    std::vector<QImage> m_cards;
 };
+
+// `count` of the mosaic's card bitmaps, column by column, as the mosaic keeps them.
+std::vector<QImage> uprightCards(SignInMosaicView& mosaic, int count)
+{
+    std::vector<QImage> cards;
+    const auto picture = [&mosaic](const std::optional<QUrl>& url) { return url ? mosaic.picture(*url) : QImage(); };
+    while (int(cards.size()) < count && !mosaic.columns().empty()) {
+        for (const MosaicArrangement::Column& column : mosaic.columns()) {
+            for (size_t k = 0; k < column.posts.size() && int(cards.size()) < count; ++k) {
+                const MosaicArrangement::Entry& post = column.posts[k];
+                cards.push_back(mosaic.cards().card(post, QSize(int(MosaicArrangement::columnWidth), int(column.heights[k])),
+                    false, mosaic.devicePixelRatioF(), post ? picture(post->imageURL) : QImage(),
+                    post ? picture(post->faviconURL) : QImage()));
+            }
+        }
+    }
+    return cards;
+}
 
 void waitForEvents(int milliseconds)
 {
@@ -96,6 +138,7 @@ void MosaicDriftFrame(benchmark::State& state)
     for (int warm = 0; warm < 30; ++warm)
         mosaic->repaint();
     waitForEvents(100);
+    bare.setCards(uprightCards(*mosaic, mosaic->drawnCards()));
 
     double mosaicTotal = 0;
     double bareTotal = 0;
@@ -115,6 +158,7 @@ void MosaicDriftFrame(benchmark::State& state)
         waitForEvents(1000 / SignInMosaicView::framesPerSecond);
     }
     state.counters["pictures"] = arrived;
+    state.counters["cards_per_frame"] = mosaic->drawnCards();
     state.counters["bare_frame_ms"] = bareTotal / double(state.iterations());
     state.counters["mosaic_frame_ms"] = mosaicTotal / double(state.iterations());
     state.counters["over_bare"] = mosaicTotal / bareTotal;

@@ -47,6 +47,18 @@ std::optional<std::pair<double, double>> mosaicVisibleSpan(const QPolygonF& outl
     return std::make_pair(top, bottom);
 }
 
+// Draws `image` upright at `at`, in slices. The raster engine hands a large image to its thread
+// pool in parts; waking those threads for every card of every frame costs far more than the
+// copy itself, so each slice stays small enough to be copied on this thread.
+void mosaicDrawSliced(QPainter& painter, const QPointF& at, const QImage& image)
+{
+    constexpr int sliceArea = 8 * 1024;
+    const int rows = std::max(1, sliceArea / std::max(1, image.width()));
+    const qreal scale = image.devicePixelRatio();
+    for (int top = 0; top < image.height(); top += rows)
+        painter.drawImage(QPointF(at.x(), at.y() + top / scale), image, QRectF(0, top, image.width(), std::min(rows, image.height() - top)));
+}
+
 } // namespace
 
 SignInMosaicView::SignInMosaicView(std::vector<ShowcaseTile> tiles, std::function<bool()> reduceMotion,
@@ -229,8 +241,11 @@ void SignInMosaicView::paintMosaic(QPainter& painter)
     const bool dark = isDark();
     const qreal scale = devicePixelRatioF();
     // Turning a card takes a while: a frame turns a few, and draws the others through the
-    // tilt until their turn comes.
+    // tilt until their turn comes. A card about to drift into view is turned beforehand, one a
+    // frame, so that a steady drift never waits for one.
     int spritesToMake = spritesPerFrame;
+    int spritesAhead = 1;
+    m_drawnCards = 0;
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     for (const MosaicArrangement::Column& column : m_columns) {
         if (column.loopHeight <= 0)
@@ -238,29 +253,39 @@ void SignInMosaicView::paintMosaic(QPainter& painter)
         const auto span = mosaicVisibleSpan(outline, column.x, column.x + MosaicArrangement::columnWidth);
         if (!span)
             continue;
+        const double nearTop = span->first - lookahead;
+        const double nearBottom = span->second + lookahead;
         // A card at track position y shows at y − offset; the track repeats every loop.
         const double offset = column.offset(seconds);
-        const double first = std::floor((span->first + offset) / column.loopHeight) * column.loopHeight;
-        for (double pass = first; pass - offset <= span->second; pass += column.loopHeight) {
+        const double first = std::floor((nearTop + offset) / column.loopHeight) * column.loopHeight;
+        for (double pass = first; pass - offset <= nearBottom; pass += column.loopHeight) {
             double y = pass - offset;
             for (size_t k = 0; k < column.posts.size(); ++k) {
                 const double height = column.heights[k];
-                if (y + height >= span->first && y <= span->second) {
+                const bool visible = y + height >= span->first && y <= span->second;
+                const bool near = y + height >= nearTop && y <= nearBottom;
+                if (visible || (near && spritesAhead > 0)) {
                     const MosaicArrangement::Entry& entry = column.posts[k];
                     const QSize cardSize(int(MosaicArrangement::columnWidth), int(height));
                     const QImage card = m_cards.card(entry, cardSize, dark, scale,
                         entry && entry->imageURL ? m_pictures.value(*entry->imageURL) : QImage(),
                         entry && entry->faviconURL ? m_pictures.value(*entry->faviconURL) : QImage());
                     const bool made = m_sprites.contains(card.cacheKey());
-                    const QImage turned = sprite(card, tilt, spritesToMake > 0);
-                    if (!turned.isNull()) {
+                    if (!visible) {
+                        if (!made) {
+                            sprite(card, tilt, true);
+                            --spritesAhead;
+                        }
+                    } else if (const QImage turned = sprite(card, tilt, spritesToMake > 0); !turned.isNull()) {
+                        ++m_drawnCards;
                         if (!made)
                             --spritesToMake;
                         const QRectF box = tilt.mapRect(QRectF(QPointF(0, 0), QSizeF(cardSize)));
                         const QPointF at = transform.map(QPointF(column.x, y)) + box.topLeft();
                         painter.setTransform(QTransform());
-                        painter.drawImage(QPointF(std::round(at.x() * scale) / scale, std::round(at.y() * scale) / scale), turned);
+                        mosaicDrawSliced(painter, QPointF(std::round(at.x() * scale) / scale, std::round(at.y() * scale) / scale), turned);
                     } else {
+                        ++m_drawnCards;
                         painter.setTransform(transform);
                         painter.drawImage(QRectF(QPointF(column.x, y), QSizeF(cardSize)), card);
                     }

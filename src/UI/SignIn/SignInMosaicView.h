@@ -29,6 +29,8 @@ public:
     static constexpr int crossFadeMs = 400;
     // Cards turned into the tilt per frame at most; the rest draw through the tilt meanwhile.
     static constexpr int spritesPerFrame = 12;
+    // How far beyond the screen, along a column, a card is turned before it drifts into view.
+    static constexpr double lookahead = 400;
 
     // `tiles` empty: placeholder cards. `reduceMotion` absent: the desktop's setting, followed
     // live. `images` absent: the program's store of showcase pictures.
@@ -48,6 +50,8 @@ public:
     // The picture a card shows for `url`, once it arrived.
     QImage picture(const QUrl& url) const { return m_pictures.value(url); }
     MosaicCards& cards() { return m_cards; }
+    // The cards the last frame drew: those on screen, a card that shows twice counted twice.
+    int drawnCards() const { return m_drawnCards; }
 
 Q_SIGNALS:
     // A picture arrived and the mosaic will show it.
@@ -80,6 +84,7 @@ private:
     QHash<qint64, QImage> m_sprites;  // by the card bitmap's cache key
     QTimer m_frameTimer;
     QElapsedTimer m_driftClock;
+    int m_drawnCards = 0;
     QPixmap m_fadingFrame;
     QVariantAnimation* m_crossFade;
 };

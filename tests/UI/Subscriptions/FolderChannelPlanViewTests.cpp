@@ -1,8 +1,13 @@
 #include "Networking/OPMLImportPlan.h"
+#include "UI/Subscriptions/FolderChannelPlanDelegate.h"
+#include "UI/Subscriptions/FolderChannelPlanModel.h"
 #include "UI/Subscriptions/FolderChannelPlanView.h"
-#include "UI/Subscriptions/SubscriptionLabel.h"
 
-#include <QComboBox>
+#include <QApplication>
+#include <QListView>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -27,26 +32,34 @@ OPMLPreview preview(std::vector<OPMLOwnedChannel> channels)
     return value;
 }
 
-QStringList items(const QComboBox* popup)
+// The folder `key`'s value of `role`.
+QVariant shown(const FolderChannelPlanView& view, const QString& key, int role)
+{
+    const FolderChannelPlanModel& model = view.model();
+    return model.data(model.index(model.row(key)), role);
+}
+
+QStringList items(const FolderChannelPlanView& view, const QString& key)
 {
     QStringList titles;
-    for (int i = 0; i < popup->count(); ++i)
-        titles.append(popup->itemText(i));
+    for (const FolderChannelPlanModel::Destination& entry : view.model().destinations(view.model().row(key)))
+        titles.append(entry.title);
     return titles;
 }
 
 TEST(FolderChannelPlan, OffersTheOwnedChannelsAndSelectsEachFolderDefault)
 {
     FolderChannelPlanView view(preview({ { 7, QStringLiteral("Mine") } }), {}, 300);
-    const QComboBox* news = view.popups().at(QStringLiteral("News"));
-    EXPECT_EQ(items(news), (QStringList { QStringLiteral("New channel “News”"), QStringLiteral("Skip"), QString(), QStringLiteral("Add to Mine") }));
-    EXPECT_EQ(news->currentText(), QStringLiteral("Add to Mine"));
-    EXPECT_EQ(view.popups().at(QStringLiteral("Food"))->currentText(), QStringLiteral("New channel “Food”"));
-    EXPECT_EQ(view.folderLabel(QString())->fullText(), QStringLiteral("Not in a folder"));
-    EXPECT_EQ(view.popups().at(QString())->accessibleName(), QStringLiteral("Destination for feeds not in a folder"));
+    EXPECT_EQ(items(view, QStringLiteral("News")), (QStringList { QStringLiteral("New channel “News”"), QStringLiteral("Skip"), QString(), QStringLiteral("Add to Mine") }));
+    EXPECT_EQ(shown(view, QStringLiteral("News"), FolderChannelPlanModel::destinationTitleRole), QStringLiteral("Add to Mine"));
+    EXPECT_EQ(shown(view, QStringLiteral("Food"), FolderChannelPlanModel::destinationTitleRole), QStringLiteral("New channel “Food”"));
+    EXPECT_EQ(shown(view, QString(), Qt::DisplayRole), QStringLiteral("Not in a folder"));
+    EXPECT_EQ(shown(view, QString(), FolderChannelPlanModel::destinationNameRole), QStringLiteral("Destination for feeds not in a folder"));
+    EXPECT_EQ(shown(view, QStringLiteral("Food"), FolderChannelPlanModel::countTextRole), QStringLiteral("12 feeds"));
+    EXPECT_EQ(shown(view, QStringLiteral("News"), FolderChannelPlanModel::countTextRole), QStringLiteral("1 feed"));
 
     FolderChannelPlanView none(preview({}), {}, 300);
-    EXPECT_EQ(items(none.popups().at(QStringLiteral("Food"))), (QStringList { QStringLiteral("New channel “Food”"), QStringLiteral("Skip") }));
+    EXPECT_EQ(items(none, QStringLiteral("Food")), (QStringList { QStringLiteral("New channel “Food”"), QStringLiteral("Skip") }));
 }
 
 TEST(FolderChannelPlan, ChoosingSkipStrikesTheFolderOutAndReportsAllChoices)
@@ -54,33 +67,80 @@ TEST(FolderChannelPlan, ChoosingSkipStrikesTheFolderOutAndReportsAllChoices)
     FolderChannelPlanView view(preview({ { 7, QStringLiteral("Mine") } }), {}, 300);
     OPMLFolderChoices reported;
     view.onChange = [&](const OPMLFolderChoices& choices) { reported = choices; };
-    QComboBox* food = view.popups().at(QStringLiteral("Food"));
-    food->setCurrentIndex(1);
-    Q_EMIT food->activated(1);
+    const int food = view.model().row(QStringLiteral("Food"));
+    view.model().choose(food, FolderChannelPlanModel::skipTag);
     EXPECT_EQ(reported.at(QStringLiteral("Food")), OPMLFolderChoice::skip());
-    EXPECT_TRUE(view.folderLabel(QStringLiteral("Food"))->font().strikeOut());
-    food->setCurrentIndex(0);
-    Q_EMIT food->activated(0);
-    EXPECT_FALSE(view.folderLabel(QStringLiteral("Food"))->font().strikeOut());
+    EXPECT_TRUE(shown(view, QStringLiteral("Food"), FolderChannelPlanModel::skippedRole).toBool());
+    EXPECT_EQ(shown(view, QStringLiteral("Food"), FolderChannelPlanModel::destinationTitleRole), QStringLiteral("Skip"));
+    view.model().choose(food, FolderChannelPlanModel::newChannelTag);
+    EXPECT_FALSE(shown(view, QStringLiteral("Food"), FolderChannelPlanModel::skippedRole).toBool());
+    EXPECT_EQ(view.choices(), reported);
 }
 
 // A merge into a channel that is not offered (given as a choice, or proposed by the service)
 // must show as such, so that the plan sent says what the screen said.
 TEST(FolderChannelPlan, AMergeTargetThatIsNotOfferedIsShownAsItWillBeSent)
 {
-    const OPMLPreview shown = preview({ { 8, QStringLiteral("Other") } });
+    const OPMLPreview offered = preview({ { 8, QStringLiteral("Other") } });
     const OPMLFolderChoices given { { QStringLiteral("Food"), OPMLFolderChoice::merge(99) } };
-    FolderChannelPlanView view(shown, given, 300);
-    const OPMLImportPlan plan = OPMLImportPlan::make(shown, view.choices());
+    FolderChannelPlanView view(offered, given, 300);
+    const OPMLImportPlan plan = OPMLImportPlan::make(offered, view.choices());
     for (const OPMLImportPlan::Folder& planned : plan.folders) {
         SCOPED_TRACE(planned.key.toStdString());
-        const QComboBox* popup = view.popups().at(planned.key);
-        EXPECT_EQ(popup->currentData().toLongLong(), planned.channelID.value_or(
-            planned.action == QLatin1String("skip") ? FolderChannelPlanView::skipTag : FolderChannelPlanView::newChannelTag));
+        EXPECT_EQ(shown(view, planned.key, FolderChannelPlanModel::destinationTagRole).toLongLong(), planned.channelID.value_or(
+            planned.action == QLatin1String("skip") ? FolderChannelPlanModel::skipTag : FolderChannelPlanModel::newChannelTag));
         if (planned.action == QLatin1String("merge")) {
-            EXPECT_EQ(popup->currentText(), QStringLiteral("Add to Unknown channel"));
+            EXPECT_EQ(shown(view, planned.key, FolderChannelPlanModel::destinationTitleRole), QStringLiteral("Add to Unknown channel"));
+            // It stays on offer after another choice, as a pop-up keeps its items.
+            view.model().choose(view.model().row(planned.key), FolderChannelPlanModel::skipTag);
+            EXPECT_EQ(items(view, planned.key).last(), QStringLiteral("Add to Unknown channel"));
         }
     }
+}
+
+// The painted pop-up opens the destinations as a menu, and what is picked there is the choice.
+TEST(FolderChannelPlan, ClickingThePopUpOffersTheDestinationsAndRecordsThePick)
+{
+    FolderChannelPlanView view(preview({ { 7, QStringLiteral("Mine") } }), {}, 300);
+    view.resize(560, 300);
+    view.show();
+    OPMLFolderChoices reported;
+    view.onChange = [&](const OPMLFolderChoices& choices) { reported = choices; };
+    QStringList offered;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction* action : menu->actions()) {
+            offered.append(action->text());
+            if (action->text() == QLatin1String("Skip"))
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+        }
+    });
+    QListView* list = view.list();
+    QStyleOptionViewItem option;
+    option.rect = list->visualRect(view.model().index(view.model().row(QStringLiteral("Food"))));
+    option.font = list->font();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, FolderChannelPlanDelegate::popupRect(option).center());
+    EXPECT_EQ(offered, (QStringList { QStringLiteral("New channel “Food”"), QStringLiteral("Skip"), QString(), QStringLiteral("Add to Mine") }));
+    EXPECT_EQ(reported.at(QStringLiteral("Food")), OPMLFolderChoice::skip());
+}
+
+// The plan is as tall as its rows up to the cap, and scrolls beyond it.
+TEST(FolderChannelPlan, IsAsTallAsItsRowsUpToTheCap)
+{
+    FolderChannelPlanView empty(OPMLPreview {}, {}, 300);
+    EXPECT_EQ(empty.list()->height(), 0);
+
+    FolderChannelPlanView three(preview({}), {}, 300);
+    const int rowHeight = three.list()->sizeHintForRow(0);
+    EXPECT_GT(rowHeight, 0);
+    EXPECT_EQ(three.list()->height(), 3 * rowHeight);
+
+    OPMLPreview many;
+    for (int i = 0; i < 40; ++i)
+        many.folders.push_back(folder(QStringLiteral("Folder %1").arg(i), QStringLiteral("new"), std::nullopt, 2));
+    FolderChannelPlanView tall(many, {}, 300);
+    EXPECT_EQ(tall.list()->height(), 300);
 }
 
 } // namespace
