@@ -1,12 +1,12 @@
 #include "Networking/APIError.h"
 #include "Accounts/AccountFixtures.h"
 #include "UI/Accounts/ConnectedAccountSheetController.h"
+#include "UI/Subscriptions/FolderChannelPlanModel.h"
 #include "UI/Subscriptions/FolderChannelPlanView.h"
 #include "support/Await.h"
 #include "support/FakeConnectedAccountsAPI.h"
 #include "support/SignedInLocalService.h"
 
-#include <QComboBox>
 #include <QCoro/QCoroTimer>
 #include <QLineEdit>
 #include <QPointer>
@@ -147,14 +147,11 @@ TEST(ConnectedAccountSheet, ConnectingShowsTheFolderPlanAndStartsSyncing)
     ASSERT_NE(shown.sheet->planView(), nullptr);
 
     // Skipping every folder leaves nothing to sync.
-    for (const auto& [key, popup] : shown.sheet->planView()->popups()) {
-        popup->setCurrentIndex(popup->findData(FolderChannelPlanView::skipTag));
-        Q_EMIT popup->activated(popup->currentIndex());
-    }
+    FolderChannelPlanModel& plan = shown.sheet->planView()->model();
+    for (int row = 0; row < plan.rowCount(); ++row)
+        plan.choose(row, FolderChannelPlanModel::skipTag);
     EXPECT_FALSE(shown.sheet->primaryButton()->isEnabled());
-    QComboBox* first = shown.sheet->planView()->popups().begin()->second;
-    first->setCurrentIndex(first->findData(FolderChannelPlanView::newChannelTag));
-    Q_EMIT first->activated(first->currentIndex());
+    plan.choose(0, FolderChannelPlanModel::newChannelTag);
     ASSERT_TRUE(shown.sheet->primaryButton()->isEnabled());
 
     shown.sheet->primaryButton()->click();

@@ -6,6 +6,7 @@
 #include "Platform/NotificationCenter.h"
 #include "State/AppState.h"
 #include "State/ArticleNavigationState.h"
+#include "State/ArticleSearchState.h"
 #include "Support/AppConfig.h"
 #include "Support/CommandNames.h"
 #include "Support/DetachedTask.h"

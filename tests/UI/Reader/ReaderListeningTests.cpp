@@ -36,7 +36,14 @@ protected:
             std::move(fake), [] { return std::vector<SpeechVoice>(); }, QStringLiteral("en"));
         pane = std::make_unique<ReaderViewController>(true, nullptr, speech.get());
         pane->resize(600, 400);
-        pane->showBookmark(bookmark(1, "first", "A title", "<p>First paragraph.</p><p>Second paragraph.</p>"));
+        show(*pane, bookmark(1, "first", "A title", "<p>First paragraph.</p><p>Second paragraph.</p>"));
+    }
+
+    // Shows a saved page and waits until the pane has it ready to read.
+    static void show(ReaderViewController& reader, const Bookmark& shown)
+    {
+        reader.show(shown, std::nullopt);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return reader.documentReady(); }, 20000));
     }
 
     // Listens and waits until the first paragraph is spoken.
@@ -81,10 +88,11 @@ TEST_F(ReaderListeningTest, TheWordBeingHeardIsMarkedInTheShownText)
     pane->onSpokenRange = [&](std::optional<TextRange> range, bool) { marked.push_back(range); };
     listen(*pane);
     ASSERT_TRUE(speech->script()->segments.size() >= 2);
+    const TextRange first = speech->script()->segments[0].range;
     const TextRange second = speech->script()->segments[1].range;
     synthesizer->word(2, 5);
     ASSERT_EQ(marked.size(), 1u);
-    EXPECT_EQ(marked.back(), (TextRange {2, 5}));
+    EXPECT_EQ(marked.back(), (TextRange {first.location + 2, 5}));
     // The next paragraph's start leaves the last word marked.
     synthesizer->finish();
     ASSERT_TRUE(QTest::qWaitFor([&] { return synthesizer->utterances.size() == 2; }, 2000));
@@ -99,7 +107,7 @@ TEST_F(ReaderListeningTest, TheWordBeingHeardIsMarkedInTheShownText)
 TEST_F(ReaderListeningTest, ShowingAnotherArticleStopsReadingAndHidesThePlayer)
 {
     listen(*pane);
-    pane->showBookmark(bookmark(2, "second", "Another", "<p>Other text.</p>"));
+    show(*pane, bookmark(2, "second", "Another", "<p>Other text.</p>"));
     EXPECT_EQ(speech->phase, Phase::idle);
     EXPECT_FALSE(synthesizer->speaking);
     EXPECT_FALSE(pane->speechPlayer()->isVisibleTo(pane.get()));
@@ -108,7 +116,7 @@ TEST_F(ReaderListeningTest, ShowingAnotherArticleStopsReadingAndHidesThePlayer)
 TEST_F(ReaderListeningTest, EachPaneActsOnlyOnItsOwnReading)
 {
     ReaderViewController other(true, nullptr, speech.get());
-    other.showBookmark(bookmark(3, "other", "Other title", "<p>Other body.</p>"));
+    show(other, bookmark(3, "other", "Other title", "<p>Other body.</p>"));
     listen(*pane);
 
     other.togglePauseListening();
@@ -123,7 +131,7 @@ TEST_F(ReaderListeningTest, EachPaneActsOnlyOnItsOwnReading)
 
 TEST_F(ReaderListeningTest, NothingShownNothingToListenTo)
 {
-    pane->showBookmark(std::nullopt);
+    pane->clearBookmark(QString(), false);
     EXPECT_FALSE(pane->canListen());
     pane->toggleListening();
     EXPECT_EQ(speech->phase, Phase::idle);
