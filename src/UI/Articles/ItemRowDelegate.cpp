@@ -31,6 +31,8 @@ ItemRowDelegate::ItemRowDelegate(QListView& view, FeedItemListModel& model, Read
 {
     view.setItemDelegate(this);
     connect(&m_images, &RowImageStore::loaded, this, &ItemRowDelegate::imageArrived);
+    connect(&model, &QAbstractItemModel::rowsInserted, this,
+        [this](const QModelIndex&, int first, int last) { measure(first, last); });
     connect(&m_fades, &ArticleRefreshAnimation::frame, this, [this] {
         if (m_view)
             m_view->viewport()->update();
@@ -85,6 +87,25 @@ std::shared_ptr<const ItemRowLayout> ItemRowDelegate::layout(const QModelIndex& 
     m_layouts.insert(item->id, new std::shared_ptr<const ItemRowLayout>(made));
     m_heights.insert(item->id, Measure { width, hasImage, int(made->height) });
     return made;
+}
+
+void ItemRowDelegate::measure(int first, int last)
+{
+    // Rows are measured as they come, a page at a time, so that the list's layout passes that
+    // follow find every height kept instead of laying out text for a hundred rows at once.
+    const double width = rowWidth();
+    if (width <= 0)
+        return;
+    for (int row = first; row <= last; ++row) {
+        const FeedItem* item = m_model.item(row);
+        if (!item)
+            continue;
+        const auto kept = m_heights.constFind(item->id);
+        if (kept != m_heights.constEnd() && std::abs(kept->width - width) <= 0.5)
+            continue;
+        const bool hasImage = keepsImageSlot(*item, width);
+        m_heights.insert(item->id, Measure { width, hasImage, int(ItemRowLayout(*item, width, hasImage).height) });
+    }
 }
 
 QSize ItemRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const

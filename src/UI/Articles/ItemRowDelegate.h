@@ -56,6 +56,7 @@ private:
         int height = 0;
     };
     bool keepsImageSlot(const FeedItem& item, double width) const;
+    void measure(int first, int last);
     double rowWidth() const;
     void imageArrived(const QUrl& url, const QImage& image);
     void giveUpImage(qint64 id);
