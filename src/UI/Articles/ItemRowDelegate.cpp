@@ -83,10 +83,18 @@ std::shared_ptr<const ItemRowLayout> ItemRowDelegate::layout(const QModelIndex& 
         if (std::abs((*kept)->width - width) <= 0.5 && (*kept)->hasImage == hasImage)
             return *kept;
     }
-    auto made = std::make_shared<const ItemRowLayout>(*item, width, hasImage);
+    auto made = std::make_shared<const ItemRowLayout>(*item, width, hasImage, excerptOf(*item));
     m_layouts.insert(item->id, new std::shared_ptr<const ItemRowLayout>(made));
     m_heights.insert(item->id, Measure { width, hasImage, int(made->height) });
     return made;
+}
+
+const QString& ItemRowDelegate::excerptOf(const FeedItem& item) const
+{
+    auto kept = m_excerpts.find(item.id);
+    if (kept == m_excerpts.end())
+        kept = m_excerpts.insert(item.id, ItemRowLayout::excerptSource(item));
+    return *kept;
 }
 
 void ItemRowDelegate::measure(int first, int last)
@@ -104,7 +112,7 @@ void ItemRowDelegate::measure(int first, int last)
         if (kept != m_heights.constEnd() && std::abs(kept->width - width) <= 0.5)
             continue;
         const bool hasImage = keepsImageSlot(*item, width);
-        m_heights.insert(item->id, Measure { width, hasImage, int(ItemRowLayout(*item, width, hasImage).height) });
+        m_heights.insert(item->id, Measure { width, hasImage, int(ItemRowLayout(*item, width, hasImage, excerptOf(*item)).height) });
     }
 }
 
@@ -126,6 +134,7 @@ void ItemRowDelegate::forgetRows()
 {
     m_heights.clear();
     m_layouts.clear();
+    m_excerpts.clear();
     m_droppedImages.clear();
     m_fades.stop();
 }
