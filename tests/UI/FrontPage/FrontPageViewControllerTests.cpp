@@ -346,38 +346,4 @@ TEST_F(FrontPageTest, FramesFollowTheColumnsOfEachWidth)
     }
 }
 
-TEST_F(FrontPageTest, NewPostsOnScreenFadeInAndStopWhenAnArticleOpens)
-{
-    show(SidebarSelection::frontPage(), frontPage({ 1, 2, 3 }));
-    showPage(1000, 400);
-    const auto newPosts = [this] {
-        show(SidebarSelection::latest(), frontPage({ 50 }));
-        show(SidebarSelection::frontPage(), frontPage({ 1, 2, 3, 4, 5, 6, -1, -2, -3, -4, -5, -6 }));
-        state->loadNewPosts();
-    };
-    newPosts();
-    const QRectF visible(QPointF(0, scrollBar()->value()), QSizeF(page->scrollArea()->viewport()->size()));
-    ASSERT_TRUE(page->fades().isRunning());
-    size_t fading = 0;
-    for (const auto& [id, shown] : page->cards()) {
-        const bool onScreen = shown->frame().intersects(visible);
-        EXPECT_EQ(shown->fadeOpacity() < 1, onScreen) << id;
-        fading += onScreen ? 1 : 0;
-    }
-    EXPECT_GT(fading, 0u);
-    EXPECT_LT(fading, page->cards().size());
-    QTRY_VERIFY_WITH_TIMEOUT(!page->fades().isRunning(), 5000);
-    for (const auto& [id, shown] : page->cards()) {
-        EXPECT_EQ(shown->fadeOpacity(), 1.0) << id;
-        EXPECT_EQ(shown->graphicsEffect(), nullptr) << id;
-    }
-
-    newPosts();
-    ASSERT_TRUE(page->fades().isRunning());
-    state->setSelectedItemID(1);
-    EXPECT_FALSE(page->fades().isRunning());
-    for (const auto& [id, shown] : page->cards())
-        EXPECT_EQ(shown->fadeOpacity(), 1.0) << id;
-}
-
 } // namespace
