@@ -2,41 +2,129 @@
 
 #include <QFont>
 #include <QString>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
+
+namespace {
+
+QTextOption wrapping()
+{
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return option;
+}
+
+struct Wrapped {
+    int lines = 0;
+    double height = 0;
+};
+
+Wrapped wrap(QTextLayout& layout, double width)
+{
+    Wrapped wrapped;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        wrapped.height += line.height();
+        ++wrapped.lines;
+    }
+    layout.endLayout();
+    wrapped.height = std::ceil(wrapped.height);
+    return wrapped;
+}
+
+// The headline's words as measured once on a single line: where each break opportunity lies
+// and how far the text before it reaches with and without its trailing spaces. Wrapping at a
+// trial width is then arithmetic instead of a new text layout, so the search for the
+// narrowest width costs two layouts instead of a dozen.
+class WordRuns {
+public:
+    WordRuns(const QString& text, const QTextLine& line)
+    {
+        QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+        for (qsizetype position = breaks.toNextBoundary(); position > 0; position = breaks.toNextBoundary()) {
+            qsizetype end = position;
+            while (end > 0 && text.at(end - 1).isSpace())
+                --end;
+            m_breaks.push_back({ line.cursorToX(int(position)), line.cursorToX(int(end)) });
+        }
+    }
+
+    // The lines a greedy wrap at `width` makes, never breaking inside a word.
+    int lines(double width) const
+    {
+        int count = 1;
+        double start = 0;
+        double lastFit = 0;
+        bool anyOnLine = false;
+        for (const Break& next : m_breaks) {
+            if (next.inkEnd - start <= width || !anyOnLine) {
+                lastFit = next.advance;
+                anyOnLine = true;
+                continue;
+            }
+            ++count;
+            start = lastFit;
+            lastFit = next.advance;
+        }
+        return count;
+    }
+
+private:
+    struct Break {
+        double advance; // with the spaces before the break
+        double inkEnd;  // without them
+    };
+    std::vector<Break> m_breaks;
+};
+
+// The smallest whole width in [low, high] at which `fits` holds, given that it holds at high.
+template <class Fits>
+int narrowest(int low, int high, Fits fits)
+{
+    while (low < high) {
+        const int mid = low + (high - low) / 2;
+        if (fits(mid))
+            high = mid;
+        else
+            low = mid + 1;
+    }
+    return high;
+}
+
+} // namespace
 
 double BalancedHeadlineLayout::wrappedHeight(const QString& text, const QFont& font, double width)
 {
     QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    double height = 0;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        height += line.height();
-    }
-    layout.endLayout();
-    return std::ceil(height);
+    layout.setTextOption(wrapping());
+    return wrap(layout, width).height;
 }
 
 QSizeF BalancedHeadlineLayout::size(const QString& text, const QFont& font, double width, int lineLimit)
 {
     const double w = std::max(width, 1.0);
-    const double full = wrappedHeight(text, font, w);
-    const double oneLine = wrappedHeight(text, font, 100000);
-    if (!(full > oneLine && full <= 6 * oneLine && lineLimit == 0))
-        return { w, full };
-    double high = w;
-    double low = 1;
-    for (int step = 0; step < 12 && high - low > 0.25; ++step) {
-        const double mid = (high + low) / 2;
-        if (wrappedHeight(text, font, mid) <= full)
-            high = mid;
-        else
-            low = mid;
+    QTextLayout layout(text, font);
+    layout.setTextOption(wrapping());
+    // The single line the whole headline makes at a very large width tells where its words
+    // end, read before the layout is wrapped again.
+    const Wrapped oneLine = wrap(layout, 100000);
+    const std::optional<WordRuns> words = oneLine.lines == 1 ? std::optional(WordRuns(text, layout.lineAt(0))) : std::nullopt;
+    const Wrapped full = wrap(layout, w);
+    if (!(full.height > oneLine.height && full.height <= 6 * oneLine.height && lineLimit == 0))
+        return { w, full.height };
+    const auto fits = [&](int trial) { return wrap(layout, trial).height <= full.height; };
+    const int widest = int(std::ceil(w));
+
+    // Guess the narrowest width from the words and check the guess and the pixel below it.
+    if (words) {
+        const int guess = narrowest(1, widest, [&](int trial) { return words->lines(trial) <= full.lines; });
+        if (fits(guess) && (guess == 1 || !fits(guess - 1)))
+            return { std::min(double(guess), w), full.height };
     }
-    return { std::min(std::ceil(high), w), full };
+    return { std::min(double(narrowest(1, widest, fits)), w), full.height };
 }

@@ -55,10 +55,12 @@ ArticleNavigationViewController::ArticleNavigationViewController(AppState* state
 
     m_model->setParent(m_table);
     m_table->setModel(m_model);
-    m_cells = new ArticlePreviewCell(*m_table, *m_model, [this](qint64 id) {
-        const std::optional<qint64> open = m_state.selectedItemID();
-        return ArticlePreviewCell::Row { open == id,
-            m_state.isRead(id) || m_state.articleNavigation().readIDs().contains(id) };
+    m_cells = new ArticlePreviewCell(*m_table, [this](const QModelIndex& index) -> std::optional<ArticlePreviewCell::Preview> {
+        const FeedItem* item = m_model->item(index.row());
+        if (!item)
+            return std::nullopt;
+        return ArticlePreviewCell::Preview::article(*item, m_state.selectedItemID() == item->id,
+            m_state.isRead(item->id) || m_state.articleNavigation().readIDs().contains(item->id));
     }, images);
     m_table->setUniformItemSizes(true);
     m_table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);

@@ -5,31 +5,53 @@
 
 #include <QPointer>
 #include <QStyledItemDelegate>
+#include <QUrl>
 #include <functional>
+#include <optional>
 
-class FeedItemListModel;
 class ImageLoader;
 class QListView;
+struct Bookmark;
+struct FeedItem;
 
-// Paints the compact article rows of the navigation pane, 156 high: favicon and feed, a
-// headline of at most two lines, an excerpt of at most three, a square thumbnail, the date
-// and, on the open article, "Reading". The selected row sits on a grey plate with rounded
-// corners and keeps its text colours. Read articles are dimmed unless open.
+// Paints compact article rows, 156 high: favicon and feed, a headline of at most two lines, an
+// excerpt of at most three, a square thumbnail, the date and, on the open article, "Reading".
+// The selected row sits on a grey plate with rounded corners and keeps its text colours. The
+// navigation pane shows its articles with it, the related-bookmarks list its saved pages.
 class ArticlePreviewCell : public QStyledItemDelegate {
     Q_OBJECT
 public:
     static constexpr int rowHeight = 156;
     static constexpr double thumbnailSide = 56;
 
-    struct Row {
+    // What one row shows.
+    struct Preview {
+        QString feed;
+        QString headline;
+        QString excerpt;
+        QString date;
+        // Unread or open: the darker text.
+        bool emphasised = true;
+        // The open article, marked "Reading".
         bool current = false;
-        bool read = false;
-    };
-    // Whether the article of `id` is the open one, and whether it was read.
-    using RowState = std::function<Row(qint64 id)>;
+        std::optional<QUrl> image;
+        std::optional<QUrl> favicon;
+        // The icon shown until the favicon has loaded: a feed's, or a saved page's globe.
+        bool globePlaceholder = false;
+        QString accessibleText;
 
-    // Installs itself on `view`, whose model is `model`. `images` absent: the shared loader.
-    ArticlePreviewCell(QListView& view, FeedItemListModel& model, RowState rowState, ImageLoader* images = nullptr);
+        // A read article is dimmed unless it is the open one.
+        static Preview article(const FeedItem& item, bool current, bool read);
+        // A saved page: its own excerpt, a social post's author as the headline, "Saved on"
+        // and its date.
+        static Preview bookmark(const Bookmark& bookmark);
+    };
+    // The preview of the row at `index`; absent for rows that are no article (headings,
+    // footers), which are drawn as plain items.
+    using PreviewSource = std::function<std::optional<Preview>(const QModelIndex& index)>;
+
+    // Installs itself on `view`. `images` absent: the shared loader.
+    ArticlePreviewCell(QListView& view, PreviewSource source, ImageLoader* images = nullptr);
 
     // The width left for the headline and excerpt in a row `width` wide.
     static double textWidth(double width, bool hasThumbnail);
@@ -38,9 +60,12 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
+    void paintPreview(QPainter& painter, const Preview& preview, const QRectF& bounds, bool selected,
+        const QPalette& palette) const;
+
     QPointer<QListView> m_view;
-    FeedItemListModel& m_model;
-    RowState m_rowState;
+    PreviewSource m_source;
     mutable RowImageStore m_images;
-    TemplateImage m_placeholder;
+    TemplateImage m_feedPlaceholder;
+    TemplateImage m_globePlaceholder;
 };

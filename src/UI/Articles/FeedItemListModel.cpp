@@ -16,7 +16,7 @@ bool FeedItemListModel::holdsCurrentRows(const std::vector<FeedItem>& items, siz
     return true;
 }
 
-void FeedItemListModel::setItems(const std::vector<FeedItem>& items)
+FeedItemListModel::Change FeedItemListModel::setItems(const std::vector<FeedItem>& items)
 {
     const size_t added = items.size() - std::min(items.size(), m_items.size());
     if (added > 0 && holdsCurrentRows(items, 0)) {
@@ -24,23 +24,24 @@ void FeedItemListModel::setItems(const std::vector<FeedItem>& items)
         beginInsertRows(QModelIndex(), first, first + int(added) - 1);
         m_items.insert(m_items.end(), items.begin() + qsizetype(m_items.size()), items.end());
         endInsertRows();
-        return;
+        return { false, first, int(added) };
     }
     if (added > 0 && holdsCurrentRows(items, added)) {
         beginInsertRows(QModelIndex(), 0, int(added) - 1);
         m_items.insert(m_items.begin(), items.begin(), items.begin() + qsizetype(added));
         endInsertRows();
-        return;
+        return { false, 0, int(added) };
     }
     if (items.size() == m_items.size() && holdsCurrentRows(items, 0)) {
         // The same articles: their rows stay, only what they show may have changed.
         m_items = items;
         Q_EMIT dataChanged(index(0), index(int(m_items.size()) - 1));
-        return;
+        return {};
     }
     beginResetModel();
     m_items = items;
     endResetModel();
+    return { true };
 }
 
 const FeedItem* FeedItemListModel::item(int row) const

@@ -17,7 +17,13 @@ public:
 
     explicit FeedItemListModel(QObject* parent = nullptr);
 
-    void setItems(const std::vector<FeedItem>& items);
+    // What taking a list did: the rows it inserted, or that it replaced every row.
+    struct Change {
+        bool replaced = false;
+        int first = 0;
+        int count = 0;
+    };
+    Change setItems(const std::vector<FeedItem>& items);
     const std::vector<FeedItem>& items() const { return m_items; }
     const FeedItem* item(int row) const;
     std::optional<int> rowOf(qint64 id) const;

@@ -113,19 +113,30 @@ void ItemListViewController::itemsChanged()
 {
     static const std::vector<FeedItem> none;
     const std::vector<FeedItem>& items = showsFrontPage() ? none : m_state.items();
-    QSet<qint64> ids;
-    ids.reserve(qsizetype(items.size()));
-    for (const FeedItem& item : items)
-        ids.insert(item.id);
-    m_insertedItemIDs = ids - m_displayedItemIDs;
-    m_displayedItemIDs = ids;
-    // An article that leaves the list and comes back is counted again.
-    m_seenImpressions &= ids;
-
     // A new list forgets what the rows of the old one measured and gave up.
     if (std::exchange(m_sessionID, m_state.itemsSessionID()) != m_state.itemsSessionID())
         m_rows->forgetRows();
-    m_model->setItems(items);
+    const FeedItemListModel::Change change = m_model->setItems(items);
+    if (change.replaced) {
+        QSet<qint64> ids;
+        ids.reserve(qsizetype(items.size()));
+        for (const FeedItem& item : items)
+            ids.insert(item.id);
+        m_insertedItemIDs = ids - m_displayedItemIDs;
+        m_displayedItemIDs = ids;
+        // An article that leaves the list and comes back is counted again.
+        m_seenImpressions &= ids;
+    } else {
+        // Rows only came in: what was listed stays listed, so only the new ones are looked
+        // at, however long the list has grown.
+        m_insertedItemIDs.clear();
+        for (int row = change.first; row < change.first + change.count; ++row) {
+            const qint64 id = m_model->items()[size_t(row)].id;
+            if (!m_displayedItemIDs.contains(id))
+                m_insertedItemIDs.insert(id);
+            m_displayedItemIDs.insert(id);
+        }
+    }
     updateStatus();
     syncSelection();
     trackVisibleImpressions();

@@ -31,6 +31,8 @@ ItemRowDelegate::ItemRowDelegate(QListView& view, FeedItemListModel& model, Read
 {
     view.setItemDelegate(this);
     connect(&m_images, &RowImageStore::loaded, this, &ItemRowDelegate::imageArrived);
+    connect(&model, &QAbstractItemModel::rowsInserted, this,
+        [this](const QModelIndex&, int first, int last) { measure(first, last); });
     connect(&m_fades, &ArticleRefreshAnimation::frame, this, [this] {
         if (m_view)
             m_view->viewport()->update();
@@ -81,10 +83,37 @@ std::shared_ptr<const ItemRowLayout> ItemRowDelegate::layout(const QModelIndex& 
         if (std::abs((*kept)->width - width) <= 0.5 && (*kept)->hasImage == hasImage)
             return *kept;
     }
-    auto made = std::make_shared<const ItemRowLayout>(*item, width, hasImage);
+    auto made = std::make_shared<const ItemRowLayout>(*item, width, hasImage, excerptOf(*item));
     m_layouts.insert(item->id, new std::shared_ptr<const ItemRowLayout>(made));
     m_heights.insert(item->id, Measure { width, hasImage, int(made->height) });
     return made;
+}
+
+const QString& ItemRowDelegate::excerptOf(const FeedItem& item) const
+{
+    auto kept = m_excerpts.find(item.id);
+    if (kept == m_excerpts.end())
+        kept = m_excerpts.insert(item.id, ItemRowLayout::excerptSource(item));
+    return *kept;
+}
+
+void ItemRowDelegate::measure(int first, int last)
+{
+    // Rows are measured as they come, a page at a time, so that the list's layout passes that
+    // follow find every height kept instead of laying out text for a hundred rows at once.
+    const double width = rowWidth();
+    if (width <= 0)
+        return;
+    for (int row = first; row <= last; ++row) {
+        const FeedItem* item = m_model.item(row);
+        if (!item)
+            continue;
+        const auto kept = m_heights.constFind(item->id);
+        if (kept != m_heights.constEnd() && std::abs(kept->width - width) <= 0.5)
+            continue;
+        const bool hasImage = keepsImageSlot(*item, width);
+        m_heights.insert(item->id, Measure { width, hasImage, int(ItemRowLayout(*item, width, hasImage, excerptOf(*item)).height) });
+    }
 }
 
 QSize ItemRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const
@@ -105,6 +134,7 @@ void ItemRowDelegate::forgetRows()
 {
     m_heights.clear();
     m_layouts.clear();
+    m_excerpts.clear();
     m_droppedImages.clear();
     m_fades.stop();
 }

@@ -56,6 +56,8 @@ private:
         int height = 0;
     };
     bool keepsImageSlot(const FeedItem& item, double width) const;
+    void measure(int first, int last);
+    const QString& excerptOf(const FeedItem& item) const;
     double rowWidth() const;
     void imageArrived(const QUrl& url, const QImage& image);
     void giveUpImage(qint64 id);
@@ -73,6 +75,8 @@ private:
     QFont m_metaFont;
     ArticleRefreshAnimation m_fades;
     mutable QHash<qint64, Measure> m_heights;
+    // Each article's excerpt, made once: making it runs the text formatting script.
+    mutable QHash<qint64, QString> m_excerpts;
     mutable QCache<qint64, std::shared_ptr<const ItemRowLayout>> m_layouts { layoutCacheSize };
     // Articles whose image slot was given up until the rows are replaced.
     mutable QSet<qint64> m_droppedImages;

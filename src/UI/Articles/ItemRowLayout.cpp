@@ -20,14 +20,14 @@ constexpr double rowTextGap = 16;
 constexpr double rowFeedLineHeight = 21;
 constexpr double rowBottomPadding = 25;
 
-QString rowExcerptSource(const FeedItem& item)
+} // namespace
+
+QString ItemRowLayout::excerptSource(const FeedItem& item)
 {
     if (item.searchSnippet && !item.searchSnippet->isEmpty())
         return *item.searchSnippet;
-    return HTMLText::excerpt(item.content.value_or(item.description.value_or(QString())), ItemRowLayout::excerptLimit);
+    return HTMLText::excerpt(item.content.value_or(item.description.value_or(QString())), excerptLimit);
 }
-
-} // namespace
 
 ItemRowLayout::Text ItemRowLayout::layoutText(const QString& source, bool marked, const QFont& font,
     double lineHeight, double width, QPointF origin, int maxLines)
@@ -111,7 +111,7 @@ bool ItemRowLayout::acceptsArtwork(QSize pixels, double width)
         && pixels.width() >= slot.imageWidth && pixels.height() >= slot.imageHeight;
 }
 
-ItemRowLayout::ItemRowLayout(const FeedItem& item, double rowWidth, bool withImage)
+ItemRowLayout::ItemRowLayout(const FeedItem& item, double rowWidth, bool withImage, const std::optional<QString>& excerptText)
     : width(rowWidth)
     , hasImage(withImage)
 {
@@ -131,7 +131,7 @@ ItemRowLayout::ItemRowLayout(const FeedItem& item, double rowWidth, bool withIma
     headline = layoutText(item.titleHighlight.value_or(item.title), marked, headlineFont(), headlineLineHeight,
         card.readableWidth, QPointF(card.margin, y));
     y += headline.frame.height();
-    excerpt = layoutText(rowExcerptSource(item), marked, excerptFont(), excerptLineHeight, card.readableWidth,
+    excerpt = layoutText(excerptText ? *excerptText : excerptSource(item), marked, excerptFont(), excerptLineHeight, card.readableWidth,
         QPointF(card.margin, y));
     y += excerpt.frame.height();
 

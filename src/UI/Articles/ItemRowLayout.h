@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTextLayout>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct FeedItem;
@@ -41,8 +42,12 @@ public:
     // Draws `text` moved by `offset` in `color`, its matches on the highlight colour.
     static void draw(QPainter& painter, const Text& text, QPointF offset, const QColor& color, const QPalette& palette);
 
-    // `hasImage`: the row keeps a slot for the article's image.
-    ItemRowLayout(const FeedItem& item, double width, bool hasImage);
+    // The text under a row's headline: the search snippet, else a short excerpt of the content.
+    static QString excerptSource(const FeedItem& item);
+
+    // `hasImage`: the row keeps a slot for the article's image. `excerpt`: excerptSource(item)
+    // when it was made already.
+    ItemRowLayout(const FeedItem& item, double width, bool hasImage, const std::optional<QString>& excerpt = std::nullopt);
 
     // Whether a picture of `pixels` may fill the image slot of a row `width` wide: at least
     // 400 by 200 and no smaller than the slot, so that it is never blown up.

@@ -6,6 +6,7 @@
 #include "Support/DateText.h"
 #include "Support/NotificationNames.h"
 #include "Support/Theme.h"
+#include "UI/Articles/ArticlePreviewCell.h"
 
 #include <QListWidget>
 #include <QPointer>
@@ -27,6 +28,15 @@ RelatedBookmarksViewController::RelatedBookmarksViewController(AppState* state, 
 {
     m_table->setFrameShape(QFrame::NoFrame);
     m_table->setWordWrap(true);
+    m_table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Saved pages are drawn as the compact article rows; headings and footers as plain items.
+    new ArticlePreviewCell(*m_table, [](const QModelIndex& index) -> std::optional<ArticlePreviewCell::Preview> {
+        const QVariant value = index.data(relatedBookmarkRole);
+        if (!value.canConvert<Bookmark>())
+            return std::nullopt;
+        return ArticlePreviewCell::Preview::bookmark(value.value<Bookmark>());
+    });
     m_table->setAccessibleName(tr("More from this site, then your bookmarks"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -103,6 +113,7 @@ void RelatedBookmarksViewController::reload()
                     + tr("Saved on ") + DateText::publicationDate(bookmark.createdAt),
                 m_table);
             row->setData(relatedBookmarkRole, QVariant::fromValue(bookmark));
+            row->setData(Qt::AccessibleTextRole, ArticlePreviewCell::Preview::bookmark(bookmark).accessibleText);
         }
         m_footers[index] = new QListWidgetItem(footerText(index), m_table);
         m_footers[index]->setFlags(Qt::ItemIsEnabled);

@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
+#include <QGraphicsOpacityEffect>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
@@ -125,6 +126,28 @@ void FrontPageCard::setRead(bool read)
         return;
     m_read = read;
     update();
+}
+
+void FrontPageCard::setFadeOpacity(double opacity)
+{
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect());
+    // The effect draws the card through an offscreen picture: it is there only while fading.
+    if (opacity >= 1) {
+        if (effect)
+            setGraphicsEffect(nullptr);
+        return;
+    }
+    if (!effect) {
+        effect = new QGraphicsOpacityEffect(this);
+        setGraphicsEffect(effect);
+    }
+    effect->setOpacity(opacity);
+}
+
+double FrontPageCard::fadeOpacity() const
+{
+    const auto* effect = qobject_cast<const QGraphicsOpacityEffect*>(graphicsEffect());
+    return effect ? effect->opacity() : 1.0;
 }
 
 void FrontPageCard::loadImages(bool restoreArtwork)

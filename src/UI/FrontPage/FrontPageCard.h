@@ -32,6 +32,9 @@ public:
 
     const FeedItem& item() const { return m_item; }
     void setRead(bool read);
+    // Shows the card, its cover included, at `opacity` while it fades in; 1 shows it as usual.
+    void setFadeOpacity(double opacity);
+    double fadeOpacity() const;
     bool isRead() const { return m_read; }
     bool hasImage() const { return m_hasImage; }
     const QImage& artwork() const { return m_artwork; }

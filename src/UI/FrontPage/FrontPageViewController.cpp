@@ -1,6 +1,7 @@
 #include "UI/FrontPage/FrontPageViewController.h"
 
 #include "Platform/NotificationCenter.h"
+#include "Platform/ReduceMotion.h"
 #include "State/AppState.h"
 #include "Support/ArticleImageCache.h"
 #include "Support/DetachedTask.h"
@@ -54,6 +55,9 @@ FrontPageViewController::FrontPageViewController(AppState* state, QWidget* paren
     layout->addWidget(m_scrollArea);
     m_scrollArea->setFrameShape(QFrame::NoFrame);
     m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The vertical bar is always there, so the page's width never changes when the first
+    // layout makes it taller than the window: that would lay every card out a second time.
+    m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_scrollArea->setWidgetResizable(false);
     m_scrollArea->setWidget(m_document);
     m_scrollArea->viewport()->installEventFilter(this);
@@ -79,6 +83,8 @@ FrontPageViewController::FrontPageViewController(AppState* state, QWidget* paren
     center.observe(NotificationName::loadingChanged, this, [this](QObject*) { loadingChanged(); });
     center.observe(NotificationName::readStateChanged, this, [this](const QVariant&) { arrange(); });
     center.observe(NotificationName::selectionChanged, this, [this](QObject*) { selectionChanged(); });
+    center.observe(NotificationName::newPostsLoaded, this, [this](QObject*) { newPostsLoaded(); });
+    connect(&m_fades, &ArticleRefreshAnimation::frame, this, &FrontPageViewController::applyFades);
     connect(m_scrollArea->verticalScrollBar(), &QScrollBar::valueChanged, this, &FrontPageViewController::didScroll);
     itemsChanged();
     loadingChanged();
@@ -240,11 +246,35 @@ void FrontPageViewController::loadingChanged()
 
 void FrontPageViewController::selectionChanged()
 {
+    // A running fade ends at once when the person opens an article or leaves the page.
+    if (!isShown() || m_state.selectedItemID())
+        m_fades.stop();
     if (!isShown())
         return;
     if (m_state.selectedItemID())
         m_lastOpenedID = m_state.selectedItemID();
     trackImpressions();
+}
+
+void FrontPageViewController::newPostsLoaded()
+{
+    // The state announces new posts after their items changed, so the cards are already
+    // rebuilt, laid out and scrolled to the top.
+    if (!isShown() || !isVisible())
+        return;
+    std::vector<ArticleRefreshAnimation::Target> targets;
+    for (const auto& [id, card] : m_cards) {
+        if (card->isVisible())
+            targets.push_back({ id, card->frame() });
+    }
+    const QRectF visible(QPointF(0, m_scrollArea->verticalScrollBar()->value()), QSizeF(m_scrollArea->viewport()->size()));
+    m_fades.animate(std::move(targets), visible, ReduceMotion::shared().isEnabled());
+}
+
+void FrontPageViewController::applyFades()
+{
+    for (const auto& [id, card] : m_cards)
+        card->setFadeOpacity(m_fades.opacity(id));
 }
 
 void FrontPageViewController::didScroll()

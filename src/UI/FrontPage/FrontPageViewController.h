@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Networking/FeedItem.h"
+#include "UI/Articles/ArticleRefreshAnimation.h"
 #include "UI/FrontPage/FrontPageCard.h"
 
 #include <QSet>
@@ -60,6 +61,7 @@ public:
     ProgressSpinner* spinner() const { return m_spinner; }
     const QSet<qint64>& seenImpressions() const { return m_seenImpressions; }
     const QSet<qint64>& brokenImages() const { return m_brokenImages; }
+    const ArticleRefreshAnimation& fades() const { return m_fades; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -73,6 +75,8 @@ private:
     void itemsChanged();
     void loadingChanged();
     void selectionChanged();
+    void newPostsLoaded();
+    void applyFades();
     void didScroll();
     void trackImpressions();
     void loadMoreIfNeeded();
@@ -110,4 +114,5 @@ private:
     double m_lastWidth = 0;
     double m_contentHeight = 0;
     std::optional<qint64> m_lastOpenedID;
+    ArticleRefreshAnimation m_fades;
 };

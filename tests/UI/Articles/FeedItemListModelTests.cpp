@@ -30,7 +30,12 @@ TEST(FeedItemListModelTest, AddedArticlesAreInsertedAndOtherChangesReset)
         model.setItems(posts({ 5, 4, 3 }));
         QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
         QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
-        model.setItems(c.next);
+        const FeedItemListModel::Change change = model.setItems(c.next);
+        EXPECT_EQ(change.replaced, c.reset);
+        EXPECT_EQ(change.count, c.insertedFirst >= 0 ? c.insertedLast - c.insertedFirst + 1 : 0);
+        if (c.insertedFirst >= 0) {
+            EXPECT_EQ(change.first, c.insertedFirst);
+        }
         ASSERT_EQ(model.rowCount(), int(c.next.size()));
         for (int row = 0; row < model.rowCount(); ++row)
             EXPECT_EQ(model.data(model.index(row), FeedItemListModel::itemIDRole).toLongLong(), c.next[size_t(row)].id);

@@ -256,6 +256,35 @@ TEST_F(ItemListTest, RowsAreMeasuredAgainWhenTheWidthChanges)
     }
 }
 
+TEST_F(ItemListTest, RowsOfEveryPageHitTestAndFitTheirTextAtTheWidthShown)
+{
+    const auto page = [](qint64 newest, std::optional<QString> cursor) {
+        FeedItemsPage value = pageOf(newest, 3, std::move(cursor), true);
+        for (FeedItem& item : value.items)
+            item.content = QStringLiteral("A sentence long enough to wrap onto more lines when the list narrows. And another.");
+        return value;
+    };
+    show(SidebarSelection::channel(5), page(100, QStringLiteral("c1")));
+    qint64 newest = 97;
+    for (const int width : { 420, 1000, 700 }) {
+        SCOPED_TRACE(width);
+        list->resize(width, 500);
+        settle();
+        auto more = state->loadMoreItems();
+        answerPage(page(newest, QStringLiteral("c%1").arg(newest)));
+        testing_support::await(std::move(more));
+        newest -= 3;
+        settle();
+        for (int row = 0; row < table().model()->rowCount(); ++row) {
+            const QModelIndex index = table().model()->index(row, 0);
+            table().scrollTo(index);
+            settle();
+            EXPECT_EQ(table().visualRect(index).height(), int(list->rows().layout(index)->height)) << row;
+            EXPECT_EQ(table().indexAt(centreOf(row)), index) << row;
+        }
+    }
+}
+
 TEST_F(ItemListTest, ReadArticlesRedrawOnlyTheirRow)
 {
     show(SidebarSelection::channel(5), pageOf(100, 5, std::nullopt, false));
