@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <map>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <algorithm>
@@ -553,10 +554,13 @@ bool NativeReaderView::mark(const std::vector<ArticleExtractor::LocatedHighlight
     m_markedRanges.clear();
     m_sourceHighlights.clear();
     std::optional<TextRange> focused;
+    std::map<qint64, std::vector<TextRange>> renderedByID;
     for (const ArticleExtractor::LocatedHighlight& location : locations) {
         m_sourceHighlights.push_back(location.range);
         const std::vector<TextRange> rendered = m_renderer->sourceMap().renderedRanges(location.range);
         m_markedRanges.insert(m_markedRanges.end(), rendered.begin(), rendered.end());
+        std::vector<TextRange>& ofHighlight = renderedByID[location.id];
+        ofHighlight.insert(ofHighlight.end(), rendered.begin(), rendered.end());
         if (focusedID == location.id && !focused && !rendered.empty())
             focused = rendered.front();
     }
@@ -574,7 +578,7 @@ bool NativeReaderView::mark(const std::vector<ArticleExtractor::LocatedHighlight
     }
     m_textView->highlightRanges = m_markedRanges;
     m_textView->viewport()->update();
-    updateAnnotations(locations, focusedID, highlights);
+    updateAnnotations(std::move(renderedByID), focusedID, highlights);
 
     if (focused) {
         const std::vector<QRectF> rects = m_textView->textRects({ *focused });
@@ -595,25 +599,18 @@ bool NativeReaderView::mark(const std::vector<ArticleExtractor::LocatedHighlight
     return tableFocus.has_value();
 }
 
-void NativeReaderView::updateAnnotations(const std::vector<ArticleExtractor::LocatedHighlight>& locations,
+void NativeReaderView::updateAnnotations(std::map<qint64, std::vector<TextRange>> renderedByID,
     std::optional<qint64> focusedID, const std::vector<Highlight>& highlights)
 {
     // Numbered in the order given, which is the order of the text.
     std::vector<ReaderHighlightAnnotation> items;
     for (const Highlight& highlight : highlights) {
-        ReaderHighlightAnnotation item { highlight, int(items.size()) + 1, {} };
-        for (const ArticleExtractor::LocatedHighlight& location : locations) {
-            if (location.id != highlight.id)
-                continue;
-            const std::vector<TextRange> rendered = m_renderer->sourceMap().renderedRanges(location.range);
-            item.ranges.insert(item.ranges.end(), rendered.begin(), rendered.end());
-        }
-        if (!item.ranges.empty())
-            items.push_back(std::move(item));
+        const auto rendered = renderedByID.find(highlight.id);
+        if (rendered == renderedByID.end() || rendered->second.empty())
+            continue;
+        items.push_back({ highlight, int(items.size()) + 1, std::move(rendered->second) });
     }
-    ReaderHighlightAnnotations& annotations = m_textView->annotations();
-    annotations.update(std::move(items), focusedID);
-    annotations.updateLayout();
+    m_textView->annotations().update(std::move(items), focusedID);
 }
 
 void NativeReaderView::hoverHighlight(std::optional<qint64> id)

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -113,8 +114,9 @@ private:
     };
 
     void layoutContent(int width);
-    void updateAnnotations(const std::vector<ArticleExtractor::LocatedHighlight>& locations,
-        std::optional<qint64> focusedID, const std::vector<Highlight>& highlights);
+    // Hands the margin annotations the marked highlights with their ranges in the text.
+    void updateAnnotations(std::map<qint64, std::vector<TextRange>> renderedByID, std::optional<qint64> focusedID,
+        const std::vector<Highlight>& highlights);
     // The text column's margins for a view `width` wide; true when they changed.
     bool applyMargins(int width);
     void resizeAttachments();
