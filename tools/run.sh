@@ -35,4 +35,7 @@ if ! read -r _ <&"${service[0]}"; then
   echo "run.sh: the local service did not start" >&2
   exit 1
 fi
+# The web engine (reader extraction, Web mode) refuses its sandbox to root, as on a fresh
+# machine set up as root; without this the first article opened ends the application.
+[ "$(id -u)" != 0 ] || export QTWEBENGINE_DISABLE_SANDBOX=1
 "$build/src/quenlark" "$@"
