@@ -16,6 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QTcpServer>
 #include <QTest>
@@ -393,7 +394,7 @@ TEST_F(ReaderPaneWebPolicyTest, PageDialogsAndWindowsAreRefused)
     EXPECT_TRUE(opened.empty());
 }
 
-// A page server that sends the start of a page, then hangs up.
+// A page server that sends the start of a page and hangs up when told.
 class CutPageServer {
 public:
     CutPageServer()
@@ -401,30 +402,42 @@ public:
         m_server.listen(QHostAddress::LocalHost);
         QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
             QTcpSocket* socket = m_server.nextPendingConnection();
-            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
                 socket->readAll();
                 socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 100000\r\n\r\n"
                               "<!doctype html><html><body><p>The first paragraph arrived.</p>");
                 socket->flush();
-                socket->disconnectFromHost();
+                m_socket = socket;
             });
         });
     }
     QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/article").arg(m_server.serverPort())); }
+    void hangUp()
+    {
+        if (m_socket)
+            m_socket->disconnectFromHost();
+    }
 
 private:
     QTcpServer m_server;
+    QPointer<QTcpSocket> m_socket;
 };
 
 TEST_F(ReaderPaneWebPolicyTest, PageCutAfterItRenderedKeepsWhatItShowsAndStopsTheBar)
 {
     CutPageServer site;
     openPage(site.url());
+    const QString shownText = QStringLiteral("return document.body ? document.body.innerText.trim() : '';");
+    const QString firstParagraph = QStringLiteral("The first paragraph arrived.");
+    // The connection drops only once the page shows its start, however busy the machine is.
+    ASSERT_TRUE(waitUntil([&] { return runInPage(shownText).toString() == firstParagraph; }, 20000));
+    site.hangUp();
     ASSERT_TRUE(waitUntil([this] { return pane->progressBar().isHidden(); }, 20000));
+    // The pane asks the page what it rendered before it chooses; this question is answered after
+    // that one, so the choice has been made when it returns.
+    EXPECT_EQ(runInPage(shownText).toString(), firstParagraph);
     EXPECT_TRUE(pane->webView().isVisible());
     EXPECT_FALSE(pane->documentReady());
-    EXPECT_EQ(runInPage(QStringLiteral("return document.body.innerText.trim();")).toString(),
-        QStringLiteral("The first paragraph arrived."));
 }
 
 TEST_F(ReaderPaneWebPolicyTest, PageThatNeverArrivedShowsWhyInsteadOfTheBar)
