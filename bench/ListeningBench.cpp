@@ -19,10 +19,11 @@
 #include "Support/NotificationNames.h"
 #include "UI/Reader/ArticleSpeechController.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 #include <QThreadPool>
 #include <benchmark/benchmark.h>
 #include <algorithm>
@@ -62,6 +63,23 @@ public:
     }
     QElapsedTimer firstSamples;
 };
+
+// Runs the GUI thread's event loop as the application does, until `done` or `ms` have passed.
+// QTest's waits sleep ten milliseconds between turns, which would delay every step speech
+// takes through the GUI thread and show up as stalls and late words of the waiting itself.
+template <typename Predicate>
+bool runEventsUntil(Predicate done, int ms)
+{
+    bool expired = false;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&deadline, &QTimer::timeout, [&] { expired = true; });
+    deadline.start(ms);
+    while (!done() && !expired)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return done();
+}
 
 double median(std::vector<double> values)
 {
@@ -115,7 +133,7 @@ void FirstAudio(benchmark::State& state)
     });
     // The first start lists the voices and loads the language data: not part of a round.
     speech.start(SpeechScript(*text), QStringLiteral("item:0"));
-    if (!QTest::qWaitFor([&] { return timed->firstSamples.isValid(); }, 10000)) {
+    if (!runEventsUntil([&] { return timed->firstSamples.isValid(); }, 10000)) {
         state.SkipWithError("no audio was made");
         return;
     }
@@ -132,10 +150,10 @@ void FirstAudio(benchmark::State& state)
                 QElapsedTimer clock;
                 clock.start();
                 speech.start(SpeechScript(*text), QStringLiteral("item:%1").arg(round));
-                if (!QTest::qWaitFor([&] { return timed->firstSamples.isValid(); }, 10000))
+                if (!runEventsUntil([&] { return timed->firstSamples.isValid(); }, 10000))
                     state.SkipWithError("no audio was made");
                 ours.push_back(double(clock.nsecsElapsed()) / 1e6 - double(timed->firstSamples.nsecsElapsed()) / 1e6);
-                QTest::qWait(speakingMs);
+                runEventsUntil([] { return false; }, speakingMs);
                 speech.stop();
                 stalls.add(meter.stalls());
             };
