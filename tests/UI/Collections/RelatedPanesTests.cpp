@@ -163,8 +163,9 @@ TEST_F(RelatedBookmarksTest, HeadingsPagesAndFootersHaveTheirOwnRows)
         EXPECT_EQ(table.visualItemRect(item).height(), row.height) << row.index;
         EXPECT_EQ(item->flags().testFlag(Qt::ItemIsSelectable), row.selectable) << row.index;
         const QWidget* view = table.itemWidget(item);
-        if (const QWidget* shown = view ? view->findChild<QWidget*>() : nullptr)
+        if (const QWidget* shown = view ? view->findChild<QWidget*>() : nullptr) {
             EXPECT_EQ(shown->x(), 18) << "inset from the leading edge";
+        }
     }
 
     std::vector<QString> opened;
