@@ -182,6 +182,7 @@ void HighlightsLibraryPagedAndScrolled(benchmark::State& run)
     pictureService();
     Timing longest;
     double pageLongestMs = 0;
+    double pageLongestWorkMs = 0;
     double scrollTotal = 0;
     double bareTotal = 0;
     int holding = 0;
@@ -220,6 +221,7 @@ void HighlightsLibraryPagedAndScrolled(benchmark::State& run)
             }
         }
         pageLongestMs = std::max(pageLongestMs, paging.longestStepMs);
+        pageLongestWorkMs = std::max(pageLongestWorkMs, paging.longestWorkMs);
         if (library.cards().size() != size_t(cardCount))
             run.SkipWithError("the library did not build every card");
 
@@ -242,6 +244,8 @@ void HighlightsLibraryPagedAndScrolled(benchmark::State& run)
     run.counters["longest_stall_ms"] = longest.longestStepMs;
     run.counters["longest_gui_work_ms"] = longest.longestWorkMs;
     run.counters["page_turn_ms"] = pageLongestMs;
+    // The GUI thread's own time in that step: what a busy machine does not add to.
+    run.counters["page_turn_gui_work_ms"] = pageLongestWorkMs;
     run.counters["cards_holding_pictures"] = holding;
     run.counters["cards_on_screen"] = onScreen;
 }

@@ -81,17 +81,21 @@ HighlightCollectionCard::HighlightCollectionCard(std::vector<Highlight> highligh
     });
 }
 
-std::vector<std::vector<Highlight>> HighlightCollectionCard::groups(const std::vector<Highlight>& highlights)
+std::vector<std::vector<Highlight>> HighlightCollectionCard::groups(std::span<const Highlight> highlights)
 {
     std::vector<std::vector<Highlight>> result;
     for (const Highlight& highlight : highlights) {
-        if (!result.empty() && result.back().front().itemID == highlight.itemID
-            && result.back().front().bookmarkSlug == highlight.bookmarkSlug)
+        if (!result.empty() && continuesRun(result.back().front(), highlight))
             result.back().push_back(highlight);
         else
             result.push_back({ highlight });
     }
     return result;
+}
+
+bool HighlightCollectionCard::continuesRun(const Highlight& first, const Highlight& next)
+{
+    return first.itemID == next.itemID && first.bookmarkSlug == next.bookmarkSlug;
 }
 
 QString HighlightCollectionCard::displayQuote(const Highlight& highlight)
@@ -114,10 +118,11 @@ std::optional<QUrl> HighlightCollectionCard::faviconURL() const
 qreal HighlightCollectionCard::arrange(qreal width)
 {
     // The same width lays out the same way: a long collection re-arranges only what changed.
-    if (width == m_arrangedWidth && m_arrangedHasImage == m_hasImage)
-        return height();
+    if (isArranged(width))
+        return m_arrangedHeight;
     const qreal height = m_compact ? arrangeCompact(width) : arrangeFull(width);
     m_arrangedWidth = width;
+    m_arrangedHeight = height;
     m_arrangedHasImage = m_hasImage;
     resize(int(std::ceil(width)), int(height));
     update();

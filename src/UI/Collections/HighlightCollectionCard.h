@@ -4,6 +4,7 @@
 #include "UI/Collections/CardText.h"
 #include "UI/Collections/CollectionCard.h"
 
+#include <span>
 #include <vector>
 
 // The card of the highlights one person saved in one article or bookmark: cover (full form
@@ -17,7 +18,9 @@ public:
     HighlightCollectionCard(std::vector<Highlight> highlights, bool compact, QWidget* parent = nullptr);
 
     // Runs of consecutive highlights of the same article and bookmark, in order.
-    static std::vector<std::vector<Highlight>> groups(const std::vector<Highlight>& highlights);
+    static std::vector<std::vector<Highlight>> groups(std::span<const Highlight> highlights);
+    // Whether `next` belongs to the run that starts with `first`.
+    static bool continuesRun(const Highlight& first, const Highlight& next);
     // The text shown for a highlight: its display form when there is one.
     static QString displayQuote(const Highlight& highlight);
 
@@ -32,6 +35,8 @@ public:
     QRectF coverFrame() const { return m_hasImage ? m_coverFrame : QRectF(); }
 
     qreal arrange(qreal width) override;
+    // Whether the card is laid out for `width` as it is now.
+    bool isArranged(qreal width) const { return width == m_arrangedWidth && m_arrangedHasImage == m_hasImage; }
     bool holdsPictures() const override { return !m_artwork.isNull() || !m_faviconImage.isNull(); }
 
     std::function<void(const Highlight&)> onOpen;
@@ -67,5 +72,6 @@ private:
     std::vector<CardText> m_notes;
     std::vector<QRectF> m_rules;
     qreal m_arrangedWidth = -1;
+    qreal m_arrangedHeight = 0;
     bool m_arrangedHasImage = false;
 };

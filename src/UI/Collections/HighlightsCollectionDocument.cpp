@@ -14,6 +14,9 @@ HighlightsCollectionDocument::HighlightsCollectionDocument(QWidget* parent)
 
 void HighlightsCollectionDocument::setRules(std::vector<QRectF> rules)
 {
+    // Scrolling lays the library out again, mostly to the same rules: those repaint nothing.
+    if (rules == m_rules)
+        return;
     m_rules = std::move(rules);
     update();
 }

@@ -7,6 +7,9 @@
 #include "Support/ErrorDescription.h"
 #include "Support/NotificationNames.h"
 #include "Support/Theme.h"
+#include "UI/Collections/ArticleHighlightCell.h"
+#include "UI/Collections/ArticleHighlightRow.h"
+#include "UI/Collections/ArticleHighlightsTableView.h"
 #include "UI/Collections/CollectionEmptyView.h"
 #include "UI/Collections/CollectionScrollArea.h"
 #include "UI/Collections/HighlightCollectionCard.h"
@@ -19,27 +22,22 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <set>
+#include <span>
 
 namespace {
-
-QString articleRowText(const Highlight& highlight, int number)
-{
-    QString text = QStringLiteral("%1  %2").arg(number, 2, 10, QLatin1Char('0')).arg(
-        HighlightCollectionCard::displayQuote(highlight));
-    if (!highlight.note.isEmpty())
-        text += QLatin1Char('\n') + highlight.note;
-    return text;
-}
-
+// The height a card stands at before any card of the library is laid out.
+constexpr qreal estimatedCardHeight = 320;
+// Cards away from the screen laid out on one turn of the event loop.
+constexpr int farCardsPerTurn = 4;
 } // namespace
 
 HighlightsViewController::HighlightsViewController(bool articleOnly, AppState* state, QWidget* parent)
@@ -73,12 +71,7 @@ void HighlightsViewController::buildArticleList()
     header->addWidget(m_title);
     header->addStretch();
 
-    m_table = new QListWidget;
-    m_table->setFrameShape(QFrame::NoFrame);
-    m_table->setMouseTracking(true);
-    m_table->setWordWrap(true);
-    m_table->setTextElideMode(Qt::ElideRight);
-    m_table->setAccessibleName(tr("Highlights in this article"));
+    m_table = new ArticleHighlightsTableView;
 
     m_annotations = new QCheckBox(tr("See all highlight notes"));
     m_annotations->setAccessibleName(tr("See all highlight notes"));
@@ -98,32 +91,6 @@ void HighlightsViewController::buildArticleList()
     layout->addLayout(footer);
     updateTitle();
 
-    connect(m_table, &QListWidget::itemEntered, this, [this](QListWidgetItem* item) {
-        const int row = m_table->row(item);
-        if (onHover && row >= 0 && row < int(m_highlights.size()))
-            onHover(m_highlights[size_t(row)].id);
-    });
-    connect(m_table, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        const qint64 id = item->data(Qt::UserRole).toLongLong();
-        const auto found = std::find_if(m_highlights.begin(), m_highlights.end(),
-            [id](const Highlight& highlight) { return highlight.id == id; });
-        if (found == m_highlights.end())
-            return;
-        const Highlight highlight = *found;
-        setStatus(QString());
-        selectHighlight(highlight.id);
-        if (onFocus)
-            onFocus(highlight);
-    });
-    connect(m_table, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-        const qint64 id = item->data(Qt::UserRole).toLongLong();
-        for (const Highlight& highlight : m_highlights) {
-            if (highlight.id == id) {
-                showDetails(highlight);
-                return;
-            }
-        }
-    });
     connect(m_annotations, &QCheckBox::toggled, this, [this](bool on) {
         showAllAnnotations = on;
         if (onShowAllAnnotationsChanged)
@@ -145,6 +112,10 @@ void HighlightsViewController::buildLibrary()
     m_skeleton = new LoadingSkeletonView(LoadingSkeletonView::Style::channel, this);
     m_skeleton->setAccessibleName(tr("Loading highlights…"));
     m_skeleton->hide();
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (!m_arranging)
+            arrangeCollection();
+    });
     connect(m_scroll, &CollectionScrollArea::viewportResized, this, [this] {
         const QSize size = m_scroll->viewport()->size();
         if (std::abs(size.width() - m_collectionWidth) > 0.5
@@ -353,7 +324,7 @@ void HighlightsViewController::selectHighlight(std::optional<qint64> id)
     if (!m_table)
         return;
     for (int row = 0; row < m_table->count(); ++row) {
-        if (id && m_table->item(row)->data(Qt::UserRole).toLongLong() == *id) {
+        if (id && m_table->item(row)->data(ArticleHighlightsTableView::highlightIDRole).toLongLong() == *id) {
             m_table->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
             m_table->scrollToItem(m_table->item(row));
             return;
@@ -402,15 +373,41 @@ void HighlightsViewController::reloadRows()
     if (!m_table)
         return;
     m_table->clear();
+    QPointer<HighlightsViewController> self(this);
     int number = 0;
     for (const Highlight& highlight : m_highlights) {
         ++number;
-        // Item texts are plain: the passage never becomes markup.
-        auto* item = new QListWidgetItem(articleRowText(highlight, number), m_table);
-        item->setData(Qt::UserRole, highlight.id);
-        item->setData(Qt::AccessibleTextRole,
-            tr("Highlight %1: %2").arg(number).arg(HighlightCollectionCard::displayQuote(highlight)));
+        const qint64 id = highlight.id;
+        auto* row = new ArticleHighlightRow;
+        row->onHover = [self, id](bool entered) {
+            if (self && self->onHover)
+                self->onHover(entered ? std::optional<qint64>(id) : std::nullopt);
+        };
+        row->setCell(new ArticleHighlightCell(highlight, number,
+            [self, id] {
+                if (self)
+                    self->revealHighlight(id);
+            },
+            [self, highlight] {
+                if (self)
+                    self->showDetails(highlight);
+            }));
+        m_table->appendRow(id, row);
     }
+}
+
+void HighlightsViewController::revealHighlight(qint64 id)
+{
+    const auto found = std::find_if(m_highlights.begin(), m_highlights.end(),
+        [id](const Highlight& highlight) { return highlight.id == id; });
+    // The list may have been reloaded since the row was made.
+    if (found == m_highlights.end())
+        return;
+    const Highlight highlight = *found;
+    setStatus(QString());
+    selectHighlight(highlight.id);
+    if (onFocus)
+        onFocus(highlight);
 }
 
 void HighlightsViewController::rebuildCards()
@@ -418,18 +415,29 @@ void HighlightsViewController::rebuildCards()
     if (m_articleOnly)
         return;
     HighlightsCollectionDocument* document = m_scroll->document();
-    const std::vector<std::vector<Highlight>> groups = HighlightCollectionCard::groups(m_highlights);
-    // A page only appends: the cards of runs it left as they were are kept, so loading a page
-    // costs the cards it brought rather than the whole library.
+    // A page only appends: the cards of whole runs it left as they were are kept, so loading a
+    // page costs the cards it brought rather than the whole library. A card whose run the page
+    // continues is made again.
     size_t kept = 0;
-    while (kept < m_cards.size() && kept < groups.size() && m_cards[kept]->highlights() == groups[kept])
+    size_t covered = 0;
+    while (kept < m_cards.size()) {
+        const std::vector<Highlight>& run = m_cards[kept]->highlights();
+        const size_t end = covered + run.size();
+        if (end > m_highlights.size() || !std::equal(run.begin(), run.end(), m_highlights.begin() + std::ptrdiff_t(covered)))
+            break;
+        if (end < m_highlights.size() && HighlightCollectionCard::continuesRun(run.front(), m_highlights[end]))
+            break;
+        covered = end;
         ++kept;
+    }
     for (size_t index = kept; index < m_cards.size(); ++index)
         delete m_cards[index];
     m_cards.resize(kept);
+    const std::vector<std::vector<Highlight>> groups
+        = HighlightCollectionCard::groups(std::span<const Highlight>(m_highlights).subspan(covered));
     QPointer<HighlightsViewController> self(this);
-    for (size_t index = kept; index < groups.size(); ++index) {
-        auto* card = new HighlightCollectionCard(groups[index], false, document);
+    for (const std::vector<Highlight>& group : groups) {
+        auto* card = new HighlightCollectionCard(group, false, document);
         card->onOpen = [self](const Highlight& highlight) {
             if (self)
                 self->openHighlight(highlight);
@@ -479,12 +487,47 @@ void HighlightsViewController::arrangeCollection()
     // The cards' own margin, widened to centre a column of at most 1152 points.
     const qreal inset = ArticleCardLayout(width, false, 1).margin;
     const qreal content = std::max<qreal>(width - 2 * inset, 1);
+    // Cards within a screen of what shows are laid out at once, and a few more on each turn
+    // of the event loop; the others stand at the mean height of those laid out until their
+    // turn comes or scrolling brings them near. A page far below the screen then costs its
+    // cards, not their text, and no turn lays out a whole page.
+    QScrollBar* bar = m_scroll->verticalScrollBar();
+    const int top = bar->value();
+    const qreal nearTop = top - viewportHeight;
+    const qreal nearBottom = top + 2 * viewportHeight;
+    // What the screen shows stays in place when cards above it change height.
+    HighlightCollectionCard* anchor = nullptr;
+    int anchorOffset = 0;
+    if (top > 0) {
+        for (HighlightCollectionCard* card : m_cards) {
+            if (card->geometry().bottom() >= top) {
+                anchor = card;
+                anchorOffset = top - card->y();
+                break;
+            }
+        }
+    }
+    qreal arrangedHeights = 0;
+    int arrangedCount = 0;
+    int spare = farCardsPerTurn;
+    bool waiting = false;
     std::vector<QRectF> rules;
     rules.reserve(m_cards.size());
     QWidget* previous = nullptr;
     for (HighlightCollectionCard* card : m_cards) {
-        const qreal height = card->arrange(width);
-        card->move(0, int(y));
+        const qreal estimate = arrangedCount > 0 ? std::round(arrangedHeights / arrangedCount) : estimatedCardHeight;
+        qreal height = estimate;
+        const bool near = y < nearBottom && y + estimate > nearTop;
+        if (card->isArranged(width) || near || spare > 0) {
+            if (!card->isArranged(width) && !near)
+                --spare;
+            height = card->arrange(width);
+            arrangedHeights += height;
+            ++arrangedCount;
+        } else {
+            waiting = true;
+        }
+        card->setGeometry(0, int(y), int(std::ceil(width)), int(height));
         if (previous)
             setTabOrder(previous, card);
         previous = card;
@@ -503,8 +546,19 @@ void HighlightsViewController::arrangeCollection()
         y += 48;
     }
     document->setRules(std::move(rules));
+    m_arranging = true;
     document->resize(int(width), int(std::ceil(std::max(viewportHeight, y))));
+    if (anchor)
+        bar->setValue(anchor->y() + anchorOffset);
+    m_arranging = false;
     m_scroll->updateVisibleCards();
+    if (waiting && !m_arrangeScheduled) {
+        m_arrangeScheduled = true;
+        QTimer::singleShot(0, this, [this] {
+            m_arrangeScheduled = false;
+            arrangeCollection();
+        });
+    }
 }
 
 void HighlightsViewController::showDetails(const Highlight& highlight)

@@ -11,13 +11,13 @@
 #include <vector>
 
 class AppState;
+class ArticleHighlightsTableView;
 class CollectionEmptyView;
 class CollectionScrollArea;
 class HighlightCollectionCard;
 class LoadingSkeletonView;
 class QCheckBox;
 class QLabel;
-class QListWidget;
 class QPushButton;
 
 // The person's highlights in one of two presentations, fixed at creation. The article list
@@ -61,7 +61,7 @@ public:
     void loadMore();
 
     // The article list's parts.
-    QListWidget* table() const { return m_table; }
+    ArticleHighlightsTableView* table() const { return m_table; }
     QLabel* titleLabel() const { return m_title; }
     QCheckBox* annotationsSwitch() const { return m_annotations; }
     // The library's parts.
@@ -101,6 +101,7 @@ private:
     void reloadRows();
     void rebuildCards();
     void setStatus(const QString& text);
+    void revealHighlight(qint64 id);
     void showDetails(const Highlight& highlight);
     QCoro::Task<void> openHighlight(Highlight highlight);
     std::optional<QString> libraryFeedSlug() const;
@@ -120,8 +121,13 @@ private:
     qreal m_collectionWidth = 0;
     qreal m_collectionViewportHeight = 0;
     PagingGuard m_paging;
+    // Set while the library's own layout moves its scroll bar (a new height, or keeping what
+    // shows in place), which must not lay it out again.
+    bool m_arranging = false;
+    // A later turn lays out the cards still standing at an estimated height.
+    bool m_arrangeScheduled = false;
 
-    QListWidget* m_table = nullptr;
+    ArticleHighlightsTableView* m_table = nullptr;
     QLabel* m_title = nullptr;
     QCheckBox* m_annotations = nullptr;
     CollectionScrollArea* m_scroll = nullptr;

@@ -3,11 +3,13 @@
 #include "Networking/APIClient.h"
 #include "Platform/NotificationCenter.h"
 #include "State/AppState.h"
-#include "Support/DateText.h"
 #include "Support/NotificationNames.h"
 #include "Support/Theme.h"
 #include "UI/Articles/ArticlePreviewCell.h"
+#include "UI/Foundation/AntialiasedLabel.h"
 
+#include <QEvent>
+#include <QHBoxLayout>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
@@ -18,6 +20,31 @@ namespace {
 
 constexpr int relatedBookmarkRole = Qt::UserRole;
 const std::array<QString, 2> relatedSectionNames { QStringLiteral("site"), QStringLiteral("more") };
+// Rows have fixed heights by kind, so nothing in the list is ever measured.
+constexpr int headingHeight = 24;
+constexpr int footerHeight = 42;
+// The size of the desktop's small controls.
+constexpr qreal smallTextSize = 11;
+
+// `view` at the row's leading edge, inset 18 on both sides and centred vertically.
+QWidget* padded(QWidget* view)
+{
+    auto* container = new QWidget;
+    auto* layout = new QHBoxLayout(container);
+    layout->setContentsMargins(18, 0, 18, 0);
+    layout->addWidget(view, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    layout->addStretch();
+    return container;
+}
+
+AntialiasedLabel* rowLabel(AntialiasedLabel* label, const QFont& font, const DynamicColor& color)
+{
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color.resolve(palette));
+    label->setPalette(palette);
+    return label;
+}
 
 } // namespace
 
@@ -27,6 +54,7 @@ RelatedBookmarksViewController::RelatedBookmarksViewController(AppState* state, 
     , m_table(new QListWidget)
 {
     m_table->setFrameShape(QFrame::NoFrame);
+    applyColors();
     m_table->setWordWrap(true);
     m_table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -105,28 +133,58 @@ void RelatedBookmarksViewController::reload()
     const int scrolled = m_table->verticalScrollBar()->value();
     m_table->clear();
     for (size_t index = 0; index < m_sections.size(); ++index) {
-        auto* heading = new QListWidgetItem(index == 0 ? tr("More from this site") : tr("Your bookmarks"), m_table);
-        heading->setFlags(Qt::ItemIsEnabled);
-        heading->setFont(Theme::ui(12, QFont::Medium));
+        addFixedRow(headingHeight,
+            rowLabel(new AntialiasedLabel(index == 0 ? tr("More from this site") : tr("Your bookmarks")),
+                Theme::ui(12, QFont::Medium), Theme::gray(10)));
         for (const Bookmark& bookmark : m_sections[index].items()) {
-            auto* row = new QListWidgetItem(bookmark.publisher() + QLatin1Char('\n') + bookmark.title + QLatin1Char('\n')
-                    + tr("Saved on ") + DateText::publicationDate(bookmark.createdAt),
-                m_table);
+            auto* row = new QListWidgetItem(m_table);
             row->setData(relatedBookmarkRole, QVariant::fromValue(bookmark));
             row->setData(Qt::AccessibleTextRole, ArticlePreviewCell::Preview::bookmark(bookmark).accessibleText);
         }
-        m_footers[index] = new QListWidgetItem(footerText(index), m_table);
-        m_footers[index]->setFlags(Qt::ItemIsEnabled);
-        if (m_sections[index].error()) {
-            auto* retry = new QPushButton(footerText(index));
-            connect(retry, &QPushButton::clicked, this, [this, index] { m_sections[index].retry(); });
-            m_footers[index]->setText(QString());
-            m_table->setItemWidget(m_footers[index], retry);
-        }
+        m_footers[index] = addFixedRow(footerHeight, footerView(index));
     }
     m_table->verticalScrollBar()->setValue(scrolled);
     m_applying = false;
     loadVisibleSections();
+}
+
+QListWidgetItem* RelatedBookmarksViewController::addFixedRow(int height, QWidget* view)
+{
+    auto* item = new QListWidgetItem(m_table);
+    // Headings and footers are never selected: only saved pages open.
+    item->setFlags(Qt::ItemIsEnabled);
+    item->setSizeHint(QSize(0, height));
+    m_table->setItemWidget(item, padded(view));
+    return item;
+}
+
+QWidget* RelatedBookmarksViewController::footerView(size_t index)
+{
+    const QString text = footerText(index);
+    if (!m_sections[index].error())
+        return rowLabel(AntialiasedLabel::wrapping(text), Theme::ui(smallTextSize), Theme::gray(11));
+    auto* retry = new QPushButton(text);
+    retry->setFont(Theme::ui(smallTextSize));
+    connect(retry, &QPushButton::clicked, this, [this, index] { m_sections[index].retry(); });
+    return retry;
+}
+
+void RelatedBookmarksViewController::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // The list and its headings and footers take their colours for the appearance they were
+    // made in.
+    if (event->type() == QEvent::PaletteChange) {
+        applyColors();
+        reload();
+    }
+}
+
+void RelatedBookmarksViewController::applyColors()
+{
+    QPalette background = m_table->palette();
+    background.setColor(QPalette::Base, Theme::appBackground().resolve(background));
+    m_table->setPalette(background);
 }
 
 void RelatedBookmarksViewController::showEvent(QShowEvent* event)

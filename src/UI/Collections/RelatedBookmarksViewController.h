@@ -37,10 +37,15 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void reload();
+    void applyColors();
     QString footerText(size_t index) const;
+    // Appends a row `height` high that shows `view`, inset, and can not be selected.
+    QListWidgetItem* addFixedRow(int height, QWidget* view);
+    QWidget* footerView(size_t index);
 
     AppState& m_state;
     std::optional<QString> m_slug;

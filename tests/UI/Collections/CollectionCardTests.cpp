@@ -16,7 +16,7 @@ TEST(HighlightCollectionCardTest, GroupsOnlyConsecutiveHighlightsOfOneArticleAnd
     Highlight saved = highlight(4, 10);
     saved.bookmarkSlug = QStringLiteral("saved");
     const auto groups = HighlightCollectionCard::groups(
-        { highlight(1, 10), highlight(2, 10), highlight(3, 11), saved, highlight(5, 10) });
+        std::vector<Highlight> { highlight(1, 10), highlight(2, 10), highlight(3, 11), saved, highlight(5, 10) });
     std::vector<size_t> sizes;
     for (const auto& group : groups)
         sizes.push_back(group.size());

@@ -1,16 +1,23 @@
 #include "UI/Collections/CollectionsFixture.h"
 
+#include "UI/Collections/ArticleHighlightCell.h"
+#include "UI/Collections/ArticleHighlightRow.h"
+#include "UI/Collections/ArticleHighlightsTableView.h"
 #include "UI/Collections/CollectionEmptyView.h"
 #include "UI/Collections/CollectionScrollArea.h"
 #include "UI/Collections/HighlightCollectionCard.h"
+#include "UI/Collections/HighlightDetailsButton.h"
+#include "UI/Collections/HighlightPassageButton.h"
 #include "UI/Collections/HighlightsCollectionDocument.h"
 #include "UI/Collections/HighlightsViewController.h"
 #include "UI/Foundation/LoadingSkeletonView.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QEnterEvent>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 
 namespace {
 
@@ -175,6 +182,48 @@ TEST_F(HighlightsLibraryTest, SignedOutRequestsNothing)
     EXPECT_FALSE(library->skeleton()->isVisible());
 }
 
+TEST_F(HighlightsLibraryTest, CardsAreLaidOutAsScrollingBringsThemNearAndWhatShowsStaysPut)
+{
+    showAll();
+    std::vector<Highlight> page;
+    for (qint64 id = 1; id <= 40; ++id)
+        page.push_back(highlight(id, id, id % 3 ? QStringLiteral("A note that takes a line or two of the card") : QString()));
+    answerPage(highlightsPath, page, 0);
+    const auto& cards = library->cards();
+    ASSERT_EQ(cards.size(), 40u);
+    const auto noGaps = [&cards] {
+        for (size_t index = 1; index < cards.size(); ++index) {
+            if (cards[index]->y() != cards[index - 1]->geometry().bottom() + 1)
+                return false;
+        }
+        return true;
+    };
+
+    // A new width lays out what shows at once and the rest on later turns.
+    library->resize(700, 600);
+    const qreal width = library->scrollArea()->viewport()->width();
+    EXPECT_TRUE(cards.front()->isArranged(width));
+    EXPECT_FALSE(cards.back()->isArranged(width)) << "a card far below the screen waits for a later turn";
+    EXPECT_TRUE(noGaps());
+
+    QScrollBar* bar = library->scrollArea()->verticalScrollBar();
+    const int target = bar->maximum() / 2;
+    const auto shown = std::find_if(cards.begin(), cards.end(),
+        [target](const HighlightCollectionCard* card) { return card->geometry().bottom() >= target; });
+    ASSERT_NE(shown, cards.end());
+    ASSERT_FALSE((*shown)->isArranged(width));
+    const int offset = target - (*shown)->y();
+    bar->setValue(target);
+    EXPECT_TRUE((*shown)->isArranged(width)) << "scrolling there lays it out";
+    EXPECT_EQ(bar->value() - (*shown)->y(), offset) << "cards laid out above it do not move what shows";
+
+    EXPECT_TRUE(testing_support::waitUntil([&] { return cards.back()->isArranged(width); }));
+    settle();
+    bar->setValue(bar->maximum());
+    EXPECT_TRUE(noGaps());
+    EXPECT_EQ(library->scrollArea()->document()->height(), cards.back()->geometry().bottom() + 1);
+}
+
 class ArticleHighlightsTest : public CollectionsTest {
 protected:
     void SetUp() override
@@ -189,6 +238,10 @@ protected:
         settle();
         list.reset();
     }
+    HighlightPassageButton& passage(int row) const
+    {
+        return *list->table()->rowAt(row)->cell()->passageButton();
+    }
     std::unique_ptr<HighlightsViewController> list;
 };
 
@@ -202,7 +255,8 @@ TEST_F(ArticleHighlightsTest, FollowsTheReadersOrderAndCountsInTheTitle)
     list->setHighlightOrder({ 7, 3 });
     EXPECT_EQ(idsOf(list->highlights()), (std::vector<qint64> { 7, 3, 5, 9 }));
     EXPECT_EQ(list->titleLabel()->text(), QStringLiteral("4 Highlights"));
-    EXPECT_TRUE(list->table()->item(0)->text().startsWith(QStringLiteral("01  Quote 7")));
+    EXPECT_EQ(passage(0).number().text(), QStringLiteral("01"));
+    EXPECT_EQ(passage(0).quote().text(), QStringLiteral("Quote 7"));
 
     list->selectHighlight(3);
     EXPECT_EQ(list->table()->currentRow(), 1);
@@ -216,6 +270,43 @@ TEST_F(ArticleHighlightsTest, AnArticleWithoutHighlightsShowsTheHint)
     answerPage(highlightsPath, std::vector<Highlight> {}, 0);
     EXPECT_EQ(list->titleLabel()->text(), QStringLiteral("0 Highlights"));
     EXPECT_EQ(list->statusLabel()->text(), QStringLiteral("Select text in the article, then choose Highlight selection."));
+}
+
+TEST_F(ArticleHighlightsTest, RowsRevealSelectReportHoverAndAskForDetails)
+{
+    list->setBookmarkSlug(QStringLiteral("saved-3"));
+    answerPage(highlightsPath, highlights({ 4, 6 }), 0);
+    ASSERT_EQ(list->table()->count(), 2);
+    std::vector<qint64> focused;
+    std::vector<qint64> edited;
+    std::vector<std::optional<qint64>> hovered;
+    list->onFocus = [&focused](const Highlight& highlight) { focused.push_back(highlight.id); };
+    list->onEdit = [&edited](const Highlight& highlight) { edited.push_back(highlight.id); };
+    list->onHover = [&hovered](std::optional<qint64> id) { hovered.push_back(id); };
+    list->showMessage(QStringLiteral("Passage not found"));
+
+    passage(1).click();
+    EXPECT_EQ(focused, (std::vector<qint64> { 6 }));
+    EXPECT_EQ(list->selectedHighlightID, 6);
+    EXPECT_TRUE(list->table()->rowAt(1)->isSelected());
+    EXPECT_TRUE(passage(1).isHighlightSelected());
+    EXPECT_FALSE(list->table()->rowAt(0)->isSelected());
+    EXPECT_TRUE(list->statusLabel()->isHidden()) << "a reveal clears the line under the list";
+
+    list->selectHighlight(4);
+    EXPECT_TRUE(list->table()->rowAt(0)->isSelected());
+    EXPECT_FALSE(passage(1).isHighlightSelected());
+
+    list->table()->rowAt(0)->cell()->details()->click();
+    EXPECT_EQ(edited, (std::vector<qint64> { 4 }));
+    EXPECT_EQ(focused.size(), 1u) << "the details do not reveal";
+
+    ArticleHighlightRow* row = list->table()->rowAt(1);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(row, &enter);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(row, &leave);
+    EXPECT_EQ(hovered, (std::vector<std::optional<qint64>> { 6, std::nullopt }));
 }
 
 } // namespace

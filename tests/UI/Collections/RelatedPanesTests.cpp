@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -120,6 +121,60 @@ TEST_F(RelatedBookmarksTest, VisibleSectionsStopPagingOnARepeatedCursorOrNothing
     for (int row = 0; row < rows; ++row)
         bookmarksShown += pane->table()->item(row)->data(Qt::UserRole).isValid();
     EXPECT_EQ(bookmarksShown, 3);
+}
+
+// What a heading or footer row shows: its label's text or its button's title.
+QString fixedRowText(QListWidget& table, int row)
+{
+    QWidget* view = table.itemWidget(table.item(row));
+    if (!view)
+        return QStringLiteral("<no view>");
+    if (auto* button = view->findChild<QPushButton*>())
+        return QStringLiteral("[") + button->text() + QStringLiteral("]");
+    auto* label = view->findChild<QLabel*>();
+    return label ? label->text() : QStringLiteral("<empty>");
+}
+
+TEST_F(RelatedBookmarksTest, HeadingsPagesAndFootersHaveTheirOwnRows)
+{
+    pane->show(QStringLiteral("saved-1"));
+    QListWidget& table = *pane->table();
+    const auto texts = [&table] {
+        std::vector<QString> result;
+        for (int row = 0; row < table.count(); ++row)
+            result.push_back(table.item(row)->data(Qt::UserRole).isValid() ? QStringLiteral("page") : fixedRowText(table, row));
+        return result;
+    };
+    EXPECT_EQ(texts(), (std::vector<QString> { QStringLiteral("More from this site"), QStringLiteral("Loading bookmarks…"),
+                           QStringLiteral("Your bookmarks"), QStringLiteral("Loading bookmarks…") }));
+
+    answerPage(bookmarksPath, std::vector<Bookmark> { bookmark(2) }, 0);
+    fail(bookmarksPath);
+    EXPECT_EQ(texts(), (std::vector<QString> { QStringLiteral("More from this site"), QStringLiteral("page"), QString(),
+                           QStringLiteral("Your bookmarks"), QStringLiteral("[Couldn’t load bookmarks. Try again]") }));
+
+    struct Row {
+        int index;
+        int height;
+        bool selectable;
+    };
+    for (const Row& row : { Row { 0, 24, false }, Row { 1, 156, true }, Row { 2, 42, false }, Row { 4, 42, false } }) {
+        QListWidgetItem* item = table.item(row.index);
+        EXPECT_EQ(table.visualItemRect(item).height(), row.height) << row.index;
+        EXPECT_EQ(item->flags().testFlag(Qt::ItemIsSelectable), row.selectable) << row.index;
+        const QWidget* view = table.itemWidget(item);
+        if (const QWidget* shown = view ? view->findChild<QWidget*>() : nullptr) {
+            EXPECT_EQ(shown->x(), 18) << "inset from the leading edge";
+        }
+    }
+
+    std::vector<QString> opened;
+    pane->onOpen = [&opened](const Bookmark& bookmark) { opened.push_back(bookmark.slug); };
+    for (int row : { 0, 1, 2 }) {
+        const QRect area = table.visualItemRect(table.item(row));
+        QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, area.center());
+    }
+    EXPECT_EQ(opened, (std::vector<QString> { QStringLiteral("saved-2") })) << "only a saved page opens";
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "Support/NotificationNames.h"
 #include "UI/Articles/NewPostsButton.h"
 #include "UI/Collections/ArticleHighlightsPopover.h"
+#include "UI/Collections/ArticleHighlightsTableView.h"
 #include "UI/Collections/BookmarksViewController.h"
 #include "UI/Collections/HighlightToolbarButton.h"
 #include "UI/Collections/HighlightsViewController.h"
