@@ -104,14 +104,15 @@ bool MainWindowController::validateCommand(const QString& command, QAction& acti
         return currentOriginalURL().has_value();
     using Phase = ArticleSpeechController::Phase;
     if (command == CommandName::listenToArticle || command == CommandName::pauseListening) {
-        ReaderViewController* reader = activeReader();
-        const ArticleSpeechController& speech = reader->speech();
-        const bool mine = reader->speechKey() && speech.key == reader->speechKey();
-        const Phase phase = mine ? speech.phase : Phase::idle;
+        // A menu opened before any article builds no reader (nor its web view) to answer: a
+        // reader not built yet has no speech of its own.
+        ReaderViewController* reader = isReadingBookmark() ? m_bookmarks->reader() : m_reader;
+        const bool mine = reader && reader->speechKey() && reader->speech().key == reader->speechKey();
+        const Phase phase = mine ? reader->speech().phase : Phase::idle;
         if (command == CommandName::listenToArticle) {
             const bool busy = phase != Phase::idle;
             action.setText(busy ? tr("Stop Listening") : tr("Listen to This Article"));
-            return m_isReading && (busy || reader->canListen());
+            return m_isReading && reader && (busy || reader->canListen());
         }
         action.setText(phase == Phase::paused ? tr("Resume Listening") : tr("Pause Listening"));
         return m_isReading && (phase == Phase::speaking || phase == Phase::paused);

@@ -109,6 +109,8 @@ TEST_F(MainWindowCommandsTest, ListeningItemsFollowTheSpeechOfTheReaderInUse)
     QAction listen;
     QAction pause;
     EXPECT_FALSE(enabled(CommandName::listenToArticle, &listen)) << "disabled while browsing";
+    EXPECT_FALSE(enabled(CommandName::pauseListening, &pause)) << "disabled while browsing";
+    EXPECT_FALSE(window->findChild<ReaderViewController*>()) << "asking builds no reader";
 
     FeedItem readable = post(7);
     readable.content = QStringLiteral("<p>Something to read aloud.</p>");
