@@ -597,6 +597,8 @@ bool NativeReaderView::mark(const std::vector<ArticleExtractor::LocatedHighlight
     updateAnnotations(std::move(renderedByID), focusedID, highlights);
 
     if (focused) {
+        // The view must reach the passage before it can be scrolled to.
+        m_textView->layOutThrough(focused->end());
         const std::vector<QRectF> rects = m_textView->textRects({ *focused });
         if (!rects.empty()) {
             // The passage sits in the middle of what is visible.
@@ -605,6 +607,8 @@ bool NativeReaderView::mark(const std::vector<ArticleExtractor::LocatedHighlight
         }
     } else if (tableFocus) {
         const auto& [table, range] = *tableFocus;
+        const auto placed = std::find_if(m_tables.begin(), m_tables.end(), [&](const auto& entry) { return entry.second == table; });
+        m_textView->layOutThrough(placed->first.range.end());
         const std::vector<QRectF> rects = table->textView()->textRects({ range });
         m_scrollView->ensureWidgetVisible(table);
         if (!rects.empty())
@@ -669,6 +673,7 @@ void NativeReaderView::showSpokenRange(std::optional<TextRange> range, bool foll
     m_textView->setSpokenRange(range);
     if (!range || !follow)
         return;
+    m_textView->layOutThrough(range->end());
     const std::vector<QRectF> target = m_textView->textRects({ *range });
     if (target.empty())
         return;

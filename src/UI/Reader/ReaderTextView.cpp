@@ -337,6 +337,12 @@ void ReaderTextView::layOutProgressively(qreal width, int minimumHeight)
     finishLayoutStep(bottom);
 }
 
+void ReaderTextView::layOutThrough(qint64 position)
+{
+    if (m_laidOutDocument == document() && position >= m_laidOutEnd)
+        finishLayoutStep(layOutMore(position + 1 - m_laidOutEnd));
+}
+
 bool ReaderTextView::isLaidOut(const TextRange& range) const
 {
     // Text not laid out yet lies below the view's bottom: it is never painted, and finding its

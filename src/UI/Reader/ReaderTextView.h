@@ -85,6 +85,8 @@ public:
     // rest in steps on later turns; the view is as tall as the text laid out so far, at least
     // `minimumHeight`. After a change of content at the same width it goes on where it was.
     void layOutProgressively(qreal width, int minimumHeight);
+    // Lays the text out at once as far as `position`, for a place that must be known now.
+    void layOutThrough(qint64 position);
     // Whether every character is laid out at the present width.
     bool isLayoutSettled() const;
     // Whether `range` starts in text laid out already (any range, for a text laid out whole).
