@@ -1,7 +1,8 @@
 // Opening a long article in the reader view: the 100,000-character article of the render
 // benchmark with 30 highlights to mark, from the moment its document is ready to the first
 // painted frame of the view, beside a bare QTextBrowser of the same size displaying the same
-// article as HTML. The two sides take turns, so both meet the same load of the machine.
+// article as HTML. Both lay out what the first frame shows and the rest later. The two sides
+// take turns, so both meet the same load of the machine.
 // `over_bare` is the median of the view's times over the median of the browser's, `open_ms`
 // the view's median; `longest_stall_ms` the longest single step of scrolling the article from
 // top to bottom, each step painted. `memory_growth` is the resident memory after a second
@@ -152,7 +153,10 @@ void OpenReaderArticle(benchmark::State& run)
             }
             QApplication::processEvents();
         }
-        // Top to bottom, half a screen at a time, each step painted.
+        // The rest of the article is laid out on later turns; then top to bottom, half a screen
+        // at a time, each step painted.
+        while (!reader.view->textView()->isLayoutSettled())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QScrollBar* bar = reader.view->scrollView()->verticalScrollBar();
         while (bar->value() < bar->maximum()) {
             longestStep = std::max(longestStep, timedMs([&] {

@@ -79,10 +79,13 @@ NativeReaderView::NativeReaderView(QWidget* parent)
             self->focusSelection(self->m_textView);
     };
     m_textView->onLayout = [self] {
-        if (!self)
-            return;
-        self->positionAttachmentViews();
-        self->m_textView->annotations().updateLayout();
+        if (self)
+            self->positionAttachmentViews();
+    };
+    // The margin needs the place of every marked passage: it waits for the whole text.
+    m_textView->onLayoutSettled = [self] {
+        if (self)
+            self->layOutAnnotations();
     };
     connect(m_textView, &QTextBrowser::anchorClicked, this, &NativeReaderView::openLink);
     connect(m_textView, &QTextEdit::selectionChanged, this, [this] { textSelectionChanged(m_textView); });
@@ -155,7 +158,7 @@ void NativeReaderView::changeEvent(QEvent* event)
     }
 }
 
-bool NativeReaderView::applyMargins(int width)
+void NativeReaderView::applyMargins(QTextDocument& text, int width)
 {
     const qreal margin = std::max((width - columnWidth) * 0.5, qreal(16));
     qreal top = contentTop;
@@ -165,23 +168,21 @@ bool NativeReaderView::applyMargins(int width)
         m_authorView->setGeometry(QRectF(margin + 33, contentTop, headerWidth, headerHeight).toRect());
         top = contentTop + headerHeight + 24;
     }
-    QTextDocument& text = *m_textView->document();
     QTextFrameFormat frame = text.rootFrame()->frameFormat();
     if (frame.leftMargin() == margin && frame.rightMargin() == margin && frame.topMargin() == top && frame.bottomMargin() == top)
-        return false;
+        return;
     frame.setLeftMargin(margin);
     frame.setRightMargin(margin);
     frame.setTopMargin(top);
     frame.setBottomMargin(top);
     text.rootFrame()->setFrameFormat(frame);
-    return true;
 }
 
 void NativeReaderView::layoutContent(int width)
 {
     if (width <= 0)
         return;
-    applyMargins(width);
+    applyMargins(*m_textView->document(), width);
     if (m_textView->width() != width)
         m_textView->resize(width, m_textView->height());
     resizeAttachments();
@@ -189,16 +190,15 @@ void NativeReaderView::layoutContent(int width)
         m_textView->fitToWidth(width, m_scrollView->viewport()->height());
 }
 
-bool NativeReaderView::sizeAttachmentCells()
+std::vector<qint64> NativeReaderView::sizeAttachmentCells(qreal bounds)
 {
-    if (!m_renderer || m_renderer->attachments().empty())
-        return false;
-    const qreal bounds = m_textView->width();
-    const qreal inset = m_textView->document()->rootFrame()->frameFormat().leftMargin();
+    std::vector<qint64> changed;
+    if (!m_renderer)
+        return changed;
+    const qreal inset = m_renderer->content().rootFrame()->frameFormat().leftMargin();
     const qreal column = std::max(bounds - 2 * inset, qreal(100));
     const qreal narrow = std::max(column - 70, qreal(30));
     const qreal wide = std::max(column, qreal(30));
-    bool changed = false;
     for (const ReaderAttachment& attachment : m_renderer->attachments()) {
         ReaderAttachmentCell& cell = *attachment.cell;
         if (cell.isIcon)
@@ -206,7 +206,8 @@ bool NativeReaderView::sizeAttachmentCells()
         const QSizeF before = cell.cellSize();
         if (ReaderTableView* table = cell.isTable ? viewAt(m_tables, attachment.range) : nullptr) {
             cell.displaySize = table->sizeToFit(column);
-            changed = changed || cell.cellSize() != before;
+            if (cell.cellSize() != before)
+                changed.push_back(attachment.range.location);
             continue;
         }
         qreal w = attachment.fullWidth ? wide : narrow;
@@ -232,7 +233,8 @@ bool NativeReaderView::sizeAttachmentCells()
                 h = std::min(h, std::max(height() * 0.5, qreal(180)));
         }
         cell.displaySize = { w, h };
-        changed = changed || cell.cellSize() != before;
+        if (cell.cellSize() != before)
+            changed.push_back(attachment.range.location);
     }
     return changed;
 }
@@ -242,10 +244,10 @@ void NativeReaderView::resizeAttachments()
     if (!m_renderer)
         return;
     QTextDocument& text = *m_textView->document();
-    if (sizeAttachmentCells())
-        text.markContentsDirty(0, text.characterCount());
-    m_textView->fitToWidth(m_textView->width(), m_scrollView->viewport()->height());
-    positionAttachmentViews();
+    // Only the lines of the cells that changed are laid out again.
+    for (const qint64 position : sizeAttachmentCells(m_textView->width()))
+        text.markContentsDirty(int(position), 1);
+    m_textView->layOutProgressively(m_textView->width(), m_scrollView->viewport()->height());
 }
 
 QRectF NativeReaderView::visibleTextRect() const
@@ -260,6 +262,10 @@ void NativeReaderView::positionAttachmentViews()
         return;
     std::vector<std::pair<TextRange, QWidget*>> placed;
     const auto place = [&](const ReaderAttachment& attachment, QWidget* view) {
+        // A view beyond the text laid out so far waits for the layout to get there, a turn or
+        // two later: asking for its place now would lay the whole text out at once.
+        if (!m_textView->isLaidOut(attachment.range))
+            return;
         QRectF frame = m_textView->attachmentRect(attachment.range.location);
         if (attachment.cell->layoutWidth) {
             const qreal width = attachment.cell->displaySize.width();
@@ -267,6 +273,7 @@ void NativeReaderView::positionAttachmentViews()
             frame.setWidth(width);
         }
         view->setGeometry(frame.toAlignedRect());
+        view->show();
         placed.emplace_back(attachment.range, view);
     };
     for (const auto& [attachment, view] : m_players)
@@ -293,6 +300,8 @@ void NativeReaderView::positionAttachmentViews()
             showButton(button, QRectF(it->second->geometry().right() + 1 - 36, it->second->geometry().top() + 8, 28, 28));
     }
     for (const auto& [attachment, placeholder] : m_pinnedPlaceholders) {
+        if (placeholder->isHidden())
+            continue;
         QPushButton* button = placeholder->button();
         const qreal width = std::max(button->sizeHint().width(), 80);
         const QRectF box = placeholder->geometry();
@@ -332,6 +341,7 @@ void NativeReaderView::clear()
     m_sourceHighlights.clear();
     m_markedRanges.clear();
     m_textView->annotations().update({}, std::nullopt);
+    m_pendingAnnotations.reset();
     m_highlightState.reset();
     m_textView->updateLinkInteraction(std::nullopt, false);
     m_textView->highlightRanges.clear();
@@ -372,25 +382,31 @@ void NativeReaderView::show(const FeedItem& item, const ExtractedArticle& articl
             pictures.push_back(attachment);
     }
     const int width = m_scrollView->viewport()->width();
-    m_textView->setDocument(&m_renderer->content());
     if (width > 0) {
-        applyMargins(width);
-        sizeAttachmentCells();
-        m_textView->fitToWidth(width, m_scrollView->viewport()->height());
+        // Margins and cells are set before the text has a layout, which then is made once.
+        applyMargins(m_renderer->content(), width);
+        sizeAttachmentCells(width);
+        // A text view lays out as much text as it is tall when it is given the text: one screen.
+        m_textView->resize(width, m_scrollView->viewport()->height());
     }
-    for (const auto& [attachment, view] : m_tables)
-        view->show();
-    positionAttachmentViews();
+    m_textView->setDocument(&m_renderer->content());
     scrollToTop(*m_scrollView);
+    layoutContent(width);
     m_textView->setSelectedRange({ 0, 0 });
-    // Pictures the loader holds already arrive at once, into the text laid out above.
+    // Pictures the loader holds already arrive at once, into the text laid out above. The loads
+    // share one copy of the article, which only a lead image too small to lead needs again.
+    if (pictures.empty())
+        return;
+    const auto shown = std::make_shared<const ExtractedArticle>(article);
     for (const ReaderAttachment& attachment : pictures)
-        detach(loadAttachmentImage(attachment, item, article, fallbackImage));
+        detach(loadAttachmentImage(attachment, item, shown, fallbackImage));
 }
 
 void NativeReaderView::addTable(const ReaderAttachment& attachment)
 {
     auto* table = new ReaderTableView(attachment.tableRenderer, loadImage, m_textView);
+    // Shown once the layout gives it its place.
+    table->hide();
     ReaderTextView* tableText = table->textView();
     QPointer<NativeReaderView> self(this);
     QPointer<ReaderTableView> weakTable(table);
@@ -434,21 +450,21 @@ void NativeReaderView::addPlayer(const ReaderAttachment& attachment)
     }
     if (attachment.playerHTML) {
         auto* player = new ReaderMediaView(*attachment.playerHTML, attachment.cell->alt, openURL, m_textView);
-        player->show();
+        player->hide();
         m_embeddedPlayers.emplace_back(attachment, player);
         if (!attachment.audio && !attachment.playerHeight)
             addPinButton(attachment);
         return;
     }
     auto* player = new MediaPlayerView(*attachment.url, attachment.audio, attachment.cell->alt, m_textView);
-    player->show();
+    player->hide();
     m_players.emplace_back(attachment, player);
     if (!attachment.audio)
         addPinButton(attachment);
 }
 
 QCoro::Task<void> NativeReaderView::loadAttachmentImage(ReaderAttachment attachment, FeedItem item,
-    ExtractedArticle article, std::optional<QString> fallbackImage)
+    std::shared_ptr<const ExtractedArticle> article, std::optional<QString> fallbackImage)
 {
     QPointer<NativeReaderView> self(this);
     const int generation = m_generation;
@@ -458,7 +474,7 @@ QCoro::Task<void> NativeReaderView::loadAttachmentImage(ReaderAttachment attachm
     ReaderAttachmentCell& cell = *attachment.cell;
     const bool bigEnough = !image.isNull() && image.width() >= 400 && image.height() >= 200;
     if (attachment.fullWidth && !cell.isIcon && !bigEnough) {
-        self->reRenderWithoutLeadImage(item, article, fallbackImage);
+        self->reRenderWithoutLeadImage(item, *article, fallbackImage);
         co_return;
     }
     cell.loadedImage = image;
@@ -466,7 +482,7 @@ QCoro::Task<void> NativeReaderView::loadAttachmentImage(ReaderAttachment attachm
         auto* view = new ArticleImageView(self->m_textView);
         view->setCornerRadius(7);
         cell.rendersImageInView = true;
-        view->show();
+        view->hide();
         self->m_images.emplace_back(attachment, view);
         view->setImage(image);
     }
@@ -581,6 +597,8 @@ bool NativeReaderView::mark(const std::vector<ArticleExtractor::LocatedHighlight
     updateAnnotations(std::move(renderedByID), focusedID, highlights);
 
     if (focused) {
+        // The view must reach the passage before it can be scrolled to.
+        m_textView->layOutThrough(focused->end());
         const std::vector<QRectF> rects = m_textView->textRects({ *focused });
         if (!rects.empty()) {
             // The passage sits in the middle of what is visible.
@@ -589,6 +607,8 @@ bool NativeReaderView::mark(const std::vector<ArticleExtractor::LocatedHighlight
         }
     } else if (tableFocus) {
         const auto& [table, range] = *tableFocus;
+        const auto placed = std::find_if(m_tables.begin(), m_tables.end(), [&](const auto& entry) { return entry.second == table; });
+        m_textView->layOutThrough(placed->first.range.end());
         const std::vector<QRectF> rects = table->textView()->textRects({ range });
         m_scrollView->ensureWidgetVisible(table);
         if (!rects.empty())
@@ -610,7 +630,21 @@ void NativeReaderView::updateAnnotations(std::map<qint64, std::vector<TextRange>
             continue;
         items.push_back({ highlight, int(items.size()) + 1, std::move(rendered->second) });
     }
-    m_textView->annotations().update(std::move(items), focusedID);
+    m_pendingAnnotations = PendingAnnotations { std::move(items), focusedID };
+    if (m_textView->isLayoutSettled())
+        layOutAnnotations();
+}
+
+void NativeReaderView::layOutAnnotations()
+{
+    ReaderHighlightAnnotations& annotations = m_textView->annotations();
+    if (!m_pendingAnnotations) {
+        annotations.updateLayout();
+        return;
+    }
+    PendingAnnotations pending = std::move(*m_pendingAnnotations);
+    m_pendingAnnotations.reset();
+    annotations.update(std::move(pending.items), pending.focusedID);
 }
 
 void NativeReaderView::hoverHighlight(std::optional<qint64> id)
@@ -639,6 +673,7 @@ void NativeReaderView::showSpokenRange(std::optional<TextRange> range, bool foll
     m_textView->setSpokenRange(range);
     if (!range || !follow)
         return;
+    m_textView->layOutThrough(range->end());
     const std::vector<QRectF> target = m_textView->textRects({ *range });
     if (target.empty())
         return;
@@ -686,7 +721,7 @@ void NativeReaderView::addPinButton(const ReaderAttachment& attachment)
     }, this);
     button->setAutoFillBackground(true);
     button->setBackgroundRole(QPalette::Button);
-    button->show();
+    button->hide();
     m_pinButtons.emplace_back(attachment, button);
 }
 
@@ -762,8 +797,8 @@ void NativeReaderView::showPinnedPlaceholder(const ReaderAttachment& attachment)
             self->restorePinnedVideo(sender);
     }, m_textView);
     placeholder->button()->setParent(this);
-    placeholder->show();
-    placeholder->button()->show();
+    placeholder->hide();
+    placeholder->button()->hide();
     m_pinnedPlaceholders.emplace_back(attachment, placeholder);
     if (m_currentItem && attachment.url && pinnedVideo && pinnedVideo->isPinned(*m_currentItem, *attachment.url))
         armPinnedVideo(attachment);
@@ -779,7 +814,7 @@ void NativeReaderView::restorePlayer(QWidget* player, const ReaderAttachment& at
         return true;
     });
     player->setParent(m_textView);
-    player->show();
+    player->hide();
     if (auto* web = qobject_cast<ReaderMediaView*>(player))
         m_embeddedPlayers.emplace_back(attachment, web);
     else if (auto* native = qobject_cast<MediaPlayerView*>(player))

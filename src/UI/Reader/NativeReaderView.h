@@ -5,6 +5,7 @@
 #include "Reader/ArticleExtractor.h"
 #include "Reader/NativeReaderDocument.h"
 #include "Reader/ReaderAttachment.h"
+#include "UI/Reader/ReaderHighlightAnnotation.h"
 #include "UI/Reader/ReaderImageLoad.h"
 
 #include <QPointer>
@@ -21,6 +22,7 @@ class NativeReaderRenderer;
 class PinnedVideoController;
 class QLabel;
 class QScrollArea;
+class QTextDocument;
 class ReaderMediaView;
 class ReaderTableView;
 class ReaderTextView;
@@ -112,22 +114,29 @@ private:
         std::optional<qint64> focusedID;
         std::vector<Highlight> highlights;
     };
+    // Margin annotations made before the text was all laid out, shown once it is.
+    struct PendingAnnotations {
+        std::vector<ReaderHighlightAnnotation> items;
+        std::optional<qint64> focusedID;
+    };
 
     void layoutContent(int width);
     // Hands the margin annotations the marked highlights with their ranges in the text.
     void updateAnnotations(std::map<qint64, std::vector<TextRange>> renderedByID, std::optional<qint64> focusedID,
         const std::vector<Highlight>& highlights);
-    // The text column's margins for a view `width` wide; true when they changed.
-    bool applyMargins(int width);
+    // Lays the margin annotations out over the settled text, with the newest marks if any.
+    void layOutAnnotations();
+    // Sets the text column's margins in `text` for a view `width` wide.
+    void applyMargins(QTextDocument& text, int width);
     void resizeAttachments();
-    // Gives every attachment cell its size for the column; true when one changed.
-    bool sizeAttachmentCells();
+    // Gives every attachment cell its size for the column; the positions of those that changed.
+    std::vector<qint64> sizeAttachmentCells(qreal bounds);
     void positionAttachmentViews();
     void clear();
     void showFace(QWidget* face);
     void addTable(const ReaderAttachment& attachment);
     void addPlayer(const ReaderAttachment& attachment);
-    QCoro::Task<void> loadAttachmentImage(ReaderAttachment attachment, FeedItem item, ExtractedArticle article,
+    QCoro::Task<void> loadAttachmentImage(ReaderAttachment attachment, FeedItem item, std::shared_ptr<const ExtractedArticle> article,
         std::optional<QString> fallbackImage);
     void reRenderWithoutLeadImage(const FeedItem& item, const ExtractedArticle& article,
         const std::optional<QString>& fallbackImage);
@@ -161,5 +170,6 @@ private:
     std::vector<TextRange> m_sourceHighlights;
     std::vector<TextRange> m_markedRanges;
     std::optional<HighlightState> m_highlightState;
+    std::optional<PendingAnnotations> m_pendingAnnotations;
     QWidget* m_authorView = nullptr;
 };

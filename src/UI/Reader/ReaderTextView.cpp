@@ -98,6 +98,12 @@ QRectF linesBounds(const QTextDocument& document, TextRange range)
     return bounds;
 }
 
+// How much text one later step lays out: a few milliseconds' work, so scrolling stays smooth
+// while the rest of a long article is laid out.
+constexpr qint64 layoutStepCharacters = 8000;
+// The first screen is laid out in smaller steps, so no more than it needs is done at once.
+constexpr qint64 firstScreenStepCharacters = 2000;
+
 } // namespace
 
 ReaderTextView::ReaderTextView(QWidget* parent)
@@ -115,6 +121,13 @@ ReaderTextView::ReaderTextView(QWidget* parent)
     viewport()->setMouseTracking(true);
     // The owner's background shows through: the article's, or the article's under a table.
     viewport()->setAutoFillBackground(false);
+    m_layoutStep.setSingleShot(true);
+    m_layoutStep.setInterval(0);
+    connect(&m_layoutStep, &QTimer::timeout, this, [this] {
+        // The text may have been replaced meanwhile; its new owner starts its layout afresh.
+        if (m_laidOutDocument == document())
+            finishLayoutStep(layOutMore(layoutStepCharacters));
+    });
 }
 
 void ReaderTextView::setSpokenRange(std::optional<TextRange> range)
@@ -276,9 +289,16 @@ QRectF ReaderTextView::attachmentRect(qint64 position) const
 QRectF ReaderTextView::containerRect() const
 {
     const QTextFrameFormat frame = document()->rootFrame()->frameFormat();
-    const qreal width = document()->textWidth() > 0 ? document()->textWidth() : qreal(viewport()->width());
-    return QRectF(frame.leftMargin(), frame.topMargin(), std::max<qreal>(width - frame.leftMargin() - frame.rightMargin(), 0),
+    const QRectF column = columnBand();
+    return QRectF(column.x(), frame.topMargin(), column.width(),
         std::max<qreal>(document()->size().height() - frame.topMargin() - frame.bottomMargin(), 0));
+}
+
+QRectF ReaderTextView::columnBand() const
+{
+    const QTextFrameFormat frame = document()->rootFrame()->frameFormat();
+    const qreal width = document()->textWidth() > 0 ? document()->textWidth() : qreal(viewport()->width());
+    return QRectF(frame.leftMargin(), 0, std::max<qreal>(width - frame.leftMargin() - frame.rightMargin(), 0), 0);
 }
 
 void ReaderTextView::fitToWidth(qreal width, int minimumHeight)
@@ -295,6 +315,70 @@ void ReaderTextView::fitToWidth(qreal width, int minimumHeight)
         onLayout();
 }
 
+void ReaderTextView::layOutProgressively(qreal width, int minimumHeight)
+{
+    m_minimumHeight = minimumHeight;
+    if (m_laidOutDocument != document()) {
+        m_laidOutDocument = document();
+        m_laidOutEnd = 0;
+    }
+    if (viewport()->width() != int(width))
+        resize(int(width), height());
+    if (document()->textWidth() != width) {
+        // A new width lays every line out again, from the top.
+        document()->setTextWidth(width);
+        m_laidOutEnd = 0;
+    }
+    // What is in view is laid out before it is painted, so the views over it stand in place.
+    const qreal shownBottom = std::max(QRectF(visibleRegion().boundingRect()).bottom(), qreal(minimumHeight));
+    qreal bottom = layOutMore(firstScreenStepCharacters);
+    while (!isLayoutSettled() && bottom < shownBottom)
+        bottom = layOutMore(firstScreenStepCharacters);
+    finishLayoutStep(bottom);
+}
+
+void ReaderTextView::layOutThrough(qint64 position)
+{
+    if (m_laidOutDocument == document() && position >= m_laidOutEnd)
+        finishLayoutStep(layOutMore(position + 1 - m_laidOutEnd));
+}
+
+bool ReaderTextView::isLaidOut(const TextRange& range) const
+{
+    // Text not laid out yet lies below the view's bottom: it is never painted, and finding its
+    // place would lay it out now.
+    return m_laidOutDocument != document() || range.location < m_laidOutEnd;
+}
+
+bool ReaderTextView::isLayoutSettled() const
+{
+    return m_laidOutDocument == document() && m_laidOutEnd >= document()->characterCount();
+}
+
+qreal ReaderTextView::layOutMore(qint64 characters)
+{
+    const QTextDocument& text = *document();
+    const qint64 length = text.characterCount();
+    const QTextBlock last = text.findBlock(int(std::min(m_laidOutEnd + characters, length) - 1));
+    // Asking for a block's place lays the text out up to its end.
+    const QRectF lastBounds = text.documentLayout()->blockBoundingRect(last);
+    m_laidOutEnd = last.position() + last.length();
+    return isLayoutSettled() ? text.size().height() : lastBounds.bottom();
+}
+
+void ReaderTextView::finishLayoutStep(qreal bottom)
+{
+    const int tall = std::max(int(std::ceil(bottom)), m_minimumHeight);
+    if (height() != tall)
+        resize(width(), tall);
+    if (onLayout)
+        onLayout();
+    if (!isLayoutSettled())
+        m_layoutStep.start();
+    else if (onLayoutSettled)
+        onLayoutSettled();
+}
+
 void ReaderTextView::paintEvent(QPaintEvent* event)
 {
     {
@@ -308,14 +392,18 @@ void ReaderTextView::paintEvent(QPaintEvent* event)
         const QPalette colors = palette();
         std::vector<TextRange> bright;
         std::copy_if(highlightRanges.begin(), highlightRanges.end(), std::back_inserter(bright), [this](const TextRange& range) {
-            return std::find(m_dimmedHighlightRanges.begin(), m_dimmedHighlightRanges.end(), range) == m_dimmedHighlightRanges.end();
+            return isLaidOut(range)
+                && std::find(m_dimmedHighlightRanges.begin(), m_dimmedHighlightRanges.end(), range) == m_dimmedHighlightRanges.end();
         });
         const QColor highlight = Theme::readerHighlight().resolve(colors);
         for (const QRectF& rect : textRects(bright, dirty))
             painter.fillRect(rect, highlight);
         QColor dimmed = highlight;
         dimmed.setAlphaF(highlight.alphaF() * 0.25f);
-        for (const QRectF& rect : textRects(m_dimmedHighlightRanges, dirty))
+        std::vector<TextRange> faint;
+        std::copy_if(m_dimmedHighlightRanges.begin(), m_dimmedHighlightRanges.end(), std::back_inserter(faint),
+            [this](const TextRange& range) { return isLaidOut(range); });
+        for (const QRectF& rect : textRects(faint, dirty))
             painter.fillRect(rect, dimmed);
         if (m_spokenRange) {
             painter.setPen(Qt::NoPen);
@@ -331,27 +419,30 @@ void ReaderTextView::paintEvent(QPaintEvent* event)
 void ReaderTextView::drawArticleDecorations(QPainter& painter, const QRectF& dirty) const
 {
     const QTextDocument& text = *document();
-    const QRectF container = containerRect();
+    const QRectF container = columnBand();
     const QPalette colors = palette();
-    const auto blockRect = [&](TextRange run) {
+    // The block of a run in the dirty area; none for runs elsewhere or not laid out yet.
+    const auto dirtyBlock = [&](TextRange run) -> std::optional<QRectF> {
+        if (!isLaidOut(run))
+            return std::nullopt;
         const QRectF bounds = linesBounds(text, run);
-        return QRectF(container.x() + ReaderTextFormat::columnInset, bounds.y(),
+        const QRectF block(container.x() + ReaderTextFormat::columnInset, bounds.y(),
             std::max<qreal>(container.width() - 2 * ReaderTextFormat::columnInset, 1), bounds.height());
+        return block.intersects(dirty) ? std::optional(block) : std::nullopt;
     };
     // Quotations first, so that a code block inside one paints over its bar.
     const QColor bar = Theme::gray(6).resolve(colors);
     forEachPropertyRun(text, ReaderTextProperty::quote, [&](TextRange run) {
-        const QRectF block = blockRect(run);
-        if (block.intersects(dirty))
-            painter.fillRect(QRectF(block.x(), block.y(), 2, block.height()), bar);
+        if (const std::optional<QRectF> block = dirtyBlock(run))
+            painter.fillRect(QRectF(block->x(), block->y(), 2, block->height()), bar);
     });
     const QColor code = Theme::gray(3).resolve(colors);
     forEachPropertyRun(text, ReaderTextProperty::codeBlock, [&](TextRange run) {
-        const QRectF block = blockRect(run);
-        if (!block.intersects(dirty))
+        const std::optional<QRectF> block = dirtyBlock(run);
+        if (!block)
             return;
         QPainterPath path;
-        path.addRoundedRect(block.adjusted(0, -5, 0, 5), 7, 7);
+        path.addRoundedRect(block->adjusted(0, -5, 0, 5), 7, 7);
         painter.fillPath(path, code);
     });
 }
@@ -499,7 +590,7 @@ std::vector<QRectF> ReaderTextView::textRects(const std::vector<TextRange>& rang
 
 qreal ReaderTextView::textContainerOriginX() const
 {
-    return containerRect().x();
+    return columnBand().x();
 }
 
 bool ReaderTextView::hasNonEmptySelection() const

@@ -3,7 +3,9 @@
 #include "Reader/TextRange.h"
 #include "UI/Reader/HighlightAnnotationTextView.h"
 
+#include <QPointer>
 #include <QTextBrowser>
+#include <QTimer>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -14,7 +16,9 @@ class QMimeData;
 // quotations, the backgrounds of code blocks, saved and dimmed highlights and the word being
 // read aloud; it gives the glyph rectangles of any range, which marks, margin notes and the
 // speech display share; links get a hover and a pressed look. Its owner sizes it to the whole
-// text (it never scrolls itself), so the view's coordinates are those of the text layout.
+// text (it never scrolls itself), so the view's coordinates are those of the text layout. A long
+// text is laid out as it is shown: the first screen at once, the rest on later turns of the
+// event loop, the view growing with it.
 class ReaderHighlightAnnotations;
 
 class ReaderTextView : public QTextBrowser, public HighlightAnnotationTextView {
@@ -24,6 +28,8 @@ public:
 
     // After every layout pass: the owner moves the views that stand over attachments.
     std::function<void()> onLayout;
+    // The whole text is laid out: what needs every line's place can be done now.
+    std::function<void()> onLayoutSettled;
     // The view took the keyboard focus.
     std::function<void()> onFocus;
     // A mouse or keyboard selection ended with text selected; the point anchors the menu.
@@ -75,6 +81,16 @@ public:
     // Lays the text out at `width` and sizes the view to the whole text, at least
     // `minimumHeight` tall.
     void fitToWidth(qreal width, int minimumHeight = 0);
+    // Lays the text out at `width` from the top, as much as the first screen needs now and the
+    // rest in steps on later turns; the view is as tall as the text laid out so far, at least
+    // `minimumHeight`. After a change of content at the same width it goes on where it was.
+    void layOutProgressively(qreal width, int minimumHeight);
+    // Lays the text out at once as far as `position`, for a place that must be known now.
+    void layOutThrough(qint64 position);
+    // Whether every character is laid out at the present width.
+    bool isLayoutSettled() const;
+    // Whether `range` starts in text laid out already (any range, for a text laid out whole).
+    bool isLaidOut(const TextRange& range) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -92,6 +108,12 @@ private:
     void updatePointerLook(QPointF point);
     void finishSelection(QPointF point);
     bool isOverHighlight(QPointF point) const;
+    // The column's left edge and width, of no height: unlike containerRect, it needs no layout.
+    QRectF columnBand() const;
+    // Lays out `characters` more; the bottom of the text laid out.
+    qreal layOutMore(qint64 characters);
+    // Grows the view to `bottom`, tells the owner, and goes on later unless the text is done.
+    void finishLayoutStep(qreal bottom);
 
     std::optional<TextRange> m_spokenRange;
     std::vector<TextRange> m_dimmedHighlightRanges;
@@ -99,4 +121,8 @@ private:
     std::optional<TextRange> m_styledLinkRange;
     // The link pressed by the current mouse press; the pressed look follows the pointer over it.
     std::optional<TextRange> m_pressedLink;
+    QPointer<QTextDocument> m_laidOutDocument;
+    qint64 m_laidOutEnd = 0;
+    int m_minimumHeight = 0;
+    QTimer m_layoutStep;
 };

@@ -5,6 +5,8 @@
 #include "Reader/ReaderAttachmentCell.h"
 #include "Reader/ReaderSelectionError.h"
 #include "UI/Foundation/ArticleImageView.h"
+#include "UI/Reader/ReaderHighlightAnnotations.h"
+#include "UI/Reader/ReaderHighlightTab.h"
 #include "UI/Reader/ReaderTableView.h"
 #include "UI/Reader/ReaderTextView.h"
 
@@ -294,4 +296,36 @@ TEST(NativeReaderView, ImagesOfAnEarlierArticleNeverAppear)
     ASSERT_TRUE(waitUntil([&] { return *finished == 2; }));
     ASSERT_EQ(reader.view->textView()->findChildren<ArticleImageView*>().size(), 1);
     EXPECT_EQ(reader.view->renderer()->attachments().front().cell->displaySize.width(), 300);
+}
+
+TEST(NativeReaderView, ALongArticleIsLaidOutAsItIsShownAndEverythingStandsInPlaceOnceItSettles)
+{
+    ShownReader reader({ 800, 600 });
+    DocumentBuilder builder;
+    for (int i = 0; i < 80; ++i)
+        builder.paragraph(longText(900));
+    builder.table({ { QStringLiteral("Departs"), QStringLiteral("Arrives") }, { QStringLiteral("9:00"), QStringLiteral("9:40") } });
+    const TextRange lastPassage { builder.document.text.size() + 6, 200 };
+    builder.paragraph(longText(300));
+    reader.view->show(post(), article(builder.document), std::nullopt, true);
+    ReaderTextView& text = *reader.view->textView();
+    // The first frame needs the first screen, not the whole text.
+    EXPECT_FALSE(text.isLayoutSettled());
+    EXPECT_LT(text.height(), 4 * reader.view->height());
+
+    const TextRange last = rendered(*reader.view, lastPassage);
+    std::vector<Highlight> highlights(1);
+    highlights.front().id = 5;
+    reader.view->setShowAllAnnotations(true);
+    reader.view->mark({ { 5, lastPassage } }, std::nullopt, highlights);
+    ASSERT_TRUE(waitUntil([&] { return text.isLayoutSettled(); }));
+
+    EXPECT_EQ(text.height(), int(std::ceil(text.document()->size().height())));
+    const auto& [attachment, table] = reader.view->tables().front();
+    EXPECT_TRUE(table->isVisible());
+    EXPECT_EQ(table->geometry(), text.attachmentRect(attachment.range.location).toAlignedRect());
+    // The margin tab of a passage past the first screen stands at its first line.
+    const ReaderHighlightTab* tab = text.annotations().tab(5);
+    ASSERT_NE(tab, nullptr);
+    EXPECT_NEAR(tab->geometry().top(), text.textRects({ last }).front().top(), 1);
 }
