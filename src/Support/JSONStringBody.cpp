@@ -1,7 +1,7 @@
 #include "Support/JSONStringBody.h"
 
 #include <QChar>
-#include <algorithm>
+#include <QStringView>
 #include <cstring>
 
 namespace {
@@ -92,7 +92,8 @@ std::optional<QString> JSONStringBody::text(std::string_view body)
     const char16_t* in = begin;
     char16_t* out = begin;
     while (in != end) {
-        const char16_t* const backslash = std::find(in, end, u'\\');
+        const qsizetype found = QStringView(in, end).indexOf(u'\\');
+        const char16_t* const backslash = found < 0 ? end : in + found;
         if (out != in)
             std::memmove(out, in, size_t(backslash - in) * sizeof(char16_t));
         out += backslash - in;
