@@ -8,6 +8,7 @@
 #include "Networking/FeedItemsPage.h"
 #include "Networking/ServiceDate.h"
 #include "Support/JSONReader.h"
+#include "ThreadCpuTime.h"
 #include "TimedSeconds.h"
 
 #include <QJsonDocument>
@@ -64,18 +65,27 @@ void DecodeFeedItemsPage(benchmark::State& run)
     const QByteArray body = page(count);
     double bareTotal = 0;
     double decodeTotal = 0;
+    qint64 bareCpuNs = 0;
+    qint64 decodeCpuNs = 0;
     for (auto _ : run) {
+        qint64 cpuBefore = threadCpuNs();
         bareTotal += timedSeconds([&] { benchmark::DoNotOptimize(QJsonDocument::fromJson(body)); });
+        bareCpuNs += threadCpuNs() - cpuBefore;
+        cpuBefore = threadCpuNs();
         const double seconds = timedSeconds([&] {
             auto decoded = APIEnvelope<FeedItemsPage>::decode(JSONObjectReader::fromBytes(body, &ServiceDate::decode));
             if (decoded.data.items.size() != size_t(count))
                 run.SkipWithError("the page lost articles");
             benchmark::DoNotOptimize(decoded);
         });
+        decodeCpuNs += threadCpuNs() - cpuBefore;
         run.SetIterationTime(seconds);
         decodeTotal += seconds;
     }
     run.counters["over_bare"] = decodeTotal / bareTotal;
+    // The same ratio in the thread's own CPU time, apart from the waits for a CPU that a loaded
+    // machine adds to either side.
+    run.counters["cpu_over_bare"] = double(decodeCpuNs) / double(bareCpuNs);
     run.counters["bytes"] = double(body.size());
 }
 

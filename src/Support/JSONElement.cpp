@@ -75,6 +75,11 @@ JSONElement JSONElement::at(qsizetype index) const
     return JSONElement(m_value.elements().at(size_t(index)), m_path.element(index), m_dates);
 }
 
+JSONElement JSONElement::withJoinedPath() const
+{
+    return JSONElement(m_value, m_path.joined(), m_dates);
+}
+
 QDateTime JSONElement::referenceDate(const JSONValue& value, const QString& path)
 {
     if (value.type() != JSONValue::Type::Number)

@@ -30,6 +30,8 @@ public:
     // An array's length and its elements, each with its own path ("items[2]").
     qsizetype count() const;
     JSONElement at(qsizetype index) const;
+    // The same element with its path joined, for reading many of its elements.
+    JSONElement withJoinedPath() const;
 
     const JSONValue& value() const { return m_value; }
     QString path() const { return m_path.text(); }

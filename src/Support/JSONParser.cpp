@@ -1,10 +1,12 @@
 #include "Support/JSONParser.h"
 
 #include "Support/JSONDecodeError.h"
+#include "Support/JSONStringBody.h"
 
 #include <QString>
 #include <charconv>
 #include <cstring>
+#include <memory>
 #include <simdjson.h>
 #include <string_view>
 #include <system_error>
@@ -55,6 +57,44 @@ public:
     bool atEnd() const { return iter.at_end(); }
 };
 
+// The thread's simdjson parser and its padded copy of the data, kept from one document to
+// the next: reading a page then allocates and first touches neither its index nor the copy.
+// They stay as large as the largest document the thread has read; long answers are read on
+// the API client's pool thread, which ends, and frees them, once idle.
+class ThreadParser {
+public:
+    static ThreadParser& current()
+    {
+        thread_local ThreadParser reader;
+        return reader;
+    }
+
+    ondemand::parser& parser() { return m_parser; }
+
+    // simdjson reads up to SIMDJSON_PADDING bytes past the end: data without that room behind
+    // it is copied into the kept buffer, which has it.
+    simdjson::padded_string_view padded(const QByteArray& utf8)
+    {
+        const auto length = size_t(utf8.size());
+        if (size_t(utf8.capacity()) >= length + simdjson::SIMDJSON_PADDING)
+            return simdjson::padded_string_view(utf8.constData(), length, size_t(utf8.capacity()));
+        const size_t needed = length + simdjson::SIMDJSON_PADDING;
+        if (m_copyCapacity < needed) {
+            m_copy = std::make_unique_for_overwrite<char[]>(needed);
+            m_copyCapacity = needed;
+        }
+        std::memcpy(m_copy.get(), utf8.constData(), length);
+        // What an earlier, longer document left behind the end is never read as this one's.
+        std::memset(m_copy.get() + length, 0, simdjson::SIMDJSON_PADDING);
+        return simdjson::padded_string_view(m_copy.get(), length, m_copyCapacity);
+    }
+
+private:
+    ondemand::parser m_parser;
+    std::unique_ptr<char[]> m_copy;
+    size_t m_copyCapacity = 0;
+};
+
 // Builds the value tree while On-Demand walks the document. Member names are made once per
 // distinct name: a page of records repeats the same few dozen.
 class Builder {
@@ -67,7 +107,7 @@ public:
 
     JSONValue document(Document& document)
     {
-        ondemand::json_type type;
+        ondemand::json_type type {};
         check(document.type().get(type));
         if (type == ondemand::json_type::object || type == ondemand::json_type::array) {
             ondemand::value root;
@@ -106,7 +146,7 @@ private:
     {
         const std::string_view token = value.raw_json_token();
         m_at = token.data();
-        ondemand::json_type type;
+        ondemand::json_type type {};
         check(value.type().get(type));
         switch (type) {
         case ondemand::json_type::object: {
@@ -128,29 +168,42 @@ private:
     {
         if (depth > JSONValue::maxDepth)
             fail(QStringLiteral("nesting too deep"));
-        JSONValue::Object members;
+        const size_t first = m_members.size();
         for (auto result : object) {
             ondemand::field field;
             check(std::move(result).get(field));
             std::string_view key;
             check(field.unescaped_key().get(key));
             const QString& name = memberName(key);
-            members.emplace_back(name, value(field.value(), depth));
+            JSONValue member = value(field.value(), depth);
+            m_members.emplace_back(name, std::move(member));
         }
-        return JSONValue::object(std::move(members));
+        return JSONValue::object(takeFrom(m_members, first));
     }
 
     JSONValue array(ondemand::array& array, int depth)
     {
         if (depth > JSONValue::maxDepth)
             fail(QStringLiteral("nesting too deep"));
-        JSONValue::Array elements;
+        const size_t first = m_elements.size();
         for (auto result : array) {
             ondemand::value element;
             check(std::move(result).get(element));
-            elements.push_back(value(element, depth));
+            JSONValue item = value(element, depth);
+            m_elements.push_back(std::move(item));
         }
-        return JSONValue::array(std::move(elements));
+        return JSONValue::array(takeFrom(m_elements, first));
+    }
+
+    // The values read since `first`, moved into a container of their own size: each object
+    // or array then costs one allocation instead of one per doubling.
+    template <class T>
+    static std::vector<T> takeFrom(std::vector<T>& stack, size_t first)
+    {
+        const auto begin = stack.begin() + std::ptrdiff_t(first);
+        std::vector<T> taken(std::make_move_iterator(begin), std::make_move_iterator(stack.end()));
+        stack.erase(begin, stack.end());
+        return taken;
     }
 
     // A string, number, Boolean or null, of a value or of a scalar document.
@@ -159,7 +212,7 @@ private:
     {
         switch (type) {
         case ondemand::json_type::string:
-            return JSONValue::string(string(source, token));
+            return JSONValue::string(string(token));
         case ondemand::json_type::number:
             return number(source, token);
         case ondemand::json_type::boolean: {
@@ -179,18 +232,15 @@ private:
         }
     }
 
-    // Text without escapes is taken straight from the document, whose UTF-8 is already checked;
-    // simdjson unescapes the rest.
-    template <class Source>
-    QString string(Source& source, std::string_view token)
+    // Read from the document's own bytes: simdjson's first pass has checked their UTF-8, and
+    // its copy of the unescaped text would be one more pass over every string.
+    QString string(std::string_view token) const
     {
         const std::string_view quoted = trimmedToken(token);
-        const std::string_view raw = quoted.substr(1, quoted.size() - 2);
-        if (!std::memchr(raw.data(), '\\', raw.size()))
-            return QString::fromUtf8(raw.data(), qsizetype(raw.size()));
-        std::string_view text;
-        check(source.get_string().get(text));
-        return QString::fromUtf8(text.data(), qsizetype(text.size()));
+        auto text = JSONStringBody::text(quoted.substr(1, quoted.size() - 2));
+        if (!text)
+            fail(QStringLiteral("invalid string"));
+        return *std::move(text);
     }
 
     // Integer literals keep their exact 64-bit value. One outside 64 bits still reads as a
@@ -198,7 +248,7 @@ private:
     template <class Source>
     JSONValue number(Source& source, std::string_view token)
     {
-        ondemand::number_type type;
+        ondemand::number_type type {};
         check(source.get_number_type().get(type));
         if (type == ondemand::number_type::floating_point_number) {
             double value = 0;
@@ -244,27 +294,20 @@ private:
     // Where the value being read begins, for the error message.
     const char* m_at = m_begin;
     std::unordered_map<std::string_view, QString> m_names;
+    // The members and elements of the objects and arrays being read, innermost last.
+    JSONValue::Object m_members;
+    JSONValue::Array m_elements;
 };
 
 } // namespace
 
 JSONValue JSONParser::parseDocument(const QByteArray& utf8)
 {
-    // simdjson reads up to SIMDJSON_PADDING bytes past the end: a buffer without that room
-    // is copied into one with it.
-    simdjson::padded_string copy;
-    simdjson::padded_string_view bytes;
-    const auto length = size_t(utf8.size());
-    if (size_t(utf8.capacity()) >= length + simdjson::SIMDJSON_PADDING) {
-        bytes = simdjson::padded_string_view(utf8.constData(), length, size_t(utf8.capacity()));
-    } else {
-        copy = simdjson::padded_string(utf8.constData(), length);
-        bytes = copy;
-    }
-    Builder builder(bytes.data(), length);
-    ondemand::parser parser;
+    ThreadParser& reader = ThreadParser::current();
+    const simdjson::padded_string_view bytes = reader.padded(utf8);
+    Builder builder(bytes.data(), bytes.length());
     ondemand::document iterated;
-    builder.check(parser.iterate(bytes).get(iterated));
+    builder.check(reader.parser().iterate(bytes).get(iterated));
     Document document(std::move(iterated));
     return builder.document(document);
 }

@@ -20,6 +20,11 @@ JSONPath JSONPath::element(qsizetype index) const
     return path;
 }
 
+JSONPath JSONPath::joined() const
+{
+    return JSONPath(text());
+}
+
 QString JSONPath::text() const
 {
     if (m_index < 0 && (!m_hasKey || m_container.isEmpty()))

@@ -11,6 +11,9 @@ public:
 
     JSONPath member(const QString& key) const;
     JSONPath element(qsizetype index) const;
+    // The same path kept as one text: the paths of many elements made from it then share it
+    // instead of each writing it out again.
+    JSONPath joined() const;
     QString text() const;
 
 private:

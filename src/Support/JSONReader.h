@@ -101,10 +101,11 @@ private:
     {
         using T = std::decay_t<decltype(decodeOne(decode, array))>;
         const qsizetype count = array.count();
+        const JSONElement elements = array.withJoinedPath();
         std::vector<T> result;
         result.reserve(size_t(count));
         for (qsizetype i = 0; i < count; ++i)
-            result.push_back(decodeOne(decode, array.at(i)));
+            result.push_back(decodeOne(decode, elements.at(i)));
         return result;
     }
 

@@ -51,7 +51,7 @@ TEST(JSONValue, RefusesInvalidDocuments)
         "{\"a\":1 \"b\":2}", "[\"a\":1]", "{\"a\"}",
         // escapes, raw control characters and lone surrogates
         "\"\\x\"", "\"\\u12\"", "\"\\u12G4\"", "\"a\tb\"", "\"a\nb\"", "\"\\ud800\"", "\"\\udc00\"",
-        "\"\\ud800\\u0041\"", "\"\\ud800x\"", "{\"\\x\":1}", "{\"a\\udc00\":1}", "[\"\\ud800\\ud800\"]",
+        "\"\\ud800\\u0041\"", "\"\\ud800x\"", "\"\xC3\xA9\\ud800\"", "\"\xC3\xA9\\q\"", "\"\\u00e\"", "{\"\\x\":1}", "{\"a\\udc00\":1}", "[\"\\ud800\\ud800\"]",
         // UTF-8: stray continuation, overlong, truncated, encoded surrogate, past U+10FFFF
         "\"\x80\"", "\"\xC0\xAF\"", "\"\xC3\"", "\"\xE0\x80\xAF\"", "\"\xED\xA0\x80\"", "\"\xE2\x82\"",
         "\"\xF0\x80\x80\xAF\"", "\"\xF4\x90\x80\x80\"", "\"\xF8\x88\x80\x80\x80\"", "\"\xFF\"" };
@@ -71,15 +71,38 @@ TEST(JSONValue, LongLiteralsUnderflowToZeroButOverflowFails)
 TEST(JSONValue, DecodesStringsWithEscapesAndUtf8)
 {
     const JSONValue value = JSONValue::parse(
-        R"(["a\"b\\c\/d", "\b\f\n\r\t", "\u00e9\u20AC", "\ud83d\ude00", "é€😀", ""])");
+        R"(["a\"b\\c\/d", "\b\f\n\r\t", "\u00e9\u20AC", "\ud83d\ude00", "é€😀", "", "é\u00e9\n😀\u0000x\\"])");
     const auto& e = value.elements();
-    ASSERT_EQ(e.size(), 6u);
+    ASSERT_EQ(e.size(), 7u);
     EXPECT_EQ(e[0].toString(), QStringLiteral("a\"b\\c/d"));
     EXPECT_EQ(e[1].toString(), QStringLiteral("\b\f\n\r\t"));
     EXPECT_EQ(e[2].toString(), QStringLiteral("é€"));
     EXPECT_EQ(e[3].toString(), QStringLiteral("😀"));
     EXPECT_EQ(e[4].toString(), QStringLiteral("é€😀"));
     EXPECT_TRUE(e[5].toString().isEmpty());
+    EXPECT_EQ(e[6].toString(), QStringLiteral("éé\n😀") + QChar(0) + QStringLiteral("x\\"));
+}
+
+// Each document is read alone, whatever was read before it on the thread.
+TEST(JSONValue, ShortDocumentAfterALongerOneIsReadAlone)
+{
+    struct Case {
+        QByteArray before;
+        QByteArray json;
+        // nullopt: the document must fail.
+        std::optional<qint64> integer;
+    };
+    for (const Case& c : {
+             Case { R"({"a":[1,2,3]})", R"({"a":[1,2)", std::nullopt },
+             Case { R"(["abcdef"])", R"(["abc)", std::nullopt },
+             Case { R"("\u00e9xyz")", R"("\u00)", std::nullopt },
+             Case { "1234567", "12", 12 } }) {
+        JSONValue::parse(c.before);
+        if (c.integer)
+            EXPECT_EQ(JSONValue::parse(c.json).toInt64(), c.integer) << c.json.toStdString();
+        else
+            EXPECT_THROW(JSONValue::parse(c.json), JSONDecodeError) << c.json.toStdString();
+    }
 }
 
 TEST(JSONValue, AcceptsAnyTopLevelValueWithSurroundingWhitespace)
