@@ -2,9 +2,10 @@
 // channels), built, laid out and painted for the first time, beside a bare page that lays out
 // and paints the same pictures, titles and excerpts with plain QPainter calls in the same run.
 // A step is the building itself or one of the event-loop turns after it, in which the page
-// lays out and paints; the longest step of the front page is reported as the stall (on a busy
-// machine other processes add to it) and the most CPU time the GUI thread used in one step as
-// its work.
+// lays out and paints; the page's time runs until every card is laid out, however many turns
+// that takes, and the painting after. The longest step of the front page is reported as the
+// stall (on a busy machine other processes add to it) and the most CPU time the GUI thread
+// used in one step as its work.
 // Goals: no step above 16 ms; `over_bare` is the front page's time over the bare page's.
 
 #include "LocalService.h"
@@ -170,11 +171,13 @@ void FirstLayoutAndPaint(benchmark::State& run)
         });
         bare = nullptr;
         std::unique_ptr<FrontPageViewController> page;
-        const Timing ours = timed([&] {
-            page = std::make_unique<FrontPageViewController>(data.state.get());
-            page->resize(pageWidth, pageHeight);
-            page->show();
-        });
+        const Timing ours = timed(
+            [&] {
+                page = std::make_unique<FrontPageViewController>(data.state.get());
+                page->resize(pageWidth, pageHeight);
+                page->show();
+            },
+            [&] { return !page->isArranging(); });
         page = nullptr;
         QApplication::processEvents();
         run.SetIterationTime(ours.totalMs / 1000);

@@ -229,12 +229,12 @@ QString FrontPageCard::excerptFor(const FeedItem& item, Style style)
 double FrontPageCard::arrange(double width, Style style, bool horizontalImage)
 {
     const double W = width;
-    m_style = style;
-    if (m_layout.width == width && m_layout.style == style && m_layout.horizontalImage == horizontalImage
-        && m_layout.hasImage == m_hasImage) {
+    if (isArranged(width, style, horizontalImage)) {
         restore(m_layout);
         return m_layout.contentHeight;
     }
+    m_style = style;
+    m_relaidOut = true;
     const bool sideBox = style == Style::trending && horizontalImage && m_hasImage;
     const QSizeF box = sideBox ? QSizeF(std::min(0.36 * W, 208.0), 176) : QSizeF(W, coverHeight(style, W));
 
@@ -306,8 +306,13 @@ double FrontPageCard::arrange(double width, Style style, bool horizontalImage)
         m_dateFrame->translate(inset);
     m_layout = { width, style, horizontalImage, m_hasImage, content, m_coverFrame, m_faviconFrame, m_publisherFrame,
         m_dateFrame, m_headlineFrame, m_excerptFrame };
-    applyFrame();
     return content;
+}
+
+bool FrontPageCard::isArranged(double width, Style style, bool horizontalImage) const
+{
+    return m_layout.width == width && m_layout.style == style && m_layout.horizontalImage == horizontalImage
+        && m_layout.hasImage == m_hasImage;
 }
 
 void FrontPageCard::restore(const Layout& layout)
@@ -319,7 +324,6 @@ void FrontPageCard::restore(const Layout& layout)
     m_headlineFrame = layout.headline;
     m_excerptFrame = layout.excerpt;
     m_frame.setSize(QSizeF(layout.width + 2 * inset.x(), layout.contentHeight + 2 * inset.y()));
-    applyFrame();
 }
 
 void FrontPageCard::moveContent(double dy)
@@ -340,22 +344,23 @@ void FrontPageCard::extendPressSurface(double top, double bottom)
     const double newBottom = std::max(m_frame.bottom(), bottom);
     moveContent(m_frame.top() - newTop);
     m_frame = QRectF(m_frame.left(), newTop, m_frame.width(), newBottom - newTop);
-    applyFrame();
 }
 
 void FrontPageCard::setOrigin(QPointF origin)
 {
     m_frame.moveTopLeft(origin);
-    applyFrame();
 }
 
 void FrontPageCard::applyFrame()
 {
-    setGeometry(m_frame.toRect());
+    // A new size repaints the widget by itself, and the content moves only with the frame.
+    const QRect geometry = m_frame.toRect();
+    if (std::exchange(m_relaidOut, false) && geometry.size() == size())
+        update();
+    setGeometry(geometry);
     m_cover->setVisible(!m_coverFrame.isEmpty());
     if (!m_coverFrame.isEmpty())
         m_cover->setGeometry(m_coverFrame.toRect());
-    update();
 }
 
 void FrontPageCard::paintEvent(QPaintEvent*)

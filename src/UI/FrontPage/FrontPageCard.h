@@ -42,12 +42,19 @@ public:
     // Lays the card out for a content width; the frame keeps its origin and takes the size
     // of the content plus the inset on both sides. Returns the content's height.
     double arrange(double width, Style style, bool horizontalImage);
+    // Whether arrange() with these arguments only restores the layout it made last, without
+    // laying out any text.
+    bool isArranged(double width, Style style, bool horizontalImage) const;
     // Lets the card reach from `top` to `bottom` (in its parent's coordinates) while its
     // content stays where it is on screen.
     void extendPressSurface(double top, double bottom);
-    // The exact frame in the parent's coordinates; the widget's geometry is it rounded.
+    // The exact frame in the parent's coordinates; the widget's geometry is it rounded once
+    // applyFrame() puts it there.
     const QRectF& frame() const { return m_frame; }
     void setOrigin(QPointF origin);
+    // Moves the widget to the frame worked out since the last call, and repaints only when
+    // its content changed: a layout pass that ends where the last one did costs no paint.
+    void applyFrame();
 
     // Called when the cover turns out to be unusable.
     std::function<void()> onBrokenImage;
@@ -81,7 +88,6 @@ private:
     void acceptCover(const QImage& image);
     void reportBrokenImage();
     bool fitsCover(const QImage& image, QSizeF box) const;
-    void applyFrame();
     void moveContent(double dy);
 
     // What the last full layout was made for, and its result before any press surface grew:
@@ -103,6 +109,8 @@ private:
 
     FeedItem m_item;
     Layout m_layout;
+    // The content was laid out anew since the frame was last applied.
+    bool m_relaidOut = false;
     ImageLoader& m_imageLoader;
     ArticleImageView* m_cover;
     QImage m_favicon;

@@ -12,6 +12,9 @@ FrontPageDocumentView::FrontPageDocumentView(QWidget* parent)
 
 void FrontPageDocumentView::setRules(std::vector<QRectF> rules)
 {
+    // Repainting the page repaints every card on it: a layout pass that moved no rule skips it.
+    if (rules == m_rules)
+        return;
     m_rules = std::move(rules);
     update();
 }

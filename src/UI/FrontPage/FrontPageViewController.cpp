@@ -86,6 +86,9 @@ FrontPageViewController::FrontPageViewController(AppState* state, QWidget* paren
     center.observe(NotificationName::newPostsLoaded, this, [this](QObject*) { newPostsLoaded(); });
     connect(&m_fades, &ArticleRefreshAnimation::frame, this, &FrontPageViewController::applyFades);
     connect(m_scrollArea->verticalScrollBar(), &QScrollBar::valueChanged, this, &FrontPageViewController::didScroll);
+    m_nextStep.setSingleShot(true);
+    m_nextStep.setInterval(0);
+    connect(&m_nextStep, &QTimer::timeout, this, [this] { arrangeWithin(stepBudgetMs); });
     itemsChanged();
     loadingChanged();
 }
@@ -190,7 +193,8 @@ void FrontPageViewController::addMissingCards(const FrontPageSections& sections)
             self->arrange();
         };
         connect(card, &QAbstractButton::clicked, this, [this, id] { m_state.setSelectedItemID(id); });
-        card->show();
+        // Hidden until a layout pass gives it its place.
+        card->hide();
         m_cards.emplace(id, card);
     }
 }
@@ -295,7 +299,8 @@ void FrontPageViewController::trackImpressions()
         return;
     const QRectF visible(QPointF(0, m_scrollArea->verticalScrollBar()->value()), QSizeF(m_scrollArea->viewport()->size()));
     for (const auto& [id, card] : m_cards) {
-        if (m_seenImpressions.contains(id) || !isSeen(visible, card->frame()))
+        // A hidden card waits for its place: its frame is not where it will be.
+        if (card->isHidden() || m_seenImpressions.contains(id) || !isSeen(visible, card->frame()))
             continue;
         m_seenImpressions.insert(id);
         m_state.trackImpression(id);
@@ -304,8 +309,9 @@ void FrontPageViewController::trackImpressions()
 
 void FrontPageViewController::loadMoreIfNeeded()
 {
-    if (!isInView() || m_items.empty() || !m_state.hasMore() || m_state.isLoadingItems() || m_state.isLoadingMore()
-        || m_state.loadMoreError())
+    // The page's end is known once a layout pass is whole.
+    if (!isInView() || isArranging() || m_items.empty() || !m_state.hasMore() || m_state.isLoadingItems()
+        || m_state.isLoadingMore() || m_state.loadMoreError())
         return;
     const double visibleBottom = m_scrollArea->verticalScrollBar()->value() + m_scrollArea->viewport()->height();
     if (visibleBottom >= m_document->height() - loadMoreDistance)

@@ -4,7 +4,9 @@
 #include "UI/Articles/ArticleRefreshAnimation.h"
 #include "UI/FrontPage/FrontPageCard.h"
 
+#include <QElapsedTimer>
 #include <QSet>
+#include <QTimer>
 #include <QUuid>
 #include <QWidget>
 #include <map>
@@ -45,8 +47,15 @@ public:
     // Whether a card whose frame is `frame` counts as seen within `visible`.
     static bool isSeen(const QRectF& visible, const QRectF& frame);
 
-    // The layout pass for the current width; cards are only moved and resized.
-    void arrange();
+    // The layout pass for the current width; cards are only moved and resized. Cards whose
+    // text is not laid out yet for their place are laid out at once when they are on screen
+    // or above it; those below it wait for later turns of the event loop, each of which lays
+    // out what fits in `stepBudgetMs`. Until then the pass stops short of them and keeps them
+    // hidden.
+    void arrange() { arrangeWithin(0); }
+    static constexpr qint64 stepBudgetMs = 6;
+    // A pass stopped short and goes on at the next turn.
+    bool isArranging() const { return m_nextStep.isActive(); }
 
     QScrollArea* scrollArea() const { return m_scrollArea; }
     FrontPageDocumentView* document() const { return m_document; }
@@ -70,6 +79,8 @@ protected:
 
 private:
     bool isShown() const;
+    // The pass, laying out text below the screen for up to `budgetMs`.
+    void arrangeWithin(qint64 budgetMs);
     // No article open over the page, and the page on screen.
     bool isInView() const;
     void itemsChanged();
@@ -91,7 +102,8 @@ private:
     // One pass of arrange(): places a run of posts as trending rows from `y`, returns the new y.
     double placeTrending(const std::vector<FeedItem>& posts, double y, std::vector<QRectF>& rules,
         std::vector<QWidget*>& focus);
-    // Prepares and lays out one card; its content's height, 0 without a card.
+    // Prepares and lays out one card; its content's height, 0 without a card or once the pass
+    // stopped short.
     double placeCard(qint64 id, FrontPageCard::Style style, double width, QPointF contentOrigin, bool horizontalImage,
         std::vector<QWidget*>& focus);
 
@@ -115,4 +127,12 @@ private:
     double m_contentHeight = 0;
     std::optional<qint64> m_lastOpenedID;
     ArticleRefreshAnimation m_fades;
+    // The pass under way: its start and budget, the bottom of what is on screen, the cards it
+    // placed and whether it stopped short; and the turn it goes on at.
+    QElapsedTimer m_passClock;
+    qint64 m_passBudgetMs = 0;
+    double m_visibleBottom = 0;
+    std::vector<FrontPageCard*> m_placed;
+    bool m_stoppedShort = false;
+    QTimer m_nextStep;
 };

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <cmath>
 
@@ -37,9 +38,17 @@ double FrontPageViewController::placeCard(qint64 id, Style style, double width, 
     if (found == m_cards.end())
         return 0;
     FrontPageCard* card = found->second;
+    // Text below the screen waits for a later turn once this one has used its time; what
+    // follows it waits too, as its place depends on it.
+    m_stoppedShort = m_stoppedShort
+        || (!card->isArranged(width, style, horizontalImage) && contentOrigin.y() > m_visibleBottom
+            && m_passClock.elapsed() >= m_passBudgetMs);
+    if (m_stoppedShort)
+        return 0;
     card->setRead(m_state.isRead(id));
     const double height = card->arrange(width, style, horizontalImage);
     card->setOrigin(contentOrigin - FrontPageCard::inset);
+    m_placed.push_back(card);
     focus.push_back(card);
     return height;
 }
@@ -71,13 +80,18 @@ double FrontPageViewController::placeTrending(const std::vector<FeedItem>& posts
     return y;
 }
 
-void FrontPageViewController::arrange()
+void FrontPageViewController::arrangeWithin(qint64 budgetMs)
 {
     const double W = m_scrollArea->viewport()->width();
     // A hidden page is laid out when it is shown, at the width it then has.
     if (W <= 0 || !isVisible())
         return;
     m_lastWidth = W;
+    m_passClock.start();
+    m_passBudgetMs = budgetMs;
+    m_visibleBottom = m_scrollArea->verticalScrollBar()->value() + m_scrollArea->viewport()->height();
+    m_placed.clear();
+    m_stoppedShort = false;
     const FrontPageGeometry geometry(W);
     const double M = geometry.margin;
     const double C = geometry.contentWidth;
@@ -126,8 +140,12 @@ void FrontPageViewController::arrange()
         y = placeTrending(sections.trending, top + 64, rules, focus);
     }
 
-    m_channelsLabel->setVisible(!m_channelCards.empty());
-    if (!m_channelCards.empty()) {
+    // The top channels and the footer come after the cards a pass that stopped short left.
+    const bool channels = !m_channelCards.empty() && !m_stoppedShort;
+    m_channelsLabel->setVisible(channels);
+    for (FrontTopChannelCard* card : m_channelCards)
+        card->setVisible(channels);
+    if (channels) {
         m_channelsLabel->setGeometry(rounded(QRectF(M, y + 40, C, 20)));
         double rowTop = y + 76;
         const size_t columns = size_t(geometry.channelColumns);
@@ -149,7 +167,7 @@ void FrontPageViewController::arrange()
     for (const std::vector<FeedItem>& page : m_state.frontPageContinuations())
         y = placeTrending(FrontPageSections(page, m_brokenImages, true).trending, y, rules, focus);
 
-    const bool footer = !m_items.empty() && m_state.frontPageValidated();
+    const bool footer = !m_items.empty() && m_state.frontPageValidated() && !m_stoppedShort;
     m_moreLabel->setVisible(footer);
     m_moreButton->hide();
     if (footer) {
@@ -175,10 +193,24 @@ void FrontPageViewController::arrange()
     for (size_t index = 1; index < focus.size(); ++index)
         QWidget::setTabOrder(focus[index - 1], focus[index]);
 
-    m_contentHeight = y + pageTop;
+    const QSet<FrontPageCard*> placed(m_placed.begin(), m_placed.end());
+    for (const auto& [id, card] : m_cards) {
+        if (placed.contains(card)) {
+            card->applyFrame();
+            card->show();
+        } else {
+            card->hide();
+        }
+    }
+
+    // Until the pass is whole the page never gets shorter, so the scroll position holds.
+    m_contentHeight = m_stoppedShort ? std::max(y + pageTop, double(m_document->height())) : y + pageTop;
     m_document->setRules(std::move(rules));
     m_document->resize(int(std::round(W)), int(std::ceil(std::max(m_contentHeight, double(m_scrollArea->viewport()->height())))));
-    m_document->update();
+    if (m_stoppedShort)
+        m_nextStep.start();
+    else
+        m_nextStep.stop();
 
     trackImpressions();
     QPointer<FrontPageViewController> self(this);

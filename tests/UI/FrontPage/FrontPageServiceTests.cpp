@@ -66,7 +66,12 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
     }
 
-    void scrollToEnd() { page->scrollArea()->verticalScrollBar()->setValue(page->scrollArea()->verticalScrollBar()->maximum()); }
+    // The page's end, once every card below the screen has its place.
+    void scrollToEnd()
+    {
+        ASSERT_TRUE(waitUntil([&] { return !page->isArranging(); }));
+        page->scrollArea()->verticalScrollBar()->setValue(page->scrollArea()->verticalScrollBar()->maximum());
+    }
 
     LocalService service;
     std::unique_ptr<testing_support::ScopedDefaults> defaults;
@@ -99,7 +104,8 @@ TEST_F(FrontPageServiceTest, AServiceWhoseCursorStandsStillEndsThePaging)
     const QString cursor = service.lastRequest(QStringLiteral("GET"), QStringLiteral("/api/v1/front-page"))->queryValue(QStringLiteral("cursor"));
     EXPECT_TRUE(cursor.isNull());
     scrollToEnd();
-    ASSERT_TRUE(waitUntil([&] { return state->items().size() > 48 && !state->isLoadingMore(); }));
+    // The footer takes its place once the cards of the page it loaded have theirs.
+    ASSERT_TRUE(waitUntil([&] { return state->items().size() > 48 && !state->isLoadingMore() && !page->isArranging(); }));
     EXPECT_FALSE(state->hasMore());
     EXPECT_FALSE(state->loadMoreError());
     EXPECT_EQ(page->moreLabel()->text(), QStringLiteral("You’ve reached the end of your posts."));

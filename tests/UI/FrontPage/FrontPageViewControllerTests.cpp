@@ -81,6 +81,16 @@ protected:
         settle();
     }
 
+    // A check for new posts brings `fresh` from the service, and the person asks for it.
+    void askForNewPosts(FeedItemsPage fresh)
+    {
+        auto check = state->checkForNewPosts(QDateTime::currentDateTimeUtc().addSecs(3600));
+        answerPage(std::move(fresh));
+        testing_support::await(std::move(check));
+        ASSERT_TRUE(state->hasPendingPosts());
+        state->loadNewPosts();
+    }
+
     StaticHttpServer server;
     std::unique_ptr<FrontPageViewController> page;
 };
@@ -117,6 +127,43 @@ TEST_F(FrontPageTest, AnAppendedPageKeepsEveryCardAndANewSessionRebuildsThem)
     for (const auto& [id, old] : before)
         EXPECT_TRUE(old.isNull()) << id;
     EXPECT_EQ(scrollBar()->value(), 0);
+}
+
+TEST_F(FrontPageTest, NewPostsFadeInOnScreenAndStopWhenAnArticleOpens)
+{
+    show(SidebarSelection::frontPage(), frontPage({ 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14 }));
+    showPage(1000, 400);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !page->isArranging(); }));
+
+    askForNewPosts(frontPage({ 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34 }));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return page->fades().isRunning(); }));
+
+    const QRectF visible(QPointF(0, scrollBar()->value()), QSizeF(page->scrollArea()->viewport()->size()));
+    for (const auto& [id, shown] : page->cards()) {
+        SCOPED_TRACE(id);
+        if (shown->isVisible() && shown->frame().intersects(visible))
+            EXPECT_LT(page->fades().opacity(id), 1.0) << "on screen: fading in";
+        else
+            EXPECT_EQ(page->fades().opacity(id), 1.0) << "off screen: shown as it is";
+    }
+    EXPECT_LT(card(21)->fadeOpacity(), 1.0);
+
+    QTest::mouseClick(card(21), Qt::LeftButton);
+    EXPECT_EQ(state->selectedItemID(), 21);
+    EXPECT_FALSE(page->fades().isRunning());
+    for (const auto& [id, shown] : page->cards())
+        EXPECT_EQ(shown->fadeOpacity(), 1.0) << id;
+}
+
+TEST_F(FrontPageTest, ANewPostsFadeEndsByItselfWithEveryCardOpaque)
+{
+    show(SidebarSelection::frontPage(), frontPage({ 1, 2, 3, 4, 5, 6 }));
+    showPage(1000, 600);
+    askForNewPosts(frontPage({ 21, 22, 23, 24, 25, 26 }));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return page->fades().isRunning(); }));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !page->fades().isRunning(); }));
+    for (const auto& [id, shown] : page->cards())
+        EXPECT_EQ(shown->fadeOpacity(), 1.0) << id;
 }
 
 TEST_F(FrontPageTest, AListOfAnotherSelectionLeavesThePageAlone)
