@@ -231,6 +231,8 @@ void ArticleTableView::reset()
 {
     m_rows.reset(model() ? model()->rowCount(rootIndex()) : 0);
     QListView::reset();
+    // The scroll range follows the new rows at once: whoever replaced them may look at it.
+    measureNearViewport();
 }
 
 void ArticleTableView::rowsInserted(const QModelIndex& parent, int start, int end)
