@@ -35,6 +35,7 @@ private:
     // Where each row starts, again, from `row` on.
     void restack(int row);
 
+    // The guess while no row is measured: the one given, later the mean of the last measures.
     int m_firstGuess;
     std::vector<int> m_heights;
     std::vector<bool> m_measured;
