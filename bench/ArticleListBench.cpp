@@ -2,9 +2,10 @@
 // (the state takes the page from its posts role, the list inserts the rows, lays them out
 // and repaints) and then a scroll from the top to the bottom one screen at a time, beside a
 // bare QListView over a plain string model of the same titles in the same window, fed and
-// scrolled the same way. A step is the change itself and the event-loop turns that follow it;
-// the longest step of the list is the stall. Rows carry no image addresses, so that no
-// picture is fetched while measuring.
+// scrolled the same way, its rows as tall as the list's so that both scroll as many screens.
+// A step is the change itself and the event-loop turns that follow it; the longest step of
+// the list is the stall. Rows carry no image addresses, so that no picture is fetched while
+// measuring.
 // Goals: no step above 16 ms; a page append under 2 ms; a full scroll at most twice the bare
 // view's.
 
@@ -13,6 +14,7 @@
 #include "Support/DetachedTask.h"
 #include "StepTiming.h"
 #include "UI/Articles/ArticleTableView.h"
+#include "UI/Articles/FeedItemListModel.h"
 #include "UI/Articles/ItemListViewController.h"
 #include "support/FakeAPICredentials.h"
 #include "support/FakeAPITransport.h"
@@ -56,13 +58,24 @@ FeedItemsPage articlePage(int index)
     return page;
 }
 
-// Titles in a plain list: what a view costs with nothing of ours behind it.
+// Titles in a plain list: what a view costs with nothing of ours behind it. Its rows can be
+// given the list's size, so that both scroll as far.
 class BareRows : public QAbstractListModel {
 public:
     int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : int(m_titles.size()); }
     QVariant data(const QModelIndex& index, int role) const override
     {
-        return role == Qt::DisplayRole ? QVariant(m_titles[size_t(index.row())]) : QVariant();
+        if (role == Qt::DisplayRole)
+            return m_titles[size_t(index.row())];
+        if (role == Qt::SizeHintRole && m_rowSize.isValid())
+            return m_rowSize;
+        return {};
+    }
+    void setRowSize(QSize size)
+    {
+        Q_EMIT layoutAboutToBeChanged();
+        m_rowSize = size;
+        Q_EMIT layoutChanged();
     }
     void append(const FeedItemsPage& page)
     {
@@ -74,6 +87,7 @@ public:
 
 private:
     std::vector<QString> m_titles;
+    QSize m_rowSize;
 };
 
 // The state over fake roles whose pages the benchmark hands over, the list, and the bare
@@ -178,6 +192,9 @@ void PageAppendAndFullScroll(benchmark::State& run)
             run.SkipWithError("not every page reached the list");
             return;
         }
+        // The list's rows are all alike: the bare rows take the size of its first.
+        bench.bareRows.setRowSize(bench.list->tableView()->visualRect(bench.list->model().index(0)).size());
+        QApplication::processEvents();
         Timing ignored;
         bareScrollTotal += scrollThrough(*bench.bare, ignored).totalMs;
         const Timing scroll = scrollThrough(*bench.list->tableView(), longest);

@@ -1,15 +1,22 @@
 #pragma once
 
+#include "UI/Articles/RowStack.h"
+
 #include <QListView>
 
 // The article list's view. Knows while a mouse press is held, so that the pressed row can be
 // drawn on its pressed background with the separators around it tinted to match, and so that
 // a press that moves the selection opens nothing until the button is released over the row.
 // "j" and "k" step to the next and previous article.
+//
+// It stacks its rows itself instead of through the list view's own layout, which measures
+// every row again whenever rows are added: a page added to a long list costs the page, and
+// only the rows within a screen of the visible ones are measured, as they come near.
 class ArticleTableView : public QListView {
     Q_OBJECT
 public:
-    static constexpr int layoutBatchSize = 100;
+    // What a row is taken to be before any was measured.
+    static constexpr int firstRowGuess = 180;
 
     explicit ArticleTableView(QWidget* parent = nullptr);
 
@@ -24,6 +31,12 @@ public:
     // The row that was pressed and released over, whose article opens.
     int selectedRow() const;
 
+    QRect visualRect(const QModelIndex& index) const override;
+    QModelIndex indexAt(const QPoint& point) const override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    void doItemsLayout() override;
+    void reset() override;
+
 Q_SIGNALS:
     void stepRequested(int offset);
 
@@ -35,9 +48,27 @@ protected:
     void keyboardSearch(const QString& search) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void updateGeometries() override;
+    void rowsInserted(const QModelIndex& parent, int start, int end) override;
+    int horizontalOffset() const override;
+    int verticalOffset() const override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
+    QRegion visualRegionForSelection(const QItemSelection& selection) const override;
 
 private:
     void setPressing(bool pressing);
+    QModelIndex indexOfRow(int row) const;
+    // Measures the rows within a screen above and below the visible ones that are still
+    // guessed. Rows above the visible ones that change height move the scroll position with
+    // them, so that what is on screen stays in place.
+    void measureNearViewport();
+    // The scroll position that shows `row` as `hint` asks.
+    int scrollValueShowing(int row, ScrollHint hint) const;
 
+    RowStack m_rows { firstRowGuess };
     bool m_pressing = false;
+    bool m_measuring = false;
 };

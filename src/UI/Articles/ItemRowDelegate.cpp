@@ -31,8 +31,6 @@ ItemRowDelegate::ItemRowDelegate(QListView& view, FeedItemListModel& model, Read
 {
     view.setItemDelegate(this);
     connect(&m_images, &RowImageStore::loaded, this, &ItemRowDelegate::imageArrived);
-    connect(&model, &QAbstractItemModel::rowsInserted, this,
-        [this](const QModelIndex&, int first, int last) { measure(first, last); });
     connect(&m_fades, &ArticleRefreshAnimation::frame, this, [this] {
         if (m_view)
             m_view->viewport()->update();
@@ -97,32 +95,14 @@ const QString& ItemRowDelegate::excerptOf(const FeedItem& item) const
     return *kept;
 }
 
-void ItemRowDelegate::measure(int first, int last)
-{
-    // Rows are measured as they come, a page at a time, so that the list's layout passes that
-    // follow find every height kept instead of laying out text for a hundred rows at once.
-    const double width = rowWidth();
-    if (width <= 0)
-        return;
-    for (int row = first; row <= last; ++row) {
-        const FeedItem* item = m_model.item(row);
-        if (!item)
-            continue;
-        const auto kept = m_heights.constFind(item->id);
-        if (kept != m_heights.constEnd() && std::abs(kept->width - width) <= 0.5)
-            continue;
-        const bool hasImage = keepsImageSlot(*item, width);
-        m_heights.insert(item->id, Measure { width, hasImage, int(ItemRowLayout(*item, width, hasImage, excerptOf(*item)).height) });
-    }
-}
-
 QSize ItemRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const
 {
     const FeedItem* item = m_model.item(index.row());
     if (!item)
         return {};
     // A kept height stands until the width changes or the row gives up its image: measuring
-    // means laying out text, and the list asks for every row on each layout.
+    // means laying out text, and the list asks again for the rows near the screen whenever
+    // it is laid out. A row measured anew keeps its layout for when it is drawn.
     const double width = rowWidth();
     const auto kept = m_heights.constFind(item->id);
     if (kept != m_heights.constEnd() && std::abs(kept->width - width) <= 0.5)
@@ -136,14 +116,18 @@ void ItemRowDelegate::forgetRows()
     m_layouts.clear();
     m_excerpts.clear();
     m_droppedImages.clear();
+    m_artworkRows.clear();
     m_fades.stop();
 }
 
 void ItemRowDelegate::imageArrived(const QUrl& url, const QImage& image)
 {
-    for (const FeedItem& item : m_model.items()) {
-        if (imageURL(item) == url && (image.isNull() || !ItemRowLayout::acceptsArtwork(image.size(), rowWidth())))
-            giveUpImage(item.id);
+    // Only the rows drawn while the picture loaded hold its slot open; any other row with it
+    // finds it arrived when it is next laid out.
+    const QSet<qint64> waiting = m_artworkRows.take(url);
+    if (image.isNull() || !ItemRowLayout::acceptsArtwork(image.size(), rowWidth())) {
+        for (const qint64 id : waiting)
+            giveUpImage(id);
     }
     if (m_view)
         m_view->viewport()->update();
@@ -206,10 +190,12 @@ void ItemRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     if (row->hasImage) {
         const QUrl url = *imageURL(*item);
         const QImage artwork = m_images.image(url);
-        if (!artwork.isNull())
+        if (!artwork.isNull()) {
             paintImage(*painter, row->thumbnail.translated(origin), artwork);
-        else
+        } else {
+            m_artworkRows[url].insert(item->id);
             m_images.request(url);
+        }
     }
 
     const QRectF icon = row->favicon.translated(origin);

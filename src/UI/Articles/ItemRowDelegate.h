@@ -56,7 +56,6 @@ private:
         int height = 0;
     };
     bool keepsImageSlot(const FeedItem& item, double width) const;
-    void measure(int first, int last);
     const QString& excerptOf(const FeedItem& item) const;
     double rowWidth() const;
     void imageArrived(const QUrl& url, const QImage& image);
@@ -80,4 +79,6 @@ private:
     mutable QCache<qint64, std::shared_ptr<const ItemRowLayout>> m_layouts { layoutCacheSize };
     // Articles whose image slot was given up until the rows are replaced.
     mutable QSet<qint64> m_droppedImages;
+    // The articles drawn with an empty slot while their image loads, by its address.
+    mutable QHash<QUrl, QSet<qint64>> m_artworkRows;
 };
