@@ -108,10 +108,36 @@ void ArticleSearchState::changed()
         onChange();
 }
 
+void ArticleSearchState::setChannels(std::vector<Channel> channels)
+{
+    m_channels = std::move(channels);
+    m_channelIndex = TitleIndex::of(m_channels, [](const Channel& channel) { return channel.name; },
+        [](const Channel& channel) { return channel.id; });
+    ++m_listsRevision;
+}
+
+// The feeds kept are all available, so matching them is SearchText::matchingFeeds.
+void ArticleSearchState::setFeeds(std::vector<Feed> feeds)
+{
+    m_feeds = std::move(feeds);
+    m_feedIndex = TitleIndex::of(m_feeds, [](const Feed& feed) { return feed.title; }, [](const Feed& feed) { return feed.id; });
+    ++m_listsRevision;
+}
+
+std::vector<Channel> ArticleSearchState::matchingChannels()
+{
+    return TitleIndex::picked(m_channels, m_channelIndex.matching(m_query));
+}
+
+std::vector<Feed> ArticleSearchState::matchingFeeds()
+{
+    return TitleIndex::picked(m_feeds, m_feedIndex.matching(m_query));
+}
+
 void ArticleSearchState::start(const std::optional<std::vector<FeedItem>>& frontPage, const QSet<qint64>& readIDs,
     const std::vector<Channel>& channels)
 {
-    m_channels = channels;
+    setChannels(channels);
     if (frontPage) {
         m_frontItems = frontResults(*frontPage, readIDs);
         m_frontLoaded = true;
@@ -235,15 +261,15 @@ void ArticleSearchState::loadChannels()
 {
     const CancellationToken token = m_channelsTask.renew();
     detach(receiveList(m_api.channels(), &ArticleSearchState::m_channelsTask, token,
-        [](ArticleSearchState& state, std::vector<Channel> channels) { state.m_channels = std::move(channels); }));
+        [](ArticleSearchState& state, std::vector<Channel> channels) { state.setChannels(std::move(channels)); }));
 }
 
 void ArticleSearchState::loadFeeds(std::optional<qint64> channelID)
 {
     const CancellationToken token = m_feedsTask.renew();
-    m_feeds.clear();
+    setFeeds({});
     detach(receiveList(m_api.feeds(channelID), &ArticleSearchState::m_feedsTask, token,
-        [](ArticleSearchState& state, std::vector<Feed> feeds) { state.m_feeds = offeredFeeds(std::move(feeds)); }));
+        [](ArticleSearchState& state, std::vector<Feed> feeds) { state.setFeeds(offeredFeeds(std::move(feeds))); }));
 }
 
 void ArticleSearchState::search(bool append, bool debounce)

@@ -6,6 +6,7 @@
 #include "Networking/Channel.h"
 #include "Networking/Feed.h"
 #include "Support/CancellationToken.h"
+#include "Support/TitleIndex.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -59,6 +60,12 @@ public:
     const ArticleSearchFilters& filters() const { return m_filters; }
     const std::vector<Channel>& channels() const { return m_channels; }
     const std::vector<Feed>& feeds() const { return m_feeds; }
+    // Counts the arrivals of new channel and feed lists, so that what is made from them is
+    // remade only when they change.
+    int listsRevision() const { return m_listsRevision; }
+    // The channels and the feeds the query matches, as SearchText::matching orders them.
+    std::vector<Channel> matchingChannels();
+    std::vector<Feed> matchingFeeds();
     bool isLoading() const;
     const std::vector<ArticleSearchResult>& results() const;
     const std::optional<QString>& errorMessage() const;
@@ -79,6 +86,8 @@ private:
     };
 
     void changed();
+    void setChannels(std::vector<Channel> channels);
+    void setFeeds(std::vector<Feed> feeds);
     void loadFrontPage();
     void loadChannels();
     void loadFeeds(std::optional<qint64> channelID);
@@ -110,4 +119,7 @@ private:
     ArticleSearchFilters m_filters;
     std::vector<Channel> m_channels;
     std::vector<Feed> m_feeds;
+    TitleIndex m_channelIndex;
+    TitleIndex m_feedIndex;
+    int m_listsRevision = 0;
 };

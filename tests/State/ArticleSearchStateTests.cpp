@@ -133,6 +133,37 @@ TEST_F(ArticleSearchStateTest, StartShowsTheGivenFrontPageWithItsReadStateAndLoa
     EXPECT_EQ(state->feeds()[1].id, 2);
 }
 
+// The lists are indexed when they arrive: the matches follow each new list, not the first.
+TEST_F(ArticleSearchStateTest, MatchesTheChannelsAndFeedsOfTheLatestLists)
+{
+    const auto ids = [](const auto& items) {
+        std::vector<qint64> found;
+        for (const auto& item : items)
+            found.push_back(item.id);
+        return found;
+    };
+    state->start(std::nullopt, {}, { channel(7, true, QStringLiteral("Rust weekly")) });
+    settle();
+    type(QStringLiteral("ru"));
+    EXPECT_EQ(ids(state->matchingChannels()), std::vector<qint64> { 7 });
+    EXPECT_TRUE(state->matchingFeeds().empty());
+
+    channelAnswers.succeed(0, std::vector<Channel> { channel(8, true, QStringLiteral("Rust")), channel(9) });
+    feedAnswers.succeed(0, std::vector<Feed> { feed(1, 8, QStringLiteral("Rusty bikes")), feed(2, 8) });
+    settle();
+    type(QStringLiteral("rust"));
+    EXPECT_EQ(ids(state->matchingChannels()), std::vector<qint64> { 8 });
+    EXPECT_EQ(ids(state->matchingFeeds()), std::vector<qint64> { 1 });
+
+    ArticleSearchFilters filters;
+    filters.channelID = 9;
+    type(QStringLiteral("rust"), filters);
+    EXPECT_TRUE(state->matchingFeeds().empty()) << "the list is reloading";
+    feedAnswers.succeed(1, std::vector<Feed> { feed(3, 9, QStringLiteral("Rust belt")), feed(4, 9, QStringLiteral("Rust")) });
+    settle();
+    EXPECT_EQ(ids(state->matchingFeeds()), (std::vector<qint64> { 4, 3 }));
+}
+
 TEST_F(ArticleSearchStateTest, FrontPageFailureShowsItsTextAndRetryLoadsAgain)
 {
     state->start(std::nullopt, {}, {});

@@ -6,7 +6,6 @@
 #include "Support/AppError.h"
 #include "Support/DetachedTask.h"
 #include "Support/ErrorDescription.h"
-#include "Support/SearchText.h"
 #include "Support/Theme.h"
 #include "UI/Foundation/TemplateIconEngine.h"
 #include "UI/Search/SearchRowDelegate.h"
@@ -263,10 +262,7 @@ void ArticleSearchViewController::render()
         : -1);
 
     const QString& query = m_state->query();
-    auto channels = SearchText::matching(m_state->channels(), query, [](const Channel& c) { return c.name; },
-        [](const Channel& c) { return c.id; });
-    const bool rowsChanged = m_rows->setContent(std::move(channels), SearchText::matchingFeeds(m_state->feeds(), query),
-        m_state->results());
+    const bool rowsChanged = m_rows->setContent(m_state->matchingChannels(), m_state->matchingFeeds(), m_state->results());
 
     const bool loading = m_state->isLoading();
     const std::optional<QString> status = statusMessage();
@@ -275,14 +271,19 @@ void ArticleSearchViewController::render()
     m_previousLoading = loading;
     m_previousStatus = status;
 
-    std::vector<std::pair<qint64, QString>> channelEntries;
-    for (const Channel& channel : m_state->channels())
-        channelEntries.emplace_back(channel.id, channel.name);
-    fillFilterMenu(*m_channel, tr("All channels"), channelEntries, m_state->filters().channelID);
-    std::vector<std::pair<qint64, QString>> feedEntries;
-    for (const Feed& feed : m_state->feeds())
-        feedEntries.emplace_back(feed.id, feed.title);
-    fillFilterMenu(*m_feed, tr("All feeds"), feedEntries, m_state->filters().feedID);
+    // Thousands of feeds make the menus slow to fill: they are filled when a new list arrives.
+    if (std::exchange(m_menusRevision, m_state->listsRevision()) != m_state->listsRevision()) {
+        std::vector<std::pair<qint64, QString>> channelEntries;
+        for (const Channel& channel : m_state->channels())
+            channelEntries.emplace_back(channel.id, channel.name);
+        fillFilterMenu(*m_channel, tr("All channels"), channelEntries);
+        std::vector<std::pair<qint64, QString>> feedEntries;
+        for (const Feed& feed : m_state->feeds())
+            feedEntries.emplace_back(feed.id, feed.title);
+        fillFilterMenu(*m_feed, tr("All feeds"), feedEntries);
+    }
+    selectInFilterMenu(*m_channel, m_state->filters().channelID);
+    selectInFilterMenu(*m_feed, m_state->filters().feedID);
 
     m_saveButton->setVisible(!query.trimmed().isEmpty());
     m_saveButton->setEnabled(!m_isSaving);
@@ -300,7 +301,6 @@ void ArticleSearchViewController::render()
         m_rows->setTrailer(loading ? SearchRowsModel::Trailer::placeholders
                 : status           ? SearchRowsModel::Trailer::status
                                    : SearchRowsModel::Trailer::none);
-        m_delegate->forgetHeights();
         m_rows->reload();
         showStatusRow();
     }
@@ -326,16 +326,27 @@ void ArticleSearchViewController::render()
 }
 
 void ArticleSearchViewController::fillFilterMenu(QComboBox& menu, const QString& allTitle,
-    const std::vector<std::pair<qint64, QString>>& entries, std::optional<qint64> selected)
+    const std::vector<std::pair<qint64, QString>>& entries)
 {
     const QSignalBlocker quiet(menu);
     menu.clear();
     menu.addItem(allTitle);
-    for (const auto& [id, title] : entries) {
+    for (const auto& [id, title] : entries)
         menu.addItem(title, QVariant::fromValue(id));
-        if (selected == id)
-            menu.setCurrentIndex(menu.count() - 1);
-    }
+}
+
+void ArticleSearchViewController::selectInFilterMenu(QComboBox& menu, std::optional<qint64> selected)
+{
+    const QVariant wanted = selected ? QVariant::fromValue(*selected) : QVariant();
+    if (menu.currentData() == wanted)
+        return;
+    // The last entry with the id, as a menu filled in order would select it; the first when
+    // none carries it.
+    int index = menu.count() - 1;
+    while (index > 0 && menu.itemData(index) != wanted)
+        --index;
+    const QSignalBlocker quiet(menu);
+    menu.setCurrentIndex(index);
 }
 
 void ArticleSearchViewController::showStatusRow()

@@ -86,8 +86,10 @@ private:
     void watchEvents(bool on);
     void dismiss(bool byUser);
     void render();
-    void fillFilterMenu(QComboBox& menu, const QString& allTitle, const std::vector<std::pair<qint64, QString>>& entries,
-        std::optional<qint64> selected);
+    static void fillFilterMenu(QComboBox& menu, const QString& allTitle,
+        const std::vector<std::pair<qint64, QString>>& entries);
+    // Shows the entry carrying `selected`, or the first ("All …") without one or when none does.
+    static void selectInFilterMenu(QComboBox& menu, std::optional<qint64> selected);
     void filterChanged(QComboBox* sender);
     void textChanged();
     void cancelOpening();
@@ -119,6 +121,7 @@ private:
     ArticleSearchFilters m_previousFilters;
     std::optional<bool> m_previousLoading;
     std::optional<QString> m_previousStatus;
+    std::optional<int> m_menusRevision;
     bool m_isSaving = false;
     bool m_hasBegun = false;
     bool m_watching = false;

@@ -43,13 +43,25 @@ double SearchRowDelegate::rowWidth() const
 
 double SearchRowDelegate::contentHeight(int row) const
 {
-    const auto cached = m_heights.constFind(row);
-    if (cached != m_heights.constEnd())
-        return *cached;
+    if (const std::optional<double> known = m_heights.find(m_model, row))
+        return *known;
     configureCell(m_sizingCell, row);
     const double height = m_sizingCell.arrange(rowWidth());
-    m_heights.insert(row, height);
+    m_heights.remember(m_model, row, height);
+    m_lastHeight = height;
     return height;
+}
+
+int SearchRowDelegate::rowHeight(double height)
+{
+    return int(std::ceil(height)) + rowSpacing;
+}
+
+double SearchRowDelegate::likelyHeight(int row) const
+{
+    if (row < rowsMeasuredAhead)
+        return contentHeight(row);
+    return m_heights.find(m_model, row).value_or(m_lastHeight);
 }
 
 bool SearchRowDelegate::widthChanged(double width)
@@ -71,10 +83,10 @@ QSize SearchRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex
     case SearchRowsModel::Kind::status:
         break;
     default:
-        height = contentHeight(index.row());
+        height = likelyHeight(index.row());
         break;
     }
-    return QSize(int(rowWidth()), int(std::ceil(height)) + rowSpacing);
+    return QSize(int(rowWidth()), rowHeight(height));
 }
 
 void SearchRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -100,6 +112,12 @@ void SearchRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         return;
     SearchResultCell cell;
     configureCell(cell, row);
-    cell.arrange(rect.width());
+    const double height = cell.arrange(rect.width());
+    if (option.rect.height() != rowHeight(height)) {
+        // Laid out with a guess: the list makes room for the measured height.
+        m_heights.remember(m_model, row, height);
+        m_lastHeight = height;
+        m_table.relayoutSoon();
+    }
     cell.paint(*painter, rect.topLeft(), option.palette, &m_images);
 }

@@ -18,6 +18,8 @@ public:
     bool keyboardNavigation() const { return m_keyboardNavigation; }
     // Repaints the row backgrounds when the mode changes.
     void setKeyboardNavigation(bool on);
+    // Lays the rows out again on the next turn of the event loop, once however often asked.
+    void relayoutSoon() { scheduleDelayedItemsLayout(); }
     // Finds the row under the pointer again: after reloading, scrolling or laying out.
     void updateHoverFromPointer();
 

@@ -1,10 +1,12 @@
 #include "UI/Search/SearchSheetFixture.h"
 
 #include "Networking/APIError.h"
+#include "UI/Search/SearchRowDelegate.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolButton>
 
 namespace {
@@ -55,6 +57,45 @@ TEST_F(SearchSheet, TypingMatchesOwnChannelsAndShowsTheResultsBelowThem)
     answerSearch({});
     EXPECT_EQ(rowKinds(), (std::vector<Kind> { Kind::status }));
     EXPECT_EQ(sheet->statusMessage(), QStringLiteral("No results found. Try fewer words or broader filters."));
+}
+
+// Only the first rows are measured when the list is laid out; the others take a guess until
+// they are drawn, and then the height they measure.
+TEST_F(SearchSheet, RowsDrawnFurtherDownTakeTheirMeasuredHeight)
+{
+    std::vector<Channel> channels;
+    for (qint64 id = 1; id <= 40; ++id) {
+        Channel channel = state_testing::channel(id, true, QStringLiteral("Harbour %1").arg(id));
+        if (id % 3 == 0)
+            channel.description = QStringLiteral("Boats, tides and the people on the quay: a description long enough to "
+                                                 "take both of the lines it may have.");
+        channels.push_back(channel);
+    }
+    showSheet(channels);
+    answerFrontPage({});
+    type(QStringLiteral("harbour"));
+    answerSearch({});
+    ASSERT_EQ(sheet->rows().contentCount(), 40);
+
+    SearchTable& table = *sheet->table();
+    const auto* delegate = qobject_cast<const SearchRowDelegate*>(table.itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    const auto drawnRowsMeasured = [&] {
+        int drawn = 0;
+        for (int row = 0; row < sheet->rows().contentCount(); ++row) {
+            const QRect rect = table.visualRect(sheet->rows().index(row));
+            if (!rect.intersects(table.viewport()->rect()))
+                continue;
+            ++drawn;
+            if (rect.height() != SearchRowDelegate::rowHeight(delegate->contentHeight(row)))
+                return false;
+        }
+        return drawn > 0;
+    };
+    for (const int value : { table.verticalScrollBar()->maximum() / 2, table.verticalScrollBar()->maximum() }) {
+        table.verticalScrollBar()->setValue(value);
+        EXPECT_TRUE(QTest::qWaitFor(drawnRowsMeasured, 5000)) << "scrolled to " << value;
+    }
 }
 
 TEST_F(SearchSheet, ArrowKeysSteerTheSelectionOverContentRowsOnly)
