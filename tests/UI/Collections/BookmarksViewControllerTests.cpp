@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -119,6 +120,9 @@ protected:
     {
         transport->cancelPending();
         settle();
+        // A reader shown on its own window is no longer the screen's child, and would outlive
+        // the state it watches.
+        delete shownReader;
         screen.reset();
     }
 
@@ -127,6 +131,7 @@ protected:
     {
         ReaderViewController* reader = screen->reader();
         reader->setParent(nullptr);
+        shownReader = reader;
         reader->resize(400, 400);
         reader->show();
         QApplication::setActiveWindow(reader);
@@ -142,6 +147,7 @@ protected:
     std::optional<QString> userID = QStringLiteral("user-1");
     std::shared_ptr<ManualCountdown::Clock> clock = std::make_shared<ManualCountdown::Clock>();
     std::unique_ptr<BookmarksViewController> screen;
+    QPointer<ReaderViewController> shownReader;
 };
 
 TEST_F(BookmarksTest, PagesAllBookmarksOrOneSiteWithoutRepeats)
