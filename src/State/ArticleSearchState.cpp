@@ -116,7 +116,7 @@ void ArticleSearchState::setChannels(std::vector<Channel> channels)
     ++m_listsRevision;
 }
 
-// The feeds kept are all available, so matching them is SearchText::matchingFeeds.
+// The feeds kept are all available (offeredFeeds), so the index holds only feeds to offer.
 void ArticleSearchState::setFeeds(std::vector<Feed> feeds)
 {
     m_feeds = std::move(feeds);

@@ -63,7 +63,7 @@ public:
     // Counts the arrivals of new channel and feed lists, so that what is made from them is
     // remade only when they change.
     int listsRevision() const { return m_listsRevision; }
-    // The channels and the feeds the query matches, as SearchText::matching orders them.
+    // The channels and the feeds the query matches, as TitleIndex orders them.
     std::vector<Channel> matchingChannels();
     std::vector<Feed> matchingFeeds();
     bool isLoading() const;

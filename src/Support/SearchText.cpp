@@ -1,10 +1,6 @@
 #include "Support/SearchText.h"
 
-#include "Networking/Feed.h"
-
 #include <QRegularExpression>
-#include <algorithm>
-#include <iterator>
 
 std::vector<SearchText::Part> SearchText::parts(const QString& text)
 {
@@ -22,13 +18,4 @@ std::vector<SearchText::Part> SearchText::parts(const QString& text)
     if (cursor < text.size())
         result.push_back({ text.mid(cursor), false });
     return result;
-}
-
-std::vector<Feed> SearchText::matchingFeeds(const std::vector<Feed>& feeds, const QString& query)
-{
-    std::vector<Feed> available;
-    std::copy_if(feeds.begin(), feeds.end(), std::back_inserter(available),
-        [](const Feed& feed) { return !feed.isUnavailable; });
-    return matching(available, query, [](const Feed& feed) { return feed.title; },
-        [](const Feed& feed) { return feed.id; });
 }
