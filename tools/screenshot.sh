@@ -9,10 +9,13 @@
 # "x,y x,y ..." clicks each in turn, as when a sidebar row and then an article are opened.
 # SCREENSHOT_PORT runs the local service on another port than 18081 (the application is
 # pointed at it through its settings), so runs on one machine do not meet.
-#   bash tools/screenshot.sh [--signed-out] [--dark] [--web] [file.png]
+#   bash tools/screenshot.sh [--signed-out] [--dark] [--web] [--listen] [file.png]
 #   SCREENSHOT_CLICK=60,142 bash tools/screenshot.sh highlights.png
 # The first front-page article (it has a saved highlight) in Reader mode, then switched to Web
 # mode with the toolbar's "Web" segment (a no-op click on the menu bar waits for sign-in):
+# --listen gives the run a sound server with a silent output and captures the window twice,
+# the second picture (name-later.png) five seconds after the first, as when an article is read
+# aloud after SCREENSHOT_CLICK pressed its "Listen" button.
 #   SCREENSHOT_CLICK="900,8 583,583 900,8 900,8" bash tools/screenshot.sh reader.png
 #   SCREENSHOT_CLICK="900,8 583,583 761,48 900,8" bash tools/screenshot.sh web.png
 #   SCREENSHOT_SEARCH=harbour bash tools/screenshot.sh search.png
@@ -23,11 +26,13 @@ if [ "${1:-}" != "--on-display" ]; then
   signed_out=0
   appearance=light
   mode=reader
+  listen=0
   while [ $# -gt 0 ]; do
     case "$1" in
       --signed-out) signed_out=1; shift ;;
       --dark) appearance=dark; shift ;;
       --web) mode=web; shift ;;
+      --listen) listen=1; shift ;;
       *) break ;;
     esac
   done
@@ -38,7 +43,7 @@ if [ "${1:-}" != "--on-display" ]; then
   output=$(realpath -m "${1:-$build/screenshot.png}")
   unset DBUS_SESSION_BUS_ADDRESS
   exec xvfb-run -a -s "-screen 0 1440x960x24" \
-    dbus-run-session -- bash "$0" --on-display "$(realpath "$build")" "$output" "$signed_out" "$appearance" "$mode"
+    dbus-run-session -- bash "$0" --on-display "$(realpath "$build")" "$output" "$signed_out" "$appearance" "$mode" "$listen"
 fi
 
 build=$2
@@ -46,6 +51,7 @@ output=$3
 signed_out=$4
 appearance=$5
 mode=$6
+listen=$7
 work=$(mktemp -d)
 pids=()
 cleanup() {
@@ -92,6 +98,18 @@ export BROWSER=$work/browser
 
 "$build/local-service/quenlark-local-service" --port "$port" > "$work/service.log" 2>&1 &
 pids+=($!)
+if [ "$listen" = 1 ]; then
+  # Speech plays into a sink that keeps time and makes no sound; the application finds it as
+  # the session's default output.
+  pulseaudio --daemonize=no --exit-idle-time=-1 --disallow-exit -n \
+    --load=module-native-protocol-unix --load="module-null-sink sink_name=silent" \
+    > "$work/sound.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 50); do
+    [ -S "$XDG_RUNTIME_DIR/pulse/native" ] && break
+    sleep 0.2
+  done
+fi
 for _ in $(seq 50); do
   curl -s -o /dev/null "http://127.0.0.1:$port/" && break
   sleep 0.2
@@ -143,3 +161,9 @@ if [ -n "${SCREENSHOT_SEARCH+set}" ]; then
 fi
 import -window "$window" "$output"
 echo "Saved $output"
+if [ "$listen" = 1 ]; then
+  sleep 5
+  find_window
+  import -window "$window" "${output%.png}-later.png"
+  echo "Saved ${output%.png}-later.png"
+fi

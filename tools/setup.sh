@@ -14,6 +14,8 @@ packages=(
   qt6-multimedia-dev libespeak-ng-dev libexttextcat-dev libexttextcat-data
   # The native audio and video players: Qt Multimedia plays through GStreamer.
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  # A sound server with a silent output for screenshots of listening on a virtual display.
+  pulseaudio
   curl xdotool imagemagick
 )
 
