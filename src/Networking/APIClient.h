@@ -76,7 +76,7 @@ public:
     ~APIClient() override;
 
     static std::optional<QDateTime> parseDate(const QString& text) { return ServiceDate::parse(text); }
-    static QDateTime decodeDate(const JSONValue& value, const QString& path) { return ServiceDate::decode(value, path); }
+    static QDateTime decodeDate(const JSONValue& value, const JSONPath& path) { return ServiceDate::decode(value, path); }
 
     // `id` as one path segment: every character but letters, marks, digits and "-" is
     // percent-encoded as UTF-8. Throws PathSegmentError for "", "." and "..", and for text

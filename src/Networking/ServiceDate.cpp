@@ -114,9 +114,15 @@ private:
     qsizetype m_pos = 0;
 };
 
+// Counted straight in milliseconds rather than through QDateTime's date-and-time constructor
+// and addSecs: a page of articles has two dates in each.
 QDateTime utc(const QDate& date, const QTime& time, int offsetSeconds = 0)
 {
-    return QDateTime(date, time, Qt::UTC).addSecs(-offsetSeconds);
+    constexpr qint64 unixEpochJulianDay = 2440588;
+    constexpr qint64 msecsPerDay = 86400000;
+    const qint64 msecs = (date.toJulianDay() - unixEpochJulianDay) * msecsPerDay
+        + time.msecsSinceStartOfDay() - qint64(offsetSeconds) * 1000;
+    return QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC);
 }
 
 // yyyy-MM-ddTHH:mm:ss[.fraction](Z|±HH:mm)
@@ -172,11 +178,11 @@ std::optional<QDateTime> ServiceDate::parse(const QString& text)
     return zonelessDate(text);
 }
 
-QDateTime ServiceDate::decode(const JSONValue& value, const QString& path)
+QDateTime ServiceDate::decode(const JSONValue& value, const JSONPath& path)
 {
     if (value.type() != JSONValue::Type::String)
-        JSONElement::mismatch(value, QStringLiteral("a date as text"), path);
+        JSONElement::mismatch(value, QStringLiteral("a date as text"), path.text());
     if (auto date = parse(value.toString()))
         return *date;
-    throw JSONDecodeError(QStringLiteral("Unrecognized date ") + value.toString(), path);
+    throw JSONDecodeError(QStringLiteral("Unrecognized date ") + value.toString(), path.text());
 }

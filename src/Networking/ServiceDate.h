@@ -4,6 +4,7 @@
 #include <QString>
 #include <optional>
 
+class JSONPath;
 class JSONValue;
 
 // The service's date forms.
@@ -18,5 +19,5 @@ public:
 
     // The date decoding of the service's JSON: text read by parse, anything else fails
     // with a JSONDecodeError at `path`.
-    static QDateTime decode(const JSONValue& value, const QString& path);
+    static QDateTime decode(const JSONValue& value, const JSONPath& path);
 };

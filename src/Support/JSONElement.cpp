@@ -4,8 +4,8 @@
 #include "Support/JSONReader.h"
 #include "Support/ReferenceDate.h"
 
-JSONElement::JSONElement(JSONValue value, JSONPath path, JSONDateDecoder dates)
-    : m_value(std::move(value))
+JSONElement::JSONElement(const JSONValue& value, JSONPath path, JSONDateDecoder dates)
+    : m_value(&value)
     , m_path(std::move(path))
     , m_dates(dates)
 {
@@ -20,22 +20,22 @@ void JSONElement::mismatch(const JSONValue& value, const QString& expected, cons
 
 void JSONElement::expect(JSONValue::Type type, const QString& expected) const
 {
-    if (m_value.type() != type)
-        mismatch(m_value, expected, m_path.text());
+    if (m_value->type() != type)
+        mismatch(*m_value, expected, m_path.text());
 }
 
 QString JSONElement::string() const
 {
     expect(JSONValue::Type::String, QStringLiteral("text"));
-    return m_value.toString();
+    return m_value->toString();
 }
 
 qint64 JSONElement::int64() const
 {
     expect(JSONValue::Type::Number, QStringLiteral("an integer"));
-    if (!m_value.isIntegerLiteral())
+    if (!m_value->isIntegerLiteral())
         throw JSONDecodeError(QStringLiteral("expected an integer, found a number with a fraction or exponent"), m_path.text());
-    const auto exact = m_value.toInt64();
+    const auto exact = m_value->toInt64();
     if (!exact)
         throw JSONDecodeError(QStringLiteral("integer out of the 64-bit range"), m_path.text());
     return *exact;
@@ -44,45 +44,45 @@ qint64 JSONElement::int64() const
 double JSONElement::number() const
 {
     expect(JSONValue::Type::Number, QStringLiteral("a number"));
-    return m_value.toDouble();
+    return m_value->toDouble();
 }
 
 bool JSONElement::boolean() const
 {
     expect(JSONValue::Type::Boolean, QStringLiteral("a Boolean"));
-    return m_value.toBoolean();
+    return m_value->toBoolean();
 }
 
 QDateTime JSONElement::date() const
 {
-    return m_dates(m_value, m_path.text());
+    return m_dates(*m_value, m_path);
 }
 
 JSONObjectReader JSONElement::object() const
 {
-    return JSONObjectReader(m_value, m_dates, m_path);
+    return JSONObjectReader(*m_value, m_dates, m_path);
 }
 
 qsizetype JSONElement::count() const
 {
     expect(JSONValue::Type::Array, QStringLiteral("an array"));
-    return qsizetype(m_value.elements().size());
+    return qsizetype(m_value->elements().size());
 }
 
 JSONElement JSONElement::at(qsizetype index) const
 {
     expect(JSONValue::Type::Array, QStringLiteral("an array"));
-    return JSONElement(m_value.elements().at(size_t(index)), m_path.element(index), m_dates);
+    return JSONElement(m_value->elements().at(size_t(index)), m_path.element(index), m_dates);
 }
 
 JSONElement JSONElement::withJoinedPath() const
 {
-    return JSONElement(m_value, m_path.joined(), m_dates);
+    return JSONElement(*m_value, m_path.joined(), m_dates);
 }
 
-QDateTime JSONElement::referenceDate(const JSONValue& value, const QString& path)
+QDateTime JSONElement::referenceDate(const JSONValue& value, const JSONPath& path)
 {
     if (value.type() != JSONValue::Type::Number)
-        mismatch(value, QStringLiteral("a number of seconds"), path);
+        mismatch(value, QStringLiteral("a number of seconds"), path.text());
     return ReferenceDate::date(value.toDouble());
 }

@@ -9,15 +9,17 @@
 class JSONObjectReader;
 
 // Reads a date value, or throws JSONDecodeError naming `path`. The service sends dates as
-// text; files this program writes itself keep the default ReferenceDate form.
-using JSONDateDecoder = QDateTime (*)(const JSONValue& value, const QString& path);
+// text; files this program writes itself keep the default ReferenceDate form. The path is
+// written out only for an error: most dates read fine.
+using JSONDateDecoder = QDateTime (*)(const JSONValue& value, const JSONPath& path);
 
 // One JSON value with its key path, read as exactly one JSON type: nothing converts between
 // text, numbers and Booleans. Every reader throws JSONDecodeError on a value of another type,
-// null included.
+// null included. The element only looks at `value`, which must outlive it: reading a member
+// then copies nothing but what it returns.
 class JSONElement {
 public:
-    JSONElement(JSONValue value, JSONPath path, JSONDateDecoder dates);
+    JSONElement(const JSONValue& value, JSONPath path, JSONDateDecoder dates);
 
     QString string() const;
     // Only an integer literal that fits in 64 bits: 7.0, 1e2 and 2^63 fail.
@@ -33,19 +35,19 @@ public:
     // The same element with its path joined, for reading many of its elements.
     JSONElement withJoinedPath() const;
 
-    const JSONValue& value() const { return m_value; }
+    const JSONValue& value() const { return *m_value; }
     QString path() const { return m_path.text(); }
 
     // Throws the type-mismatch error for `value` at `path`.
     [[noreturn]] static void mismatch(const JSONValue& value, const QString& expected, const QString& path);
 
     // The default date decoder: a JSON number of ReferenceDate seconds.
-    static QDateTime referenceDate(const JSONValue& value, const QString& path);
+    static QDateTime referenceDate(const JSONValue& value, const JSONPath& path);
 
 private:
     void expect(JSONValue::Type type, const QString& expected) const;
 
-    JSONValue m_value;
+    const JSONValue* m_value;
     JSONPath m_path;
     JSONDateDecoder m_dates;
 };

@@ -172,9 +172,7 @@ private:
         for (auto result : object) {
             ondemand::field field;
             check(std::move(result).get(field));
-            std::string_view key;
-            check(field.unescaped_key().get(key));
-            const QString& name = memberName(key);
+            const QString& name = memberName(field);
             JSONValue member = value(field.value(), depth);
             m_members.emplace_back(name, std::move(member));
         }
@@ -212,7 +210,7 @@ private:
     {
         switch (type) {
         case ondemand::json_type::string:
-            return JSONValue::string(string(token));
+            return JSONValue::string(quotedString(token));
         case ondemand::json_type::number:
             return number(source, token);
         case ondemand::json_type::boolean: {
@@ -234,10 +232,16 @@ private:
 
     // Read from the document's own bytes: simdjson's first pass has checked their UTF-8, and
     // its copy of the unescaped text would be one more pass over every string.
-    QString string(std::string_view token) const
+    QString quotedString(std::string_view token) const
     {
         const std::string_view quoted = trimmedToken(token);
-        auto text = JSONStringBody::text(quoted.substr(1, quoted.size() - 2));
+        return string(quoted.substr(1, quoted.size() - 2));
+    }
+
+    // The text between a string's quotes.
+    QString string(std::string_view body) const
+    {
+        auto text = JSONStringBody::text(body);
         if (!text)
             fail(QStringLiteral("invalid string"));
         return *std::move(text);
@@ -281,11 +285,17 @@ private:
         return JSONValue::integerLiteral(value, std::nullopt);
     }
 
-    const QString& memberName(std::string_view utf8)
+    // Looked up by the name as written: simdjson's unescaped copy of every key would be one
+    // more pass over it. The first pass has checked that the name ends in an unescaped quote.
+    const QString& memberName(const ondemand::field& field)
     {
-        auto [entry, added] = m_names.try_emplace(utf8);
+        const char* const begin = field.key().raw();
+        const char* end = begin;
+        while (*end != '"')
+            end += *end == '\\' ? 2 : 1;
+        auto [entry, added] = m_names.try_emplace(std::string_view(begin, size_t(end - begin)));
         if (added)
-            entry->second = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+            entry->second = string(entry->first);
         return entry->second;
     }
 

@@ -1,26 +1,26 @@
 #include "Support/JSONStringBody.h"
 
 #include <QChar>
-#include <QStringView>
+#include <QStringDecoder>
 #include <cstring>
 
 namespace {
 
 // The four hex digits at `in`, moving past them.
-std::optional<char16_t> hexUnit(const char16_t*& in, const char16_t* end)
+std::optional<char16_t> hexUnit(const char*& in, const char* end)
 {
     if (end - in < 4)
         return std::nullopt;
     char16_t unit = 0;
     for (int i = 0; i < 4; ++i) {
-        const char16_t c = in[i];
+        const char c = in[i];
         int digit = 0;
-        if (c >= u'0' && c <= u'9')
-            digit = c - u'0';
-        else if (c >= u'a' && c <= u'f')
-            digit = c - u'a' + 10;
-        else if (c >= u'A' && c <= u'F')
-            digit = c - u'A' + 10;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
         else
             return std::nullopt;
         unit = char16_t(unit << 4 | digit);
@@ -30,47 +30,47 @@ std::optional<char16_t> hexUnit(const char16_t*& in, const char16_t* end)
 }
 
 // The escape after a backslash, `in` at its letter, written at `out`; both move past it.
-bool unescape(const char16_t*& in, const char16_t* end, char16_t*& out)
+bool unescape(const char*& in, const char* end, QChar*& out)
 {
     switch (*in++) {
-    case u'"':
+    case '"':
         *out++ = u'"';
         return true;
-    case u'\\':
+    case '\\':
         *out++ = u'\\';
         return true;
-    case u'/':
+    case '/':
         *out++ = u'/';
         return true;
-    case u'b':
+    case 'b':
         *out++ = u'\b';
         return true;
-    case u'f':
+    case 'f':
         *out++ = u'\f';
         return true;
-    case u'n':
+    case 'n':
         *out++ = u'\n';
         return true;
-    case u'r':
+    case 'r':
         *out++ = u'\r';
         return true;
-    case u't':
+    case 't':
         *out++ = u'\t';
         return true;
-    case u'u': {
+    case 'u': {
         const auto unit = hexUnit(in, end);
         if (!unit || QChar::isLowSurrogate(*unit))
             return false;
-        *out++ = *unit;
+        *out++ = QChar(*unit);
         if (!QChar::isHighSurrogate(*unit))
             return true;
-        if (end - in < 2 || in[0] != u'\\' || in[1] != u'u')
+        if (end - in < 2 || in[0] != '\\' || in[1] != 'u')
             return false;
         in += 2;
         const auto low = hexUnit(in, end);
         if (!low || !QChar::isLowSurrogate(*low))
             return false;
-        *out++ = *low;
+        *out++ = QChar(*low);
         return true;
     }
     default:
@@ -78,30 +78,36 @@ bool unescape(const char16_t*& in, const char16_t* end, char16_t*& out)
     }
 }
 
+const char* nextBackslash(const char* in, const char* end)
+{
+    const void* found = std::memchr(in, '\\', size_t(end - in));
+    return found ? static_cast<const char*>(found) : end;
+}
+
 } // namespace
 
 std::optional<QString> JSONStringBody::text(std::string_view body)
 {
-    QString text = QString::fromUtf8(body.data(), qsizetype(body.size()));
-    if (!std::memchr(body.data(), '\\', body.size()))
-        return text;
-    // Escapes are ASCII and never longer once read, so they are replaced in the converted
-    // text itself: one allocation and one pass of UTF-8 decoding for any string.
-    char16_t* const begin = reinterpret_cast<char16_t*>(text.data());
-    const char16_t* const end = begin + text.size();
-    const char16_t* in = begin;
-    char16_t* out = begin;
-    while (in != end) {
-        const qsizetype found = QStringView(in, end).indexOf(u'\\');
-        const char16_t* const backslash = found < 0 ? end : in + found;
-        if (out != in)
-            std::memmove(out, in, size_t(backslash - in) * sizeof(char16_t));
-        out += backslash - in;
-        in = backslash;
-        if (in == end)
+    const char* in = body.data();
+    const char* const end = in + body.size();
+    const char* backslash = nextBackslash(in, end);
+    if (backslash == end)
+        return QString::fromUtf8(in, qsizetype(body.size()));
+    // No text takes more UTF-16 units than its UTF-8 bytes, nor an escape more than its
+    // spelling, so the text is written into one allocation of the body's length: the runs
+    // between escapes are decoded into it and each escape after its run.
+    QString text(qsizetype(body.size()), Qt::Uninitialized);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QChar* const begin = text.data();
+    QChar* out = begin;
+    for (;;) {
+        out = utf8.appendToBuffer(out, QByteArrayView(in, backslash - in));
+        if (backslash == end)
             break;
-        if (++in == end || !unescape(in, end, out))
+        in = backslash + 1;
+        if (in == end || !unescape(in, end, out))
             return std::nullopt;
+        backslash = nextBackslash(in, end);
     }
     text.truncate(out - begin);
     return text;

@@ -29,6 +29,10 @@ TEST(APIClientParseDate, AcceptsEveryServiceFormInUtc)
              Case { "2024-03-05 10:20:30", utc(2024, 3, 5, 10, 20, 30) },
              Case { "2024-03-05", utc(2024, 3, 5) },
              Case { "2024-02-29", utc(2024, 2, 29) },
+             // Before the Unix epoch the milliseconds count down from it.
+             Case { "1969-12-31T23:59:59.999Z", utc(1969, 12, 31, 23, 59, 59, 999) },
+             Case { "1970-01-01T00:30:00+01:00", utc(1969, 12, 31, 23, 30) },
+             Case { "0001-01-01", utc(1, 1, 1) },
          }) {
         const auto parsed = APIClient::parseDate(QString::fromLatin1(c.text));
         ASSERT_TRUE(parsed) << c.text;

@@ -180,8 +180,8 @@ TEST(JSONObjectReader, DefaultDatesFarFromNowStopAtTheFourDigitYears)
 TEST(JSONObjectReader, CustomDateDecoderReceivesThePath)
 {
     static QString seenPath;
-    const JSONDateDecoder decoder = [](const JSONValue& value, const QString& path) {
-        seenPath = path;
+    const JSONDateDecoder decoder = [](const JSONValue& value, const JSONPath& path) {
+        seenPath = path.text();
         return QDateTime::fromSecsSinceEpoch(*value.toInt64(), Qt::UTC);
     };
     const auto r = JSONObjectReader::fromBytes(R"({"a":{"list":[{"at":60}]}})", decoder);

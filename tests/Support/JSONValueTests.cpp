@@ -127,10 +127,14 @@ TEST(JSONValue, LastDuplicateKeyWinsAndMembersKeepDocumentOrder)
 
 TEST(JSONValue, EscapedMemberNamesAreTheirTextAndDuplicatesAcrossSpellingsCount)
 {
-    const JSONValue value = JSONValue::parse(R"({"a":1,"\u0061":2,"\u00e9\n":3})");
+    const JSONValue value = JSONValue::parse(R"({"a":1,"\u0061":2,"\u00e9\n":3,"q\"":4,"b\\":5,"b\\\"":6})");
     EXPECT_EQ(value.find(QStringLiteral("a"))->toInt64(), 2);
     EXPECT_EQ(value.find(QStringLiteral("é\n"))->toInt64(), 3);
-    EXPECT_EQ(value.members().size(), 3u);
+    // A name ends at its first unescaped quote.
+    EXPECT_EQ(value.find(QStringLiteral("q\""))->toInt64(), 4);
+    EXPECT_EQ(value.find(QStringLiteral("b\\"))->toInt64(), 5);
+    EXPECT_EQ(value.find(QStringLiteral("b\\\""))->toInt64(), 6);
+    EXPECT_EQ(value.members().size(), 6u);
 }
 
 TEST(JSONValue, LimitsNestingDepthWithoutOverflowingTheStack)

@@ -37,7 +37,8 @@ ShowcaseTile ShowcaseTile::decode(const JSONObjectReader& json)
 
 std::vector<ShowcaseTile> ShowcaseTile::decodeList(const QByteArray& utf8)
 {
-    const JSONElement array(JSONValue::parse(utf8), JSONPath(), &JSONElement::referenceDate);
+    const JSONValue list = JSONValue::parse(utf8);
+    const JSONElement array(list, JSONPath(), &JSONElement::referenceDate);
     std::vector<ShowcaseTile> tiles;
     for (qsizetype index = 0; index < array.count(); ++index)
         tiles.push_back(decode(array.at(index).object()));
