@@ -94,8 +94,8 @@ std::optional<FeedItem> AppState::selectedItem() const
     if (!m_selectedItemID)
         return std::nullopt;
     const qint64 id = *m_selectedItemID;
-    if (const auto index = indexOfItem(m_items, id))
-        return m_items[*index];
+    if (const auto index = indexOfItem(m_items.items(), id))
+        return m_items.items()[*index];
     const std::vector<FeedItem>& navigation = m_articleNavigation->items();
     if (const auto index = indexOfItem(navigation, id))
         return navigation[*index];
@@ -145,7 +145,7 @@ QCoro::Task<void> AppState::loadItems()
     if (isFrontPage(m_selection) && m_cachedFrontPageItems && !m_cachedFrontPageItems->empty()) {
         if (m_loadedSelection != SidebarSelection::frontPage()) {
             invalidatePostChecks();
-            m_items = *m_cachedFrontPageItems;
+            m_items.assign(*m_cachedFrontPageItems);
             m_itemsSessionID = QUuid::createUuid();
             m_frontPageContinuations.clear();
             m_frontPageValidated = false;
@@ -201,7 +201,7 @@ QCoro::Task<void> AppState::loadItems()
     if (page) {
         m_loadedSelection = m_selection;
         m_lastPostCheck = QDateTime::currentDateTimeUtc();
-        m_items = page->items;
+        m_items.assign(page->items);
         if (isFrontPage(m_selection)) {
             m_cachedFrontPageItems = page->items;
             m_frontPageTopChannels = page->topChannels;
@@ -247,7 +247,7 @@ void AppState::restoreStartupCache()
     m_feedsByChannel = std::move(snapshot->feedsByChannel);
     // A front page already in memory is newer than the one on disk.
     if (!m_cachedFrontPageItems && snapshot->frontPageItems) {
-        m_items = *snapshot->frontPageItems;
+        m_items.assign(*snapshot->frontPageItems);
         m_cachedFrontPageItems = std::move(snapshot->frontPageItems);
         m_frontPageTopChannels = snapshot->frontPageTopChannels.value_or(std::vector<FrontTopChannel>());
         m_readItemIDs.unite(snapshot->readItemIDs);

@@ -11,6 +11,7 @@
 #include "Networking/SavedSearch.h"
 #include "Networking/SidebarSelection.h"
 #include "Networking/UserProfile.h"
+#include "State/ListedItems.h"
 #include "State/StartupCache.h"
 #include "Support/CancellationToken.h"
 
@@ -85,7 +86,7 @@ public:
     void setSelection(const SidebarSelection& selection);
     // The home list last shown: the front page, the latest posts or a feed outside channels.
     const SidebarSelection& homeSelection() const { return m_homeSelection; }
-    const std::vector<FeedItem>& items() const { return m_items; }
+    const std::vector<FeedItem>& items() const { return m_items.items(); }
     // Renewed whenever the list is replaced; list views rebuild their rows when it changes.
     const QUuid& itemsSessionID() const { return m_itemsSessionID; }
     const std::optional<std::vector<FeedItem>>& cachedFrontPageItems() const { return m_cachedFrontPageItems; }
@@ -254,7 +255,7 @@ private:
 
     SidebarSelection m_selection = SidebarSelection::frontPage();
     SidebarSelection m_homeSelection = SidebarSelection::frontPage();
-    std::vector<FeedItem> m_items;
+    ListedItems m_items;
     QUuid m_itemsSessionID = QUuid::createUuid();
     std::optional<SidebarSelection> m_loadedSelection;
     std::optional<std::vector<FeedItem>> m_cachedFrontPageItems;

@@ -8,7 +8,6 @@
 #include "State/ArticleNavigationState.h"
 #include "Support/DetachedTask.h"
 #include "Support/NotificationNames.h"
-#include "Support/RecordIDs.h"
 #include "Support/TaskOutcome.h"
 
 #include <QPointer>
@@ -32,16 +31,8 @@ QCoro::Task<void> AppState::loadMoreItems()
     if (!self || m_loadGeneration != generation)
         co_return;
     if (page) {
-        QSet<qint64> listed = recordIDSet(m_items);
-        std::vector<FeedItem> added;
-        for (const FeedItem& item : page->items) {
-            if (listed.contains(item.id))
-                continue;
-            listed.insert(item.id);
-            added.push_back(item);
-        }
+        std::vector<FeedItem> added = m_items.appendUnlisted(page->items);
         const bool addedNothing = added.empty();
-        m_items.insert(m_items.end(), added.begin(), added.end());
         if (frontPage && !addedNothing)
             m_frontPageContinuations.push_back(std::move(added));
         addReadIDs(page->readItemIDs);
@@ -71,16 +62,16 @@ void AppState::selectAdjacentItem(int offset)
     }
     if (m_items.empty())
         return;
-    const std::optional<size_t> index = m_selectedItemID ? indexOfItem(m_items, *m_selectedItemID) : std::nullopt;
+    const std::optional<size_t> index = m_selectedItemID ? indexOfItem(m_items.items(), *m_selectedItemID) : std::nullopt;
     if (!index) {
-        setSelectedItemID(m_items.front().id);
+        setSelectedItemID(m_items.items().front().id);
         return;
     }
     const qint64 target = qint64(*index) + offset;
     if (target < 0)
         return;
-    if (target < qint64(m_items.size())) {
-        setSelectedItemID(m_items[size_t(target)].id);
+    if (target < qint64(m_items.items().size())) {
+        setSelectedItemID(m_items.items()[size_t(target)].id);
         return;
     }
     // Past the end: the next press moves on once the page is there.
@@ -98,7 +89,7 @@ QCoro::Task<void> AppState::selectNavigationNeighbour(qint64 from, int offset)
 
 void AppState::markAllRead()
 {
-    for (const FeedItem& item : m_items) {
+    for (const FeedItem& item : m_items.items()) {
         if (m_readItemIDs.contains(item.id))
             continue;
         m_readItemIDs.insert(item.id);

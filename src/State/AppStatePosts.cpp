@@ -81,7 +81,7 @@ QCoro::Task<void> AppState::lookForNewPosts(QDateTime now, CancellationToken can
         co_return;
     }
 
-    const QSet<qint64> listed = recordIDSet(m_items);
+    const QSet<qint64>& listed = m_items.ids();
     std::vector<FeedItem> run;
     for (const FeedItem& item : page.items) {
         if (listed.contains(item.id))
@@ -128,17 +128,11 @@ void AppState::loadNewPosts()
     m_isRefreshingFeeds = false;
 
     if (const auto* prepend = std::get_if<Prepend>(&*m_pendingPosts)) {
-        const QSet<qint64> listed = recordIDSet(m_items);
-        std::vector<FeedItem> fresh;
-        for (const FeedItem& item : prepend->items) {
-            if (!listed.contains(item.id))
-                fresh.push_back(item);
-        }
-        m_items.insert(m_items.begin(), fresh.begin(), fresh.end());
+        m_items.prependUnlisted(prepend->items);
         m_readItemIDs.unite(prepend->readItemIDs);
     } else {
         const FeedItemsPage& page = std::get<FeedItemsPage>(*m_pendingPosts);
-        m_items = page.items;
+        m_items.assign(page.items);
         if (isFrontPage(m_selection)) {
             m_cachedFrontPageItems = page.items;
             m_frontPageTopChannels = page.topChannels;

@@ -131,6 +131,17 @@ TEST_F(AppStateTest, PagingEndsWhenAPageAddsNothingOrHandsBackItsCursor)
     }
 }
 
+TEST_F(AppStateTest, ANextPageIsComparedWithTheListShownNow)
+{
+    show(SidebarSelection::channel(5), page({ 3, 2 }, QStringLiteral("c1"), true));
+    show(SidebarSelection::channel(6), page({ 9 }, QStringLiteral("d1"), true));
+    // A post only the list shown before had is new to this one; one the page repeats is not.
+    auto more = state->loadMoreItems();
+    answerPage(page({ 3, 8, 3 }, QStringLiteral("d2"), true));
+    testing_support::await(std::move(more));
+    EXPECT_EQ(recordIDs(state->items()), (std::vector<qint64> { 9, 3, 8 }));
+}
+
 TEST_F(AppStateTest, ANextPageOfAReplacedListIsDropped)
 {
     show(SidebarSelection::channel(5), page({ 1 }, QStringLiteral("c1"), true));

@@ -148,6 +148,12 @@ TEST_F(NewPostsTest, NewerPostsArePrependedWithoutDoubles)
     EXPECT_TRUE(state->hasMore());
     EXPECT_EQ(recorder.names(), (std::vector<QString> { Name::newPostsChanged, Name::loadingChanged, Name::itemsChanged,
                                     Name::newPostsLoaded }));
+
+    // The posts put on top count as listed for the next page.
+    auto more = state->loadMoreItems();
+    answerPage(page({ 7, 2 }, QStringLiteral("c4"), true));
+    testing_support::await(std::move(more));
+    EXPECT_EQ(recordIDs(state->items()), (std::vector<qint64> { 8, 7, 6, 5, 4, 3, 2 }));
 }
 
 TEST_F(NewPostsTest, APageWithNothingInCommonReplacesTheList)

@@ -27,7 +27,6 @@ ItemRowDelegate::ItemRowDelegate(QListView& view, FeedItemListModel& model, Read
     , m_isRead(std::move(isRead))
     , m_images(images)
     , m_placeholder(AppIcons::image(AppIcon::rss, std::nullopt, 16))
-    , m_metaFont(ItemRowLayout::metaFont())
 {
     view.setItemDelegate(this);
     connect(&m_images, &RowImageStore::loaded, this, &ItemRowDelegate::imageArrived);
@@ -211,16 +210,11 @@ void ItemRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     }
 
     const bool read = m_isRead(item->id);
-    painter->setFont(m_metaFont);
-    painter->setPen(Theme::gray(10).resolve(palette));
-    painter->drawText(row->feedName.translated(origin), Qt::AlignLeft | Qt::AlignVCenter, row->feedText);
+    const QColor meta = Theme::gray(10).resolve(palette);
+    ItemRowLayout::draw(*painter, row->feedName, origin, meta, palette);
     ItemRowLayout::draw(*painter, row->headline, origin, Theme::gray(read ? 10 : 12).resolve(palette), palette);
     ItemRowLayout::draw(*painter, row->excerpt, origin, Theme::gray(read ? 10 : 11).resolve(palette), palette);
-    if (!row->dateText.isEmpty()) {
-        painter->setFont(m_metaFont);
-        painter->setPen(Theme::gray(10).resolve(palette));
-        painter->drawText(row->date.translated(origin), Qt::AlignLeft | Qt::AlignVCenter, row->dateText);
-    }
+    ItemRowLayout::draw(*painter, row->date, origin, meta, palette);
     painter->restore();
 }
 

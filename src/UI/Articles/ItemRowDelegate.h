@@ -71,7 +71,6 @@ private:
     TemplateImage m_placeholder;
     mutable QImage m_placeholderImage;
     mutable QColor m_placeholderTint;
-    QFont m_metaFont;
     ArticleRefreshAnimation m_fades;
     mutable QHash<qint64, Measure> m_heights;
     // Each article's excerpt, made once: making it runs the text formatting script.

@@ -122,9 +122,9 @@ ItemRowLayout::ItemRowLayout(const FeedItem& item, double rowWidth, bool withIma
     }
     const double y0 = hasImage && card.isStacked ? card.imageHeight + rowTop + rowTextGap : rowTop;
     favicon = QRectF(card.margin + 2, y0 + 2.5, 16, 16);
-    feedName = QRectF(card.margin + 22, y0, std::max(card.textWidth - 22, 1.0), rowFeedLineHeight);
-    const QFontMetricsF metrics(metaFont());
-    feedText = metrics.elidedText(item.feedTitle.value_or(QStringLiteral("Feed")), Qt::ElideRight, feedName.width());
+    const double feedWidth = std::max(card.textWidth - 22, 1.0);
+    feedText = QFontMetricsF(metaFont()).elidedText(item.feedTitle.value_or(QStringLiteral("Feed")), Qt::ElideRight, feedWidth);
+    feedName = layoutText(feedText, false, metaFont(), rowFeedLineHeight, feedWidth, QPointF(card.margin + 22, y0), 1);
 
     const bool marked = item.titleHighlight.has_value() || item.searchSnippet.has_value();
     double y = y0 + 29;
@@ -139,7 +139,7 @@ ItemRowLayout::ItemRowLayout(const FeedItem& item, double rowWidth, bool withIma
     double textBottom = y;
     if (!dateText.isEmpty()) {
         y += 12;
-        date = QRectF(card.margin, y, card.textWidth, rowFeedLineHeight);
+        date = layoutText(dateText, false, metaFont(), rowFeedLineHeight, card.textWidth, QPointF(card.margin, y), 1);
         textBottom = y + rowFeedLineHeight;
     }
     const double imageBottom = hasImage && !card.isStacked ? card.imageHeight + rowTop : 0;

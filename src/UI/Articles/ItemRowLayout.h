@@ -62,11 +62,13 @@ public:
     bool hasImage = false;
     QRectF thumbnail;
     QRectF favicon;
-    QRectF feedName;
+    // The feed line and the date are laid out once with the row, like the headline: painting
+    // them as strings would shape their text again on every paint.
+    Text feedName;
     QString feedText; // elided to its frame
     Text headline;
     Text excerpt;
-    QRectF date;      // empty when the article has no date
+    Text date;        // empty when the article has no date
     QString dateText;
     QRectF separator;
 };

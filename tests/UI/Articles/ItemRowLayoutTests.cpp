@@ -82,10 +82,10 @@ TEST(ItemRowLayoutTest, TheImageGoesAboveTheTextOnNarrowRows)
         EXPECT_DOUBLE_EQ(row.favicon.left(), c.margin + 2);
         if (c.stacked) {
             EXPECT_DOUBLE_EQ(row.thumbnail.left(), c.margin);
-            EXPECT_DOUBLE_EQ(row.feedName.top(), row.thumbnail.bottom() + 16);
+            EXPECT_DOUBLE_EQ(row.feedName.frame.top(), row.thumbnail.bottom() + 16);
         } else {
             EXPECT_DOUBLE_EQ(row.thumbnail.right(), c.width - c.margin);
-            EXPECT_DOUBLE_EQ(row.feedName.top(), 24);
+            EXPECT_DOUBLE_EQ(row.feedName.frame.top(), 24);
         }
         EXPECT_GE(row.height, row.thumbnail.bottom() + 25);
         EXPECT_DOUBLE_EQ(row.separator.bottom(), row.height);
@@ -115,7 +115,10 @@ TEST(ItemRowLayoutTest, MissingPartsTakeNoRoom)
     EXPECT_FALSE(row.headline.layout);
     EXPECT_FALSE(row.excerpt.layout);
     EXPECT_TRUE(row.dateText.isEmpty());
+    EXPECT_FALSE(row.date.layout);
     EXPECT_EQ(row.feedText, QStringLiteral("Feed"));
+    ASSERT_TRUE(row.feedName.layout);
+    EXPECT_EQ(row.feedName.layout->text(), row.feedText);
     EXPECT_DOUBLE_EQ(row.height, 24 + 29 + 25);
 }
 
