@@ -360,9 +360,12 @@ qreal ReaderTextView::layOutMore(qint64 characters)
     const QTextDocument& text = *document();
     const qint64 length = text.characterCount();
     const QTextBlock last = text.findBlock(int(std::min(m_laidOutEnd + characters, length) - 1));
+    const qint64 end = last.position() + last.length();
+    if (onLayoutReaching && end > m_laidOutEnd)
+        onLayoutReaching({ m_laidOutEnd, end - m_laidOutEnd });
     // Asking for a block's place lays the text out up to its end.
     const QRectF lastBounds = text.documentLayout()->blockBoundingRect(last);
-    m_laidOutEnd = last.position() + last.length();
+    m_laidOutEnd = end;
     return isLayoutSettled() ? text.size().height() : lastBounds.bottom();
 }
 
