@@ -82,6 +82,12 @@ NativeReaderView::NativeReaderView(QWidget* parent)
         if (self)
             self->positionAttachmentViews();
     };
+    // A table is made and laid out when the text's layout reaches it, not when the article
+    // opens: a long article shows its first screen without its tables further down.
+    m_textView->onLayoutReaching = [self](TextRange range) {
+        if (self)
+            self->addReachedTables(range);
+    };
     // The margin needs the place of every marked passage: it waits for the whole text.
     m_textView->onLayoutSettled = [self] {
         if (self)
@@ -195,8 +201,7 @@ std::vector<qint64> NativeReaderView::sizeAttachmentCells(qreal bounds)
     std::vector<qint64> changed;
     if (!m_renderer)
         return changed;
-    const qreal inset = m_renderer->content().rootFrame()->frameFormat().leftMargin();
-    const qreal column = std::max(bounds - 2 * inset, qreal(100));
+    const qreal column = textColumn(bounds);
     const qreal narrow = std::max(column - 70, qreal(30));
     const qreal wide = std::max(column, qreal(30));
     for (const ReaderAttachment& attachment : m_renderer->attachments()) {
@@ -204,10 +209,12 @@ std::vector<qint64> NativeReaderView::sizeAttachmentCells(qreal bounds)
         if (cell.isIcon)
             continue;
         const QSizeF before = cell.cellSize();
-        if (ReaderTableView* table = cell.isTable ? viewAt(m_tables, attachment.range) : nullptr) {
-            cell.displaySize = table->sizeToFit(column);
-            if (cell.cellSize() != before)
-                changed.push_back(attachment.range.location);
+        if (cell.isTable) {
+            if (ReaderTableView* table = viewAt(m_tables, attachment.range)) {
+                cell.displaySize = table->sizeToFit(column);
+                if (cell.cellSize() != before)
+                    changed.push_back(attachment.range.location);
+            }
             continue;
         }
         qreal w = attachment.fullWidth ? wide : narrow;
@@ -237,6 +244,24 @@ std::vector<qint64> NativeReaderView::sizeAttachmentCells(qreal bounds)
             changed.push_back(attachment.range.location);
     }
     return changed;
+}
+
+qreal NativeReaderView::textColumn(qreal bounds) const
+{
+    const qreal inset = m_renderer->content().rootFrame()->frameFormat().leftMargin();
+    return std::max(bounds - 2 * inset, qreal(100));
+}
+
+void NativeReaderView::addReachedTables(TextRange range)
+{
+    std::vector<ReaderAttachment> waiting;
+    for (const ReaderAttachment& attachment : std::exchange(m_tablesWithoutView, {})) {
+        if (range.contains(attachment.range.location))
+            addTable(attachment);
+        else
+            waiting.push_back(attachment);
+    }
+    m_tablesWithoutView = std::move(waiting);
 }
 
 void NativeReaderView::resizeAttachments()
@@ -337,6 +362,7 @@ void NativeReaderView::clear()
         delete table;
     }
     m_tables.clear();
+    m_tablesWithoutView.clear();
     m_selectedTable = nullptr;
     m_sourceHighlights.clear();
     m_markedRanges.clear();
@@ -375,7 +401,7 @@ void NativeReaderView::show(const FeedItem& item, const ExtractedArticle& articl
     std::vector<ReaderAttachment> pictures;
     for (const ReaderAttachment& attachment : m_renderer->attachments()) {
         if (attachment.tableRenderer)
-            addTable(attachment);
+            m_tablesWithoutView.push_back(attachment);
         else if (attachment.playerHTML || (attachment.media && attachment.url))
             addPlayer(attachment);
         else if (attachment.url)
@@ -389,8 +415,10 @@ void NativeReaderView::show(const FeedItem& item, const ExtractedArticle& articl
         // A text view lays out as much text as it is tall when it is given the text: one screen.
         m_textView->resize(width, m_scrollView->viewport()->height());
     }
-    m_textView->setDocument(&m_renderer->content());
+    // The previous article's scroll goes before the text comes: nothing asks for a place in
+    // the new text before its layout starts.
     scrollToTop(*m_scrollView);
+    m_textView->setDocument(&m_renderer->content());
     layoutContent(width);
     m_textView->setSelectedRange({ 0, 0 });
     // Pictures the loader holds already arrive at once, into the text laid out above. The loads
@@ -437,6 +465,26 @@ void NativeReaderView::addTable(const ReaderAttachment& attachment)
     connect(tableText, &QTextBrowser::anchorClicked, this, &NativeReaderView::openLink);
     connect(tableText, &QTextEdit::selectionChanged, this, [this, tableText] { textSelectionChanged(tableText); });
     m_tables.emplace_back(attachment, table);
+    // Its space is set before the layout reaches its line, which nothing below moves then.
+    ReaderAttachmentCell& cell = *attachment.cell;
+    const QSizeF before = cell.cellSize();
+    cell.displaySize = table->sizeToFit(textColumn(m_textView->width()));
+    if (cell.cellSize() != before)
+        m_textView->document()->markContentsDirty(int(attachment.range.location), 1);
+    markTable(*table);
+}
+
+void NativeReaderView::markTable(ReaderTableView& table) const
+{
+    ReaderTextView* tableText = table.textView();
+    tableText->highlightRanges.clear();
+    if (m_highlightState) {
+        for (const ArticleExtractor::LocatedHighlight& location : m_highlightState->locations) {
+            const std::vector<TextRange> rendered = table.renderer().sourceMap().renderedRanges(location.range);
+            tableText->highlightRanges.insert(tableText->highlightRanges.end(), rendered.begin(), rendered.end());
+        }
+    }
+    tableText->viewport()->update();
 }
 
 void NativeReaderView::addPlayer(const ReaderAttachment& attachment)
@@ -580,17 +628,22 @@ bool NativeReaderView::mark(const std::vector<ArticleExtractor::LocatedHighlight
         if (focusedID == location.id && !focused && !rendered.empty())
             focused = rendered.front();
     }
-    std::optional<std::pair<ReaderTableView*, TextRange>> tableFocus;
-    for (const auto& [attachment, table] : m_tables) {
-        ReaderTextView* tableText = table->textView();
-        tableText->highlightRanges.clear();
+    for (const auto& [attachment, table] : m_tables)
+        markTable(*table);
+    // A focus outside the text is looked for in every table, whether or not it has its view yet.
+    std::optional<std::pair<ReaderAttachment, TextRange>> tableFocus;
+    for (const ReaderAttachment& attachment : m_renderer->attachments()) {
+        if (focused || !focusedID || tableFocus || !attachment.tableRenderer)
+            continue;
         for (const ArticleExtractor::LocatedHighlight& location : locations) {
-            const std::vector<TextRange> rendered = table->renderer().sourceMap().renderedRanges(location.range);
-            tableText->highlightRanges.insert(tableText->highlightRanges.end(), rendered.begin(), rendered.end());
-            if (focusedID == location.id && !rendered.empty() && !tableFocus)
-                tableFocus = std::make_pair(table, rendered.front());
+            const std::vector<TextRange> rendered = location.id == focusedID
+                ? attachment.tableRenderer->sourceMap().renderedRanges(location.range)
+                : std::vector<TextRange> {};
+            if (!rendered.empty()) {
+                tableFocus = std::make_pair(attachment, rendered.front());
+                break;
+            }
         }
-        tableText->viewport()->update();
     }
     m_textView->highlightRanges = m_markedRanges;
     m_textView->viewport()->update();
@@ -606,9 +659,12 @@ bool NativeReaderView::mark(const std::vector<ArticleExtractor::LocatedHighlight
             m_scrollView->verticalScrollBar()->setValue(int(std::max(middle, qreal(0))));
         }
     } else if (tableFocus) {
-        const auto& [table, range] = *tableFocus;
-        const auto placed = std::find_if(m_tables.begin(), m_tables.end(), [&](const auto& entry) { return entry.second == table; });
-        m_textView->layOutThrough(placed->first.range.end());
+        const auto& [attachment, range] = *tableFocus;
+        // Reaching the table makes its view.
+        m_textView->layOutThrough(attachment.range.end());
+        ReaderTableView* table = viewAt(m_tables, attachment.range);
+        if (!table)
+            return false;
         const std::vector<QRectF> rects = table->textView()->textRects({ range });
         m_scrollView->ensureWidgetVisible(table);
         if (!rects.empty())

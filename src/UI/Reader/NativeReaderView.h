@@ -54,6 +54,8 @@ public:
     // The article's document, in whose text saved highlights are located.
     const std::optional<NativeReaderDocument>& document() const { return m_document; }
     int generation() const { return m_generation; }
+    // The tables whose views are made: those the layout has reached. A table further down gets
+    // its view, and its space in the text, just before the layout reaches it.
     const std::vector<std::pair<ReaderAttachment, ReaderTableView*>>& tables() const { return m_tables; }
     const std::optional<FeedItem>& currentItem() const { return m_currentItem; }
 
@@ -130,11 +132,18 @@ private:
     void applyMargins(QTextDocument& text, int width);
     void resizeAttachments();
     // Gives every attachment cell its size for the column; the positions of those that changed.
+    // Tables without a view are sized when the layout reaches them.
     std::vector<qint64> sizeAttachmentCells(qreal bounds);
+    // The width of the text column in a view `bounds` wide.
+    qreal textColumn(qreal bounds) const;
+    // Makes the views of the tables in `range`, which the layout is about to reach.
+    void addReachedTables(TextRange range);
     void positionAttachmentViews();
     void clear();
     void showFace(QWidget* face);
     void addTable(const ReaderAttachment& attachment);
+    // Marks the saved highlights that fall in `table`.
+    void markTable(ReaderTableView& table) const;
     void addPlayer(const ReaderAttachment& attachment);
     QCoro::Task<void> loadAttachmentImage(ReaderAttachment attachment, FeedItem item, std::shared_ptr<const ExtractedArticle> article,
         std::optional<QString> fallbackImage);
@@ -166,6 +175,7 @@ private:
     std::vector<std::pair<ReaderAttachment, ReaderVideoPlaceholderView*>> m_pinnedPlaceholders;
     std::vector<std::pair<ReaderAttachment, QWidget*>> m_images;
     std::vector<std::pair<ReaderAttachment, ReaderTableView*>> m_tables;
+    std::vector<ReaderAttachment> m_tablesWithoutView;
     QPointer<ReaderTableView> m_selectedTable;
     std::vector<TextRange> m_sourceHighlights;
     std::vector<TextRange> m_markedRanges;

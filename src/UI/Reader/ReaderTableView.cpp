@@ -6,6 +6,7 @@
 #include "Support/Theme.h"
 #include "UI/Reader/MediaPlayerView.h"
 #include "UI/Reader/ReaderMediaView.h"
+#include "UI/Reader/ReaderTableLayout.h"
 #include "UI/Reader/ReaderTextView.h"
 
 #include <QLinearGradient>
@@ -14,8 +15,6 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTextDocument>
-#include <QTextFrame>
-#include <QTextTable>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -46,15 +45,6 @@ protected:
     }
 };
 
-int columnCount(const QTextDocument& text)
-{
-    for (QTextFrame* frame : text.rootFrame()->childFrames()) {
-        if (const auto* table = qobject_cast<QTextTable*>(frame))
-            return std::max(table->columns(), 1);
-    }
-    return 1;
-}
-
 } // namespace
 
 ReaderTableView::ReaderTableView(std::shared_ptr<NativeReaderRenderer> renderer, ReaderImageLoad loadImage, QWidget* parent)
@@ -69,7 +59,6 @@ ReaderTableView::ReaderTableView(std::shared_ptr<NativeReaderRenderer> renderer,
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(false);
     viewport()->setAutoFillBackground(false);
-    m_textView->setDocument(&m_renderer->content());
     m_textView->setAccessibleName(tr("Table"));
     setWidget(m_textView);
     m_fade->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -110,35 +99,29 @@ QCoro::Task<void> ReaderTableView::fetchImage(ReaderAttachment attachment)
 QSizeF ReaderTableView::sizeToFit(qreal viewportWidth)
 {
     QTextDocument& text = m_renderer->content();
-    const int columns = columnCount(text);
-    const qreal width = std::max({ viewportWidth, qreal(658), qreal(105 * columns) });
+    const qreal width = ReaderTableLayout::textWidth(text, viewportWidth);
     if (width != m_laidOutWidth) {
         m_laidOutWidth = width;
-        const qreal largest = std::max(width / columns - 21, qreal(30));
-        for (const ReaderAttachment& attachment : m_renderer->attachments()) {
-            ReaderAttachmentCell& cell = *attachment.cell;
-            const QImage& image = cell.loadedImage;
-            const qreal cellWidth = image.isNull() ? largest : std::min(largest, qreal(image.width()));
-            qreal height = cellWidth * 9 / 16;
-            if (attachment.playerHeight)
-                height = *attachment.playerHeight;
-            else if (attachment.audio)
-                height = 54;
-            else if (!image.isNull())
-                height = image.height() * cellWidth / std::max(image.width(), 1);
-            cell.displaySize = { cellWidth, height };
+        // Only pictures and players change with the width; a table of text alone is laid out
+        // by the new width itself.
+        if (!m_renderer->attachments().empty()) {
+            ReaderTableLayout::sizeCells(*m_renderer, width);
+            text.markContentsDirty(0, text.characterCount());
         }
-        text.markContentsDirty(0, text.characterCount());
+        if (m_textView->document() != &text) {
+            // Taking a text lays it out at the view's width: the view takes it at the table's.
+            m_textView->resize(int(width), m_textView->height());
+            m_textView->setDocument(&text);
+        }
         m_textView->fitToWidth(width);
     }
-    const int scroller = width > viewportWidth ? style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) : 0;
-    const qreal height = std::ceil(text.size().height()) + scroller;
+    const QSizeF space = ReaderTableLayout::space(text, viewportWidth, style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this));
     for (const auto& [attachment, view] : m_mediaViews)
         view->setGeometry(m_textView->attachmentRect(attachment.range.location).toAlignedRect());
     // No empty space beyond the right edge after the column got wider.
     horizontalScrollBar()->setValue(std::min(int(std::max(width - viewportWidth, qreal(0))), horizontalScrollBar()->value()));
     updateOverflowMask();
-    return { viewportWidth, height };
+    return space;
 }
 
 void ReaderTableView::stopMedia()

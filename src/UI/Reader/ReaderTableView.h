@@ -29,7 +29,8 @@ public:
     std::function<void()> onContentSizeChanged;
 
     // Lays the table out for a column `viewportWidth` wide and answers the space it takes in
-    // the article: the column's width and the table's height.
+    // the article: the column's width and the table's height. The view shows the table's text
+    // from the first time it is sized.
     QSizeF sizeToFit(qreal viewportWidth);
     void stopMedia();
     // Ends loads and players before the view is thrown away.

@@ -48,14 +48,16 @@ QPointF blockOrigin(const QTextDocument& document, const QTextBlock& block)
     return document.documentLayout()->blockBoundingRect(block).topLeft();
 }
 
-// The text positions of one run of `block` that carries `property` with the same value.
+// The text positions of each run of text that carries `property` with the same value, among
+// the runs that start before `until`.
 template <class Visit>
-void forEachPropertyRun(const QTextDocument& document, int property, Visit visit)
+void forEachPropertyRun(const QTextDocument& document, int property, qint64 until, Visit visit)
 {
     int runValue = 0;
     qint64 runStart = 0;
     qint64 runEnd = 0;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    for (QTextBlock block = document.begin(); block.isValid() && (block.position() < until || runValue != 0);
+         block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             const QVariant value = fragment.charFormat().property(property);
@@ -360,9 +362,12 @@ qreal ReaderTextView::layOutMore(qint64 characters)
     const QTextDocument& text = *document();
     const qint64 length = text.characterCount();
     const QTextBlock last = text.findBlock(int(std::min(m_laidOutEnd + characters, length) - 1));
+    const qint64 end = last.position() + last.length();
+    if (onLayoutReaching && end > m_laidOutEnd)
+        onLayoutReaching({ m_laidOutEnd, end - m_laidOutEnd });
     // Asking for a block's place lays the text out up to its end.
     const QRectF lastBounds = text.documentLayout()->blockBoundingRect(last);
-    m_laidOutEnd = last.position() + last.length();
+    m_laidOutEnd = end;
     return isLayoutSettled() ? text.size().height() : lastBounds.bottom();
 }
 
@@ -421,6 +426,8 @@ void ReaderTextView::drawArticleDecorations(QPainter& painter, const QRectF& dir
     const QTextDocument& text = *document();
     const QRectF container = columnBand();
     const QPalette colors = palette();
+    // Runs below the text laid out are never painted: the text after it is not looked at.
+    const qint64 laidOutEnd = m_laidOutDocument == document() ? m_laidOutEnd : text.characterCount();
     // The block of a run in the dirty area; none for runs elsewhere or not laid out yet.
     const auto dirtyBlock = [&](TextRange run) -> std::optional<QRectF> {
         if (!isLaidOut(run))
@@ -432,12 +439,12 @@ void ReaderTextView::drawArticleDecorations(QPainter& painter, const QRectF& dir
     };
     // Quotations first, so that a code block inside one paints over its bar.
     const QColor bar = Theme::gray(6).resolve(colors);
-    forEachPropertyRun(text, ReaderTextProperty::quote, [&](TextRange run) {
+    forEachPropertyRun(text, ReaderTextProperty::quote, laidOutEnd, [&](TextRange run) {
         if (const std::optional<QRectF> block = dirtyBlock(run))
             painter.fillRect(QRectF(block->x(), block->y(), 2, block->height()), bar);
     });
     const QColor code = Theme::gray(3).resolve(colors);
-    forEachPropertyRun(text, ReaderTextProperty::codeBlock, [&](TextRange run) {
+    forEachPropertyRun(text, ReaderTextProperty::codeBlock, laidOutEnd, [&](TextRange run) {
         const std::optional<QRectF> block = dirtyBlock(run);
         if (!block)
             return;

@@ -28,6 +28,9 @@ public:
 
     // After every layout pass: the owner moves the views that stand over attachments.
     std::function<void()> onLayout;
+    // The layout is about to reach `range` for the first time at the present width: the owner
+    // sizes the attachments there that it sizes only when they are reached.
+    std::function<void(TextRange)> onLayoutReaching;
     // The whole text is laid out: what needs every line's place can be done now.
     std::function<void()> onLayoutSettled;
     // The view took the keyboard focus.

@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QStyle>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -328,4 +329,93 @@ TEST(NativeReaderView, ALongArticleIsLaidOutAsItIsShownAndEverythingStandsInPlac
     const ReaderHighlightTab* tab = text.annotations().tab(5);
     ASSERT_NE(tab, nullptr);
     EXPECT_NEAR(tab->geometry().top(), text.textRects({ last }).front().top(), 1);
+}
+
+namespace {
+
+// A reader showing a long article with a table of ten rows far below its first screen, then
+// one more paragraph. Row r's text is "Quay r 9:1r " from tableStart + 12 r.
+struct ShownTableFarBelow {
+    ShownTableFarBelow()
+    {
+        for (int i = 0; i < 40; ++i)
+            builder.paragraph(longText(900));
+        tableStart = builder.document.text.size();
+        std::vector<QStringList> rows;
+        for (int i = 0; i < 10; ++i)
+            rows.push_back({ QStringLiteral("Quay %1").arg(i), QStringLiteral("9:%1").arg(10 + i) });
+        builder.table(rows);
+        builder.paragraph(longText(300));
+        reader.view->show(post(), article(builder.document), std::nullopt, true);
+    }
+    // The table's attachment in the shown article.
+    ReaderAttachment table() const
+    {
+        const auto& attachments = reader.view->renderer()->attachments();
+        return *std::find_if(attachments.begin(), attachments.end(), [](const ReaderAttachment& a) { return a.tableRenderer != nullptr; });
+    }
+    ShownReader reader { { 800, 600 } };
+    DocumentBuilder builder;
+    qint64 tableStart = 0;
+};
+
+} // namespace
+
+TEST(NativeReaderView, ATableFarBelowIsMadeWhenTheLayoutReachesItInTheSpaceItNeeds)
+{
+    ShownTableFarBelow source;
+    ShownReader& reader = source.reader;
+    EXPECT_TRUE(reader.view->tables().empty());
+    // "Quay 3" is marked before the table has its view.
+    const TextRange marked { source.tableStart + 36, 6 };
+    reader.view->mark({ { 3, marked } }, std::nullopt, {});
+    ReaderTextView& text = *reader.view->textView();
+    ASSERT_TRUE(waitUntil([&] { return text.isLayoutSettled(); }));
+    ASSERT_EQ(reader.view->tables().size(), 1u);
+
+    ReaderTableView* table = reader.view->tables().front().second;
+    const ReaderAttachment attachment = source.table();
+    const QRectF space = text.attachmentRect(attachment.range.location);
+    EXPECT_EQ(table->geometry(), space.toAlignedRect());
+    // The space is the table's whole height, and the text after it starts below it.
+    EXPECT_GE(space.height(), std::ceil(attachment.tableRenderer->content().size().height()));
+    const qint64 lastParagraph = text.document()->characterCount() - 100;
+    EXPECT_GE(text.textRects({ { lastParagraph, 20 } }).front().top(), space.bottom());
+    EXPECT_EQ(text.height(), int(std::ceil(text.document()->size().height())));
+
+    // Scrolled to, it shows its cells, with the mark made before it was there.
+    const int height = text.height();
+    reader.view->scrollView()->verticalScrollBar()->setValue(int(space.top()) - 100);
+    EXPECT_EQ(text.height(), height);
+    EXPECT_EQ(text.attachmentRect(attachment.range.location), space);
+    EXPECT_TRUE(table->isVisible());
+    ReaderTextView& cells = *table->textView();
+    const TextRange quay = table->renderer().sourceMap().renderedRanges(marked).front();
+    EXPECT_EQ(cells.highlightRanges, std::vector<TextRange> { quay });
+    // Across the marked words, glyphs stand over the mark's colour.
+    const QRectF glyphs = cells.textRects({ quay }).front();
+    const QImage shown = table->grab().toImage();
+    QSet<QRgb> colours;
+    for (int x = int(glyphs.left()) + 1; x < int(glyphs.right()) - 1; ++x)
+        colours.insert(shown.pixel(x, int(glyphs.center().y())));
+    EXPECT_GT(colours.size(), 1);
+}
+
+TEST(NativeReaderView, AFocusedHighlightInATableFarBelowBringsThatTable)
+{
+    ShownTableFarBelow source;
+    ShownReader& reader = source.reader;
+    EXPECT_TRUE(reader.view->tables().empty());
+
+    const TextRange departs { source.tableStart + 31, 4 };
+    EXPECT_TRUE(reader.view->mark({ { 8, departs } }, 8, {}));
+    ASSERT_EQ(reader.view->tables().size(), 1u);
+    ReaderTableView* table = reader.view->tables().front().second;
+    EXPECT_FALSE(table->textView()->highlightRanges.empty());
+    const ReaderAttachment attachment = source.table();
+    EXPECT_EQ(table->geometry(), reader.view->textView()->attachmentRect(attachment.range.location).toAlignedRect());
+    // Scrolled to: the table stands in the visible part.
+    const QRect shown = reader.view->scrollView()->viewport()->rect();
+    const QRect placed(table->mapTo(reader.view->scrollView()->viewport(), QPoint()), table->size());
+    EXPECT_TRUE(shown.intersects(placed));
 }
