@@ -27,6 +27,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -90,6 +91,19 @@ QByteArray pageData(int page)
     return R"({"items":)" + items + R"(],"next_cursor":)" + QByteArray::number(next) + "}";
 }
 
+// Every page's answer, written once before anything is timed: writing them is the service's
+// work, not the client's page turn.
+const std::vector<QByteArray>& pageAnswers()
+{
+    static const std::vector<QByteArray> answers = [] {
+        std::vector<QByteArray> all;
+        for (int page = 0; page < pageCount; ++page)
+            all.push_back(pageData(page));
+        return all;
+    }();
+    return answers;
+}
+
 // The service as the library sees it: each page of highlights by its cursor, and an empty
 // answer to anything else the state sends. Like a network reply, an answer arrives on a later
 // turn of the event loop, where the steps that take it in are timed.
@@ -104,7 +118,7 @@ public:
         QByteArray data = "null";
         if (transfer.url.path().endsWith(QLatin1String("/highlights"))) {
             const qint64 before = QUrlQuery(transfer.url).queryItemValue(QStringLiteral("before")).toLongLong();
-            data = pageData(before > 0 ? int(pageCount - before / 1000) + 1 : 0);
+            data = pageAnswers()[size_t(before > 0 ? int(pageCount - before / 1000) + 1 : 0)];
         }
         transfer.body = R"({"status":"ok","data":)" + data + "}";
         co_return transfer;
@@ -180,6 +194,7 @@ std::unique_ptr<QScrollArea> bareArea()
 void HighlightsLibraryPagedAndScrolled(benchmark::State& run)
 {
     pictureService();
+    pageAnswers();
     Timing longest;
     double pageLongestMs = 0;
     double pageLongestWorkMs = 0;
@@ -220,6 +235,13 @@ void HighlightsLibraryPagedAndScrolled(benchmark::State& run)
                 return;
             }
         }
+        // The cards the pages brought far below the screen are laid out on later turns: those
+        // turns are the paging's, and must not run inside the plain labels' scroll.
+        const qreal width = library.scrollArea()->viewport()->width();
+        paging = turnsUntil([&] {
+            return std::all_of(library.cards().begin(), library.cards().end(),
+                [width](const HighlightCollectionCard* card) { return card->isArranged(width); });
+        }, paging);
         pageLongestMs = std::max(pageLongestMs, paging.longestStepMs);
         pageLongestWorkMs = std::max(pageLongestWorkMs, paging.longestWorkMs);
         if (library.cards().size() != size_t(cardCount))

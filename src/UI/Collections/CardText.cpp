@@ -9,14 +9,6 @@ CardText::CardText(QString text, Style style)
     : m_text(std::move(text))
     , m_style(std::move(style))
 {
-    // Line feeds in the text are forced breaks of the layout.
-    QString laidOut = m_text;
-    laidOut.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    m_layout = std::make_unique<QTextLayout>(laidOut, m_style.font);
-    QTextOption option(m_style.alignment);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    m_layout->setTextOption(option);
-    m_layout->setCacheEnabled(true);
 }
 
 qreal CardText::arrange(qreal width)
@@ -26,9 +18,21 @@ qreal CardText::arrange(qreal width)
     m_lastLine.clear();
     m_elided = false;
     m_lineCount = 0;
-    if (!m_layout || m_text.isEmpty()) {
+    if (m_text.isEmpty()) {
         m_height = 0;
         return 0;
+    }
+    // The layout is made on the first arrangement: a long collection makes many texts it lays
+    // out only when they come near the screen.
+    if (!m_layout) {
+        // Line feeds in the text are forced breaks of the layout.
+        QString laidOut = m_text;
+        laidOut.replace(QLatin1Char('\n'), QChar::LineSeparator);
+        m_layout = std::make_unique<QTextLayout>(laidOut, m_style.font);
+        QTextOption option(m_style.alignment);
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        m_layout->setTextOption(option);
+        m_layout->setCacheEnabled(true);
     }
     const QFontMetricsF metrics(m_style.font);
     const qreal lead = (m_style.lineHeight - metrics.height()) / 2;

@@ -20,6 +20,7 @@
 #include "UI/Foundation/ScrollToTop.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -36,8 +37,10 @@
 namespace {
 // The height a card stands at before any card of the library is laid out.
 constexpr qreal estimatedCardHeight = 320;
-// Cards away from the screen laid out on one turn of the event loop.
-constexpr int farCardsPerTurn = 4;
+// The time a later turn of the event loop spends laying out cards away from the screen: it
+// lays out one, then more while this has not passed, so the turn stays well inside a frame
+// however long a card's text takes to shape on this machine.
+constexpr qint64 farCardsBudgetNs = 3'000'000;
 } // namespace
 
 HighlightsViewController::HighlightsViewController(bool articleOnly, AppState* state, QWidget* parent)
@@ -459,6 +462,13 @@ void HighlightsViewController::rebuildCards()
 
 void HighlightsViewController::arrangeCollection()
 {
+    arrangeCards(false);
+}
+
+void HighlightsViewController::arrangeCards(bool farCards)
+{
+    QElapsedTimer clock;
+    clock.start();
     if (m_articleOnly)
         return;
     const QSize viewport = m_scroll->viewport()->size();
@@ -487,10 +497,10 @@ void HighlightsViewController::arrangeCollection()
     // The cards' own margin, widened to centre a column of at most 1152 points.
     const qreal inset = ArticleCardLayout(width, false, 1).margin;
     const qreal content = std::max<qreal>(width - 2 * inset, 1);
-    // Cards within a screen of what shows are laid out at once, and a few more on each turn
-    // of the event loop; the others stand at the mean height of those laid out until their
-    // turn comes or scrolling brings them near. A page far below the screen then costs its
-    // cards, not their text, and no turn lays out a whole page.
+    // Cards within a screen of what shows are laid out at once, and a few far ones on each
+    // later turn of the event loop; the others stand at the mean height of those laid out
+    // until their turn comes or scrolling brings them near. A page far below the screen then
+    // costs its cards, not their text, and no turn lays out a whole page.
     QScrollBar* bar = m_scroll->verticalScrollBar();
     const int top = bar->value();
     const qreal nearTop = top - viewportHeight;
@@ -509,7 +519,7 @@ void HighlightsViewController::arrangeCollection()
     }
     qreal arrangedHeights = 0;
     int arrangedCount = 0;
-    int spare = farCardsPerTurn;
+    bool spare = farCards;
     bool waiting = false;
     std::vector<QRectF> rules;
     rules.reserve(m_cards.size());
@@ -518,12 +528,13 @@ void HighlightsViewController::arrangeCollection()
         const qreal estimate = arrangedCount > 0 ? std::round(arrangedHeights / arrangedCount) : estimatedCardHeight;
         qreal height = estimate;
         const bool near = y < nearBottom && y + estimate > nearTop;
-        if (card->isArranged(width) || near || spare > 0) {
-            if (!card->isArranged(width) && !near)
-                --spare;
+        const bool far = !near && !card->isArranged(width);
+        if (!far || spare) {
             height = card->arrange(width);
             arrangedHeights += height;
             ++arrangedCount;
+            if (far)
+                spare = clock.nsecsElapsed() < farCardsBudgetNs;
         } else {
             waiting = true;
         }
@@ -556,7 +567,7 @@ void HighlightsViewController::arrangeCollection()
         m_arrangeScheduled = true;
         QTimer::singleShot(0, this, [this] {
             m_arrangeScheduled = false;
-            arrangeCollection();
+            arrangeCards(true);
         });
     }
 }

@@ -100,6 +100,8 @@ private:
     void updateTitle();
     void reloadRows();
     void rebuildCards();
+    // Lays out the cards near the screen and, with `farCards`, some of the others.
+    void arrangeCards(bool farCards);
     void setStatus(const QString& text);
     void revealHighlight(qint64 id);
     void showDetails(const Highlight& highlight);

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <algorithm>
 
 namespace {
 
@@ -221,6 +222,46 @@ TEST_F(HighlightsLibraryTest, CardsAreLaidOutAsScrollingBringsThemNearAndWhatSho
     settle();
     bar->setValue(bar->maximum());
     EXPECT_TRUE(noGaps());
+    EXPECT_EQ(library->scrollArea()->document()->height(), cards.back()->geometry().bottom() + 1);
+}
+
+TEST_F(HighlightsLibraryTest, AnAppendedPageLeavesTheCardsAlreadyPlacedWhereTheyAre)
+{
+    showAll();
+    const auto page = [](qint64 first, qint64 last) {
+        std::vector<Highlight> result;
+        for (qint64 id = first; id <= last; ++id)
+            result.push_back(highlight(id, id, id % 2 ? QStringLiteral("A note under the quote") : QString()));
+        return result;
+    };
+    answerPage(highlightsPath, page(1, 20), 5);
+    const auto& cards = library->cards();
+    ASSERT_EQ(cards.size(), 20u);
+    const qreal width = library->scrollArea()->viewport()->width();
+    const auto allArranged = [&cards, width] {
+        return std::all_of(cards.begin(), cards.end(),
+            [width](const HighlightCollectionCard* card) { return card->isArranged(width); });
+    };
+    ASSERT_TRUE(testing_support::waitUntil(allArranged));
+    QScrollBar* bar = library->scrollArea()->verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    const int shown = bar->value();
+    const std::vector<HighlightCollectionCard*> placed = cards;
+    std::vector<QRect> frames;
+    for (const HighlightCollectionCard* card : placed)
+        frames.push_back(card->geometry());
+
+    library->loadMore();
+    answerPage(highlightsPath, page(21, 30), 0);
+    ASSERT_EQ(cards.size(), 30u);
+    ASSERT_TRUE(testing_support::waitUntil(allArranged));
+    for (size_t index = 0; index < placed.size(); ++index) {
+        EXPECT_EQ(cards[index], placed[index]) << "card " << index << " is kept, not made again";
+        EXPECT_EQ(cards[index]->geometry(), frames[index]) << "card " << index;
+    }
+    EXPECT_EQ(bar->value(), shown) << "what shows stays in place";
+    for (size_t index = placed.size(); index < cards.size(); ++index)
+        EXPECT_EQ(cards[index]->y(), cards[index - 1]->geometry().bottom() + 1) << "card " << index << " follows";
     EXPECT_EQ(library->scrollArea()->document()->height(), cards.back()->geometry().bottom() + 1);
 }
 
