@@ -110,8 +110,8 @@ void ArticleSearchState::changed()
 
 void ArticleSearchState::setChannels(std::vector<Channel> channels)
 {
-    m_channels = std::move(channels);
-    m_channelIndex = TitleIndex::of(m_channels, [](const Channel& channel) { return channel.name; },
+    m_channels = std::make_shared<const std::vector<Channel>>(std::move(channels));
+    m_channelIndex = TitleIndex::of(*m_channels, [](const Channel& channel) { return channel.name; },
         [](const Channel& channel) { return channel.id; });
     ++m_listsRevision;
 }
@@ -119,19 +119,19 @@ void ArticleSearchState::setChannels(std::vector<Channel> channels)
 // The feeds kept are all available (offeredFeeds), so the index holds only feeds to offer.
 void ArticleSearchState::setFeeds(std::vector<Feed> feeds)
 {
-    m_feeds = std::move(feeds);
-    m_feedIndex = TitleIndex::of(m_feeds, [](const Feed& feed) { return feed.title; }, [](const Feed& feed) { return feed.id; });
+    m_feeds = std::make_shared<const std::vector<Feed>>(std::move(feeds));
+    m_feedIndex = TitleIndex::of(*m_feeds, [](const Feed& feed) { return feed.title; }, [](const Feed& feed) { return feed.id; });
     ++m_listsRevision;
 }
 
-std::vector<Channel> ArticleSearchState::matchingChannels()
+PickedItems<Channel> ArticleSearchState::matchingChannels()
 {
-    return TitleIndex::picked(m_channels, m_channelIndex.matching(m_query));
+    return { m_channels, m_channelIndex.matching(m_query) };
 }
 
-std::vector<Feed> ArticleSearchState::matchingFeeds()
+PickedItems<Feed> ArticleSearchState::matchingFeeds()
 {
-    return TitleIndex::picked(m_feeds, m_feedIndex.matching(m_query));
+    return { m_feeds, m_feedIndex.matching(m_query) };
 }
 
 void ArticleSearchState::start(const std::optional<std::vector<FeedItem>>& frontPage, const QSet<qint64>& readIDs,

@@ -6,6 +6,7 @@
 #include "Networking/Channel.h"
 #include "Networking/Feed.h"
 #include "Support/CancellationToken.h"
+#include "Support/PickedItems.h"
 #include "Support/TitleIndex.h"
 
 #include <QCoro/QCoroTask>
@@ -58,14 +59,14 @@ public:
 
     const QString& query() const { return m_query; }
     const ArticleSearchFilters& filters() const { return m_filters; }
-    const std::vector<Channel>& channels() const { return m_channels; }
-    const std::vector<Feed>& feeds() const { return m_feeds; }
+    const std::vector<Channel>& channels() const { return *m_channels; }
+    const std::vector<Feed>& feeds() const { return *m_feeds; }
     // Counts the arrivals of new channel and feed lists, so that what is made from them is
     // remade only when they change.
     int listsRevision() const { return m_listsRevision; }
     // The channels and the feeds the query matches, as TitleIndex orders them.
-    std::vector<Channel> matchingChannels();
-    std::vector<Feed> matchingFeeds();
+    PickedItems<Channel> matchingChannels();
+    PickedItems<Feed> matchingFeeds();
     bool isLoading() const;
     const std::vector<ArticleSearchResult>& results() const;
     const std::optional<QString>& errorMessage() const;
@@ -117,8 +118,9 @@ private:
     bool m_more = false;
     QString m_query;
     ArticleSearchFilters m_filters;
-    std::vector<Channel> m_channels;
-    std::vector<Feed> m_feeds;
+    // Shared with the matches handed out, which outlive a list replaced meanwhile.
+    std::shared_ptr<const std::vector<Channel>> m_channels = std::make_shared<const std::vector<Channel>>();
+    std::shared_ptr<const std::vector<Feed>> m_feeds = std::make_shared<const std::vector<Feed>>();
     TitleIndex m_channelIndex;
     TitleIndex m_feedIndex;
     int m_listsRevision = 0;

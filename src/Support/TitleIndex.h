@@ -28,17 +28,6 @@ public:
             entries.push_back({ title(item), qint64(identifier(item)) });
         return TitleIndex(entries);
     }
-    // The items at `positions`, in that order.
-    template <class Item>
-    static std::vector<Item> picked(const std::vector<Item>& items, const std::vector<int>& positions)
-    {
-        std::vector<Item> result;
-        result.reserve(positions.size());
-        for (const int position : positions)
-            result.push_back(items[size_t(position)]);
-        return result;
-    }
-
     // The positions in the list of the entries whose title holds every word of `query`: exact
     // titles first, then titles that begin with the query, each group by title (letter case
     // ignored, digit runs by value) and then by id. An empty query matches nothing.

@@ -154,6 +154,9 @@ TEST_F(ArticleSearchStateTest, MatchesTheChannelsAndFeedsOfTheLatestLists)
     type(QStringLiteral("rust"));
     EXPECT_EQ(ids(state->matchingChannels()), std::vector<qint64> { 8 });
     EXPECT_EQ(ids(state->matchingFeeds()), std::vector<qint64> { 1 });
+    // The rows on screen hold their matches while the next list loads and after it replaced
+    // the one they came from.
+    const PickedItems<Feed> shown = state->matchingFeeds();
 
     ArticleSearchFilters filters;
     filters.channelID = 9;
@@ -162,6 +165,9 @@ TEST_F(ArticleSearchStateTest, MatchesTheChannelsAndFeedsOfTheLatestLists)
     feedAnswers.succeed(1, std::vector<Feed> { feed(3, 9, QStringLiteral("Rust belt")), feed(4, 9, QStringLiteral("Rust")) });
     settle();
     EXPECT_EQ(ids(state->matchingFeeds()), (std::vector<qint64> { 4, 3 }));
+    EXPECT_EQ(ids(shown), std::vector<qint64> { 1 });
+    EXPECT_EQ(shown[0].title, QStringLiteral("Rusty bikes"));
+    EXPECT_FALSE(shown == state->matchingFeeds());
 }
 
 TEST_F(ArticleSearchStateTest, FrontPageFailureShowsItsTextAndRetryLoadsAgain)

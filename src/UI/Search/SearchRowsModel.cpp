@@ -1,6 +1,6 @@
 #include "UI/Search/SearchRowsModel.h"
 
-bool SearchRowsModel::setContent(std::vector<Channel> channels, std::vector<Feed> feeds,
+bool SearchRowsModel::setContent(PickedItems<Channel> channels, PickedItems<Feed> feeds,
     std::vector<ArticleSearchResult> items)
 {
     if (channels == m_channels && feeds == m_feeds && items == m_items)

@@ -3,6 +3,7 @@
 #include "Networking/ArticleSearchResult.h"
 #include "Networking/Channel.h"
 #include "Networking/Feed.h"
+#include "Support/PickedItems.h"
 
 #include <QAbstractListModel>
 #include <optional>
@@ -22,7 +23,7 @@ public:
 
     // True when the content rows differ from those shown; they are then replaced, without a
     // reset of the list (see reload()).
-    bool setContent(std::vector<Channel> channels, std::vector<Feed> feeds, std::vector<ArticleSearchResult> items);
+    bool setContent(PickedItems<Channel> channels, PickedItems<Feed> feeds, std::vector<ArticleSearchResult> items);
     void setTrailer(Trailer trailer) { m_trailer = trailer; }
     // Tells the list that every row may have changed.
     void reload();
@@ -43,8 +44,8 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
-    std::vector<Channel> m_channels;
-    std::vector<Feed> m_feeds;
+    PickedItems<Channel> m_channels;
+    PickedItems<Feed> m_feeds;
     std::vector<ArticleSearchResult> m_items;
     Trailer m_trailer = Trailer::none;
 };
