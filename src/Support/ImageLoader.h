@@ -34,7 +34,7 @@ public:
     static constexpr int memoryCountLimit = 400;
     // Views hold what they show; memory keeps a screenful or two more, so that scrolling back
     // finds them without decoding again.
-    static constexpr qint64 memoryByteLimit = 24 * 1024 * 1024;
+    static constexpr qint64 memoryByteLimit = 8 * 1024 * 1024;
     // Larger downloads are cut off and count as failures.
     static constexpr qint64 downloadByteLimit = 20 * 1024 * 1024;
     static constexpr qint64 httpCacheBytes = 128 * 1024 * 1024;
