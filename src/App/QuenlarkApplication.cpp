@@ -5,10 +5,16 @@
 
 #include <QFontDatabase>
 #include <QStyle>
+#include <malloc.h>
 
 QuenlarkApplication::QuenlarkApplication(int& argc, char** argv)
     : QApplication(argc, argv)
 {
+    // Decoded pictures come and go as the person scrolls. A fixed threshold keeps every block
+    // of this size or more in a mapping of its own, which goes back to the system when it is
+    // freed; by default the threshold grows past picture sizes after the first such block is
+    // freed, and freed pictures then stay in the heap.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     setApplicationName(QStringLiteral("quenlark"));
     setApplicationDisplayName(QStringLiteral("Quenlark"));
     setOrganizationName(QStringLiteral("Quenlark"));
