@@ -6,8 +6,18 @@
 #include <QFontDatabase>
 #include <QStyle>
 
+namespace {
+// The web engine, which the web module brings in later, shares its OpenGL contexts with the
+// application's; that must be set before the application object exists.
+int& sharingOpenGLContexts(int& argc)
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    return argc;
+}
+} // namespace
+
 QuenlarkApplication::QuenlarkApplication(int& argc, char** argv)
-    : QApplication(argc, argv)
+    : QApplication(sharingOpenGLContexts(argc), argv)
 {
     setApplicationName(QStringLiteral("quenlark"));
     setApplicationDisplayName(QStringLiteral("Quenlark"));
