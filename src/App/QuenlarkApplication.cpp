@@ -7,8 +7,18 @@
 #include <QStyle>
 #include <malloc.h>
 
+namespace {
+// The web engine, which the web module brings in later, shares its OpenGL contexts with the
+// application's; that must be set before the application object exists.
+int& sharingOpenGLContexts(int& argc)
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    return argc;
+}
+} // namespace
+
 QuenlarkApplication::QuenlarkApplication(int& argc, char** argv)
-    : QApplication(argc, argv)
+    : QApplication(sharingOpenGLContexts(argc), argv)
 {
     // Decoded pictures come and go as the person scrolls. A fixed threshold keeps every block
     // of this size or more in a mapping of its own, which goes back to the system when it is

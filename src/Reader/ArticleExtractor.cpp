@@ -2,6 +2,7 @@
 
 #include "Networking/APIError.h"
 #include "Networking/TransportError.h"
+#include "Platform/WebModule.h"
 #include "Reader/ExtractionError.h"
 #include "Reader/PendingRun.h"
 #include "Reader/ReaderScriptPage.h"
@@ -89,7 +90,7 @@ ArticleExtractor::ServiceSources ArticleExtractor::apiSources(APIClient& api)
 ArticleExtractor::ArticleExtractor(ServiceSources sources, QObject* parent)
     : QObject(parent)
     , m_sources(std::move(sources))
-    , m_page(new ReaderScriptPage(this))
+    , m_page(WebModule::shared().createReaderScriptPage(this))
 {
     m_timeout.setSingleShot(true);
     m_timeout.setInterval(scriptTimeLimitMs);

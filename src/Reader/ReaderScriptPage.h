@@ -3,26 +3,24 @@
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QString>
+#include <QVariant>
 
 class JSONArrayWriter;
 class JSONValue;
-class QWebEngineLoadingInfo;
-class QWebEnginePage;
-class QWebEngineProfile;
 
 // The off-screen page that the reader script runs in. It only ever holds one fixed empty
 // document: the page's own scripts are off, every network request it would make is refused
 // and images are never loaded, so publisher markup reaches the script only as an argument.
+// The page itself comes from the web module (WebModule::createReaderScriptPage).
 class ReaderScriptPage : public QObject {
     Q_OBJECT
 public:
-    explicit ReaderScriptPage(QObject* parent = nullptr);
-    ~ReaderScriptPage() override;
+    using QObject::QObject;
 
     // Starts loading a fresh empty document, in which the script sets itself up anew;
     // documentLoaded() or loadFailed() follows.
-    void loadEmptyDocument();
-    void stop();
+    virtual void loadEmptyDocument() = 0;
+    virtual void stop() = 0;
 
     // The value of quenlarkReader.<function>(arguments...) in the current document. Throws
     // ReaderScriptError when the call threw or the page gave no answer, JSONDecodeError when
@@ -33,9 +31,8 @@ Q_SIGNALS:
     void documentLoaded();
     void loadFailed(QString description);
 
-private:
-    void loadingChanged(const QWebEngineLoadingInfo& info);
-
-    QWebEngineProfile* m_profile;
-    QWebEnginePage* m_page;
+protected:
+    // The value of `code` in the application's script world of the current document; an
+    // invalid QVariant when the page gave none.
+    virtual QCoro::Task<QVariant> evaluate(QString code) = 0;
 };

@@ -23,14 +23,14 @@ public:
             } else if (c == u'-') {
                 if (!m_token.empty() && m_token.back() != 'e') {
                     finishToken();
-                    m_token = "-";
+                    m_token.assign(1, '-');
                 } else {
                     m_token.push_back('-');
                 }
             } else if (c == u'.') {
                 if (m_token.find('.') != std::string::npos) {
                     finishToken();
-                    m_token = ".";
+                    m_token.assign(1, '.');
                 } else {
                     m_token.push_back('.');
                 }

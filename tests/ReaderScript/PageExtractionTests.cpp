@@ -1,4 +1,4 @@
-#include "Reader/ReaderScriptPage.h"
+#include "Reader/Web/WebReaderScriptPage.h"
 #include "Support/JSONValue.h"
 #include "Support/JSONWriter.h"
 #include "support/Await.h"
@@ -15,7 +15,7 @@ class PageExtractionTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        page = new ReaderScriptPage;
+        page = new WebReaderScriptPage;
         bool loaded = false;
         QObject::connect(page, &ReaderScriptPage::documentLoaded, [&loaded] { loaded = true; });
         page->loadEmptyDocument();

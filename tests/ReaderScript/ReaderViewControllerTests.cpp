@@ -5,9 +5,9 @@
 #include "UI/Reader/HighlightAnnotationOverlayView.h"
 #include "UI/Reader/HighlightNoteController.h"
 #include "UI/Reader/NativeReaderView.h"
-#include "UI/Reader/PageScriptCall.h"
 #include "UI/Reader/ReaderTextView.h"
 #include "UI/Reader/ReaderViewController.h"
+#include "UI/Reader/ReaderWebView.h"
 #include "support/Await.h"
 #include "support/SignedInLocalService.h"
 #include "support/StaticHttpServer.h"
@@ -80,9 +80,12 @@ protected:
         ASSERT_TRUE(waitUntil([this] { return pane->documentReady() && pane->articleHighlights(); }, 20000));
     }
 
+    // The engine's view inside the pane's live page.
+    QWebEngineView& engineView() { return *pane->webView().findChild<QWebEngineView*>(); }
+
     QVariant runInPage(const QString& body)
     {
-        return await(PageScriptCall::run(*pane->webView().page(), body, {}, {}));
+        return await(pane->webView().run(body, {}, {}));
     }
 
     // Selects `quote` where it first stands in the reader's text.
@@ -97,7 +100,7 @@ protected:
     // Selects `quote` in the live page, inside the first text node that holds it.
     void selectInPage(const QString& quote)
     {
-        const QVariant selected = await(PageScriptCall::run(*pane->webView().page(),
+        const QVariant selected = await(pane->webView().run(
             QStringLiteral("var walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);"
                            "for (var node = walker.nextNode(); node; node = walker.nextNode()) {"
                            "  var at = node.data.indexOf(quote); if (at < 0) continue;"
@@ -144,7 +147,7 @@ protected:
             return false;
         if (reader)
             return !pane->nativeReader().markedRanges().empty();
-        const QVariant marks = await(PageScriptCall::run(*pane->webView().page(),
+        const QVariant marks = await(pane->webView().run(
             QStringLiteral("return document.querySelectorAll('mark[data-quenlark-highlight=\"' + id + '\"]').length;"),
             { QStringLiteral("id") }, { double(highlight.id) }));
         return marks.toInt() > 0;
@@ -264,7 +267,7 @@ TEST_F(ReaderPaneTest, HighlightListEndsWhenTheServiceRepeatsItsCursor)
 TEST_F(ReaderPaneTest, OverlayIsNotShownForMarksOfAPageNoLongerOnShow)
 {
     openPane(AppConfig::ReaderMode::web);
-    QPointer<QWebEnginePage> marked = pane->webView().page();
+    QPointer<QWebEnginePage> marked = engineView().page();
     // The mark call is in flight when the pane moves on to Reader mode.
     pane->focusHighlight(pane->articleHighlights()->front());
     AppConfig::setReaderMode(AppConfig::ReaderMode::reader);
@@ -332,12 +335,12 @@ protected:
 
     void clickElement(const QString& id)
     {
-        const QVariantList box = await(PageScriptCall::run(*pane->webView().page(),
+        const QVariantList box = await(pane->webView().run(
             QStringLiteral("var r = document.getElementById(id).getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2];"),
             { QStringLiteral("id") }, { id })).toList();
         ASSERT_EQ(box.size(), 2);
         const QPoint point(int(box[0].toDouble()), int(box[1].toDouble()));
-        QTest::mouseClick(pane->webView().focusProxy(), Qt::LeftButton, {}, point);
+        QTest::mouseClick(engineView().focusProxy(), Qt::LeftButton, {}, point);
     }
 
     std::vector<QUrl> opened;
@@ -367,7 +370,7 @@ TEST_P(ReaderPaneLinks, OpenOnlyWebAndMailAddressesOutside)
     clickElement(QStringLiteral("sentinel"));
     ASSERT_TRUE(waitUntil([this] { return !opened.empty() && opened.back().host() == QLatin1String("sentinel.example"); }));
     EXPECT_EQ(opened.size(), GetParam().opens ? 2u : 1u);
-    EXPECT_EQ(pane->webView().url(), site.url(QStringLiteral("/article")));
+    EXPECT_EQ(engineView().url(), site.url(QStringLiteral("/article")));
     EXPECT_TRUE(pane->documentReady());
 }
 

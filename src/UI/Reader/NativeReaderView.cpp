@@ -16,7 +16,8 @@
 #include "UI/Reader/MediaPlayerView.h"
 #include "UI/Reader/PinnedVideoController.h"
 #include "UI/Reader/PinnedVideoOverlay.h"
-#include "UI/Reader/ReaderMediaView.h"
+#include "UI/Reader/ReaderMediaPlayer.h"
+#include "UI/Reader/ReaderWebModule.h"
 #include "UI/Reader/ReaderTableView.h"
 #include "UI/Reader/ReaderHighlightAnnotations.h"
 #include "UI/Reader/ReaderTextView.h"
@@ -497,7 +498,7 @@ void NativeReaderView::addPlayer(const ReaderAttachment& attachment)
         return;
     }
     if (attachment.playerHTML) {
-        auto* player = new ReaderMediaView(*attachment.playerHTML, attachment.cell->alt, openURL, m_textView);
+        auto* player = ReaderWebModule::shared().createMediaPlayer(*attachment.playerHTML, attachment.cell->alt, openURL, m_textView);
         player->hide();
         m_embeddedPlayers.emplace_back(attachment, player);
         if (!attachment.audio && !attachment.playerHeight)
@@ -871,7 +872,7 @@ void NativeReaderView::restorePlayer(QWidget* player, const ReaderAttachment& at
     });
     player->setParent(m_textView);
     player->hide();
-    if (auto* web = qobject_cast<ReaderMediaView*>(player))
+    if (auto* web = qobject_cast<ReaderMediaPlayer*>(player))
         m_embeddedPlayers.emplace_back(attachment, web);
     else if (auto* native = qobject_cast<MediaPlayerView*>(player))
         m_players.emplace_back(attachment, native);

@@ -23,7 +23,7 @@ class PinnedVideoController;
 class QLabel;
 class QScrollArea;
 class QTextDocument;
-class ReaderMediaView;
+class ReaderMediaPlayer;
 class ReaderTableView;
 class ReaderTextView;
 class ReaderVideoPlaceholderView;
@@ -104,7 +104,7 @@ public:
         return m_pinnedPlaceholders;
     }
     const std::vector<std::pair<ReaderAttachment, MediaPlayerView*>>& players() const { return m_players; }
-    const std::vector<std::pair<ReaderAttachment, ReaderMediaView*>>& embeddedPlayers() const { return m_embeddedPlayers; }
+    const std::vector<std::pair<ReaderAttachment, ReaderMediaPlayer*>>& embeddedPlayers() const { return m_embeddedPlayers; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -169,7 +169,7 @@ private:
     std::optional<NativeReaderDocument> m_document;
     std::optional<FeedItem> m_currentItem;
     int m_generation = 0;
-    std::vector<std::pair<ReaderAttachment, ReaderMediaView*>> m_embeddedPlayers;
+    std::vector<std::pair<ReaderAttachment, ReaderMediaPlayer*>> m_embeddedPlayers;
     std::vector<std::pair<ReaderAttachment, MediaPlayerView*>> m_players;
     std::vector<std::pair<ReaderAttachment, VideoActionButton*>> m_pinButtons;
     std::vector<std::pair<ReaderAttachment, ReaderVideoPlaceholderView*>> m_pinnedPlaceholders;

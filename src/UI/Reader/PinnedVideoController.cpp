@@ -4,7 +4,7 @@
 #include "Platform/NotificationCenter.h"
 #include "Support/NotificationNames.h"
 #include "UI/Reader/MediaPlayerView.h"
-#include "UI/Reader/ReaderMediaView.h"
+#include "UI/Reader/ReaderMediaPlayer.h"
 
 PinnedVideoController::PinnedVideoController(QObject* parent)
     : QObject(parent)
@@ -69,7 +69,7 @@ void PinnedVideoController::close()
 {
     if (!player)
         return;
-    auto* web = qobject_cast<ReaderMediaView*>(player.data());
+    auto* web = qobject_cast<ReaderMediaPlayer*>(player.data());
     if (web)
         web->pauseMedia();
     else if (auto* native = qobject_cast<MediaPlayerView*>(player.data()))

@@ -5,8 +5,9 @@
 #include "Support/DetachedTask.h"
 #include "Support/Theme.h"
 #include "UI/Reader/MediaPlayerView.h"
-#include "UI/Reader/ReaderMediaView.h"
+#include "UI/Reader/ReaderMediaPlayer.h"
 #include "UI/Reader/ReaderTableLayout.h"
+#include "UI/Reader/ReaderWebModule.h"
 #include "UI/Reader/ReaderTextView.h"
 
 #include <QLinearGradient>
@@ -66,7 +67,7 @@ ReaderTableView::ReaderTableView(std::shared_ptr<NativeReaderRenderer> renderer,
     for (const ReaderAttachment& attachment : m_renderer->attachments()) {
         QWidget* player = nullptr;
         if (attachment.playerHTML)
-            player = new ReaderMediaView(*attachment.playerHTML, attachment.cell->alt);
+            player = ReaderWebModule::shared().createMediaPlayer(*attachment.playerHTML, attachment.cell->alt);
         else if (attachment.media && attachment.url)
             player = new MediaPlayerView(*attachment.url, attachment.audio, attachment.cell->alt);
         else if (attachment.url)
@@ -127,7 +128,7 @@ QSizeF ReaderTableView::sizeToFit(qreal viewportWidth)
 void ReaderTableView::stopMedia()
 {
     for (const auto& [attachment, view] : m_mediaViews) {
-        if (auto* web = qobject_cast<ReaderMediaView*>(view))
+        if (auto* web = qobject_cast<ReaderMediaPlayer*>(view))
             web->pauseMedia();
         else if (auto* native = qobject_cast<MediaPlayerView*>(view))
             native->pause();
@@ -139,7 +140,7 @@ void ReaderTableView::dispose()
     m_disposed = true;
     stopMedia();
     for (const auto& [attachment, view] : m_mediaViews) {
-        if (auto* web = qobject_cast<ReaderMediaView*>(view))
+        if (auto* web = qobject_cast<ReaderMediaPlayer*>(view))
             web->discard();
     }
 }

@@ -10,7 +10,7 @@
 
 class MediaPlayerView;
 class NativeReaderRenderer;
-class ReaderMediaView;
+class ReaderMediaPlayer;
 class ReaderTextView;
 
 // A table of an article over its attachment character: the table's own text in a reader text

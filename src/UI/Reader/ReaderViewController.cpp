@@ -11,13 +11,12 @@
 #include "UI/Reader/PinnedVideoController.h"
 #include "UI/Reader/ReaderHighlightAnnotations.h"
 #include "UI/Reader/ReaderTextView.h"
-#include "UI/Reader/ReaderWebPage.h"
+#include "UI/Reader/ReaderWebView.h"
 
 #include <QDesktopServices>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QProgressBar>
-#include <QWebEngineView>
 
 ReaderViewController::ReaderViewController(
     bool bookmarkMode, AppState* state, ArticleSpeechController* speech, QWidget* parent)
@@ -27,19 +26,16 @@ ReaderViewController::ReaderViewController(
     , m_state(state ? *state : AppState::shared())
     , m_speech(speech ? *speech : ArticleSpeechController::shared())
     , m_nativeReader(new NativeReaderView)
-    , m_webView(new QWebEngineView)
     , m_webAnnotationOverlay(new HighlightAnnotationOverlayView)
     , m_progressBar(new QProgressBar)
 {
-    // Back to front: the live page, the reader, the margin over the page, the loading bar.
+    // Back to front: the live page (once there is one), the reader, the margin over the page,
+    // the loading bar.
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_webView, 0, 0);
     layout->addWidget(m_nativeReader, 0, 0);
     layout->addWidget(m_webAnnotationOverlay, 0, 0);
     layout->addWidget(m_progressBar, 0, 0, Qt::AlignTop);
-    m_webView->setContextMenuPolicy(Qt::NoContextMenu);
-    m_webView->hide();
     m_webAnnotationOverlay->hide();
     m_progressBar->setRange(0, 0);
     m_progressBar->setTextVisible(false);
@@ -129,7 +125,7 @@ void ReaderViewController::render(bool force)
         m_webAnnotationOverlay->hide();
         m_selectionMenuGeneration += 1;
         setDocumentReady(false);
-        m_articlePage.clear();
+        m_articlePage = 0;
         m_pendingFocusID.reset();
         m_highlightGeneration += 1;
         m_currentItemID.reset();
@@ -150,14 +146,14 @@ void ReaderViewController::render(bool force)
 
     m_selectionMenuGeneration += 1;
     m_nativeReader->stopMedia();
-    if (m_webPage)
-        m_webPage->triggerAction(QWebEnginePage::Stop);
+    if (m_webView)
+        m_webView->stop();
     m_renderedMode = mode;
     setDocumentReady(false);
     m_webAnnotationOverlay->hide();
     webAnnotations().update({}, std::nullopt);
     m_webHighlightOrder.clear();
-    m_articlePage.clear();
+    m_articlePage = 0;
     if (m_currentItemID != item->id) {
         setShowAllAnnotations(false);
         const std::optional<Highlight>& focused = m_state.focusedHighlight();
@@ -183,7 +179,7 @@ void ReaderViewController::render(bool force)
         return;
     }
     m_nativeReader->hide();
-    m_webView->show();
+    webView().show();
     m_progressBar->show();
     replaceWebPage(true, *url);
 }
@@ -194,10 +190,11 @@ void ReaderViewController::showPlaceholder(const QString& message)
     m_progressBar->hide();
     setDocumentReady(false);
     m_webAnnotationOverlay->hide();
-    m_articlePage.clear();
+    m_articlePage = 0;
     m_preparedHTML.clear();
     replaceWebPage(false);
-    m_webView->hide();
+    if (m_webView)
+        m_webView->hide();
     m_nativeReader->show();
     m_nativeReader->showMessage(message);
 }
@@ -216,8 +213,8 @@ void ReaderViewController::clearBookmark(const QString& message, bool loading)
     webAnnotations().dismissHover();
     annotationSelected(std::nullopt);
     m_nativeReader->stopMedia();
-    if (m_webPage)
-        m_webPage->triggerAction(QWebEnginePage::Stop);
+    if (m_webView)
+        m_webView->stop();
     setShowAllAnnotations(false);
     showPlaceholder(message);
     if (loading)
@@ -240,7 +237,7 @@ void ReaderViewController::focusContent()
     if (!window() || !window()->isVisible())
         return;
     if (m_nativeReader->isHidden())
-        m_webView->setFocus(Qt::OtherFocusReason);
+        webView().setFocus(Qt::OtherFocusReason);
     else
         m_nativeReader->textView()->setFocus(Qt::OtherFocusReason);
 }

@@ -27,10 +27,8 @@ class NativeReaderView;
 class OffscreenSpeechSource;
 class PinnedVideoController;
 class QProgressBar;
-class QWebEngineLoadingInfo;
-class QWebEngineView;
 class ReaderHighlightAnnotations;
-class ReaderWebPage;
+class ReaderWebView;
 struct ReaderLoad;
 
 // The reading pane: one article (or, in bookmark mode, one bookmark) at a time, natively
@@ -81,7 +79,8 @@ public:
     const std::optional<std::vector<Highlight>>& articleHighlights() const { return m_articleHighlights; }
     qint64 renderGeneration() const { return m_renderGeneration; }
     NativeReaderView& nativeReader() const { return *m_nativeReader; }
-    QWebEngineView& webView() const { return *m_webView; }
+    // The live page of Web mode, made when first needed: the web engine starts with it.
+    ReaderWebView& webView();
     HighlightAnnotationOverlayView& webAnnotationOverlay() const { return *m_webAnnotationOverlay; }
     QProgressBar& progressBar() const { return *m_progressBar; }
 
@@ -147,8 +146,8 @@ private:
 
     // Web mode.
     void replaceWebPage(bool loadArticle, const QUrl& url = {});
-    void webLoadingChanged(ReaderWebPage* page, const QWebEngineLoadingInfo& info);
-    QCoro::Task<void> webLoadFailed(QPointer<ReaderWebPage> page, QString error);
+    void webLoadFinished(quint64 page, bool succeeded, const QString& error);
+    QCoro::Task<void> webLoadFailed(quint64 page, QString error);
     void linkActivated(const QUrl& url);
     bool acceptsScriptMessage() const;
     void selectionFinishedPosted(const QJsonValue& body);
@@ -182,11 +181,9 @@ private:
     ArticleSpeechController& m_speech;
     std::optional<Bookmark> m_bookmark;
     NativeReaderView* m_nativeReader;
-    QWebEngineView* m_webView;
-    // The page on show, and the one of the article while it is the one on show: each load gets
-    // a page of its own, so nothing an earlier page reports is taken for the current one.
-    QPointer<ReaderWebPage> m_webPage;
-    QPointer<ReaderWebPage> m_articlePage;
+    ReaderWebView* m_webView = nullptr;
+    // The number of the article's page while it is the one on show; 0 for none.
+    quint64 m_articlePage = 0;
     HighlightAnnotationOverlayView* m_webAnnotationOverlay;
     std::unique_ptr<ReaderHighlightAnnotations> m_webAnnotations;
     QProgressBar* m_progressBar;

@@ -16,9 +16,8 @@
 #include "UI/Reader/HighlightNoteController.h"
 #include "UI/Reader/HighlightOrder.h"
 #include "UI/Reader/NativeReaderView.h"
-#include "UI/Reader/PageScriptCall.h"
 #include "UI/Reader/ReaderHighlightAnnotations.h"
-#include "UI/Reader/ReaderWebPage.h"
+#include "UI/Reader/ReaderWebView.h"
 #include "UI/Subscriptions/SheetViewController.h"
 
 #include <QApplication>
@@ -27,7 +26,6 @@
 #include <QJsonObject>
 #include <QMenu>
 #include <QTextBrowser>
-#include <QWebEngineView>
 
 namespace {
 QString readerErrorText(const std::exception& error)
@@ -50,28 +48,28 @@ QJsonObject selectionObject(const HighlightSelection& selection)
 }
 
 // The calls into the highlights script, built outside the coroutines that await them.
-QCoro::Task<QVariant> markInPage(QWebEnginePage& page, const std::vector<Highlight>& highlights,
+QCoro::Task<QVariant> markInPage(ReaderWebView& page, const std::vector<Highlight>& highlights,
     std::optional<qint64> focusID, bool showAnnotations, std::optional<qint64> selectedID)
 {
     QJsonArray items;
     for (const Highlight& highlight : highlights)
         items.append(QJsonObject { { QStringLiteral("id"), double(highlight.id) }, { QStringLiteral("quote"), highlight.quote },
             { QStringLiteral("prefix"), highlight.prefix }, { QStringLiteral("suffix"), highlight.suffix } });
-    return PageScriptCall::run(page,
+    return page.run(
         QStringLiteral("return globalThis.quenlarkHighlights.mark(items, focusedID, showAnnotations, selectedID)"),
         { QStringLiteral("items"), QStringLiteral("focusedID"), QStringLiteral("showAnnotations"), QStringLiteral("selectedID") },
         { items, readerIDValue(focusID), showAnnotations, readerIDValue(selectedID) });
 }
 
-QCoro::Task<QVariant> captureInPage(QWebEnginePage& page)
+QCoro::Task<QVariant> captureInPage(ReaderWebView& page)
 {
-    return PageScriptCall::run(page, QStringLiteral("return globalThis.quenlarkHighlights.capture()"), {}, {});
+    return page.run(QStringLiteral("return globalThis.quenlarkHighlights.capture()"), {}, {});
 }
 
-QCoro::Task<QVariant> linkInPage(QWebEnginePage& page, const QString& slug, const HighlightSelection& selection, const QString& view)
+QCoro::Task<QVariant> linkInPage(ReaderWebView& page, const QString& slug, const HighlightSelection& selection, const QString& view)
 {
     const QString origin = AppConfig::webOrigin().toString(QUrl::StripTrailingSlash);
-    return PageScriptCall::run(page,
+    return page.run(
         QStringLiteral("return globalThis.quenlarkHighlights.selectionLink(origin, slug, selection, view)"),
         { QStringLiteral("origin"), QStringLiteral("slug"), QStringLiteral("selection"), QStringLiteral("view") },
         { origin, slug, selectionObject(selection), view });
@@ -180,9 +178,9 @@ QCoro::Task<void> ReaderViewController::runRestore(qint64 highlightGeneration, q
 QCoro::Task<bool> ReaderViewController::markWeb(std::vector<Highlight> highlights, std::optional<qint64> focusID)
 {
     QPointer<ReaderViewController> self(this);
-    QPointer<ReaderWebPage> page = m_webPage;
-    const QVariant found = co_await markInPage(*page, highlights, focusID, m_showAllAnnotations, m_selectedHighlightID);
-    if (!self || page != self->m_webPage)
+    const quint64 page = webView().pageNumber();
+    const QVariant found = co_await markInPage(webView(), highlights, focusID, m_showAllAnnotations, m_selectedHighlightID);
+    if (!self || page != self->webView().pageNumber())
         co_return false;
     co_return found.typeId() == QMetaType::Bool && found.toBool();
 }
@@ -210,8 +208,7 @@ QCoro::Task<HighlightSelection> ReaderViewController::captureSelection()
         const TextRange range = m_nativeReader->selectedSourceRange();
         co_return co_await extractor().capture(m_preparedHTML, range);
     }
-    QPointer<ReaderWebPage> page = m_webPage;
-    const QVariant result = co_await captureInPage(*page);
+    const QVariant result = co_await captureInPage(webView());
     if (result.typeId() != QMetaType::QVariantMap || result.toMap().contains(QStringLiteral("error")))
         throw ReaderSelectionError(ReaderSelectionError::Kind::empty);
     const QByteArray json = QJsonDocument(QJsonObject::fromVariantMap(result.toMap())).toJson();
@@ -265,8 +262,7 @@ QCoro::Task<void> ReaderViewController::runCopySelectionLink(FeedItem item, High
         if (view == QLatin1String("reader")) {
             link = co_await extractor().selectionLink(item.slug, selection, view);
         } else {
-            QPointer<ReaderWebPage> page = m_webPage;
-            const QVariant answer = co_await linkInPage(*page, item.slug, selection, view);
+            const QVariant answer = co_await linkInPage(webView(), item.slug, selection, view);
             if (answer.typeId() == QMetaType::QString)
                 link = answer.toString();
         }

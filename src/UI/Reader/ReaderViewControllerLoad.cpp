@@ -10,10 +10,10 @@
 #include "UI/Reader/ArticleSpeechController.h"
 #include "UI/Reader/NativeReaderView.h"
 #include "UI/Reader/ReaderLoad.h"
+#include "UI/Reader/ReaderWebView.h"
 
 #include <QDateTime>
 #include <QProgressBar>
-#include <QWebEngineView>
 #include <cmath>
 
 namespace {
@@ -28,7 +28,8 @@ ReaderLoad unavailableLoad(const QString& message)
 void ReaderViewController::renderReader(const FeedItem& item, qint64 generation)
 {
     m_progressBar->hide();
-    m_webView->hide();
+    if (m_webView)
+        m_webView->hide();
     replaceWebPage(false);
     m_nativeReader->show();
     m_nativeReader->showLoading();

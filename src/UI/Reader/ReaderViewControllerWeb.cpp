@@ -8,82 +8,71 @@
 #include "Support/Theme.h"
 #include "UI/Reader/HighlightAnnotationOverlayView.h"
 #include "UI/Reader/HighlightOrder.h"
-#include "UI/Reader/HighlightScript.h"
-#include "UI/Reader/HighlightScriptMessages.h"
 #include "UI/Reader/NativeReaderView.h"
-#include "UI/Reader/PageScriptCall.h"
 #include "UI/Reader/ReaderHighlightAnnotations.h"
-#include "UI/Reader/ReaderWebPage.h"
+#include "UI/Reader/ReaderWebModule.h"
+#include "UI/Reader/ReaderWebView.h"
 #include "UI/Reader/WebHighlightGeometry.h"
 
+#include <QGridLayout>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProgressBar>
-#include <QWebEngineLoadingInfo>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
 #include <cmath>
 
 namespace {
-QCoro::Task<QVariant> renderedTextLength(QWebEnginePage& page)
+QCoro::Task<QVariant> renderedTextLength(ReaderWebView& view)
 {
-    return PageScriptCall::run(page, QStringLiteral("return document.body ? document.body.innerText.trim().length : 0;"), {}, {});
+    return view.run(QStringLiteral("return document.body ? document.body.innerText.trim().length : 0;"), {}, {});
 }
 } // namespace
 
-void ReaderViewController::replaceWebPage(bool loadArticle, const QUrl& url)
+ReaderWebView& ReaderViewController::webView()
 {
-    // Until a page is first needed there is none to replace: the web engine starts with it.
-    if (!loadArticle && !m_webPage)
-        return;
-    auto* page = new ReaderWebPage(m_webView);
-    // A failed load keeps what it rendered instead of an error page of the engine's.
-    page->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
-    page->setBackgroundColor(Theme::appBackground().resolve(palette()));
-    auto* messages = new HighlightScriptMessages(page);
-    HighlightScript::install(*page, *messages);
-    connect(messages, &HighlightScriptMessages::selectionFinishedPosted, this, &ReaderViewController::selectionFinishedPosted);
-    connect(messages, &HighlightScriptMessages::annotationLayoutPosted, this, &ReaderViewController::annotationLayoutPosted);
-    connect(messages, &HighlightScriptMessages::highlightInteractionPosted, this,
-        &ReaderViewController::highlightInteractionPosted);
-    connect(page, &ReaderWebPage::linkActivated, this, &ReaderViewController::linkActivated);
-    connect(page, &QWebEnginePage::loadingChanged, this,
-        [this, page](const QWebEngineLoadingInfo& info) { webLoadingChanged(page, info); });
-
-    if (QPointer<ReaderWebPage> old = m_webPage) {
-        old->disconnect(this);
-        for (HighlightScriptMessages* oldMessages : old->findChildren<HighlightScriptMessages*>())
-            oldMessages->disconnect(this);
-        old->deleteLater();
-    }
-    m_webPage = page;
-    m_webView->setPage(page);
-    if (!loadArticle)
-        return;
-    m_articlePage = page;
-    page->load(url);
+    if (m_webView)
+        return *m_webView;
+    m_webView = ReaderWebModule::shared().createWebView(this);
+    m_webView->hide();
+    // Beneath the reader and the margin, which lie over it.
+    static_cast<QGridLayout*>(layout())->addWidget(m_webView, 0, 0);
+    m_webView->lower();
+    connect(m_webView, &ReaderWebView::selectionFinishedPosted, this, &ReaderViewController::selectionFinishedPosted);
+    connect(m_webView, &ReaderWebView::annotationLayoutPosted, this, &ReaderViewController::annotationLayoutPosted);
+    connect(m_webView, &ReaderWebView::highlightInteractionPosted, this, &ReaderViewController::highlightInteractionPosted);
+    connect(m_webView, &ReaderWebView::linkActivated, this, &ReaderViewController::linkActivated);
+    connect(m_webView, &ReaderWebView::loadFinished, this, &ReaderViewController::webLoadFinished);
+    return *m_webView;
 }
 
-void ReaderViewController::webLoadingChanged(ReaderWebPage* page, const QWebEngineLoadingInfo& info)
+void ReaderViewController::replaceWebPage(bool loadArticle, const QUrl& url)
+{
+    const QColor background = Theme::appBackground().resolve(palette());
+    if (loadArticle)
+        m_articlePage = webView().load(url, background);
+    else if (m_webView)
+        m_webView->replacePage(background);
+}
+
+void ReaderViewController::webLoadFinished(quint64 page, bool succeeded, const QString& error)
 {
     if (page != m_articlePage)
         return;
-    if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus) {
+    if (succeeded) {
         m_progressBar->hide();
         setDocumentReady(true);
         restoreHighlights();
-    } else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus && AppConfig::readerMode() == AppConfig::ReaderMode::web) {
-        webLoadFailed(page, info.errorString());
+    } else if (AppConfig::readerMode() == AppConfig::ReaderMode::web) {
+        webLoadFailed(page, error);
     }
 }
 
-QCoro::Task<void> ReaderViewController::webLoadFailed(QPointer<ReaderWebPage> page, QString error)
+QCoro::Task<void> ReaderViewController::webLoadFailed(quint64 page, QString error)
 {
     QPointer<ReaderViewController> self(this);
     m_progressBar->hide();
     // A page that failed after it showed something keeps it; one that showed nothing says so.
-    const QVariant rendered = co_await renderedTextLength(*page);
-    if (!self || !page || page != self->m_articlePage)
+    const QVariant rendered = co_await renderedTextLength(webView());
+    if (!self || page != self->m_articlePage)
         co_return;
     if (rendered.toLongLong() > 0)
         co_return;
@@ -247,7 +236,7 @@ void ReaderViewController::syncWebHighlightFocus(std::optional<qint64> selected,
 QCoro::Task<void> ReaderViewController::callPageIgnoringResult(
     QString body, QStringList parameters, QJsonArray arguments, qint64 generation)
 {
-    if (generation != m_renderGeneration || !m_webPage)
+    if (generation != m_renderGeneration || !m_webView)
         co_return;
-    co_await PageScriptCall::run(*m_webPage, body, parameters, arguments);
+    co_await m_webView->run(body, parameters, arguments);
 }

@@ -1,4 +1,4 @@
-#include "UI/Reader/ReaderMediaPage.h"
+#include "UI/Reader/Web/ReaderMediaPage.h"
 #include "UI/Reader/ReaderPlayerMarkup.h"
 
 #include <gtest/gtest.h>

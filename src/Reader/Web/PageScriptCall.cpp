@@ -1,4 +1,4 @@
-#include "UI/Reader/PageScriptCall.h"
+#include "Reader/Web/PageScriptCall.h"
 
 #include <QCoro/QCoroFuture>
 #include <QJsonDocument>
@@ -12,6 +12,11 @@ QCoro::Task<QVariant> PageScriptCall::run(QWebEnginePage& page, QString body, QS
     const QString code = QStringLiteral("(function (%1) { %2 }).apply(null, %3)")
                              .arg(parameters.join(QStringLiteral(", ")), body,
                                  QString::fromUtf8(QJsonDocument(arguments).toJson(QJsonDocument::Compact)));
+    return evaluate(page, code);
+}
+
+QCoro::Task<QVariant> PageScriptCall::evaluate(QWebEnginePage& page, QString code)
+{
     auto promise = std::make_shared<QPromise<QVariant>>();
     promise->start();
     QFuture<QVariant> answer = promise->future().onCanceled([] { return QVariant(); });

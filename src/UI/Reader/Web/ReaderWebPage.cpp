@@ -1,4 +1,4 @@
-#include "UI/Reader/ReaderWebPage.h"
+#include "UI/Reader/Web/ReaderWebPage.h"
 
 #include <QCoreApplication>
 #include <QWebEngineDownloadRequest>

@@ -16,4 +16,6 @@ public:
     PageScriptCall() = delete;
 
     static QCoro::Task<QVariant> run(QWebEnginePage& page, QString body, QStringList parameters, QJsonArray arguments);
+    // The value of `code` in the page's application script world; an invalid QVariant for none.
+    static QCoro::Task<QVariant> evaluate(QWebEnginePage& page, QString code);
 };

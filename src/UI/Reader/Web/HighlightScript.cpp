@@ -1,4 +1,4 @@
-#include "UI/Reader/HighlightScript.h"
+#include "UI/Reader/Web/HighlightScript.h"
 
 #include <QFile>
 #include <QWebChannel>

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QObject;
 class QWebEnginePage;
 
 // The highlights script of Web mode and what it needs in every page it runs in: the web

@@ -1,21 +1,28 @@
-#include "UI/Reader/ReaderMediaView.h"
+#include "UI/Reader/Web/ReaderMediaView.h"
 
 #include "Platform/BundleInfo.h"
-#include "UI/Reader/ReaderMediaPage.h"
 #include "UI/Reader/ReaderPlayerMarkup.h"
+#include "UI/Reader/Web/ReaderMediaPage.h"
 
 #include <QDesktopServices>
+#include <QVBoxLayout>
 #include <QWebEngineFullScreenRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
+#include <QWebEngineView>
 
 ReaderMediaView::ReaderMediaView(const QString& html, const QString& label, std::function<void(const QUrl&)> openURL,
     QWidget* parent)
-    : QWebEngineView(parent)
+    : ReaderMediaPlayer(parent)
+    , m_view(new QWebEngineView(this))
     // Off the record: no cookies or storage outlive the view or reach another one.
     , m_profile(new QWebEngineProfile(this))
 {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
+    setFocusProxy(m_view);
     if (!openURL)
         openURL = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     auto* page = new ReaderMediaPage(m_profile, std::move(openURL), this);
@@ -24,7 +31,7 @@ ReaderMediaView::ReaderMediaView(const QString& html, const QString& label, std:
     page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     page->setBackgroundColor(Qt::transparent);
     connect(page, &QWebEnginePage::fullScreenRequested, this, [](QWebEngineFullScreenRequest request) { request.accept(); });
-    setPage(page);
+    m_view->setPage(page);
     setAccessibleName(label);
     const QString host = BundleInfo::main().bundleIdentifier().value_or(QStringLiteral("app.quenlark.linux"));
     page->setHtml(ReaderPlayerMarkup::page(html), QUrl(QStringLiteral("https://%1/").arg(host.toLower())));
@@ -33,18 +40,18 @@ ReaderMediaView::ReaderMediaView(const QString& html, const QString& label, std:
 ReaderMediaView::~ReaderMediaView()
 {
     // The page goes before its profile.
-    delete page();
+    delete m_view->page();
 }
 
 void ReaderMediaView::pauseMedia()
 {
-    page()->runJavaScript(QStringLiteral("document.querySelectorAll('video,audio').forEach(function(m){m.pause()})"),
+    m_view->page()->runJavaScript(QStringLiteral("document.querySelectorAll('video,audio').forEach(function(m){m.pause()})"),
         QWebEngineScript::ApplicationWorld);
 }
 
 void ReaderMediaView::discard()
 {
     pauseMedia();
-    stop();
-    setUrl(QUrl(QStringLiteral("about:blank")));
+    m_view->stop();
+    m_view->setUrl(QUrl(QStringLiteral("about:blank")));
 }

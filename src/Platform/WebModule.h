@@ -1,0 +1,21 @@
+#pragma once
+
+class QObject;
+class ReaderScriptPage;
+
+// What the program does with the web engine lives in a module of its own, loaded on first
+// use: the engine's libraries are large, and a program that links them pays for loading them
+// at every start, before its first frame. A program linked with the module's code itself (a
+// test) has it from the start.
+class WebModule {
+public:
+    virtual ~WebModule() = default;
+
+    virtual ReaderScriptPage* createReaderScriptPage(QObject* parent) = 0;
+
+    // The module: the one linked in, or else the one beside the program's executable, loaded
+    // now. A program without it cannot go on.
+    static WebModule& shared();
+    // Called by the module as it is loaded.
+    static void provide(WebModule& module);
+};

@@ -1,0 +1,79 @@
+#include "UI/Reader/Web/ReaderWebEngineView.h"
+
+#include "Reader/Web/PageScriptCall.h"
+#include "UI/Reader/Web/HighlightScript.h"
+#include "UI/Reader/Web/HighlightScriptMessages.h"
+#include "UI/Reader/Web/ReaderWebPage.h"
+
+#include <QVBoxLayout>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+ReaderWebEngineView::ReaderWebEngineView(QWidget* parent)
+    : ReaderWebView(parent)
+    , m_view(new QWebEngineView(this))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
+    setFocusProxy(m_view);
+    m_view->setContextMenuPolicy(Qt::NoContextMenu);
+}
+
+quint64 ReaderWebEngineView::load(const QUrl& url, const QColor& background)
+{
+    showNewPage(background);
+    m_page->load(url);
+    return m_pageNumber;
+}
+
+void ReaderWebEngineView::replacePage(const QColor& background)
+{
+    // Until a page is first needed there is none to replace: the web engine starts with it.
+    if (m_page)
+        showNewPage(background);
+}
+
+void ReaderWebEngineView::showNewPage(const QColor& background)
+{
+    auto* page = new ReaderWebPage(m_view);
+    // A failed load keeps what it rendered instead of an error page of the engine's.
+    page->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+    page->setBackgroundColor(background);
+    auto* messages = new HighlightScriptMessages(page);
+    HighlightScript::install(*page, *messages);
+    connect(messages, &HighlightScriptMessages::selectionFinishedPosted, this, &ReaderWebView::selectionFinishedPosted);
+    connect(messages, &HighlightScriptMessages::annotationLayoutPosted, this, &ReaderWebView::annotationLayoutPosted);
+    connect(messages, &HighlightScriptMessages::highlightInteractionPosted, this, &ReaderWebView::highlightInteractionPosted);
+    connect(page, &ReaderWebPage::linkActivated, this, &ReaderWebView::linkActivated);
+    const quint64 number = ++m_pageNumber;
+    connect(page, &QWebEnginePage::loadingChanged, this, [this, number](const QWebEngineLoadingInfo& info) {
+        if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus)
+            Q_EMIT loadFinished(number, true, QString());
+        else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus)
+            Q_EMIT loadFinished(number, false, info.errorString());
+    });
+
+    if (QPointer<ReaderWebPage> old = m_page) {
+        old->disconnect(this);
+        for (HighlightScriptMessages* oldMessages : old->findChildren<HighlightScriptMessages*>())
+            oldMessages->disconnect(this);
+        old->deleteLater();
+    }
+    m_page = page;
+    m_view->setPage(page);
+}
+
+void ReaderWebEngineView::stop()
+{
+    if (m_page)
+        m_page->triggerAction(QWebEnginePage::Stop);
+}
+
+QCoro::Task<QVariant> ReaderWebEngineView::run(QString body, QStringList parameters, QJsonArray arguments)
+{
+    if (!m_page)
+        co_return QVariant();
+    co_return co_await PageScriptCall::run(*m_page, std::move(body), std::move(parameters), std::move(arguments));
+}
