@@ -5,7 +5,6 @@
 
 #include <QFontDatabase>
 #include <QStyle>
-#include <malloc.h>
 
 namespace {
 // The web engine, which the web module brings in later, shares its OpenGL contexts with the
@@ -20,11 +19,6 @@ int& sharingOpenGLContexts(int& argc)
 QuenlarkApplication::QuenlarkApplication(int& argc, char** argv)
     : QApplication(sharingOpenGLContexts(argc), argv)
 {
-    // Decoded pictures come and go as the person scrolls. A fixed threshold keeps every block
-    // of this size or more in a mapping of its own, which goes back to the system when it is
-    // freed; by default the threshold grows past picture sizes after the first such block is
-    // freed, and freed pictures then stay in the heap.
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     setApplicationName(QStringLiteral("quenlark"));
     setApplicationDisplayName(QStringLiteral("Quenlark"));
     setOrganizationName(QStringLiteral("Quenlark"));
