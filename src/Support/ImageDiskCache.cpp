@@ -9,22 +9,22 @@ ImageDiskCache::ImageDiskCache(
 {
 }
 
-QImage ImageDiskCache::read(const QString& path, QSize cover) const
+QImage ImageDiskCache::read(const QString& path) const
 {
-    return ImageDecoder::covering(m_folder.read(path), cover);
+    return ImageDecoder::decode(m_folder.read(path));
 }
 
-QImage ImageDiskCache::image(const QString& url, QSize cover)
+QImage ImageDiskCache::image(const QString& url)
 {
-    return m_queue.sync([this, path = filePath(url), cover] { return read(path, cover); });
+    return m_queue.sync([this, path = filePath(url)] { return read(path); });
 }
 
-QFuture<QImage> ImageDiskCache::imageInBackground(const QString& url, QSize cover)
+QFuture<QImage> ImageDiskCache::imageInBackground(const QString& url)
 {
     // The file is read in its turn on the queue; decoding, the slow part, then runs on any
     // free worker, so that many reads do not wait for each other's decoding.
     return m_queue.async([this, path = filePath(url)] { return m_folder.read(path); })
-        .then(QThreadPool::globalInstance(), [cover](const QByteArray& bytes) { return ImageDecoder::covering(bytes, cover); });
+        .then(QThreadPool::globalInstance(), [](const QByteArray& bytes) { return ImageDecoder::decode(bytes); });
 }
 
 void ImageDiskCache::waitForWrites()
