@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Networking/FeedItem.h"
+#include "Support/RecordIDs.h"
 
 #include <QSet>
 #include <vector>
@@ -17,10 +18,7 @@ public:
     void assign(std::vector<FeedItem> items)
     {
         m_items = std::move(items);
-        m_ids.clear();
-        m_ids.reserve(qsizetype(m_items.size()));
-        for (const FeedItem& item : m_items)
-            m_ids.insert(item.id);
+        m_ids = recordIDSet(m_items);
     }
 
     void clear()
