@@ -2,9 +2,13 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <cmath>
+#include <functional>
 
 namespace {
-QImage read(const QByteArray& bytes, int maxPixelSize)
+// Decodes at the size `reduced` gives for the upright picture's size, or whole when that is
+// an invalid size.
+QImage read(const QByteArray& bytes, const std::function<QSize(QSize)>& reduced)
 {
     QBuffer buffer;
     buffer.setData(bytes);
@@ -12,30 +16,48 @@ QImage read(const QByteArray& bytes, int maxPixelSize)
     QImageReader reader(&buffer);
     reader.setAllocationLimit(ImageDecoder::allocationLimitMiB);
     reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    const int longer = std::max(size.width(), size.height());
-    const bool reduce = maxPixelSize > 0 && longer > maxPixelSize;
-    if (reduce) {
-        // Scaling while decoding keeps the full-size bitmap out of memory; the orientation is
-        // applied afterwards and a rotation keeps the longer side.
-        const double factor = double(maxPixelSize) / longer;
-        reader.setScaledSize(QSize(std::max(1, qRound(size.width() * factor)), std::max(1, qRound(size.height() * factor))));
-    }
-    QImage image = reader.read();
-    if (image.isNull() || maxPixelSize <= 0)
-        return image;
-    if (!reduce && std::max(image.width(), image.height()) > maxPixelSize)
-        image = image.scaled(maxPixelSize, maxPixelSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    return image;
+    const QSize stored = reader.size();
+    // Scaling while decoding keeps the full-size bitmap out of memory; the orientation is
+    // applied afterwards, so a quarter turn swaps the sides asked for.
+    const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+    const QSize target = stored.isValid() ? reduced(turned ? stored.transposed() : stored) : QSize();
+    if (target.isValid())
+        reader.setScaledSize(turned ? target.transposed() : target);
+    return reader.read();
+}
+
+QSize scaledBy(QSize size, double factor, double (*round)(double))
+{
+    return QSize(std::max(1, int(round(size.width() * factor))), std::max(1, int(round(size.height() * factor))));
 }
 } // namespace
 
 QImage ImageDecoder::decode(const QByteArray& bytes)
 {
-    return read(bytes, 0);
+    return read(bytes, [](QSize) { return QSize(); });
+}
+
+QImage ImageDecoder::covering(const QByteArray& bytes, QSize box)
+{
+    if (box.isEmpty())
+        return decode(bytes);
+    return read(bytes, [box](QSize size) {
+        const double factor = std::max(double(box.width()) / size.width(), double(box.height()) / size.height());
+        // Rounded up, so that rounding never leaves the picture a pixel short of the box.
+        return factor < 1 ? scaledBy(size, factor, std::ceil) : QSize();
+    });
 }
 
 QImage ImageDecoder::thumbnail(const QByteArray& bytes, int maxPixelSize)
 {
-    return read(bytes, maxPixelSize);
+    QImage image = read(bytes, [maxPixelSize](QSize size) {
+        const int longer = std::max(size.width(), size.height());
+        if (maxPixelSize <= 0 || longer <= maxPixelSize)
+            return QSize();
+        return scaledBy(size, double(maxPixelSize) / longer, std::round);
+    });
+    // A reader that could not tell the size up front decodes whole.
+    if (!image.isNull() && maxPixelSize > 0 && std::max(image.width(), image.height()) > maxPixelSize)
+        image = image.scaled(maxPixelSize, maxPixelSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return image;
 }

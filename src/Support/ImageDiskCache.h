@@ -15,10 +15,11 @@ public:
     QString directory() const { return m_folder.path(); }
     QString filePath(const QString& url) const { return m_folder.filePath(url); }
 
-    // The stored picture or a null image; blocks the caller until the read is done.
-    QImage image(const QString& url);
+    // The stored picture or a null image, reduced to just cover `cover` when that is not
+    // empty (ImageDecoder::covering); blocks the caller until the read is done.
+    QImage image(const QString& url, QSize cover = QSize());
     // The same read without blocking the caller.
-    QFuture<QImage> imageInBackground(const QString& url);
+    QFuture<QImage> imageInBackground(const QString& url, QSize cover = QSize());
 
     // Blocks until every queued write and pruning has run.
     void waitForWrites();
@@ -32,7 +33,7 @@ protected:
     SerialQueue& queue() { return m_queue; }
 
 private:
-    QImage read(const QString& path) const;
+    QImage read(const QString& path, QSize cover) const;
 
     CacheDirectory m_folder;
     SerialQueue m_queue;  // last: it finishes its work before the folder goes

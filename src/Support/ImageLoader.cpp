@@ -90,21 +90,22 @@ std::optional<QUrl> ImageLoader::resolve(const QString& address, const QString& 
     return relative;
 }
 
-QCoro::Task<QImage> ImageLoader::image(QUrl url, bool cacheArticle)
+QCoro::Task<QImage> ImageLoader::image(QUrl url, bool cacheArticle, QSize cover)
 {
-    if (auto hit = m_memory.object(url))
+    const Key key { url, cover };
+    if (auto hit = m_memory.object(key))
         co_return *hit;
     // Testing and registering the download happen without a suspension in between, so two
-    // callers never start two downloads of one address.
-    QFuture<QImage> flight = m_inFlight.value(url);
-    if (!m_inFlight.contains(url))
-        flight = startDownload(url, cacheArticle);
+    // callers never start two downloads of one address at one size.
+    QFuture<QImage> flight = m_inFlight.value(key);
+    if (!m_inFlight.contains(key))
+        flight = startDownload(key, cacheArticle);
     co_return co_await flight;
 }
 
-QImage ImageLoader::cachedImage(const QUrl& url)
+QImage ImageLoader::cachedImage(const QUrl& url, QSize cover)
 {
-    return m_memory.object(url).value_or(QImage());
+    return m_memory.object({ url, cover }).value_or(QImage());
 }
 
 QFuture<void> ImageLoader::startTurn()
@@ -129,33 +130,34 @@ void ImageLoader::startWaitingLoads()
         QMetaObject::invokeMethod(this, &ImageLoader::startWaitingLoads, Qt::QueuedConnection);
 }
 
-QFuture<QImage> ImageLoader::startDownload(const QUrl& url, bool cacheArticle)
+QFuture<QImage> ImageLoader::startDownload(const Key& key, bool cacheArticle)
 {
     auto promise = std::make_shared<QPromise<QImage>>();
     promise->start();
     QFuture<QImage> future = promise->future();
-    m_inFlight.insert(url, future);
-    settle(fetch(url, cacheArticle), promise);
+    m_inFlight.insert(key, future);
+    settle(fetch(key, cacheArticle), promise);
     return future;
 }
 
-QCoro::Task<QImage> ImageLoader::fetch(QUrl url, bool cacheArticle)
+QCoro::Task<QImage> ImageLoader::fetch(Key key, bool cacheArticle)
 {
     QPointer<ImageLoader> self(this);
     // Awaitables are named before they are awaited: GCC 12 destroys temporaries of a co_await
     // expression twice.
-    QCoro::Task<QImage> downloading = download(self, url, cacheArticle);
+    QCoro::Task<QImage> downloading = download(self, key, cacheArticle);
     QImage image = co_await downloading;
     if (self) {
-        self->m_inFlight.remove(url);
+        self->m_inFlight.remove(key);
         if (!image.isNull())
-            self->m_memory.insert(url, image);
+            self->m_memory.insert(key, image);
     }
     co_return image;
 }
 
-QCoro::Task<QImage> ImageLoader::download(QPointer<ImageLoader> loader, QUrl url, bool cacheArticle)
+QCoro::Task<QImage> ImageLoader::download(QPointer<ImageLoader> loader, Key key, bool cacheArticle)
 {
+    const QUrl& url = key.url;
     if (!ImageRequest::isFetchable(url))
         co_return QImage();
     QFuture<void> turn = loader->startTurn();
@@ -163,7 +165,7 @@ QCoro::Task<QImage> ImageLoader::download(QPointer<ImageLoader> loader, QUrl url
     if (!loader)
         co_return QImage();
     if (ArticleImageCache* disk = loader->m_articleCache.get()) {
-        QFuture<QImage> reading = disk->imageInBackground(cacheKey(url));
+        QFuture<QImage> reading = disk->imageInBackground(cacheKey(url), key.size);
         QImage stored = co_await reading;
         if (!stored.isNull() || !loader)
             co_return stored;
@@ -173,7 +175,8 @@ QCoro::Task<QImage> ImageLoader::download(QPointer<ImageLoader> loader, QUrl url
     if (!loader || !body)
         co_return QImage();
     const QByteArray bytes = *body;
-    QFuture<QImage> decoding = runInBackground(loader->m_decoders, [bytes] { return ImageDecoder::decode(bytes); });
+    QFuture<QImage> decoding
+        = runInBackground(loader->m_decoders, [bytes, cover = key.size] { return ImageDecoder::covering(bytes, cover); });
     QImage decoded = co_await decoding;
     if (!loader)
         co_return QImage();
@@ -190,7 +193,7 @@ QCoro::Task<QImage> ImageLoader::download(QPointer<ImageLoader> loader, QUrl url
 QCoro::Task<QImage> ImageLoader::favicon(QUrl url)
 {
     QPointer<ImageLoader> self(this);
-    if (auto hit = m_memory.object(url)) {
+    if (auto hit = m_memory.object({ url, {} })) {
         rememberFavicon(url, *hit);
         co_return *hit;
     }
@@ -206,7 +209,7 @@ QCoro::Task<QImage> ImageLoader::favicon(QUrl url)
         if (!self)
             co_return stored;
         if (!stored.isNull()) {
-            m_memory.insert(url, stored);
+            m_memory.insert({ url, {} }, stored);
             m_savedFavicons.insert(url);
             co_return stored;
         }
@@ -220,7 +223,7 @@ QCoro::Task<QImage> ImageLoader::favicon(QUrl url)
 
 QImage ImageLoader::cachedFavicon(const QUrl& url)
 {
-    if (auto hit = m_memory.object(url)) {
+    if (auto hit = m_memory.object({ url, {} })) {
         rememberFavicon(url, *hit);
         return *hit;
     }
@@ -228,21 +231,21 @@ QImage ImageLoader::cachedFavicon(const QUrl& url)
         return QImage();
     QImage stored = m_faviconCache->image(cacheKey(url));
     if (!stored.isNull()) {
-        m_memory.insert(url, stored);
+        m_memory.insert({ url, {} }, stored);
         m_savedFavicons.insert(url);
     }
     return stored;
 }
 
-QImage ImageLoader::cachedArticleImage(const QUrl& url)
+QImage ImageLoader::cachedArticleImage(const QUrl& url, QSize cover)
 {
-    if (QImage hit = cachedImage(url); !hit.isNull())
+    if (QImage hit = cachedImage(url, cover); !hit.isNull())
         return hit;
     if (!m_articleCache)
         return QImage();
-    QImage stored = m_articleCache->image(cacheKey(url));
+    QImage stored = m_articleCache->image(cacheKey(url), cover);
     if (!stored.isNull())
-        m_memory.insert(url, stored);
+        m_memory.insert({ url, cover }, stored);
     return stored;
 }
 

@@ -32,7 +32,9 @@ class ImageLoader : public QObject {
     Q_OBJECT
 public:
     static constexpr int memoryCountLimit = 400;
-    static constexpr qint64 memoryByteLimit = 256 * 1024 * 1024;
+    // Views hold what they show; memory keeps a screenful or two more, so that scrolling back
+    // finds them without decoding again.
+    static constexpr qint64 memoryByteLimit = 8 * 1024 * 1024;
     // Larger downloads are cut off and count as failures.
     static constexpr qint64 downloadByteLimit = 20 * 1024 * 1024;
     static constexpr qint64 httpCacheBytes = 128 * 1024 * 1024;
@@ -60,17 +62,19 @@ public:
     // absent for empty text or text that does not parse.
     static std::optional<QUrl> resolve(const QString& address, const QString& base = QString());
 
-    // The image at `url`, or a null image. With `cacheArticle`, a downloaded picture of at
-    // least 400 by 200 pixels is also stored in the article image cache.
-    QCoro::Task<QImage> image(QUrl url, bool cacheArticle = false);
+    // The image at `url`, or a null image. With a `cover` size, the picture is decoded reduced
+    // to just cover that many pixels (ImageDecoder::covering), and memory keeps each size asked
+    // for apart; without, as it came. With `cacheArticle`, a downloaded picture of at least 400
+    // by 200 pixels as loaded is also stored in the article image cache.
+    QCoro::Task<QImage> image(QUrl url, bool cacheArticle = false, QSize cover = QSize());
     // Like image(), but first from and afterwards into the favicon disk cache.
     QCoro::Task<QImage> favicon(QUrl url);
     // What memory holds at once; never reads a disk cache or downloads.
-    QImage cachedImage(const QUrl& url);
+    QImage cachedImage(const QUrl& url, QSize cover = QSize());
     // What memory or the favicon disk cache holds at once; never downloads.
     QImage cachedFavicon(const QUrl& url);
     // What memory or the article image disk cache holds at once; never downloads.
-    QImage cachedArticleImage(const QUrl& url);
+    QImage cachedArticleImage(const QUrl& url, QSize cover = QSize());
 
     FaviconCache* faviconCache() const { return m_faviconCache.get(); }
     ArticleImageCache* articleCache() const { return m_articleCache.get(); }
@@ -80,14 +84,15 @@ private:
     // unfinished when the loader goes.
     QFuture<void> startTurn();
     void startWaitingLoads();
-    QFuture<QImage> startDownload(const QUrl& url, bool cacheArticle);
-    QCoro::Task<QImage> fetch(QUrl url, bool cacheArticle);
+    using Key = ImageMemoryCache::Key;
+    QFuture<QImage> startDownload(const Key& key, bool cacheArticle);
+    QCoro::Task<QImage> fetch(Key key, bool cacheArticle);
     // Disk, then network; `loader` may die at any suspension.
-    static QCoro::Task<QImage> download(QPointer<ImageLoader> loader, QUrl url, bool cacheArticle);
+    static QCoro::Task<QImage> download(QPointer<ImageLoader> loader, Key key, bool cacheArticle);
     void rememberFavicon(const QUrl& url, const QImage& image);
 
     ImageMemoryCache m_memory;
-    QHash<QUrl, QFuture<QImage>> m_inFlight;
+    QHash<Key, QFuture<QImage>> m_inFlight;
     std::unique_ptr<ImageFetcher> m_fetcher;
     std::unique_ptr<FaviconCache> m_faviconCache;
     std::unique_ptr<ArticleImageCache> m_articleCache;

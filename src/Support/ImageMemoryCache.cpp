@@ -6,26 +6,26 @@ ImageMemoryCache::ImageMemoryCache(int countLimit, qint64 byteLimit)
 {
 }
 
-std::optional<QImage> ImageMemoryCache::object(const QUrl& url)
+std::optional<QImage> ImageMemoryCache::object(const Key& key)
 {
-    const auto found = m_index.constFind(url);
+    const auto found = m_index.constFind(key);
     if (found == m_index.cend())
         return std::nullopt;
     m_items.splice(m_items.begin(), m_items, found.value());
     return found.value()->image;
 }
 
-void ImageMemoryCache::insert(const QUrl& url, const QImage& image)
+void ImageMemoryCache::insert(const Key& key, const QImage& image)
 {
-    if (const auto found = m_index.constFind(url); found != m_index.cend()) {
+    if (const auto found = m_index.constFind(key); found != m_index.cend()) {
         m_bytes -= found.value()->image.sizeInBytes();
         m_items.erase(found.value());
         m_index.erase(found);
     }
     if (image.sizeInBytes() > m_byteLimit)
         return;
-    m_items.push_front(Item { url, image });
-    m_index.insert(url, m_items.begin());
+    m_items.push_front(Item { key, image });
+    m_index.insert(key, m_items.begin());
     m_bytes += image.sizeInBytes();
     evict();
 }
@@ -35,7 +35,7 @@ void ImageMemoryCache::evict()
     while (!m_items.empty() && (count() > m_countLimit || m_bytes > m_byteLimit)) {
         const Item& oldest = m_items.back();
         m_bytes -= oldest.image.sizeInBytes();
-        m_index.remove(oldest.url);
+        m_index.remove(oldest.key);
         m_items.pop_back();
     }
 }

@@ -2,26 +2,34 @@
 
 #include <QHash>
 #include <QImage>
+#include <QSize>
 #include <QUrl>
 #include <list>
 #include <optional>
 
-// Decoded images by address, bounded by a count and by their bytes; the least recently used
-// go first. GUI thread only.
+// Decoded images by address and the size they were asked for (an empty size: as they came),
+// bounded by a count and by their bytes; the least recently used go first. GUI thread only.
 class ImageMemoryCache {
 public:
+    struct Key {
+        QUrl url;
+        QSize size;
+        friend bool operator==(const Key&, const Key&) = default;
+        friend size_t qHash(const Key& key, size_t seed = 0) { return qHashMulti(seed, key.url, key.size.width(), key.size.height()); }
+    };
+
     ImageMemoryCache(int countLimit, qint64 byteLimit);
 
-    std::optional<QImage> object(const QUrl& url);
+    std::optional<QImage> object(const Key& key);
     // An image larger than the byte limit on its own is not kept.
-    void insert(const QUrl& url, const QImage& image);
+    void insert(const Key& key, const QImage& image);
 
     int count() const { return int(m_index.size()); }
     qint64 bytes() const { return m_bytes; }
 
 private:
     struct Item {
-        QUrl url;
+        Key key;
         QImage image;
     };
     void evict();
@@ -30,5 +38,5 @@ private:
     qint64 m_byteLimit;
     qint64 m_bytes = 0;
     std::list<Item> m_items;  // most recently used first
-    QHash<QUrl, std::list<Item>::iterator> m_index;
+    QHash<Key, std::list<Item>::iterator> m_index;
 };

@@ -217,7 +217,22 @@ TEST_F(ImageLoaderTest, StoredArticleImagesLoadWithoutTheNetworkInALaterRun)
 
     auto another = startRun();
     EXPECT_EQ(another->cachedArticleImage(url).size(), QSize(800, 400));
+    EXPECT_EQ(another->cachedArticleImage(url, QSize(400, 100)).size(), QSize(400, 200)) << "reduced as it is read";
+    EXPECT_EQ(await(another->image(url, false, QSize(200, 200))).size(), QSize(400, 200));
     EXPECT_EQ(server.requestCount(QStringLiteral("/lead.jpg")), 1);
+}
+
+TEST_F(ImageLoaderTest, PicturesAskedForAtASizeComeReducedAndApartFromTheWholeOne)
+{
+    auto loader = startRun();
+    const QUrl url = picture(QStringLiteral("/wide.jpg"), solidImage(1280, 720), "jpeg");
+    const QSize box(768, 427);
+    EXPECT_EQ(await(loader->image(url, false, box)).size(), QSize(768, 432));
+    EXPECT_EQ(loader->cachedImage(url, box).size(), QSize(768, 432));
+    EXPECT_TRUE(loader->cachedImage(url).isNull()) << "the whole picture was never asked for";
+
+    EXPECT_EQ(await(loader->image(url)).size(), QSize(1280, 720));
+    EXPECT_EQ(loader->cachedImage(url, box).size(), QSize(768, 432));
 }
 
 TEST_F(ImageLoaderTest, FaviconsReachTheDiskOncePerRun)

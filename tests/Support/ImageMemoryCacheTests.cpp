@@ -8,9 +8,9 @@ using testing_support::solidImage;
 
 namespace {
 
-QUrl address(int i)
+ImageMemoryCache::Key address(int i, QSize size = QSize())
 {
-    return QUrl(QStringLiteral("https://a.example/%1").arg(i));
+    return { QUrl(QStringLiteral("https://a.example/%1").arg(i)), size };
 }
 
 TEST(ImageMemoryCache, DropsTheLeastRecentlyUsedPastItsCount)
@@ -42,6 +42,18 @@ TEST(ImageMemoryCache, StaysWithinItsBytes)
     cache.insert(address(3), solidImage(300, 300));
     EXPECT_FALSE(cache.object(address(3)));
     EXPECT_EQ(cache.count(), 2);
+}
+
+TEST(ImageMemoryCache, KeepsEachSizeOfAnAddressApart)
+{
+    ImageMemoryCache cache(10, 1 << 30);
+    cache.insert(address(0), solidImage(40, 20));
+    cache.insert(address(0, QSize(20, 10)), solidImage(20, 10));
+
+    EXPECT_EQ(cache.count(), 2);
+    EXPECT_EQ(cache.object(address(0))->size(), QSize(40, 20));
+    EXPECT_EQ(cache.object(address(0, QSize(20, 10)))->size(), QSize(20, 10));
+    EXPECT_FALSE(cache.object(address(0, QSize(40, 20)))) << "a size never asked for is a miss";
 }
 
 } // namespace

@@ -108,7 +108,7 @@ FrontPageCard::FrontPageCard(FeedItem item, ImageLoader* imageLoader, bool resto
     , m_imageLoader(imageLoader ? *imageLoader : ImageLoader::shared())
     , m_cover(new ArticleImageView(this))
 {
-    m_hasImage = ImageLoader::resolve(m_item.imageURL.value_or(QString()), m_item.url.value_or(QString())).has_value();
+    m_hasImage = coverURL().has_value();
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(cardFeedTitle(m_item) + QStringLiteral(": ") + m_item.title);
@@ -153,19 +153,8 @@ double FrontPageCard::fadeOpacity() const
 void FrontPageCard::loadImages(bool restoreArtwork)
 {
     QPointer<FrontPageCard> self(this);
-    if (const std::optional<QUrl> cover = ImageLoader::resolve(m_item.imageURL.value_or(QString()), m_item.url.value_or(QString()))) {
-        const QImage held = restoreArtwork ? m_imageLoader.cachedArticleImage(*cover) : m_imageLoader.cachedImage(*cover);
-        if (!held.isNull()) {
-            m_artwork = held;
-            m_cover->setImage(held);
-        } else {
-            [](QPointer<FrontPageCard> card, ImageLoader& loader, QUrl url) -> QCoro::Task<void> {
-                const QImage image = co_await loader.image(url, true);
-                if (card)
-                    card->acceptCover(image);
-            }(self, m_imageLoader, *cover);
-        }
-    }
+    if (const std::optional<QUrl> cover = coverURL())
+        loadCover(*cover, restoreArtwork);
     if (const std::optional<QUrl> favicon = ImageLoader::resolve(m_item.feedFavicon.value_or(QString()), m_item.feedURL.value_or(QString()))) {
         m_favicon = m_imageLoader.cachedFavicon(*favicon);
         if (m_favicon.isNull()) {
@@ -180,9 +169,47 @@ void FrontPageCard::loadImages(bool restoreArtwork)
     }
 }
 
-bool FrontPageCard::fitsCover(const QImage& image, QSizeF box) const
+std::optional<QUrl> FrontPageCard::coverURL() const
 {
-    return !image.isNull() && image.width() >= std::max<double>(minimumCoverWidth, std::ceil(box.width() - 0.001))
+    return ImageLoader::resolve(m_item.imageURL.value_or(QString()), m_item.url.value_or(QString()));
+}
+
+void FrontPageCard::loadCover(const QUrl& url, bool restoreArtwork)
+{
+    const QSize pixels = (QSizeF(largestCoverBox) * devicePixelRatioF()).toSize();
+    const QImage held = restoreArtwork ? m_imageLoader.cachedArticleImage(url, pixels) : m_imageLoader.cachedImage(url, pixels);
+    if (!held.isNull()) {
+        m_artwork = held;
+        m_artworkSize = held.size();
+        m_cover->setImage(held);
+        return;
+    }
+    [](QPointer<FrontPageCard> card, ImageLoader& loader, QUrl url, QSize pixels) -> QCoro::Task<void> {
+        const QImage image = co_await loader.image(url, true, pixels);
+        if (card)
+            card->acceptCover(image);
+    }(this, m_imageLoader, url, pixels);
+}
+
+void FrontPageCard::holdCover(bool held)
+{
+    if (m_holdsCover == held)
+        return;
+    m_holdsCover = held;
+    if (!held) {
+        m_artwork = QImage();
+        m_cover->setImage(QImage());
+        return;
+    }
+    if (!m_hasImage)
+        return;
+    if (const std::optional<QUrl> cover = coverURL())
+        loadCover(*cover, false);
+}
+
+bool FrontPageCard::fitsCover(QSize image, QSizeF box) const
+{
+    return !image.isEmpty() && image.width() >= std::max<double>(minimumCoverWidth, std::ceil(box.width() - 0.001))
         && image.height() >= std::max<double>(minimumCoverHeight, std::ceil(box.height() - 0.001));
 }
 
@@ -190,7 +217,7 @@ void FrontPageCard::acceptCover(const QImage& image)
 {
     if (!m_hasImage)
         return;
-    if (!fitsCover(image, m_cover->size())) {
+    if (!fitsCover(image.size(), m_cover->size())) {
         m_hasImage = false;
         m_cover->setImage(QImage());
         m_cover->hide();
@@ -198,6 +225,10 @@ void FrontPageCard::acceptCover(const QImage& image)
             onBrokenImage();
         return;
     }
+    m_artworkSize = image.size();
+    // A load that ends after the card let its cover go leaves only the size behind.
+    if (!m_holdsCover)
+        return;
     m_artwork = image;
     m_cover->setImage(image);
 }
@@ -238,7 +269,7 @@ double FrontPageCard::arrange(double width, Style style, bool horizontalImage)
     const bool sideBox = style == Style::trending && horizontalImage && m_hasImage;
     const QSizeF box = sideBox ? QSizeF(std::min(0.36 * W, 208.0), 176) : QSizeF(W, coverHeight(style, W));
 
-    if (style != Style::topStory && m_hasImage && !m_artwork.isNull() && !fitsCover(m_artwork, box)) {
+    if (style != Style::topStory && m_hasImage && m_artworkSize.isValid() && !fitsCover(m_artworkSize, box)) {
         m_hasImage = false;
         m_artwork = QImage();
         m_cover->setImage(QImage());

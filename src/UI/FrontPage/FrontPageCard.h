@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QImage>
 #include <QRectF>
+#include <QUrl>
 #include <functional>
 #include <optional>
 
@@ -25,6 +26,11 @@ public:
     static constexpr QPointF inset { 14, 10 };
     static constexpr int minimumCoverWidth = 400;
     static constexpr int minimumCoverHeight = 200;
+    // The largest box any front-page layout gives a cover: the hero across the whole column,
+    // just narrower than where the top stories move beside it (768 wide, 768 / 1.8 high).
+    // Covers are decoded reduced to just cover it: a card holds no more pixels than it can
+    // show, and a reduced cover fits exactly the boxes its source fits.
+    static constexpr QSize largestCoverBox { 768, 427 };
 
     // `imageLoader` absent: the shared loader. With `restoreArtwork` the cover may also come
     // from the article image disk cache at once, else only from memory.
@@ -37,7 +43,12 @@ public:
     double fadeOpacity() const;
     bool isRead() const { return m_read; }
     bool hasImage() const { return m_hasImage; }
+    // The decoded cover the card holds; null while it loads or while the card lets it go.
     const QImage& artwork() const { return m_artwork; }
+    // Whether the card keeps its decoded cover (it does at first). A card far from the screen
+    // lets it go, and one coming back asks for it again; its layout stays as it was.
+    void holdCover(bool held);
+    bool holdsCover() const { return m_holdsCover; }
 
     // Lays the card out for a content width; the frame keeps its origin and takes the size
     // of the content plus the inset on both sides. Returns the content's height.
@@ -84,10 +95,12 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    std::optional<QUrl> coverURL() const;
     void loadImages(bool restoreArtwork);
+    void loadCover(const QUrl& url, bool restoreArtwork);
     void acceptCover(const QImage& image);
     void reportBrokenImage();
-    bool fitsCover(const QImage& image, QSizeF box) const;
+    bool fitsCover(QSize image, QSizeF box) const;
     void moveContent(double dy);
 
     // What the last full layout was made for, and its result before any press surface grew:
@@ -116,6 +129,9 @@ private:
     QImage m_favicon;
     bool m_hasImage = false;
     QImage m_artwork;
+    // The size of the cover last loaded, kept while the card does not hold it.
+    QSize m_artworkSize;
+    bool m_holdsCover = true;
     bool m_read = false;
     Style m_style = Style::trending;
 

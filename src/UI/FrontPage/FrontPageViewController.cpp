@@ -284,7 +284,17 @@ void FrontPageViewController::applyFades()
 void FrontPageViewController::didScroll()
 {
     trackImpressions();
+    holdCoversNearView();
     loadMoreIfNeeded();
+}
+
+void FrontPageViewController::holdCoversNearView()
+{
+    const double height = m_scrollArea->viewport()->height();
+    const double top = m_scrollArea->verticalScrollBar()->value() - height;
+    const double bottom = top + 3 * height;
+    for (const auto& [id, card] : m_cards)
+        card->holdCover(!card->isHidden() && card->frame().bottom() >= top && card->frame().top() <= bottom);
 }
 
 bool FrontPageViewController::isSeen(const QRectF& visible, const QRectF& frame)

@@ -90,6 +90,9 @@ private:
     void applyFades();
     void didScroll();
     void trackImpressions();
+    // Cards within a screen's height of the view keep their covers decoded; the others let
+    // them go until they come near again.
+    void holdCoversNearView();
     void loadMoreIfNeeded();
     void loadMore();
     FrontPageSections openingSections() const;

@@ -213,6 +213,7 @@ void FrontPageViewController::arrangeWithin(qint64 budgetMs)
         m_nextStep.stop();
 
     trackImpressions();
+    holdCoversNearView();
     QPointer<FrontPageViewController> self(this);
     QTimer::singleShot(0, this, [self] {
         if (self)

@@ -38,12 +38,12 @@ SignInShowcaseImages::SignInShowcaseImages(QString directory, ShowcaseNetwork& n
 
 QImage SignInShowcaseImages::cachedImage(const QUrl& url)
 {
-    return m_memory.object(url).value_or(QImage());
+    return m_memory.object({ url, {} }).value_or(QImage());
 }
 
 QCoro::Task<QImage> SignInShowcaseImages::image(QUrl url, int pixels)
 {
-    if (auto hit = m_memory.object(url))
+    if (auto hit = m_memory.object({ url, {} }))
         co_return *hit;
     // Testing and registering the load happen without a suspension in between.
     QFuture<QImage> flight = m_inFlight.value(url);
@@ -69,7 +69,7 @@ QCoro::Task<QImage> SignInShowcaseImages::load(QUrl url, int pixels)
     }
     m_inFlight.remove(url);
     if (!image.isNull())
-        m_memory.insert(url, image);
+        m_memory.insert({ url, {} }, image);
     co_return image;
 }
 

@@ -2,6 +2,7 @@
 #include "Support/FaviconCache.h"
 #include "Support/ImageLoader.h"
 #include "UI/FrontPage/FrontPageCard.h"
+#include "UI/FrontPage/FrontPageGeometry.h"
 #include "support/Await.h"
 #include "support/ImageFixtures.h"
 #include "support/StaticHttpServer.h"
@@ -114,6 +115,44 @@ TEST_F(FrontPageCardTest, ALoadedCoverBelowTheMinimumIsReportedOnce)
     EXPECT_FALSE(small->hasImage());
     small->arrange(300, Style::imageRow, false);
     EXPECT_FALSE(small->isCoverShown());
+}
+
+TEST_F(FrontPageCardTest, ACoverIsHeldReducedYetFitsEveryBoxTheLayoutGives)
+{
+    FrontPageCard* shown = card(pictured(1600, 900));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !shown->artwork().isNull(); }));
+    EXPECT_EQ(shown->artwork().size(), QSize(768, 432));
+    for (int width = 200; width <= 2400; width += 7) {
+        SCOPED_TRACE(width);
+        const FrontPageGeometry geometry(width);
+        const std::pair<Style, double> placements[]
+            = { { Style::hero, geometry.heroWidth }, { Style::imageRow, geometry.columnWidth }, { Style::trending, geometry.columnWidth } };
+        for (const auto& [style, cardWidth] : placements) {
+            shown->arrange(cardWidth, style, geometry.horizontalImage);
+            ASSERT_TRUE(shown->hasImage());
+            EXPECT_LE(shown->coverFrame().width(), FrontPageCard::largestCoverBox.width());
+            EXPECT_LE(shown->coverFrame().height(), FrontPageCard::largestCoverBox.height());
+        }
+    }
+}
+
+TEST_F(FrontPageCardTest, ACoverLetGoComesBackWhenHeldAgainAndTheLayoutStays)
+{
+    FrontPageCard* shown = card(pictured(1600, 900));
+    const QUrl url = server.url(QStringLiteral("/cover.png"));
+    shown->holdCover(false);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !loader.cachedImage(url, FrontPageCard::largestCoverBox).isNull(); }));
+    EXPECT_TRUE(shown->artwork().isNull()) << "a load that ends after the card let go is not kept";
+    shown->arrange(540, Style::hero, false);
+    EXPECT_TRUE(shown->hasImage());
+    EXPECT_TRUE(shown->isCoverShown());
+
+    shown->holdCover(true);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !shown->artwork().isNull(); }));
+    EXPECT_EQ(shown->artwork().size(), QSize(768, 432));
+    shown->holdCover(false);
+    EXPECT_TRUE(shown->artwork().isNull());
+    EXPECT_EQ(shown->coverFrame().size(), QSizeF(540, 300));
 }
 
 TEST_F(FrontPageCardTest, ExcerptsAreCutAtTheLimitOfTheirStyle)

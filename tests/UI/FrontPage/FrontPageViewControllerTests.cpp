@@ -328,6 +328,27 @@ TEST_F(FrontPageTest, FocusGoesToTheLastOpenedPostElseTheLeadElseTheFirstTrendin
     EXPECT_TRUE(page->cards().empty());
 }
 
+TEST_F(FrontPageTest, CardsFarFromTheViewLetTheirCoversGoUntilTheyComeNear)
+{
+    show(SidebarSelection::frontPage(), frontPage({ 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14 }));
+    showPage(1000, 400);
+    FrontPageCard* first = card(1);
+    FrontPageCard* last = card(14);
+    ASSERT_GT(last->frame().top(), 2 * viewportHeight()) << "more than a screen below the view";
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !first->artwork().isNull(); }));
+    EXPECT_FALSE(last->holdsCover());
+    EXPECT_TRUE(last->artwork().isNull());
+    EXPECT_TRUE(last->hasImage()) << "its place on the page stays as it was";
+
+    scrollBar()->setValue(scrollBar()->maximum());
+    settle();
+    ASSERT_LT(first->frame().bottom(), scrollBar()->value() - viewportHeight()) << "more than a screen above the view";
+    EXPECT_FALSE(first->holdsCover());
+    EXPECT_TRUE(first->artwork().isNull());
+    EXPECT_TRUE(last->holdsCover());
+    EXPECT_TRUE(testing_support::waitUntil([&] { return !last->artwork().isNull(); }));
+}
+
 TEST_F(FrontPageTest, ABrokenHeroPictureMakesTheNextPicturePostTheHero)
 {
     show(SidebarSelection::frontPage(), frontPage({ 1, 2, 3, 4, 5, 6, 7 }));
