@@ -12,7 +12,9 @@
 #include "Networking/APIClient.h"
 #include "State/AppState.h"
 #include "StepTiming.h"
+#include "Support/ArticleImageCache.h"
 #include "Support/ImageLoader.h"
+#include "UI/FrontPage/FrontPageCard.h"
 #include "UI/FrontPage/FrontPageViewController.h"
 #include "support/FakeAPICredentials.h"
 #include "support/FakeAPITransport.h"
@@ -44,8 +46,8 @@ T finish(QCoro::Task<T> task)
     return *result;
 }
 
-// The pictures come from the local service's demo assets, loaded into the shared loader's
-// memory before anything is measured, as they are once a page has been seen.
+// The pictures come from the local service's demo assets, loaded through the shared loader
+// before anything is measured, as they are once a page has been seen.
 class BenchFrontPage {
 public:
     BenchFrontPage()
@@ -55,6 +57,8 @@ public:
         if (!m_service.start())
             qFatal("The local service did not start");
         const QString assets = m_service.baseUrl().toString() + QStringLiteral("/demo-assets/");
+        // At the size the cards ask for, and on disk as a page seen before leaves them.
+        const QSize coverPixels = (QSizeF(FrontPageCard::largestCoverBox) * qApp->devicePixelRatio()).toSize();
         FeedItemsPage page;
         for (int index = 0; index < postCount; ++index) {
             FeedItem item;
@@ -68,9 +72,10 @@ public:
             item.feedFavicon = assets + QStringLiteral("favicons/bench-%1.png").arg(index % 7);
             item.publishedAt = QDateTime::currentDateTimeUtc().addSecs(-3600 * index);
             page.items.push_back(item);
-            pictures.push_back(finish(ImageLoader::shared().image(QUrl(*item.imageURL), false)));
+            pictures.push_back(finish(ImageLoader::shared().image(QUrl(*item.imageURL), true, coverPixels)));
             finish(ImageLoader::shared().favicon(QUrl(*item.feedFavicon)));
         }
+        ImageLoader::shared().articleCache()->waitForWrites();
         for (qint64 id = 1; id <= 3; ++id)
             page.topChannels.push_back({ id, QStringLiteral("c%1").arg(id), QStringLiteral("Channel %1").arg(id),
                 QStringLiteral("Notes and letters."), 4, {} });

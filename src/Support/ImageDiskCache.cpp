@@ -16,7 +16,10 @@ QImage ImageDiskCache::read(const QString& path, QSize cover) const
 
 QImage ImageDiskCache::image(const QString& url, QSize cover)
 {
-    return m_queue.sync([this, path = filePath(url), cover] { return read(path, cover); });
+    // Read here rather than in turn on the queue: a caller that must not wait has nothing to
+    // gain from the writes queued before it (each encodes a picture), and files are replaced
+    // whole, so the read finds the old picture, the new one or none.
+    return read(filePath(url), cover);
 }
 
 QFuture<QImage> ImageDiskCache::imageInBackground(const QString& url, QSize cover)

@@ -249,6 +249,17 @@ QImage ImageLoader::cachedArticleImage(const QUrl& url, QSize cover)
     return stored;
 }
 
+void ImageLoader::prioritizeArticleImages(const QList<QUrl>& urls)
+{
+    m_memory.setLeadURLs(QSet<QUrl>(urls.begin(), urls.end()));
+    if (!m_articleCache)
+        return;
+    QStringList keys;
+    for (const QUrl& url : urls)
+        keys.append(cacheKey(url));
+    m_articleCache->prioritize(keys);
+}
+
 void ImageLoader::rememberFavicon(const QUrl& url, const QImage& image)
 {
     // Each favicon reaches the disk once per run, whichever road brought it into memory.

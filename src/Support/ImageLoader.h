@@ -76,6 +76,10 @@ public:
     // What memory or the article image disk cache holds at once; never downloads.
     QImage cachedArticleImage(const QUrl& url, QSize cover = QSize());
 
+    // Makes the pictures of `urls` the lead article images: the last to leave memory and the
+    // article image disk cache.
+    void prioritizeArticleImages(const QList<QUrl>& urls);
+
     FaviconCache* faviconCache() const { return m_faviconCache.get(); }
     ArticleImageCache* articleCache() const { return m_articleCache.get(); }
 

@@ -30,12 +30,24 @@ void ImageMemoryCache::insert(const Key& key, const QImage& image)
     evict();
 }
 
+void ImageMemoryCache::setLeadURLs(QSet<QUrl> urls)
+{
+    m_leadURLs = std::move(urls);
+    evict();
+}
+
 void ImageMemoryCache::evict()
 {
-    while (!m_items.empty() && (count() > m_countLimit || m_bytes > m_byteLimit)) {
-        const Item& oldest = m_items.back();
-        m_bytes -= oldest.image.sizeInBytes();
-        m_index.remove(oldest.key);
-        m_items.pop_back();
+    // From the oldest: first the images that are not lead images, then the lead images.
+    for (const bool leads : { false, true }) {
+        auto item = m_items.end();
+        while (item != m_items.begin() && (count() > m_countLimit || m_bytes > m_byteLimit)) {
+            --item;
+            if (m_leadURLs.contains(item->key.url) != leads)
+                continue;
+            m_bytes -= item->image.sizeInBytes();
+            m_index.remove(item->key);
+            item = m_items.erase(item);
+        }
     }
 }

@@ -2,13 +2,15 @@
 
 #include <QHash>
 #include <QImage>
+#include <QSet>
 #include <QSize>
 #include <QUrl>
 #include <list>
 #include <optional>
 
 // Decoded images by address and the size they were asked for (an empty size: as they came),
-// bounded by a count and by their bytes; the least recently used go first. GUI thread only.
+// bounded by a count and by their bytes; the least recently used go first, the lead images
+// (those a page shows first when it comes back) only after every other. GUI thread only.
 class ImageMemoryCache {
 public:
     struct Key {
@@ -23,6 +25,8 @@ public:
     std::optional<QImage> object(const Key& key);
     // An image larger than the byte limit on its own is not kept.
     void insert(const Key& key, const QImage& image);
+    // Makes the images of `urls`, at any size, the lead images, replacing the previous ones.
+    void setLeadURLs(QSet<QUrl> urls);
 
     int count() const { return int(m_index.size()); }
     qint64 bytes() const { return m_bytes; }
@@ -37,6 +41,7 @@ private:
     int m_countLimit;
     qint64 m_byteLimit;
     qint64 m_bytes = 0;
+    QSet<QUrl> m_leadURLs;
     std::list<Item> m_items;  // most recently used first
     QHash<Key, std::list<Item>::iterator> m_index;
 };

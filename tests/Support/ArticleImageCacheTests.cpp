@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <QImageReader>
+#include <future>
 #include <gtest/gtest.h>
 
 using testing_support::encoded;
@@ -171,3 +172,25 @@ TEST(ArticleImageCache, ReadsAreMissesForMissingOrCorruptFiles)
 }
 
 } // namespace
+
+// A read at once must not wait for the writes queued before it: each encodes a picture, and a
+// front page brought back waited behind dozens of them.
+TEST(ArticleImageCache, ReadAtOnceDoesNotWaitForQueuedWork)
+{
+    struct HeldCache : ArticleImageCache {
+        using ArticleImageCache::ArticleImageCache;
+        using ArticleImageCache::queue;
+    };
+    CacheTestFolder folder;
+    HeldCache cache(folder.path(), 8, 64 * 1024 * 1024);
+    cache.save(encoded(solidImage(800, 400), "jpeg"), url);
+    cache.waitForWrites();
+
+    std::promise<void> release;
+    cache.queue().post([held = release.get_future().share()] { held.wait(); });
+    cache.save(encoded(solidImage(900, 450), "jpeg"), url);
+    EXPECT_EQ(cache.image(url).size(), QSize(800, 400)) << "the picture on disk, not the one still queued";
+    release.set_value();
+    cache.waitForWrites();
+    EXPECT_EQ(cache.image(url).size(), QSize(900, 450));
+}

@@ -235,6 +235,22 @@ TEST_F(ImageLoaderTest, PicturesAskedForAtASizeComeReducedAndApartFromTheWholeOn
     EXPECT_EQ(loader->cachedImage(url, box).size(), QSize(768, 432));
 }
 
+// A front page brought back shows its opening covers at once: they outlast the other pictures
+// that passed through memory since.
+TEST_F(ImageLoaderTest, LeadArticleImagesStayInMemoryWhileOthersPass)
+{
+    auto loader = startRun();
+    const QSize box(768, 427);
+    const QUrl lead = picture(QStringLiteral("/lead.jpg"), solidImage(1280, 720), "jpeg");
+    loader->prioritizeArticleImages({ lead });
+    ASSERT_FALSE(await(loader->image(lead, false, box)).isNull());
+    const qint64 oneCover = loader->cachedImage(lead, box).sizeInBytes();
+    for (int index = 0; index * oneCover < 2 * ImageLoader::memoryByteLimit; ++index)
+        ASSERT_FALSE(await(loader->image(picture(QStringLiteral("/other-%1.jpg").arg(index), solidImage(1280, 720), "jpeg"), false, box)).isNull());
+
+    EXPECT_EQ(loader->cachedImage(lead, box).size(), QSize(768, 432));
+}
+
 TEST_F(ImageLoaderTest, FaviconsReachTheDiskOncePerRun)
 {
     const QUrl url = picture(QStringLiteral("/favicon.png"), solidImage(32, 32));

@@ -56,4 +56,34 @@ TEST(ImageMemoryCache, KeepsEachSizeOfAnAddressApart)
     EXPECT_FALSE(cache.object(address(0, QSize(40, 20)))) << "a size never asked for is a miss";
 }
 
+TEST(ImageMemoryCache, LeadImagesGoOnlyAfterEveryOther)
+{
+    const qint64 one = solidImage(100, 100).sizeInBytes();
+    ImageMemoryCache cache(100, one * 3);
+    cache.insert(address(0, QSize(100, 100)), solidImage(100, 100));
+    cache.insert(address(1), solidImage(100, 100));
+    cache.setLeadURLs({ address(0).url });
+    cache.insert(address(2), solidImage(100, 100));
+    cache.insert(address(3), solidImage(100, 100));
+    cache.insert(address(4), solidImage(100, 100));
+
+    EXPECT_TRUE(cache.object(address(0, QSize(100, 100)))) << "the oldest, but a lead image";
+    EXPECT_FALSE(cache.object(address(1)));
+    EXPECT_FALSE(cache.object(address(2)));
+    EXPECT_EQ(cache.bytes(), one * 3);
+
+    // With only lead images left, the oldest of them goes.
+    cache.setLeadURLs({ address(0).url, address(3).url, address(4).url });
+    cache.insert(address(5), solidImage(100, 100));
+    cache.insert(address(6), solidImage(100, 100));
+    EXPECT_FALSE(cache.object(address(5)));
+    EXPECT_FALSE(cache.object(address(6)));
+    EXPECT_EQ(cache.count(), 3);
+    cache.setLeadURLs({ address(0).url, address(3).url, address(4).url, address(7).url });
+    cache.insert(address(7), solidImage(100, 100));
+    EXPECT_TRUE(cache.object(address(7)));
+    EXPECT_FALSE(cache.object(address(3))) << "the least recently used lead image";
+    EXPECT_EQ(cache.bytes(), one * 3);
+}
+
 } // namespace

@@ -3,7 +3,6 @@
 #include "Platform/NotificationCenter.h"
 #include "Platform/ReduceMotion.h"
 #include "State/AppState.h"
-#include "Support/ArticleImageCache.h"
 #include "Support/DetachedTask.h"
 #include "Support/ImageLoader.h"
 #include "Support/NotificationNames.h"
@@ -145,19 +144,16 @@ void FrontPageViewController::itemsChanged()
 
 void FrontPageViewController::prioritizeOpeningImages(const FrontPageSections& sections) const
 {
-    ArticleImageCache* cache = ImageLoader::shared().articleCache();
-    if (!cache)
-        return;
     std::vector<FeedItem> covered;
     if (sections.hero)
         covered.push_back(*sections.hero);
     covered.insert(covered.end(), sections.imageRow.begin(), sections.imageRow.end());
-    QStringList urls;
+    QList<QUrl> urls;
     for (const FeedItem& item : covered) {
         if (const std::optional<QUrl> url = ImageLoader::resolve(item.imageURL.value_or(QString()), item.url.value_or(QString())))
-            urls.append(url->toString());
+            urls.append(*url);
     }
-    cache->prioritize(urls);
+    ImageLoader::shared().prioritizeArticleImages(urls);
 }
 
 void FrontPageViewController::removeCardsOfVanishedPosts()
