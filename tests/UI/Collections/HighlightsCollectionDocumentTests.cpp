@@ -4,6 +4,7 @@
 
 #include <QPaintEvent>
 #include <QRegion>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -19,7 +20,9 @@ protected:
         document->resize(400, 400);
         document->installEventFilter(&recorder);
         window.show();
-        ASSERT_TRUE(testing_support::waitUntil([this] { return !recorder.painted.isEmpty(); }));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        // Showing and activating paint the whole document; that is over before a case starts.
+        repaintedBy([this] { document->update(); });
     }
 
     // What the document repaints for `change`.
