@@ -28,6 +28,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -198,6 +199,8 @@ void HighlightsLibraryPagedAndScrolled(benchmark::State& run)
     Timing longest;
     double pageLongestMs = 0;
     double pageLongestWorkMs = 0;
+    double warmPageLongestMs = 0;
+    bool cold = true;
     double scrollTotal = 0;
     double bareTotal = 0;
     int holding = 0;
@@ -244,6 +247,8 @@ void HighlightsLibraryPagedAndScrolled(benchmark::State& run)
         }, paging);
         pageLongestMs = std::max(pageLongestMs, paging.longestStepMs);
         pageLongestWorkMs = std::max(pageLongestWorkMs, paging.longestWorkMs);
+        if (!std::exchange(cold, false))
+            warmPageLongestMs = std::max(warmPageLongestMs, paging.longestStepMs);
         if (library.cards().size() != size_t(cardCount))
             run.SkipWithError("the library did not build every card");
 
@@ -268,6 +273,9 @@ void HighlightsLibraryPagedAndScrolled(benchmark::State& run)
     run.counters["page_turn_ms"] = pageLongestMs;
     // The GUI thread's own time in that step: what a busy machine does not add to.
     run.counters["page_turn_gui_work_ms"] = pageLongestWorkMs;
+    // Without the first round, whose first page is the process's first use of the cards' fonts,
+    // of the image loader and of the scroll bar's style: what paging costs once those exist.
+    run.counters["warm_page_turn_ms"] = warmPageLongestMs;
     run.counters["cards_holding_pictures"] = holding;
     run.counters["cards_on_screen"] = onScreen;
 }
