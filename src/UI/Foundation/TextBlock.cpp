@@ -4,14 +4,40 @@
 #include <QPainter>
 #include <QTextLayout>
 #include <algorithm>
+#include <optional>
+
+namespace {
+
+// The glyphs of a laid-out line of `text`, moved so that the left end of its baseline is at
+// (0, 0). Spaces the line starts with are left of that point, as they are not drawn.
+QList<QGlyphRun> glyphsOf(const QTextLine& line, const QString& text)
+{
+    const qsizetype end = line.textStart() + line.textLength();
+    qsizetype first = line.textStart();
+    while (first < end && text.at(first).isSpace())
+        ++first;
+    const double lead = first < end ? std::max(line.cursorToX(int(first)) - line.cursorToX(line.textStart()), 0.0) : 0;
+    const QPointF start(line.naturalTextRect().left() + lead, line.y() + line.ascent());
+    QList<QGlyphRun> runs = line.glyphRuns();
+    for (QGlyphRun& run : runs) {
+        QList<QPointF> positions = run.positions();
+        for (QPointF& position : positions)
+            position -= start;
+        run.setPositions(positions);
+    }
+    return runs;
+}
+
+} // namespace
 
 void TextBlock::setText(const QString& text, const QFont& font, double width, Options options)
 {
     m_text = text;
-    m_font = font;
     m_lines.clear();
     const QFontMetricsF metrics(font);
     m_lineHeight = options.lineHeight > 0 ? options.lineHeight : metrics.height();
+    // Each line sits in the middle of its fixed height.
+    m_baseline = (m_lineHeight - metrics.height()) / 2 + metrics.ascent();
     if (text.isEmpty())
         return;
 
@@ -21,18 +47,27 @@ void TextBlock::setText(const QString& text, const QFont& font, double width, Op
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
     layout.beginLayout();
+    std::optional<QString> elided;
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(std::max(width, 1.0));
         const bool last = options.maxLines > 0 && int(m_lines.size()) + 1 == options.maxLines;
         if (last && line.textStart() + line.textLength() < text.size()) {
-            const QString rest = text.mid(line.textStart()).simplified();
-            const QString elided = metrics.elidedText(rest, Qt::ElideRight, width);
-            m_lines.push_back({ elided, metrics.horizontalAdvance(elided) });
+            elided = metrics.elidedText(text.mid(line.textStart()).simplified(), Qt::ElideRight, width);
             break;
         }
-        m_lines.push_back({ text.mid(line.textStart(), line.textLength()).trimmed(), line.naturalTextWidth() });
+        m_lines.push_back({ text.mid(line.textStart(), line.textLength()).trimmed(), line.naturalTextWidth(), {} });
     }
     layout.endLayout();
+    for (size_t index = 0; index < m_lines.size(); ++index)
+        m_lines[index].glyphs = glyphsOf(layout.lineAt(int(index)), text);
+    if (elided) {
+        // The last line as it is drawn, shaped on its own; a line given no width takes all.
+        QTextLayout ending(*elided, font);
+        ending.beginLayout();
+        const QTextLine line = ending.createLine();
+        ending.endLayout();
+        m_lines.push_back({ *elided, line.naturalTextWidth(), glyphsOf(line, *elided) });
+    }
 }
 
 std::vector<QString> TextBlock::lines() const
@@ -55,11 +90,7 @@ void TextBlock::paint(QPainter& painter, const QRectF& frame, const QColor& colo
 {
     if (m_lines.empty())
         return;
-    const QFontMetricsF metrics(m_font);
-    // Each line sits in the middle of its fixed height.
-    const double baseline = (m_lineHeight - metrics.height()) / 2 + metrics.ascent();
     painter.save();
-    painter.setFont(m_font);
     painter.setPen(color);
     double top = frame.top();
     for (const Line& line : m_lines) {
@@ -68,7 +99,8 @@ void TextBlock::paint(QPainter& painter, const QRectF& frame, const QColor& colo
             x = frame.right() - line.width;
         else if (alignment & Qt::AlignHCenter)
             x = frame.left() + (frame.width() - line.width) / 2;
-        painter.drawText(QPointF(x, top + baseline), line.text);
+        for (const QGlyphRun& run : line.glyphs)
+            painter.drawGlyphRun(QPointF(x, top + m_baseline), run);
         top += m_lineHeight;
     }
     painter.restore();

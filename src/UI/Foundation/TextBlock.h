@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QFont>
+#include <QGlyphRun>
+#include <QList>
 #include <QPointF>
 #include <QString>
 #include <Qt>
@@ -12,7 +14,8 @@ class QRectF;
 
 // Plain text laid out for painting without a label: wrapped at word boundaries to a width,
 // with an optional fixed line height and an optional line limit whose last line ends in an
-// ellipsis. The text is drawn as it is; nothing in it is read as markup.
+// ellipsis. The text is drawn as it is; nothing in it is read as markup. It is shaped once, when
+// laid out: painting only draws the glyphs kept from then.
 class TextBlock {
 public:
     struct Options {
@@ -43,10 +46,13 @@ private:
     struct Line {
         QString text;
         double width = 0;
+        // Placed with the left end of the line's baseline at (0, 0).
+        QList<QGlyphRun> glyphs;
     };
 
     QString m_text;
-    QFont m_font;
     double m_lineHeight = 0;
+    // From the top of a line.
+    double m_baseline = 0;
     std::vector<Line> m_lines;
 };
