@@ -16,7 +16,10 @@ QList<QGlyphRun> glyphsOf(const QTextLine& line, const QString& text)
     qsizetype first = line.textStart();
     while (first < end && text.at(first).isSpace())
         ++first;
-    const double lead = first < end ? std::max(line.cursorToX(int(first)) - line.cursorToX(line.textStart()), 0.0) : 0;
+    // Asked only when there are such spaces: a cursor's place costs a pass over the line.
+    const double lead = first > line.textStart() && first < end
+        ? std::max(line.cursorToX(int(first)) - line.cursorToX(line.textStart()), 0.0)
+        : 0;
     const QPointF start(line.naturalTextRect().left() + lead, line.y() + line.ascent());
     QList<QGlyphRun> runs = line.glyphRuns();
     for (QGlyphRun& run : runs) {
@@ -46,6 +49,8 @@ void TextBlock::setText(const QString& text, const QFont& font, double width, Op
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
+    // The glyphs shaped for wrapping are kept past endLayout() and read from there.
+    layout.setCacheEnabled(true);
     layout.beginLayout();
     std::optional<QString> elided;
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
@@ -63,6 +68,7 @@ void TextBlock::setText(const QString& text, const QFont& font, double width, Op
     if (elided) {
         // The last line as it is drawn, shaped on its own; a line given no width takes all.
         QTextLayout ending(*elided, font);
+        ending.setCacheEnabled(true);
         ending.beginLayout();
         const QTextLine line = ending.createLine();
         ending.endLayout();
