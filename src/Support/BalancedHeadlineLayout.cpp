@@ -110,6 +110,9 @@ QSizeF BalancedHeadlineLayout::size(const QString& text, const QFont& font, doub
     const double w = std::max(width, 1.0);
     QTextLayout layout(text, font);
     layout.setTextOption(wrapping());
+    // The glyphs outlive each wrap, so reading the words' places off the single line below
+    // does not shape the headline again for every break.
+    layout.setCacheEnabled(true);
     // The single line the whole headline makes at a very large width tells where its words
     // end, read before the layout is wrapped again.
     const Wrapped oneLine = wrap(layout, 100000);
