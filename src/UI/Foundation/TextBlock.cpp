@@ -1,5 +1,7 @@
 #include "UI/Foundation/TextBlock.h"
 
+#include "Support/BalancedHeadlineLayout.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
@@ -33,14 +35,28 @@ QList<QGlyphRun> glyphsOf(const QTextLine& line, const QString& text)
 
 } // namespace
 
-void TextBlock::setText(const QString& text, const QFont& font, double width, Options options)
+void TextBlock::reset(const QString& text, const QFont& font, double lineHeight)
 {
     m_text = text;
     m_lines.clear();
     const QFontMetricsF metrics(font);
-    m_lineHeight = options.lineHeight > 0 ? options.lineHeight : metrics.height();
+    m_lineHeight = lineHeight > 0 ? lineHeight : metrics.height();
     // Each line sits in the middle of its fixed height.
     m_baseline = (m_lineHeight - metrics.height()) / 2 + metrics.ascent();
+}
+
+void TextBlock::keepLines(const QTextLayout& layout, int count)
+{
+    for (int index = 0; index < count; ++index) {
+        const QTextLine line = layout.lineAt(index);
+        m_lines.push_back({ layout.text().mid(line.textStart(), line.textLength()).trimmed(), line.naturalTextWidth(),
+            glyphsOf(line, layout.text()) });
+    }
+}
+
+void TextBlock::setText(const QString& text, const QFont& font, double width, Options options)
+{
+    reset(text, font, options.lineHeight);
     if (text.isEmpty())
         return;
 
@@ -52,28 +68,39 @@ void TextBlock::setText(const QString& text, const QFont& font, double width, Op
     // The glyphs shaped for wrapping are kept past endLayout() and read from there.
     layout.setCacheEnabled(true);
     layout.beginLayout();
+    int kept = 0;
     std::optional<QString> elided;
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(std::max(width, 1.0));
-        const bool last = options.maxLines > 0 && int(m_lines.size()) + 1 == options.maxLines;
+        const bool last = options.maxLines > 0 && kept + 1 == options.maxLines;
         if (last && line.textStart() + line.textLength() < text.size()) {
-            elided = metrics.elidedText(text.mid(line.textStart()).simplified(), Qt::ElideRight, width);
+            elided = QFontMetricsF(font).elidedText(text.mid(line.textStart()).simplified(), Qt::ElideRight, width);
             break;
         }
-        m_lines.push_back({ text.mid(line.textStart(), line.textLength()).trimmed(), line.naturalTextWidth(), {} });
+        ++kept;
     }
     layout.endLayout();
-    for (size_t index = 0; index < m_lines.size(); ++index)
-        m_lines[index].glyphs = glyphsOf(layout.lineAt(int(index)), text);
+    keepLines(layout, kept);
     if (elided) {
         // The last line as it is drawn, shaped on its own; a line given no width takes all.
         QTextLayout ending(*elided, font);
         ending.setCacheEnabled(true);
         ending.beginLayout();
-        const QTextLine line = ending.createLine();
+        ending.createLine();
         ending.endLayout();
-        m_lines.push_back({ *elided, line.naturalTextWidth(), glyphsOf(line, *elided) });
+        keepLines(ending, 1);
     }
+}
+
+double TextBlock::setBalancedText(const QString& text, const QFont& font, double width, double lineHeight)
+{
+    reset(text, font, lineHeight);
+    if (text.isEmpty())
+        return std::max(width, 1.0);
+    QTextLayout layout(text, font);
+    const double balanced = BalancedHeadlineLayout::size(layout, width).width();
+    keepLines(layout, layout.lineCount());
+    return balanced;
 }
 
 std::vector<QString> TextBlock::lines() const

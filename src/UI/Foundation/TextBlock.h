@@ -11,6 +11,7 @@
 class QColor;
 class QPainter;
 class QRectF;
+class QTextLayout;
 
 // Plain text laid out for painting without a label: wrapped at word boundaries to a width,
 // with an optional fixed line height and an optional line limit whose last line ends in an
@@ -29,6 +30,10 @@ public:
 
     void setText(const QString& text, const QFont& font, double width, Options options);
     void setText(const QString& text, const QFont& font, double width) { setText(text, font, width, Options()); }
+    // A headline wrapped at the narrowest width up to `width` that keeps the height it has at
+    // `width`, so that its lines come out evenly long; returns that width. The layout that
+    // finds the width gives the lines.
+    double setBalancedText(const QString& text, const QFont& font, double width, double lineHeight);
 
     const QString& text() const { return m_text; }
     int lineCount() const { return int(m_lines.size()); }
@@ -43,6 +48,10 @@ public:
     void paint(QPainter& painter, const QRectF& frame, const QColor& color, Qt::Alignment alignment = Qt::AlignLeft) const;
 
 private:
+    void reset(const QString& text, const QFont& font, double lineHeight);
+    // Keeps the first `count` lines of `layout` as they are.
+    void keepLines(const QTextLayout& layout, int count);
+
     struct Line {
         QString text;
         double width = 0;

@@ -1,5 +1,6 @@
 #include "UI/Foundation/TextBlock.h"
 
+#include "Support/BalancedHeadlineLayout.h"
 #include "Support/Theme.h"
 #include "UI/Foundation/AntialiasedLabel.h"
 
@@ -70,6 +71,38 @@ TEST(TextBlock, PaintsItsLinesWhereTheTextOfEachLineWouldBeDrawn)
         ASSERT_EQ(block.lineCount(), c.lines);
         const QImage painted = drawn([&](QPainter& painter) { block.paint(painter, frame, Qt::black, c.alignment); });
         EXPECT_EQ(painted, drawnAsText(block, font, c.alignment));
+    }
+}
+
+// The balanced headline's lines come from the layout that found its width: they must be the
+// lines the text makes at that width, whichever way the width was found.
+TEST(TextBlock, ABalancedHeadlineHasTheLinesOfItsWidth)
+{
+    const QFont font = AntialiasedLabel::smoothed(Theme::font(QStringLiteral("DieGrotesk-B-Bold"), 21));
+    const QString headline = QStringLiteral("A long headline that wraps onto a second line with only a word or two");
+    struct Case {
+        const char* name;
+        QString text;
+        double width;
+    };
+    const Case cases[] = {
+        { "one line", QStringLiteral("Short"), 460 },
+        { "two lines", headline, 460 },
+        { "a width between pixels", headline, 459.5 },
+        { "many lines", headline, 120 },
+        { "a word wider than the column", QStringLiteral("Unbelievablylongwordthatcannotfit in a narrow column"), 90 },
+        { "more than six lines", QString(QStringLiteral("word ")).repeated(60), 100 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextBlock balanced;
+        const double width = balanced.setBalancedText(c.text, font, c.width, 26);
+        EXPECT_EQ(width, BalancedHeadlineLayout::size(c.text, font, c.width).width());
+        TextBlock plain;
+        plain.setText(c.text, font, width, { .lineHeight = 26 });
+        EXPECT_EQ(balanced.lines(), plain.lines());
+        EXPECT_EQ(balanced.naturalWidth(), plain.naturalWidth());
+        EXPECT_EQ(balanced.height(), plain.height());
     }
 }
 
