@@ -107,24 +107,45 @@ double BalancedHeadlineLayout::wrappedHeight(const QString& text, const QFont& f
 
 QSizeF BalancedHeadlineLayout::size(const QString& text, const QFont& font, double width, int lineLimit)
 {
-    const double w = std::max(width, 1.0);
     QTextLayout layout(text, font);
+    return size(layout, width, lineLimit);
+}
+
+QSizeF BalancedHeadlineLayout::size(QTextLayout& layout, double width, int lineLimit)
+{
+    const double w = std::max(width, 1.0);
     layout.setTextOption(wrapping());
+    // The glyphs outlive each wrap: reading the words' places off the single line below, or
+    // the lines once the width is found, shapes nothing again.
+    layout.setCacheEnabled(true);
+    double wrappedAt = 0;
+    const auto wrapAt = [&](double trial) {
+        wrappedAt = trial;
+        return wrap(layout, trial);
+    };
+    // The layout is left wrapped at the width found.
+    const auto found = [&](double balanced, double height) {
+        if (balanced != wrappedAt)
+            wrapAt(balanced);
+        return QSizeF(balanced, height);
+    };
     // The single line the whole headline makes at a very large width tells where its words
     // end, read before the layout is wrapped again.
-    const Wrapped oneLine = wrap(layout, 100000);
-    const std::optional<WordRuns> words = oneLine.lines == 1 ? std::optional(WordRuns(text, layout.lineAt(0))) : std::nullopt;
-    const Wrapped full = wrap(layout, w);
+    const Wrapped oneLine = wrapAt(100000);
+    const std::optional<WordRuns> words
+        = oneLine.lines == 1 ? std::optional(WordRuns(layout.text(), layout.lineAt(0))) : std::nullopt;
+    const Wrapped full = wrapAt(w);
     if (!(full.height > oneLine.height && full.height <= 6 * oneLine.height && lineLimit == 0))
-        return { w, full.height };
-    const auto fits = [&](int trial) { return wrap(layout, trial).height <= full.height; };
+        return found(w, full.height);
+    const auto fits = [&](int trial) { return wrapAt(trial).height <= full.height; };
     const int widest = int(std::ceil(w));
 
-    // Guess the narrowest width from the words and check the guess and the pixel below it.
+    // Guess the narrowest width from the words and check the pixel below the guess, then the
+    // guess itself, which the layout is then wrapped at.
     if (words) {
         const int guess = narrowest(1, widest, [&](int trial) { return words->lines(trial) <= full.lines; });
-        if (fits(guess) && (guess == 1 || !fits(guess - 1)))
-            return { std::min(double(guess), w), full.height };
+        if ((guess == 1 || !fits(guess - 1)) && fits(guess))
+            return found(std::min(double(guess), w), full.height);
     }
-    return { std::min(double(narrowest(1, widest, fits)), w), full.height };
+    return found(std::min(double(narrowest(1, widest, fits)), w), full.height);
 }

@@ -1,17 +1,62 @@
 #include "UI/Foundation/TextBlock.h"
 
+#include "Support/BalancedHeadlineLayout.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
 #include <algorithm>
+#include <optional>
+
+namespace {
+
+// The glyphs of a laid-out line of `text`, moved so that the left end of its baseline is at
+// (0, 0). Spaces the line starts with are left of that point, as they are not drawn.
+QList<QGlyphRun> glyphsOf(const QTextLine& line, const QString& text)
+{
+    const qsizetype end = line.textStart() + line.textLength();
+    qsizetype first = line.textStart();
+    while (first < end && text.at(first).isSpace())
+        ++first;
+    // Asked only when there are such spaces: a cursor's place costs a pass over the line.
+    const double lead = first > line.textStart() && first < end
+        ? std::max(line.cursorToX(int(first)) - line.cursorToX(line.textStart()), 0.0)
+        : 0;
+    const QPointF start(line.naturalTextRect().left() + lead, line.y() + line.ascent());
+    QList<QGlyphRun> runs = line.glyphRuns();
+    for (QGlyphRun& run : runs) {
+        QList<QPointF> positions = run.positions();
+        for (QPointF& position : positions)
+            position -= start;
+        run.setPositions(positions);
+    }
+    return runs;
+}
+
+} // namespace
+
+void TextBlock::reset(const QString& text, const QFont& font, double lineHeight)
+{
+    m_text = text;
+    m_lines.clear();
+    const QFontMetricsF metrics(font);
+    m_lineHeight = lineHeight > 0 ? lineHeight : metrics.height();
+    // Each line sits in the middle of its fixed height.
+    m_baseline = (m_lineHeight - metrics.height()) / 2 + metrics.ascent();
+}
+
+void TextBlock::keepLines(const QTextLayout& layout, int count)
+{
+    for (int index = 0; index < count; ++index) {
+        const QTextLine line = layout.lineAt(index);
+        m_lines.push_back({ layout.text().mid(line.textStart(), line.textLength()).trimmed(), line.naturalTextWidth(),
+            glyphsOf(line, layout.text()) });
+    }
+}
 
 void TextBlock::setText(const QString& text, const QFont& font, double width, Options options)
 {
-    m_text = text;
-    m_font = font;
-    m_lines.clear();
-    const QFontMetricsF metrics(font);
-    m_lineHeight = options.lineHeight > 0 ? options.lineHeight : metrics.height();
+    reset(text, font, options.lineHeight);
     if (text.isEmpty())
         return;
 
@@ -20,19 +65,42 @@ void TextBlock::setText(const QString& text, const QFont& font, double width, Op
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
+    // The glyphs shaped for wrapping are kept past endLayout() and read from there.
+    layout.setCacheEnabled(true);
     layout.beginLayout();
+    int kept = 0;
+    std::optional<QString> elided;
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(std::max(width, 1.0));
-        const bool last = options.maxLines > 0 && int(m_lines.size()) + 1 == options.maxLines;
+        const bool last = options.maxLines > 0 && kept + 1 == options.maxLines;
         if (last && line.textStart() + line.textLength() < text.size()) {
-            const QString rest = text.mid(line.textStart()).simplified();
-            const QString elided = metrics.elidedText(rest, Qt::ElideRight, width);
-            m_lines.push_back({ elided, metrics.horizontalAdvance(elided) });
+            elided = QFontMetricsF(font).elidedText(text.mid(line.textStart()).simplified(), Qt::ElideRight, width);
             break;
         }
-        m_lines.push_back({ text.mid(line.textStart(), line.textLength()).trimmed(), line.naturalTextWidth() });
+        ++kept;
     }
     layout.endLayout();
+    keepLines(layout, kept);
+    if (elided) {
+        // The last line as it is drawn, shaped on its own; a line given no width takes all.
+        QTextLayout ending(*elided, font);
+        ending.setCacheEnabled(true);
+        ending.beginLayout();
+        ending.createLine();
+        ending.endLayout();
+        keepLines(ending, 1);
+    }
+}
+
+double TextBlock::setBalancedText(const QString& text, const QFont& font, double width, double lineHeight)
+{
+    reset(text, font, lineHeight);
+    if (text.isEmpty())
+        return std::max(width, 1.0);
+    QTextLayout layout(text, font);
+    const double balanced = BalancedHeadlineLayout::size(layout, width).width();
+    keepLines(layout, layout.lineCount());
+    return balanced;
 }
 
 std::vector<QString> TextBlock::lines() const
@@ -55,11 +123,7 @@ void TextBlock::paint(QPainter& painter, const QRectF& frame, const QColor& colo
 {
     if (m_lines.empty())
         return;
-    const QFontMetricsF metrics(m_font);
-    // Each line sits in the middle of its fixed height.
-    const double baseline = (m_lineHeight - metrics.height()) / 2 + metrics.ascent();
     painter.save();
-    painter.setFont(m_font);
     painter.setPen(color);
     double top = frame.top();
     for (const Line& line : m_lines) {
@@ -68,7 +132,8 @@ void TextBlock::paint(QPainter& painter, const QRectF& frame, const QColor& colo
             x = frame.right() - line.width;
         else if (alignment & Qt::AlignHCenter)
             x = frame.left() + (frame.width() - line.width) / 2;
-        painter.drawText(QPointF(x, top + baseline), line.text);
+        for (const QGlyphRun& run : line.glyphs)
+            painter.drawGlyphRun(QPointF(x, top + m_baseline), run);
         top += m_lineHeight;
     }
     painter.restore();

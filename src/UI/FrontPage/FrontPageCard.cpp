@@ -1,7 +1,6 @@
 #include "UI/FrontPage/FrontPageCard.h"
 
 #include "Support/AppIcon.h"
-#include "Support/BalancedHeadlineLayout.h"
 #include "Support/DateText.h"
 #include "Support/HTMLText.h"
 #include "Support/ImageLoader.h"
@@ -302,8 +301,7 @@ double FrontPageCard::arrange(double width, Style style, bool horizontalImage)
         m_headline.setText(QString(), headlineFont, T);
         m_headlineFrame = QRectF(L, Y1, T, 0);
     } else {
-        const double balanced = BalancedHeadlineLayout::size(m_item.title, headlineFont, T).width();
-        m_headline.setText(m_item.title, headlineFont, balanced, { .lineHeight = headlineLineHeight(style) });
+        const double balanced = m_headline.setBalancedText(m_item.title, headlineFont, T, headlineLineHeight(style));
         m_headlineFrame = QRectF(L, Y1, balanced, m_headline.height());
         y = Y1 + m_headline.height();
     }
