@@ -12,6 +12,7 @@
 #include "Networking/APIClient.h"
 #include "State/AppState.h"
 #include "StepTiming.h"
+#include "Support/BundledFonts.h"
 #include "Support/ArticleImageCache.h"
 #include "Support/ImageLoader.h"
 #include "UI/FrontPage/FrontPageCard.h"
@@ -162,6 +163,9 @@ private:
 void FirstLayoutAndPaint(benchmark::State& run)
 {
     BenchFrontPage data;
+    // The application registers its bundled fonts while it starts, before any of its views
+    // shows: that is the launch's cost, not this view's.
+    BundledFonts::registration();
     double longest = 0;
     double longestWork = 0;
     double bareTotal = 0;

@@ -9,6 +9,7 @@
 #include "Networking/APIClient.h"
 #include "State/AppState.h"
 #include "StepTiming.h"
+#include "Support/BundledFonts.h"
 #include "UI/Collections/CollectionScrollArea.h"
 #include "UI/Collections/HighlightCollectionCard.h"
 #include "UI/Collections/HighlightsViewController.h"
@@ -195,6 +196,9 @@ std::unique_ptr<QScrollArea> bareArea()
 void HighlightsLibraryPagedAndScrolled(benchmark::State& run)
 {
     pictureService();
+    // The application registers its bundled fonts while it starts, before any of its views
+    // shows: that is the launch's cost, not this view's.
+    BundledFonts::registration();
     pageAnswers();
     Timing longest;
     double pageLongestMs = 0;
