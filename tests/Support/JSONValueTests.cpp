@@ -72,7 +72,7 @@ TEST(JSONValue, DecodesStringsWithEscapesAndUtf8)
 {
     const JSONValue value = JSONValue::parse(
         R"(["a\"b\\c\/d", "\b\f\n\r\t", "\u00e9\u20AC", "\ud83d\ude00", "é€😀", "", "é\u00e9\n😀\u0000x\\"])");
-    const auto& e = value.elements();
+    const auto e = value.elements();
     ASSERT_EQ(e.size(), 7u);
     EXPECT_EQ(e[0].toString(), QStringLiteral("a\"b\\c/d"));
     EXPECT_EQ(e[1].toString(), QStringLiteral("\b\f\n\r\t"));
@@ -116,10 +116,10 @@ TEST(JSONValue, AcceptsAnyTopLevelValueWithSurroundingWhitespace)
 TEST(JSONValue, LastDuplicateKeyWinsAndMembersKeepDocumentOrder)
 {
     const JSONValue value = JSONValue::parse(R"({"b":1,"a":2,"b":3})");
-    ASSERT_NE(value.find(QStringLiteral("b")), nullptr);
+    ASSERT_TRUE(value.find(QStringLiteral("b")));
     EXPECT_EQ(value.find(QStringLiteral("b"))->toInt64(), 3);
-    EXPECT_EQ(value.find(QStringLiteral("c")), nullptr);
-    const auto& members = value.members();
+    EXPECT_FALSE(value.find(QStringLiteral("c")));
+    const auto members = value.members();
     ASSERT_EQ(members.size(), 3u);
     EXPECT_EQ(members[0].first, QStringLiteral("b"));
     EXPECT_EQ(members[1].first, QStringLiteral("a"));
