@@ -21,6 +21,16 @@ JSONElement::JSONElement(const std::shared_ptr<const JSONDocument>& document, qu
 {
 }
 
+JSONElement::JSONElement(const std::shared_ptr<const JSONDocument>& document, quint32 index,
+    const JSONPath& objectPath, const QString& key, JSONDateDecoder dates)
+    : m_document(&document)
+    , m_index(index)
+    , m_objectPath(&objectPath)
+    , m_key(&key)
+    , m_dates(dates)
+{
+}
+
 void JSONElement::mismatch(const JSONValue& value, const QString& expected, const QString& path)
 {
     throw JSONDecodeError(QStringLiteral("expected %1, found %2")
@@ -36,7 +46,7 @@ JSONValue::Type JSONElement::type() const
 void JSONElement::expect(JSONValue::Type type, const QString& expected) const
 {
     if (this->type() != type)
-        mismatch(value(), expected, m_path.text());
+        mismatch(value(), expected, path());
 }
 
 QString JSONElement::string() const
@@ -49,10 +59,10 @@ qint64 JSONElement::int64() const
 {
     expect(JSONValue::Type::Number, QStringLiteral("an integer"));
     if (!(*m_document)->node(m_index).integerLiteral)
-        throw JSONDecodeError(QStringLiteral("expected an integer, found a number with a fraction or exponent"), m_path.text());
+        throw JSONDecodeError(QStringLiteral("expected an integer, found a number with a fraction or exponent"), path());
     const auto exact = (*m_document)->int64(m_index);
     if (!exact)
-        throw JSONDecodeError(QStringLiteral("integer out of the 64-bit range"), m_path.text());
+        throw JSONDecodeError(QStringLiteral("integer out of the 64-bit range"), path());
     return *exact;
 }
 
@@ -70,12 +80,12 @@ bool JSONElement::boolean() const
 
 QDateTime JSONElement::date() const
 {
-    return m_dates(value(), m_path);
+    return m_dates(value(), fullPath());
 }
 
 JSONObjectReader JSONElement::object() const
 {
-    return JSONObjectReader(value(), m_dates, m_path);
+    return JSONObjectReader(value(), m_dates, fullPath());
 }
 
 qsizetype JSONElement::count() const
@@ -88,12 +98,12 @@ JSONElement JSONElement::at(qsizetype index) const
 {
     if (index < 0 || index >= count())
         throw std::out_of_range("JSON array index");
-    return JSONElement(*m_document, (*m_document)->child(m_index, quint32(index)), m_path.element(index), m_dates);
+    return JSONElement(*m_document, (*m_document)->child(m_index, quint32(index)), fullPath().element(index), m_dates);
 }
 
 JSONElement JSONElement::withJoinedPath() const
 {
-    return JSONElement(*m_document, m_index, m_path.joined(), m_dates);
+    return JSONElement(*m_document, m_index, fullPath().joined(), m_dates);
 }
 
 QDateTime JSONElement::referenceDate(const JSONValue& value, const JSONPath& path)

@@ -39,7 +39,7 @@ public:
 
     JSONValue value() const { return JSONValue(*m_document, m_index); }
     JSONValue::Type type() const;
-    QString path() const { return m_path.text(); }
+    QString path() const { return fullPath().text(); }
 
     // Throws the type-mismatch error for `value` at `path`.
     [[noreturn]] static void mismatch(const JSONValue& value, const QString& expected, const QString& path);
@@ -52,11 +52,18 @@ private:
     // Node `index` of the document that `document` holds.
     JSONElement(const std::shared_ptr<const JSONDocument>& document, quint32 index, JSONPath path,
         JSONDateDecoder dates);
+    // The member `key` of the object at `objectPath`, both of which must outlive the element:
+    // most members read fine, so their path is put together only when it is asked for.
+    JSONElement(const std::shared_ptr<const JSONDocument>& document, quint32 index,
+        const JSONPath& objectPath, const QString& key, JSONDateDecoder dates);
 
+    JSONPath fullPath() const { return m_key ? m_objectPath->member(*m_key) : m_path; }
     void expect(JSONValue::Type type, const QString& expected) const;
 
     const std::shared_ptr<const JSONDocument>* m_document;
     quint32 m_index;
     JSONPath m_path;
+    const JSONPath* m_objectPath = nullptr;
+    const QString* m_key = nullptr;
     JSONDateDecoder m_dates;
 };

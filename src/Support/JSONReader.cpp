@@ -47,7 +47,7 @@ std::optional<JSONElement> JSONObjectReader::present(const QString& key) const
     const std::optional<quint32> found = member(key);
     if (!found || m_value.document()->type(*found) == JSONValue::Type::Null)
         return std::nullopt;
-    return JSONElement(m_value.document(), *found, m_path.member(key), m_dates);
+    return JSONElement(m_value.document(), *found, m_path, key, m_dates);
 }
 
 JSONElement JSONObjectReader::required(const QString& key) const
@@ -57,7 +57,7 @@ JSONElement JSONObjectReader::required(const QString& key) const
         throw JSONDecodeError(QStringLiteral("value is missing"), m_path.member(key).text());
     if (m_value.document()->type(*found) == JSONValue::Type::Null)
         throw JSONDecodeError(QStringLiteral("value is null"), m_path.member(key).text());
-    return JSONElement(m_value.document(), *found, m_path.member(key), m_dates);
+    return JSONElement(m_value.document(), *found, m_path, key, m_dates);
 }
 
 JSONValue JSONObjectReader::value(const QString& key) const
