@@ -178,7 +178,7 @@ private:
         for (auto result : object) {
             ondemand::field field;
             check(std::move(result).get(field));
-            const quint32 name = memberName(field);
+            const quint32 name = memberName(field, m_open.size() - first);
             const quint32 member = value(field.value(), depth);
             m_document.setName(member, name);
             m_open.push_back(member);
@@ -333,9 +333,20 @@ private:
 
     // Looked up by the name as written: simdjson's unescaped copy of every key would be one
     // more pass over it. The first pass has checked that the name ends in an unescaped quote.
-    quint32 memberName(const ondemand::field& field)
+    // The records of a page repeat the same names in the same order, so the spelling last
+    // met at the member's position is tried first: the same bytes followed by the quote are
+    // the same name, escapes included.
+    quint32 memberName(const ondemand::field& field, size_t position)
     {
         const char* const begin = field.key().raw();
+        if (position < m_lastAt.size()) {
+            const auto& [spelling, name] = m_lastAt[position];
+            const bool fits = spelling.size() < size_t(m_end - begin);
+            if (fits && std::memcmp(begin, spelling.data(), spelling.size()) == 0 && begin[spelling.size()] == '"')
+                return name;
+        } else {
+            m_lastAt.resize(position + 1);
+        }
         const char* end = begin;
         while (*end != '"')
             end += *end == '\\' ? 2 : 1;
@@ -348,6 +359,7 @@ private:
                 byText = m_nameIDs.insert(name, m_document.addName(name));
             entry->second = *byText;
         }
+        m_lastAt[position] = *entry;
         return entry->second;
     }
 
@@ -359,6 +371,8 @@ private:
     // Member names by spelling and by text.
     std::unordered_map<std::string_view, quint32> m_names;
     QHash<QString, quint32> m_nameIDs;
+    // The spelling and name last met at each member position.
+    std::vector<std::pair<std::string_view, quint32>> m_lastAt;
     // The children of the containers being read, innermost last.
     std::vector<quint32> m_open;
     // Per member name, the last repeatsAName check that met it.

@@ -137,6 +137,24 @@ TEST(JSONValue, EscapedMemberNamesAreTheirTextAndDuplicatesAcrossSpellingsCount)
     EXPECT_EQ(value.members().size(), 6u);
 }
 
+// Each object of a list is read with the names of the one before it in mind: a name that
+// starts like the one before, or differs only in its escapes, is still its own.
+TEST(JSONValue, NamesAtTheSamePlaceInSuccessiveObjectsAreReadEachTime)
+{
+    const JSONValue list = JSONValue::parse(
+        R"([{"ab":1},{"abc":2},{"a":3},{"a\"":4},{"a\\":5},{"a\\\"":6},{"\u0061b":7},{"ab":8,"a":0},{"a":9}])");
+    const QString expected[] = { QStringLiteral("ab"), QStringLiteral("abc"), QStringLiteral("a"),
+        QStringLiteral("a\""), QStringLiteral("a\\"), QStringLiteral("a\\\""), QStringLiteral("ab"),
+        QStringLiteral("ab"), QStringLiteral("a") };
+    const auto objects = list.elements();
+    ASSERT_EQ(objects.size(), std::size(expected));
+    for (size_t i = 0; i < objects.size(); ++i) {
+        EXPECT_EQ(objects[i].members().front().first, expected[i]) << i;
+        EXPECT_EQ(objects[i].find(expected[i])->toInt64(), qint64(i + 1)) << i;
+    }
+    EXPECT_EQ(objects[7].find(QStringLiteral("a"))->toInt64(), 0);
+}
+
 TEST(JSONValue, LimitsNestingDepthWithoutOverflowingTheStack)
 {
     auto nested = [](int depth, char open, char close) {
