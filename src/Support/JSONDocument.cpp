@@ -13,6 +13,14 @@ QString JSONDocument::string(quint32 index) const
     return QString::fromUtf8(m_source.constData() + node.position, node.size);
 }
 
+QAnyStringView JSONDocument::stringView(quint32 index) const
+{
+    const Node& node = m_nodes[index];
+    if (node.decoded)
+        return m_decoded[node.position];
+    return QUtf8StringView(m_source.constData() + node.position, node.size);
+}
+
 double JSONDocument::number(quint32 index) const
 {
     const Node& node = m_nodes[index];

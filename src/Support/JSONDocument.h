@@ -2,6 +2,7 @@
 
 #include "Support/JSONValue.h"
 
+#include <QAnyStringView>
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
@@ -47,6 +48,7 @@ public:
     const Node& node(quint32 index) const { return m_nodes[index]; }
     Type type(quint32 index) const { return m_nodes[index].type; }
     QString string(quint32 index) const;
+    QAnyStringView stringView(quint32 index) const;
     double number(quint32 index) const;
     std::optional<qint64> int64(quint32 index) const;
 

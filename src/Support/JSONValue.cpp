@@ -53,6 +53,11 @@ QString JSONValue::toString() const
     return m_document->string(expect(Type::String));
 }
 
+QAnyStringView JSONValue::toStringView() const
+{
+    return m_document->stringView(expect(Type::String));
+}
+
 std::vector<JSONValue> JSONValue::elements() const
 {
     const quint32 array = expect(Type::Array);

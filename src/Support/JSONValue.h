@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAnyStringView>
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
@@ -39,6 +40,9 @@ public:
     // The exact value of an integer literal that fits in 64 bits; nullopt otherwise.
     std::optional<qint64> toInt64() const;
     QString toString() const;
+    // The same text without a copy, valid while the document lives: the document's own UTF-8
+    // bytes, or the text decoded while parsing when it had escapes.
+    QAnyStringView toStringView() const;
     std::vector<JSONValue> elements() const;
     std::vector<std::pair<QString, JSONValue>> members() const;
 
