@@ -10,7 +10,7 @@
 #include <vector>
 
 // One parsed JSON text as a flat index over its bytes: a node per value in document order,
-// each container's children as a run of node numbers, member names once per spelling. Text
+// each container's children as a run of node numbers, member names once per text. Text
 // without escapes stays in the bytes until it is read, so reading a record converts each of
 // its strings once, straight into the QString it keeps. Built by JSONParser; read through
 // JSONValue, JSONElement and JSONObjectReader, which address nodes by number.
