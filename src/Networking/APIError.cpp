@@ -19,7 +19,7 @@ std::optional<JSONValue> parsed(const QString& text)
 // The text member `key` of a JSON object; absent for anything else.
 std::optional<QString> textMember(const std::optional<JSONValue>& json, const QString& key)
 {
-    const JSONValue* member = json ? json->find(key) : nullptr;
+    const std::optional<JSONValue> member = json ? json->find(key) : std::nullopt;
     if (!member || member->type() != JSONValue::Type::String)
         return std::nullopt;
     return member->toString();

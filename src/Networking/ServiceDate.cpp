@@ -6,10 +6,29 @@
 
 namespace {
 
+// One character of a date text as UTF-16; a byte of UTF-8 outside ASCII matches no field.
+char16_t unit(QChar c)
+{
+    return c.unicode();
+}
+
+char16_t unit(QLatin1Char c)
+{
+    return c.unicode();
+}
+
+char16_t unit(char c)
+{
+    return char16_t(uchar(c));
+}
+
 // Reads fixed-width fields of a date text, refusing anything that is not exactly expected.
+// `View` is a string view of any of Qt's encodings: a date read from JSON is scanned in the
+// document's own bytes.
+template <class View>
 class DateScanner {
 public:
-    explicit DateScanner(const QString& text)
+    explicit DateScanner(View text)
         : m_text(text)
     {
     }
@@ -22,7 +41,7 @@ public:
             return std::nullopt;
         int value = 0;
         for (int i = 0; i < count; ++i) {
-            const char16_t c = m_text.at(m_pos + i).unicode();
+            const char16_t c = unit(m_text[m_pos + i]);
             if (c < u'0' || c > u'9')
                 return std::nullopt;
             value = value * 10 + (c - u'0');
@@ -33,7 +52,7 @@ public:
 
     bool skip(char16_t c)
     {
-        if (atEnd() || m_text.at(m_pos).unicode() != c)
+        if (atEnd() || unit(m_text[m_pos]) != c)
             return false;
         ++m_pos;
         return true;
@@ -110,7 +129,7 @@ public:
     }
 
 private:
-    const QString& m_text;
+    View m_text;
     qsizetype m_pos = 0;
 };
 
@@ -126,7 +145,8 @@ QDateTime utc(const QDate& date, const QTime& time, int offsetSeconds = 0)
 }
 
 // yyyy-MM-ddTHH:mm:ss[.fraction](Z|±HH:mm)
-std::optional<QDateTime> internetDateTime(const QString& text)
+template <class View>
+std::optional<QDateTime> internetDateTime(View text)
 {
     DateScanner scan(text);
     const auto date = scan.date();
@@ -148,7 +168,8 @@ std::optional<QDateTime> internetDateTime(const QString& text)
 }
 
 // yyyy-MM-dd HH:mm:ss or yyyy-MM-dd, in UTC.
-std::optional<QDateTime> zonelessDate(const QString& text)
+template <class View>
+std::optional<QDateTime> zonelessDate(View text)
 {
     DateScanner scan(text);
     const auto date = scan.date();
@@ -166,23 +187,25 @@ std::optional<QDateTime> zonelessDate(const QString& text)
 
 } // namespace
 
-std::optional<QDateTime> ServiceDate::parseInternetDateTime(const QString& text)
+std::optional<QDateTime> ServiceDate::parseInternetDateTime(QAnyStringView text)
 {
-    return internetDateTime(text);
+    return text.visit([](auto view) { return internetDateTime(view); });
 }
 
-std::optional<QDateTime> ServiceDate::parse(const QString& text)
+std::optional<QDateTime> ServiceDate::parse(QAnyStringView text)
 {
-    if (auto date = internetDateTime(text))
-        return date;
-    return zonelessDate(text);
+    return text.visit([](auto view) {
+        if (auto date = internetDateTime(view))
+            return date;
+        return zonelessDate(view);
+    });
 }
 
 QDateTime ServiceDate::decode(const JSONValue& value, const JSONPath& path)
 {
     if (value.type() != JSONValue::Type::String)
         JSONElement::mismatch(value, QStringLiteral("a date as text"), path.text());
-    if (auto date = parse(value.toString()))
+    if (auto date = parse(value.toStringView()))
         return *date;
     throw JSONDecodeError(QStringLiteral("Unrecognized date ") + value.toString(), path.text());
 }

@@ -276,12 +276,15 @@ QCoro::Task<std::vector<ArticleExtractor::LocatedHighlight>> ArticleExtractor::l
     if (result.type() != JSONValue::Type::Array)
         co_return located;
     for (const JSONValue& element : result.elements()) {
-        const JSONValue* id = element.type() == JSONValue::Type::Object ? element.find(QStringLiteral("id")) : nullptr;
-        const JSONValue* range = id ? element.find(QStringLiteral("range")) : nullptr;
-        if (!id || !isInteger(*id) || !range || range->type() != JSONValue::Type::Array || range->elements().size() != 2)
+        const std::optional<JSONValue> id = element.find(QStringLiteral("id"));
+        const std::optional<JSONValue> range = id ? element.find(QStringLiteral("range")) : std::nullopt;
+        if (!id || !isInteger(*id) || !range || range->type() != JSONValue::Type::Array)
             continue;
-        const JSONValue& start = range->elements()[0];
-        const JSONValue& end = range->elements()[1];
+        const std::vector<JSONValue> bounds = range->elements();
+        if (bounds.size() != 2)
+            continue;
+        const JSONValue& start = bounds[0];
+        const JSONValue& end = bounds[1];
         if (!isInteger(start) || !isInteger(end) || *end.toInt64() < *start.toInt64())
             continue;
         located.push_back({ *id->toInt64(), TextRange { *start.toInt64(), *end.toInt64() - *start.toInt64() } });

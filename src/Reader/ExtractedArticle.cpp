@@ -8,7 +8,7 @@
 namespace {
 std::optional<QString> textMember(const JSONValue& result, const QString& key)
 {
-    const JSONValue* value = result.find(key);
+    const std::optional<JSONValue> value = result.find(key);
     return value && value->type() == JSONValue::Type::String ? std::optional(value->toString()) : std::nullopt;
 }
 
@@ -16,7 +16,7 @@ std::optional<QString> textMember(const JSONValue& result, const QString& key)
 template <class Record>
 std::optional<Record> recordMember(const JSONValue& result, const QString& key)
 {
-    const JSONValue* value = result.find(key);
+    const std::optional<JSONValue> value = result.find(key);
     if (!value)
         return std::nullopt;
     return Record::decode(JSONObjectReader(*value, &JSONElement::referenceDate, JSONPath().member(key)));
@@ -49,7 +49,7 @@ ExtractedArticle ExtractedArticle::fromScriptResult(const JSONValue& result, boo
     article.nativeCaption = recordMember<NativeReaderDocument>(result, QStringLiteral("nativeCaption"));
     article.publishedAt = dateMember(result, QStringLiteral("publishedAt"));
     article.xPost = recordMember<BookmarkXPost>(result, QStringLiteral("xPost"));
-    const JSONValue* length = result.find(QStringLiteral("textLength"));
+    const std::optional<JSONValue> length = result.find(QStringLiteral("textLength"));
     if (length && length->type() == JSONValue::Type::Number && length->toInt64())
         article.textLength = *length->toInt64();
     return article;

@@ -17,8 +17,7 @@ QCoro::Task<JSONValue> ReaderScriptPage::call(QString function, JSONArrayWriter 
     if (result.typeId() != QMetaType::QString)
         throw ReaderScriptError(QStringLiteral("The reader script did not answer"));
     const JSONValue envelope = JSONValue::parse(result.toString().toUtf8());
-    if (const JSONValue* error = envelope.type() == JSONValue::Type::Object ? envelope.find(QStringLiteral("error")) : nullptr)
+    if (const std::optional<JSONValue> error = envelope.find(QStringLiteral("error")))
         throw ReaderScriptError(error->type() == JSONValue::Type::String ? error->toString() : QStringLiteral("The reader script failed"));
-    const JSONValue* value = envelope.type() == JSONValue::Type::Object ? envelope.find(QStringLiteral("value")) : nullptr;
-    co_return value ? *value : JSONValue();
+    co_return envelope.find(QStringLiteral("value")).value_or(JSONValue());
 }

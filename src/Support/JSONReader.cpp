@@ -1,6 +1,7 @@
 #include "Support/JSONReader.h"
 
 #include "Support/JSONDecodeError.h"
+#include "Support/JSONDocument.h"
 
 JSONObjectReader::JSONObjectReader(JSONValue value, JSONDateDecoder dates, JSONPath path)
     : m_value(std::move(value))
@@ -16,41 +17,47 @@ JSONObjectReader JSONObjectReader::fromBytes(const QByteArray& utf8, JSONDateDec
     return JSONObjectReader(JSONValue::parse(utf8), dates);
 }
 
+std::optional<quint32> JSONObjectReader::member(const QString& key) const
+{
+    return m_value.document()->member(m_value.index(), key, m_next);
+}
+
 bool JSONObjectReader::contains(const QString& key) const
 {
-    return m_value.find(key) != nullptr;
+    return member(key).has_value();
 }
 
 bool JSONObjectReader::isNull(const QString& key) const
 {
-    const JSONValue* member = m_value.find(key);
-    return member && member->isNull();
+    const std::optional<quint32> found = member(key);
+    return found && m_value.document()->type(*found) == JSONValue::Type::Null;
 }
 
 QStringList JSONObjectReader::keys() const
 {
+    const JSONDocument& document = *m_value.document();
     QStringList names;
-    for (const auto& member : m_value.members())
-        names.append(member.first);
+    for (quint32 i = 0; i < document.count(m_value.index()); ++i)
+        names.append(document.name(document.child(m_value.index(), i)));
     return names;
 }
 
 std::optional<JSONElement> JSONObjectReader::present(const QString& key) const
 {
-    const JSONValue* member = m_value.find(key);
-    if (!member || member->isNull())
+    const std::optional<quint32> found = member(key);
+    if (!found || m_value.document()->type(*found) == JSONValue::Type::Null)
         return std::nullopt;
-    return JSONElement(*member, m_path.member(key), m_dates);
+    return JSONElement(m_value.document(), *found, m_path, key, m_dates);
 }
 
 JSONElement JSONObjectReader::required(const QString& key) const
 {
-    const JSONValue* member = m_value.find(key);
-    if (!member)
+    const std::optional<quint32> found = member(key);
+    if (!found)
         throw JSONDecodeError(QStringLiteral("value is missing"), m_path.member(key).text());
-    if (member->isNull())
+    if (m_value.document()->type(*found) == JSONValue::Type::Null)
         throw JSONDecodeError(QStringLiteral("value is null"), m_path.member(key).text());
-    return JSONElement(*member, m_path.member(key), m_dates);
+    return JSONElement(m_value.document(), *found, m_path, key, m_dates);
 }
 
 JSONValue JSONObjectReader::value(const QString& key) const

@@ -80,6 +80,8 @@ public:
     }
 
 private:
+    // The node of the member named `key`.
+    std::optional<quint32> member(const QString& key) const;
     // The member as an element; nullopt when it is missing or null.
     std::optional<JSONElement> present(const QString& key) const;
     // The member as an element; throws when it is missing or null.
@@ -112,4 +114,7 @@ private:
     JSONValue m_value;
     JSONDateDecoder m_dates;
     JSONPath m_path;
+    // Where the next member lookup starts: only speeds up reading, so reading stays const.
+    // Like any QString, a reader is used by one thread at a time.
+    mutable quint32 m_next = 0;
 };

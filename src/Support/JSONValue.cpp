@@ -1,40 +1,14 @@
 #include "Support/JSONValue.h"
 
+#include "Support/JSONDocument.h"
 #include "Support/JSONParser.h"
 
-JSONValue::JSONValue(Storage storage)
-    : m_storage(std::move(storage))
-{
-}
+#include <stdexcept>
 
-JSONValue JSONValue::boolean(bool value)
+JSONValue::JSONValue(std::shared_ptr<const JSONDocument> document, quint32 index)
+    : m_document(std::move(document))
+    , m_index(index)
 {
-    return JSONValue(Storage(value));
-}
-
-JSONValue JSONValue::number(double value)
-{
-    return JSONValue(Storage(Number { value, false, std::nullopt }));
-}
-
-JSONValue JSONValue::integerLiteral(double value, std::optional<qint64> exact)
-{
-    return JSONValue(Storage(Number { value, true, exact }));
-}
-
-JSONValue JSONValue::string(QString value)
-{
-    return JSONValue(Storage(std::move(value)));
-}
-
-JSONValue JSONValue::array(Array elements)
-{
-    return JSONValue(Storage(std::make_shared<const Array>(std::move(elements))));
-}
-
-JSONValue JSONValue::object(Object members)
-{
-    return JSONValue(Storage(std::make_shared<const Object>(std::move(members))));
 }
 
 JSONValue JSONValue::parse(const QByteArray& utf8)
@@ -44,57 +18,75 @@ JSONValue JSONValue::parse(const QByteArray& utf8)
 
 JSONValue::Type JSONValue::type() const
 {
-    return static_cast<Type>(m_storage.index());
+    return m_document ? m_document->type(m_index) : Type::Null;
+}
+
+quint32 JSONValue::expect(Type type) const
+{
+    if (this->type() != type)
+        throw std::logic_error("a JSON value read as another type");
+    return m_index;
 }
 
 bool JSONValue::toBoolean() const
 {
-    return std::get<bool>(m_storage);
+    return m_document->node(expect(Type::Boolean)).boolean;
 }
 
 double JSONValue::toDouble() const
 {
-    return std::get<Number>(m_storage).value;
+    return m_document->number(expect(Type::Number));
 }
 
 bool JSONValue::isIntegerLiteral() const
 {
-    const auto* number = std::get_if<Number>(&m_storage);
-    return number && number->integerLiteral;
+    return type() == Type::Number && m_document->node(m_index).integerLiteral;
 }
 
 std::optional<qint64> JSONValue::toInt64() const
 {
-    const auto* number = std::get_if<Number>(&m_storage);
-    return number ? number->exact : std::nullopt;
+    return type() == Type::Number ? m_document->int64(m_index) : std::nullopt;
 }
 
-const QString& JSONValue::toString() const
+QString JSONValue::toString() const
 {
-    return std::get<QString>(m_storage);
+    return m_document->string(expect(Type::String));
 }
 
-const JSONValue::Array& JSONValue::elements() const
+QAnyStringView JSONValue::toStringView() const
 {
-    return *std::get<std::shared_ptr<const Array>>(m_storage);
+    return m_document->stringView(expect(Type::String));
 }
 
-const JSONValue::Object& JSONValue::members() const
+std::vector<JSONValue> JSONValue::elements() const
 {
-    return *std::get<std::shared_ptr<const Object>>(m_storage);
+    const quint32 array = expect(Type::Array);
+    std::vector<JSONValue> elements;
+    elements.reserve(m_document->count(array));
+    for (quint32 i = 0; i < m_document->count(array); ++i)
+        elements.emplace_back(m_document, m_document->child(array, i));
+    return elements;
 }
 
-const JSONValue* JSONValue::find(const QString& key) const
+std::vector<std::pair<QString, JSONValue>> JSONValue::members() const
 {
-    const auto* object = std::get_if<std::shared_ptr<const Object>>(&m_storage);
-    if (!object)
-        return nullptr;
-    const Object& members = **object;
-    for (auto it = members.rbegin(); it != members.rend(); ++it) {
-        if (it->first == key)
-            return &it->second;
+    const quint32 object = expect(Type::Object);
+    std::vector<std::pair<QString, JSONValue>> members;
+    members.reserve(m_document->count(object));
+    for (quint32 i = 0; i < m_document->count(object); ++i) {
+        const quint32 member = m_document->child(object, i);
+        members.emplace_back(m_document->name(member), JSONValue(m_document, member));
     }
-    return nullptr;
+    return members;
+}
+
+std::optional<JSONValue> JSONValue::find(const QString& key) const
+{
+    if (type() != Type::Object)
+        return std::nullopt;
+    quint32 next = 0;
+    const std::optional<quint32> member = m_document->member(m_index, key, next);
+    return member ? std::optional(JSONValue(m_document, *member)) : std::nullopt;
 }
 
 QString JSONValue::typeName(Type type)

@@ -2,6 +2,7 @@
 #include "Networking/APIEnvelope.h"
 #include "Networking/FeedItemsPage.h"
 #include "Support/JSONDecodeError.h"
+#include "Support/JSONWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,20 @@ namespace {
 QDateTime utc(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0)
 {
     return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), Qt::UTC);
+}
+
+// `text` as a date member of an answer, read the way the client reads one: in the answer's
+// own UTF-8 bytes, or as decoded text when it needs escapes. Either way it must read exactly
+// as the text itself does.
+std::optional<QDateTime> decodedDate(const QString& text)
+{
+    JSONObjectWriter json;
+    json.add(QStringLiteral("d"), text);
+    try {
+        return JSONObjectReader::fromBytes(json.toJson(), &APIClient::decodeDate).date(QStringLiteral("d"));
+    } catch (const JSONDecodeError&) {
+        return std::nullopt;
+    }
 }
 
 TEST(APIClientParseDate, AcceptsEveryServiceFormInUtc)
@@ -38,7 +53,12 @@ TEST(APIClientParseDate, AcceptsEveryServiceFormInUtc)
         ASSERT_TRUE(parsed) << c.text;
         EXPECT_EQ(parsed->toMSecsSinceEpoch(), c.expected.toMSecsSinceEpoch()) << c.text;
         EXPECT_EQ(parsed->timeSpec(), Qt::UTC) << c.text;
+        EXPECT_EQ(decodedDate(QString::fromLatin1(c.text)), parsed) << c.text;
     }
+    // Written with an escape, the same date is read from its decoded text.
+    EXPECT_EQ(JSONObjectReader::fromBytes(R"({"d":"\u0032024-03-05T10:20:30Z"})", &APIClient::decodeDate)
+                  .date(QStringLiteral("d")),
+        utc(2024, 3, 5, 10, 20, 30));
 }
 
 TEST(APIClientParseDate, RefusesOtherAndPartialForms)
@@ -51,6 +71,7 @@ TEST(APIClientParseDate, RefusesOtherAndPartialForms)
              "2024-03-05T10:20:30z", "2024-03-05T10:20:30 Z", "2024-03-05 10:20:30Z",
              "2024-03-05T10:20:30.123", "+2024-03-05", "１２３４-03-05" }) {
         EXPECT_FALSE(APIClient::parseDate(QString::fromUtf8(text))) << text;
+        EXPECT_FALSE(decodedDate(QString::fromUtf8(text))) << text;
     }
 }
 

@@ -43,7 +43,7 @@ protected:
 
     static QString member(const JSONValue& object, const char* key)
     {
-        const JSONValue* value = object.find(QLatin1String(key));
+        const std::optional<JSONValue> value = object.find(QLatin1String(key));
         return value && value->type() == JSONValue::Type::String ? value->toString() : QString();
     }
 
@@ -59,7 +59,7 @@ const QString socialPage = QStringLiteral(
 TEST_F(PageExtractionTest, SocialPostGetsItsAuthorAndText)
 {
     const JSONValue result = extract(socialPage, QStringLiteral("https://x.com/annex/status/12345"));
-    const JSONValue* post = result.find(QStringLiteral("xPost"));
+    const std::optional<JSONValue> post = result.find(QStringLiteral("xPost"));
     ASSERT_TRUE(post);
     EXPECT_EQ(member(*post, "name"), QStringLiteral("Ann Example"));
     EXPECT_EQ(member(*post, "handle"), QStringLiteral("annex"));

@@ -111,6 +111,35 @@ TEST(JSONObjectReader, DuplicateKeysReadTheLastValue)
     EXPECT_FALSE(reader(R"({"v":"first","v":null})").optionalString(v));
 }
 
+// Members are found whatever order they are read in, again and again, after missing ones,
+// and the last of duplicate names counts even when an earlier one was found first.
+TEST(JSONObjectReader, FindsMembersInAnyOrderOfReading)
+{
+    struct Read {
+        const char* key;
+        std::optional<qint64> value;
+    };
+    struct Case {
+        const char* json;
+        std::vector<Read> reads;
+    };
+    for (const Case& c : {
+             Case { R"({"a":1,"b":2,"c":3,"d":4})",
+                 { { "a", 1 }, { "b", 2 }, { "c", 3 }, { "d", 4 }, { "a", 1 }, { "d", 4 } } },
+             Case { R"({"a":1,"b":2,"c":3,"d":4})", { { "d", 4 }, { "c", 3 }, { "b", 2 }, { "a", 1 } } },
+             Case { R"({"a":1,"b":2,"c":3,"d":4})",
+                 { { "c", 3 }, { "x", std::nullopt }, { "a", 1 }, { "d", 4 }, { "b", 2 }, { "b", 2 } } },
+             Case { R"({"a":1,"b":2,"a":3})", { { "a", 3 }, { "b", 2 }, { "a", 3 } } },
+             Case { R"({"b":2,"a":1,"a":3})", { { "b", 2 }, { "a", 3 } } },
+             Case { R"({"o":{"x":1,"x":2},"x":3,"y":4})", { { "y", 4 }, { "x", 3 } } },
+             Case { R"({})", { { "a", std::nullopt } } } }) {
+        const auto r = reader(c.json);
+        for (const Read& read : c.reads)
+            EXPECT_EQ(r.optionalInt64(QString::fromLatin1(read.key)), read.value) << c.json << " " << read.key;
+    }
+    EXPECT_EQ(reader(R"({"o":{"x":1,"x":2},"x":3})").object(QStringLiteral("o")).int64(QStringLiteral("x")), 2);
+}
+
 TEST(JSONObjectReader, ArraysDecodeAllOrNothingWithTheElementPath)
 {
     struct Entry {

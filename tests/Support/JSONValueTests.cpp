@@ -72,7 +72,7 @@ TEST(JSONValue, DecodesStringsWithEscapesAndUtf8)
 {
     const JSONValue value = JSONValue::parse(
         R"(["a\"b\\c\/d", "\b\f\n\r\t", "\u00e9\u20AC", "\ud83d\ude00", "é€😀", "", "é\u00e9\n😀\u0000x\\"])");
-    const auto& e = value.elements();
+    const auto e = value.elements();
     ASSERT_EQ(e.size(), 7u);
     EXPECT_EQ(e[0].toString(), QStringLiteral("a\"b\\c/d"));
     EXPECT_EQ(e[1].toString(), QStringLiteral("\b\f\n\r\t"));
@@ -116,10 +116,10 @@ TEST(JSONValue, AcceptsAnyTopLevelValueWithSurroundingWhitespace)
 TEST(JSONValue, LastDuplicateKeyWinsAndMembersKeepDocumentOrder)
 {
     const JSONValue value = JSONValue::parse(R"({"b":1,"a":2,"b":3})");
-    ASSERT_NE(value.find(QStringLiteral("b")), nullptr);
+    ASSERT_TRUE(value.find(QStringLiteral("b")));
     EXPECT_EQ(value.find(QStringLiteral("b"))->toInt64(), 3);
-    EXPECT_EQ(value.find(QStringLiteral("c")), nullptr);
-    const auto& members = value.members();
+    EXPECT_FALSE(value.find(QStringLiteral("c")));
+    const auto members = value.members();
     ASSERT_EQ(members.size(), 3u);
     EXPECT_EQ(members[0].first, QStringLiteral("b"));
     EXPECT_EQ(members[1].first, QStringLiteral("a"));
@@ -135,6 +135,24 @@ TEST(JSONValue, EscapedMemberNamesAreTheirTextAndDuplicatesAcrossSpellingsCount)
     EXPECT_EQ(value.find(QStringLiteral("b\\"))->toInt64(), 5);
     EXPECT_EQ(value.find(QStringLiteral("b\\\""))->toInt64(), 6);
     EXPECT_EQ(value.members().size(), 6u);
+}
+
+// Each object of a list is read with the names of the one before it in mind: a name that
+// starts like the one before, or differs only in its escapes, is still its own.
+TEST(JSONValue, NamesAtTheSamePlaceInSuccessiveObjectsAreReadEachTime)
+{
+    const JSONValue list = JSONValue::parse(
+        R"([{"ab":1},{"abc":2},{"a":3},{"a\"":4},{"a\\":5},{"a\\\"":6},{"\u0061b":7},{"ab":8,"a":0},{"a":9}])");
+    const QString expected[] = { QStringLiteral("ab"), QStringLiteral("abc"), QStringLiteral("a"),
+        QStringLiteral("a\""), QStringLiteral("a\\"), QStringLiteral("a\\\""), QStringLiteral("ab"),
+        QStringLiteral("ab"), QStringLiteral("a") };
+    const auto objects = list.elements();
+    ASSERT_EQ(objects.size(), std::size(expected));
+    for (size_t i = 0; i < objects.size(); ++i) {
+        EXPECT_EQ(objects[i].members().front().first, expected[i]) << i;
+        EXPECT_EQ(objects[i].find(expected[i])->toInt64(), qint64(i + 1)) << i;
+    }
+    EXPECT_EQ(objects[7].find(QStringLiteral("a"))->toInt64(), 0);
 }
 
 TEST(JSONValue, LimitsNestingDepthWithoutOverflowingTheStack)
