@@ -3,6 +3,7 @@
 #include "Support/AppIcon.h"
 #include "Support/DetachedTask.h"
 #include "Support/ImageLoader.h"
+#include "Support/PreviewTextScript.h"
 #include "Support/Theme.h"
 #include "UI/Articles/ArticleTableView.h"
 #include "UI/Articles/FeedItemListModel.h"
@@ -39,6 +40,9 @@ ItemRowDelegate::ItemRowDelegate(QListView& view, FeedItemListModel& model, Read
     connect(&m_model, &QAbstractItemModel::rowsInserted, this,
         [this](const QModelIndex&, int first, int last) { prepareExcerpts(first, last); });
     connect(&m_model, &QAbstractItemModel::modelReset, this, [this] { prepareExcerpts(0, m_model.rowCount() - 1); });
+    // The script's engine loads on the worker while the list waits for its first page, instead
+    // of on this thread when the first rows are measured.
+    m_excerptMaker.post([] { PreviewTextScript::shared(); });
 }
 
 std::optional<QUrl> ItemRowDelegate::imageURL(const FeedItem& item)
