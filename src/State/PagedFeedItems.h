@@ -22,7 +22,6 @@ public:
     bool empty() const { return m_rows.empty(); }
     const FeedItem& operator[](size_t row) const { return *m_rows[row]; }
     const FeedItem& front() const { return *m_rows.front(); }
-    const FeedItem& back() const { return *m_rows.back(); }
     const_iterator begin() const { return const_iterator(this, 0); }
     const_iterator end() const { return const_iterator(this, size()); }
     // Whether both lists hold the very same article at these rows, not merely an equal one.
