@@ -9,6 +9,7 @@
 #include "Support/DetachedTask.h"
 #include "Support/ErrorDescription.h"
 #include "Support/NotificationNames.h"
+#include "Support/RecordIDs.h"
 #include "Support/TaskOutcome.h"
 
 #include <QPointer>
@@ -94,10 +95,10 @@ std::optional<FeedItem> AppState::selectedItem() const
     if (!m_selectedItemID)
         return std::nullopt;
     const qint64 id = *m_selectedItemID;
-    if (const auto index = indexOfItem(m_items.items(), id))
+    if (const auto index = recordIndex(m_items.items(), id))
         return m_items.items()[*index];
     const std::vector<FeedItem>& navigation = m_articleNavigation->items();
-    if (const auto index = indexOfItem(navigation, id))
+    if (const auto index = recordIndex(navigation, id))
         return navigation[*index];
     if (m_externalItem && m_externalItem->id == id)
         return m_externalItem;
@@ -473,14 +474,6 @@ bool AppState::isHomeList(const SidebarSelection& selection)
 {
     const auto* feed = selection.as<SidebarSelection::Feed>();
     return isFrontPage(selection) || selection.as<SidebarSelection::Latest>() || (feed && !feed->channelID);
-}
-
-std::optional<size_t> AppState::indexOfItem(const std::vector<FeedItem>& items, qint64 id)
-{
-    const auto found = std::find_if(items.begin(), items.end(), [id](const FeedItem& item) { return item.id == id; });
-    if (found == items.end())
-        return std::nullopt;
-    return size_t(found - items.begin());
 }
 
 QDateTime AppState::distantPast()

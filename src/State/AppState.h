@@ -86,7 +86,7 @@ public:
     void setSelection(const SidebarSelection& selection);
     // The home list last shown: the front page, the latest posts or a feed outside channels.
     const SidebarSelection& homeSelection() const { return m_homeSelection; }
-    const std::vector<FeedItem>& items() const { return m_items.items(); }
+    const PagedFeedItems& items() const { return m_items.items(); }
     // Renewed whenever the list is replaced; list views rebuild their rows when it changes.
     const QUuid& itemsSessionID() const { return m_itemsSessionID; }
     const std::optional<std::vector<FeedItem>>& cachedFrontPageItems() const { return m_cachedFrontPageItems; }
@@ -191,7 +191,6 @@ private:
     static bool isCollection(const SidebarSelection& selection);
     // The front page, the latest posts and a feed outside channels.
     static bool isHomeList(const SidebarSelection& selection);
-    static std::optional<size_t> indexOfItem(const std::vector<FeedItem>& items, qint64 id);
     static QDateTime distantPast();
 
     // List sessions and the open article.

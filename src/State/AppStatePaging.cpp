@@ -8,6 +8,7 @@
 #include "State/ArticleNavigationState.h"
 #include "Support/DetachedTask.h"
 #include "Support/NotificationNames.h"
+#include "Support/RecordIDs.h"
 #include "Support/TaskOutcome.h"
 
 #include <QPointer>
@@ -62,7 +63,7 @@ void AppState::selectAdjacentItem(int offset)
     }
     if (m_items.empty())
         return;
-    const std::optional<size_t> index = m_selectedItemID ? indexOfItem(m_items.items(), *m_selectedItemID) : std::nullopt;
+    const std::optional<size_t> index = m_selectedItemID ? recordIndex(m_items.items(), *m_selectedItemID) : std::nullopt;
     if (!index) {
         setSelectedItemID(m_items.items().front().id);
         return;

@@ -1,29 +1,30 @@
 #pragma once
 
-#include "Networking/FeedItem.h"
+#include "State/PagedFeedItems.h"
 #include "Support/RecordIDs.h"
 
 #include <QSet>
 #include <vector>
 
 // The articles of the shown list in their order, with the set of their ids kept beside them,
-// so that a page added to a long list looks only at its own articles.
+// so that a page added to a long list looks only at its own articles. Each addition is a
+// page of its own: the articles already listed stay where they are.
 class ListedItems {
 public:
-    const std::vector<FeedItem>& items() const { return m_items; }
+    const PagedFeedItems& items() const { return m_items; }
     const QSet<qint64>& ids() const { return m_ids; }
     bool contains(qint64 id) const { return m_ids.contains(id); }
     bool empty() const { return m_items.empty(); }
 
     void assign(std::vector<FeedItem> items)
     {
-        m_items = std::move(items);
-        m_ids = recordIDSet(m_items);
+        m_ids = recordIDSet(items);
+        m_items = PagedFeedItems(std::move(items));
     }
 
     void clear()
     {
-        m_items.clear();
+        m_items = {};
         m_ids.clear();
     }
 
@@ -32,15 +33,14 @@ public:
     std::vector<FeedItem> appendUnlisted(const std::vector<FeedItem>& page)
     {
         std::vector<FeedItem> added = takeUnlisted(page);
-        m_items.insert(m_items.end(), added.begin(), added.end());
+        m_items.append(added);
         return added;
     }
 
     // Puts before the rest the articles of `fresh` that are not listed yet, in their order.
     void prependUnlisted(const std::vector<FeedItem>& fresh)
     {
-        const std::vector<FeedItem> added = takeUnlisted(fresh);
-        m_items.insert(m_items.begin(), added.begin(), added.end());
+        m_items.prepend(takeUnlisted(fresh));
     }
 
 private:
@@ -57,6 +57,6 @@ private:
         return unlisted;
     }
 
-    std::vector<FeedItem> m_items;
+    PagedFeedItems m_items;
     QSet<qint64> m_ids;
 };

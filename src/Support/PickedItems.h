@@ -1,7 +1,7 @@
 #pragma once
 
-#include <cstddef>
-#include <iterator>
+#include "Support/IndexIterator.h"
+
 #include <memory>
 #include <vector>
 
@@ -11,39 +11,7 @@
 template <class Item>
 class PickedItems {
 public:
-    class Iterator {
-    public:
-        using iterator_category = std::forward_iterator_tag;
-        using value_type = Item;
-        using difference_type = std::ptrdiff_t;
-        using pointer = const Item*;
-        using reference = const Item&;
-
-        Iterator() = default;
-        Iterator(const PickedItems* picked, size_t index)
-            : m_picked(picked)
-            , m_index(index)
-        {
-        }
-        const Item& operator*() const { return (*m_picked)[m_index]; }
-        const Item* operator->() const { return &(*m_picked)[m_index]; }
-        Iterator& operator++()
-        {
-            ++m_index;
-            return *this;
-        }
-        Iterator operator++(int)
-        {
-            Iterator before = *this;
-            ++m_index;
-            return before;
-        }
-        bool operator==(const Iterator& other) const { return m_index == other.m_index; }
-
-    private:
-        const PickedItems* m_picked = nullptr;
-        size_t m_index = 0;
-    };
+    using Iterator = IndexIterator<PickedItems, Item>;
 
     PickedItems() = default;
     PickedItems(std::shared_ptr<const std::vector<Item>> items, std::vector<int> positions)

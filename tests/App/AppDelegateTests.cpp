@@ -193,7 +193,7 @@ TEST_F(AppDelegateTest, ASignedInLaunchShowsTheSnapshotBeforeTheWindowAndThenLoa
     const QStringList restored {NotificationName::channelsChanged, NotificationName::itemsChanged, QStringLiteral("window shown")};
     EXPECT_EQ(journal.entries.mid(0, 3), restored) << "the snapshot is restored before the window shows, with no request";
     EXPECT_EQ(AppState::shared().channels(), snapshot.channels);
-    EXPECT_EQ(AppState::shared().items(), *snapshot.frontPageItems);
+    EXPECT_EQ(std::vector<FeedItem>(AppState::shared().items()), *snapshot.frontPageItems);
     MainWindowController* window = delegate.mainWindowController();
     ASSERT_TRUE(window);
     EXPECT_TRUE(window->isVisible());

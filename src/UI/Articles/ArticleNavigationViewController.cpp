@@ -121,7 +121,7 @@ void ArticleNavigationViewController::reload()
     if (m_model->rowCount() == 1 && m_model->items().front().id == open && navigation.items().size() >= 2)
         m_positionedID = std::nullopt;
 
-    m_model->setItems(navigation.items());
+    m_model->setItems(PagedFeedItems(navigation.items()));
     m_table->doItemsLayout();
 
     if (anchor && m_model->rowCount() > 0) {

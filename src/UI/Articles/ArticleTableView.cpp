@@ -244,7 +244,9 @@ void ArticleTableView::rowsInserted(const QModelIndex& parent, int start, int en
         else
             m_rows.reset(model()->rowCount(parent));
         measureNearViewport();
-        viewport()->update();
+        // Rows added below the screen change nothing on it but the scroll bar.
+        if (m_rows.top(start) < verticalOffset() + viewport()->height())
+            viewport()->update();
     }
     QAbstractItemView::rowsInserted(parent, start, end);
 }

@@ -5,30 +5,32 @@ FeedItemListModel::FeedItemListModel(QObject* parent)
 {
 }
 
-bool FeedItemListModel::holdsCurrentRows(const std::vector<FeedItem>& items, size_t offset) const
+bool FeedItemListModel::holdsCurrentRows(const PagedFeedItems& items, size_t offset) const
 {
     if (m_items.empty() || items.size() < offset + m_items.size())
         return false;
+    // A row that still holds the very article it showed is not read: looking at the articles
+    // of a long list would visit all of them on every page.
     for (size_t row = 0; row < m_items.size(); ++row) {
-        if (items[offset + row].id != m_items[row].id)
+        if (!items.sharesRow(offset + row, m_items, row) && items[offset + row].id != m_items[row].id)
             return false;
     }
     return true;
 }
 
-FeedItemListModel::Change FeedItemListModel::setItems(const std::vector<FeedItem>& items)
+FeedItemListModel::Change FeedItemListModel::setItems(const PagedFeedItems& items)
 {
     const size_t added = items.size() - std::min(items.size(), m_items.size());
     if (added > 0 && holdsCurrentRows(items, 0)) {
         const int first = int(m_items.size());
         beginInsertRows(QModelIndex(), first, first + int(added) - 1);
-        m_items.insert(m_items.end(), items.begin() + qsizetype(m_items.size()), items.end());
+        m_items = items;
         endInsertRows();
         return { false, first, int(added) };
     }
     if (added > 0 && holdsCurrentRows(items, added)) {
         beginInsertRows(QModelIndex(), 0, int(added) - 1);
-        m_items.insert(m_items.begin(), items.begin(), items.begin() + qsizetype(added));
+        m_items = items;
         endInsertRows();
         return { false, 0, int(added) };
     }

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "Networking/FeedItem.h"
+#include "State/PagedFeedItems.h"
 
 #include <QAbstractListModel>
 #include <optional>
-#include <vector>
 
-// A list view's copy of an article list, one row per article in the list's order. Taking a
+// A list view's copy of an article list, one row per article in the list's order; the copy
+// shares the list's articles. Taking a
 // new list that only adds articles at the end (a further page) or at the start (newer
 // articles) inserts just those rows, so the view keeps its rows, scroll position and
 // selection; any other change resets the rows.
@@ -23,8 +23,8 @@ public:
         int first = 0;
         int count = 0;
     };
-    Change setItems(const std::vector<FeedItem>& items);
-    const std::vector<FeedItem>& items() const { return m_items; }
+    Change setItems(const PagedFeedItems& items);
+    const PagedFeedItems& items() const { return m_items; }
     const FeedItem* item(int row) const;
     std::optional<int> rowOf(qint64 id) const;
     // Redraws the article's row, when it is listed.
@@ -35,7 +35,7 @@ public:
 
 private:
     // Whether `items` holds the rows shown now, unchanged, from `offset` on.
-    bool holdsCurrentRows(const std::vector<FeedItem>& items, size_t offset) const;
+    bool holdsCurrentRows(const PagedFeedItems& items, size_t offset) const;
 
-    std::vector<FeedItem> m_items;
+    PagedFeedItems m_items;
 };

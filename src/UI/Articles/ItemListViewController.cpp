@@ -5,6 +5,7 @@
 #include "State/AppState.h"
 #include "Support/DetachedTask.h"
 #include "Support/NotificationNames.h"
+#include "Support/RecordIDs.h"
 #include "Support/Theme.h"
 #include "UI/Articles/ArticleTableView.h"
 #include "UI/Articles/FeedItemListModel.h"
@@ -111,17 +112,14 @@ bool ItemListViewController::showsSkeleton() const
 
 void ItemListViewController::itemsChanged()
 {
-    static const std::vector<FeedItem> none;
-    const std::vector<FeedItem>& items = showsFrontPage() ? none : m_state.items();
+    static const PagedFeedItems none;
+    const PagedFeedItems& items = showsFrontPage() ? none : m_state.items();
     // A new list forgets what the rows of the old one measured and gave up.
     if (std::exchange(m_sessionID, m_state.itemsSessionID()) != m_state.itemsSessionID())
         m_rows->forgetRows();
     const FeedItemListModel::Change change = m_model->setItems(items);
     if (change.replaced) {
-        QSet<qint64> ids;
-        ids.reserve(qsizetype(items.size()));
-        for (const FeedItem& item : items)
-            ids.insert(item.id);
+        const QSet<qint64> ids = recordIDSet(items);
         m_insertedItemIDs = ids - m_displayedItemIDs;
         m_displayedItemIDs = ids;
         // An article that leaves the list and comes back is counted again.

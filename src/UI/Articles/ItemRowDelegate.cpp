@@ -1,7 +1,9 @@
 #include "UI/Articles/ItemRowDelegate.h"
 
 #include "Support/AppIcon.h"
+#include "Support/DetachedTask.h"
 #include "Support/ImageLoader.h"
+#include "Support/PreviewTextScript.h"
 #include "Support/Theme.h"
 #include "UI/Articles/ArticleTableView.h"
 #include "UI/Articles/FeedItemListModel.h"
@@ -34,6 +36,13 @@ ItemRowDelegate::ItemRowDelegate(QListView& view, FeedItemListModel& model, Read
         if (m_view)
             m_view->viewport()->update();
     });
+    // After the view, which measures the rows near the screen at once.
+    connect(&m_model, &QAbstractItemModel::rowsInserted, this,
+        [this](const QModelIndex&, int first, int last) { prepareExcerpts(first, last); });
+    connect(&m_model, &QAbstractItemModel::modelReset, this, [this] { prepareExcerpts(0, m_model.rowCount() - 1); });
+    // The script's engine loads on the worker while the list waits for its first page, instead
+    // of on this thread when the first rows are measured.
+    m_excerptMaker.post([] { PreviewTextScript::shared(); });
 }
 
 std::optional<QUrl> ItemRowDelegate::imageURL(const FeedItem& item)
@@ -94,6 +103,41 @@ const QString& ItemRowDelegate::excerptOf(const FeedItem& item) const
     return *kept;
 }
 
+void ItemRowDelegate::prepareExcerpts(int first, int last)
+{
+    std::vector<size_t> unmade;
+    for (int row = first; row <= last; ++row) {
+        const FeedItem* item = m_model.item(row);
+        if (item && !m_excerpts.contains(item->id))
+            unmade.push_back(size_t(row));
+    }
+    // The worker reads the rows' own articles, which never change, through a copy of the rows.
+    if (!unmade.empty())
+        detach(makeExcerpts(m_model.items(), std::move(unmade)));
+}
+
+QCoro::Task<void> ItemRowDelegate::makeExcerpts(PagedFeedItems items, std::vector<size_t> rows)
+{
+    QPointer<ItemRowDelegate> self(this);
+    const quint64 generation = m_rowsGeneration;
+    using Excerpts = std::vector<std::pair<qint64, QString>>;
+    // Started before it is awaited: no temporary of the call is kept across the suspension.
+    QFuture<Excerpts> making = m_excerptMaker.async([items = std::move(items), rows = std::move(rows)] {
+        Excerpts excerpts;
+        excerpts.reserve(rows.size());
+        for (const size_t row : rows)
+            excerpts.emplace_back(items[row].id, ItemRowLayout::excerptSource(items[row]));
+        return excerpts;
+    });
+    const Excerpts made = co_await making;
+    if (!self || m_rowsGeneration != generation)
+        co_return;
+    for (const auto& [id, excerpt] : made) {
+        if (!m_excerpts.contains(id))
+            m_excerpts.insert(id, excerpt);
+    }
+}
+
 QSize ItemRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const
 {
     const FeedItem* item = m_model.item(index.row());
@@ -114,6 +158,7 @@ void ItemRowDelegate::forgetRows()
     m_heights.clear();
     m_layouts.clear();
     m_excerpts.clear();
+    ++m_rowsGeneration;
     m_droppedImages.clear();
     m_artworkRows.clear();
     m_fades.stop();

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "State/PagedFeedItems.h"
 #include "UI/Articles/ArticleRefreshAnimation.h"
 #include "UI/Articles/ItemRowLayout.h"
 #include "UI/Articles/RowImageStore.h"
+#include "Support/SerialQueue.h"
 #include "Support/TemplateImage.h"
 
+#include <QCoro/QCoroTask>
 #include <QCache>
 #include <QHash>
 #include <QPointer>
@@ -23,7 +26,8 @@ struct FeedItem;
 // and the separator. Keeps each row's height for the width it was measured at, and the full
 // layouts of the rows recently drawn. An article image keeps its slot from the moment the row
 // knows its address; a picture that fails, or is too small for the slot, gives the slot up and
-// the row is measured again.
+// the row is measured again. The excerpts of rows that come in are made on a worker thread, so
+// that measuring them as they come near the screen seldom waits for the formatting script.
 class ItemRowDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -57,6 +61,9 @@ private:
     };
     bool keepsImageSlot(const FeedItem& item, double width) const;
     const QString& excerptOf(const FeedItem& item) const;
+    // Makes on the worker the excerpts of rows `first` to `last` that are not made yet.
+    void prepareExcerpts(int first, int last);
+    QCoro::Task<void> makeExcerpts(PagedFeedItems items, std::vector<size_t> rows);
     double rowWidth() const;
     void imageArrived(const QUrl& url, const QImage& image);
     void giveUpImage(qint64 id);
@@ -75,6 +82,11 @@ private:
     mutable QHash<qint64, Measure> m_heights;
     // Each article's excerpt, made once: making it runs the text formatting script.
     mutable QHash<qint64, QString> m_excerpts;
+    // Renewed whenever the rows are replaced: excerpts made for earlier rows are dropped.
+    quint64 m_rowsGeneration = 0;
+    // Pages are prepared in the order they came; the formatting script runs one call at a
+    // time anyway.
+    SerialQueue m_excerptMaker { QStringLiteral("Row excerpts") };
     mutable QCache<qint64, std::shared_ptr<const ItemRowLayout>> m_layouts { layoutCacheSize };
     // Articles whose image slot was given up until the rows are replaced.
     mutable QSet<qint64> m_droppedImages;

@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -131,6 +132,28 @@ TEST_F(ItemListTest, AShortListAsksForMoreAtOnce)
 {
     show(SidebarSelection::channel(5), pageOf(100, 1, QStringLiteral("c1"), true));
     ASSERT_TRUE(testing_support::waitUntil([&] { return postsAPI.postsCall.calls.size() == 2u; }));
+}
+
+// Rows that come in within the screen are drawn without anything else asking for it.
+TEST_F(ItemListTest, APageThatReachesTheScreenIsDrawn)
+{
+    struct PaintedArea : QObject {
+        QRegion area;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                area += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    } painted;
+    show(SidebarSelection::channel(5), pageOf(100, 1, QStringLiteral("c1"), true));
+    // A short list asks for more at once.
+    ASSERT_TRUE(testing_support::waitUntil([&] { return postsAPI.postsCall.calls.size() == 2u; }));
+    table().viewport()->installEventFilter(&painted);
+    answerPage(pageOf(99, 1, std::nullopt, false));
+    const QRect added = table().visualRect(table().model()->index(1, 0));
+    ASSERT_TRUE(added.intersects(table().viewport()->rect()));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return (QRegion(added) - painted.area).isEmpty(); }));
 }
 
 TEST_F(ItemListTest, TracksEachVisibleArticleOnceWhileItStaysListed)
