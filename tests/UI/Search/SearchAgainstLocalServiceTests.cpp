@@ -34,11 +34,16 @@ TEST(SearchAgainstLocalService, PlusAndAmpersandReachTheServiceUnchanged)
     sheet.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
 
-    QTest::keyClicks(sheet.searchField(), QStringLiteral("C++ & Rust"));
-    ASSERT_TRUE(testing_support::waitUntil([&] { return !sheet.state().isLoading(); }));
-    const auto request = local.service().lastRequest(QStringLiteral("GET"), QStringLiteral("/api/v1/search"));
-    ASSERT_TRUE(request);
-    EXPECT_EQ(request->queryValue(QStringLiteral("q")), QStringLiteral("C++ & Rust"));
+    const QString typed = QStringLiteral("C++ & Rust");
+    const auto lastQuery = [&] {
+        const auto request = local.service().lastRequest(QStringLiteral("GET"), QStringLiteral("/api/v1/search"));
+        return request ? request->queryValue(QStringLiteral("q")) : QString();
+    };
+    QTest::keyClicks(sheet.searchField(), typed);
+    // On a busy machine a pause between two keystrokes can send the text typed so far first:
+    // the search of the whole text is the one that counts.
+    testing_support::waitUntil([&] { return !sheet.state().isLoading() && lastQuery() == typed; });
+    EXPECT_EQ(lastQuery(), typed);
 
     ASSERT_EQ(sheet.rows().contentCount(), 1) << sheet.statusMessage().value_or(QString()).toStdString();
     const ArticleSearchResult& found = sheet.rows().result(0);
