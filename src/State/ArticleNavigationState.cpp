@@ -244,10 +244,7 @@ void ArticleNavigationState::end()
 
 std::optional<size_t> ArticleNavigationState::indexOf(qint64 id) const
 {
-    const auto found = std::find_if(m_items.begin(), m_items.end(), [id](const FeedItem& item) { return item.id == id; });
-    if (found == m_items.end())
-        return std::nullopt;
-    return size_t(found - m_items.begin());
+    return recordIndex(m_items, id);
 }
 
 std::optional<FeedItem> ArticleNavigationState::itemAt(qint64 id, int offset) const

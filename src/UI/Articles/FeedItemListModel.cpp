@@ -1,5 +1,7 @@
 #include "UI/Articles/FeedItemListModel.h"
 
+#include "Support/RecordIDs.h"
+
 FeedItemListModel::FeedItemListModel(QObject* parent)
     : QAbstractListModel(parent)
 {
@@ -53,10 +55,8 @@ const FeedItem* FeedItemListModel::item(int row) const
 
 std::optional<int> FeedItemListModel::rowOf(qint64 id) const
 {
-    for (size_t row = 0; row < m_items.size(); ++row) {
-        if (m_items[row].id == id)
-            return int(row);
-    }
+    if (const std::optional<size_t> row = recordIndex(m_items, id))
+        return int(*row);
     return std::nullopt;
 }
 
