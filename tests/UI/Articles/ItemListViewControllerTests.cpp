@@ -5,13 +5,13 @@
 #include "UI/Articles/ItemRowDelegate.h"
 #include "UI/Foundation/LoadingSkeletonView.h"
 #include "UI/Foundation/ProgressSpinner.h"
+#include "support/PaintedRegion.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
 #include <QMenu>
-#include <QPaintEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -137,15 +137,7 @@ TEST_F(ItemListTest, AShortListAsksForMoreAtOnce)
 // Rows that come in within the screen are drawn without anything else asking for it.
 TEST_F(ItemListTest, APageThatReachesTheScreenIsDrawn)
 {
-    struct PaintedArea : QObject {
-        QRegion area;
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() == QEvent::Paint)
-                area += static_cast<QPaintEvent*>(event)->region();
-            return false;
-        }
-    } painted;
+    testing_support::PaintedRegion painted;
     show(SidebarSelection::channel(5), pageOf(100, 1, QStringLiteral("c1"), true));
     // A short list asks for more at once.
     ASSERT_TRUE(testing_support::waitUntil([&] { return postsAPI.postsCall.calls.size() == 2u; }));

@@ -1,8 +1,8 @@
 #include "UI/Collections/HighlightsCollectionDocument.h"
 
 #include "support/Await.h"
+#include "support/PaintedRegion.h"
 
-#include <QPaintEvent>
 #include <QRegion>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -29,21 +29,13 @@ protected:
     template <class Change>
     QRegion repaintedBy(Change change)
     {
-        recorder.painted = QRegion();
+        recorder.area = QRegion();
         change();
-        EXPECT_TRUE(testing_support::waitUntil([this] { return !recorder.painted.isEmpty(); }));
-        return recorder.painted;
+        EXPECT_TRUE(testing_support::waitUntil([this] { return !recorder.area.isEmpty(); }));
+        return recorder.area;
     }
 
-    struct Recorder : QObject {
-        QRegion painted;
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() == QEvent::Paint)
-                painted += static_cast<QPaintEvent*>(event)->region();
-            return false;
-        }
-    } recorder;
+    testing_support::PaintedRegion recorder;
     QWidget window;
     HighlightsCollectionDocument* document = new HighlightsCollectionDocument(&window);
 };
