@@ -12,9 +12,10 @@
 #include "Networking/APIClient.h"
 #include "State/AppState.h"
 #include "StepTiming.h"
-#include "Support/BundledFonts.h"
 #include "Support/ArticleImageCache.h"
+#include "Support/BundledFonts.h"
 #include "Support/ImageLoader.h"
+#include "Support/PreviewTextScript.h"
 #include "UI/FrontPage/FrontPageCard.h"
 #include "UI/FrontPage/FrontPageViewController.h"
 #include "support/FakeAPICredentials.h"
@@ -59,7 +60,7 @@ public:
             qFatal("The local service did not start");
         const QString assets = m_service.baseUrl().toString() + QStringLiteral("/demo-assets/");
         // At the size the cards ask for, and on disk as a page seen before leaves them.
-        const QSize coverPixels = (QSizeF(FrontPageCard::largestCoverBox) * qApp->devicePixelRatio()).toSize();
+        const QSize coverPixels = FrontPageCard::coverPixels(qApp->devicePixelRatio());
         FeedItemsPage page;
         for (int index = 0; index < postCount; ++index) {
             FeedItem item;
@@ -166,7 +167,12 @@ void FirstLayoutAndPaint(benchmark::State& run)
     // The application registers its bundled fonts while it starts, before any of its views
     // shows: that is the launch's cost, not this view's.
     BundledFonts::registration();
+    // The article list, made with the main window, starts the preview-text script's engine on
+    // its worker while the application starts.
+    PreviewTextScript::shared();
     double longest = 0;
+    double warmLongest = 0;
+    bool cold = true;
     double longestWork = 0;
     double bareTotal = 0;
     double oursTotal = 0;
@@ -193,9 +199,14 @@ void FirstLayoutAndPaint(benchmark::State& run)
         bareTotal += bareTiming.totalMs;
         oursTotal += ours.totalMs;
         longest = std::max(longest, ours.longestStepMs);
+        if (!std::exchange(cold, false))
+            warmLongest = std::max(warmLongest, ours.longestStepMs);
         longestWork = std::max(longestWork, ours.longestWorkMs);
     }
     run.counters["longest_stall_ms"] = longest;
+    // Without the first round, the process's first page: its first use of the cards' fonts, of
+    // the scroll bar's style and of image scaling, and covers read from the disk cache.
+    run.counters["warm_longest_stall_ms"] = warmLongest;
     run.counters["longest_gui_work_ms"] = longestWork;
     run.counters["over_bare"] = oursTotal / bareTotal;
     run.counters["bare_ms"] = bareTotal / double(run.iterations());

@@ -24,10 +24,10 @@ QImage ImageDiskCache::image(const QString& url, QSize cover)
 
 QFuture<QImage> ImageDiskCache::imageInBackground(const QString& url, QSize cover)
 {
-    // The file is read in its turn on the queue; decoding, the slow part, then runs on any
-    // free worker, so that many reads do not wait for each other's decoding.
-    return m_queue.async([this, path = filePath(url)] { return m_folder.read(path); })
-        .then(QThreadPool::globalInstance(), [cover](const QByteArray& bytes) { return ImageDecoder::covering(bytes, cover); });
+    // Read and decoded in its turn on the queue, one picture at a time: decoding a page's
+    // pictures side by side on every core took the time the GUI thread needed to lay the page
+    // out and paint it.
+    return m_queue.async([this, path = filePath(url), cover] { return ImageDecoder::covering(m_folder.read(path), cover); });
 }
 
 void ImageDiskCache::waitForWrites()

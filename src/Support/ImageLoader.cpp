@@ -249,6 +249,34 @@ QImage ImageLoader::cachedArticleImage(const QUrl& url, QSize cover)
     return stored;
 }
 
+void ImageLoader::restoreArticleImages(const QList<QUrl>& urls, QSize cover)
+{
+    if (!m_articleCache)
+        return;
+    QList<QUrl> missing;
+    for (const QUrl& url : urls) {
+        if (!m_memory.object({ url, cover }) && !missing.contains(url))
+            missing.append(url);
+    }
+    if (missing.isEmpty())
+        return;
+    // The first is read on this thread, which waits anyway, the others meanwhile on the pool the
+    // disk cache decodes its background reads on. Waited for on purpose: the caller shows them next.
+    const auto read = [cache = m_articleCache.get(), cover](const QUrl& url) { return cache->image(cacheKey(url), cover); };
+    std::vector<QFuture<QImage>> others;
+    for (qsizetype index = 1; index < missing.size(); ++index)
+        others.push_back(runInBackground(*QThreadPool::globalInstance(), [read, url = missing[index]] { return read(url); }));
+    std::vector<QImage> images { read(missing.first()) };
+    for (QFuture<QImage>& other : others) {
+        other.waitForFinished();
+        images.push_back(other.result());
+    }
+    for (qsizetype index = 0; index < missing.size(); ++index) {
+        if (!images[size_t(index)].isNull())
+            m_memory.insert({ missing[index], cover }, images[size_t(index)]);
+    }
+}
+
 void ImageLoader::prioritizeArticleImages(const QList<QUrl>& urls)
 {
     m_memory.setLeadURLs(QSet<QUrl>(urls.begin(), urls.end()));

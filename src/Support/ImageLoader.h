@@ -76,6 +76,11 @@ public:
     // What memory or the article image disk cache holds at once; never downloads.
     QImage cachedArticleImage(const QUrl& url, QSize cover = QSize());
 
+    // Brings the pictures of `urls` that memory lacks from the article image disk cache into
+    // memory at `cover`, decoding them side by side, and returns when they are there: the
+    // cachedArticleImage() calls that follow then find them at once.
+    void restoreArticleImages(const QList<QUrl>& urls, QSize cover);
+
     // Makes the pictures of `urls` the lead article images: the last to leave memory and the
     // article image disk cache.
     void prioritizeArticleImages(const QList<QUrl>& urls);

@@ -222,6 +222,34 @@ TEST_F(ImageLoaderTest, StoredArticleImagesLoadWithoutTheNetworkInALaterRun)
     EXPECT_EQ(server.requestCount(QStringLiteral("/lead.jpg")), 1);
 }
 
+// The front page reads its opening covers from disk side by side before making their cards,
+// which then find them in memory.
+TEST_F(ImageLoaderTest, RestoredArticleImagesAreInMemoryAtTheirSize)
+{
+    std::vector<QUrl> stored;
+    for (int index = 0; index < 4; ++index)
+        stored.push_back(picture(QStringLiteral("/stored-%1.jpg").arg(index), solidImage(1280, 720), "jpeg"));
+    const QUrl unstored = picture(QStringLiteral("/unstored.jpg"), solidImage(1280, 720), "jpeg");
+    {
+        auto loader = startRun();
+        for (const QUrl& url : stored)
+            await(loader->image(url, true));
+        loader->articleCache()->waitForWrites();
+    }
+    auto loader = startRun();
+    const QSize box(768, 427);
+    QList<QUrl> asked(stored.begin(), stored.end());
+    asked.append(unstored);
+    asked.append(stored.front());
+    loader->restoreArticleImages(asked, box);
+    for (const QUrl& url : stored) {
+        EXPECT_EQ(loader->cachedImage(url, box).size(), QSize(768, 432)) << url.toString().toStdString();
+        EXPECT_TRUE(loader->cachedImage(url).isNull()) << "only the size asked for";
+    }
+    EXPECT_TRUE(loader->cachedImage(unstored, box).isNull()) << "never downloads";
+    EXPECT_EQ(server.requestCount(QStringLiteral("/unstored.jpg")), 0);
+}
+
 TEST_F(ImageLoaderTest, PicturesAskedForAtASizeComeReducedAndApartFromTheWholeOne)
 {
     auto loader = startRun();

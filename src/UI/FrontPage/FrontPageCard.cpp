@@ -175,7 +175,7 @@ std::optional<QUrl> FrontPageCard::coverURL() const
 
 void FrontPageCard::loadCover(const QUrl& url, bool restoreArtwork)
 {
-    const QSize pixels = (QSizeF(largestCoverBox) * devicePixelRatioF()).toSize();
+    const QSize pixels = coverPixels(devicePixelRatioF());
     const QImage held = restoreArtwork ? m_imageLoader.cachedArticleImage(url, pixels) : m_imageLoader.cachedImage(url, pixels);
     if (!held.isNull()) {
         m_artwork = held;
@@ -241,11 +241,14 @@ void FrontPageCard::reportBrokenImage()
     });
 }
 
-QString FrontPageCard::excerptFor(const FeedItem& item, Style style)
+QString FrontPageCard::plainTextOf(const FeedItem& item)
 {
-    QString text = HTMLText::plainText(item.description.value_or(QString()));
-    if (text.isEmpty())
-        text = HTMLText::plainText(item.content.value_or(QString()));
+    const QString text = HTMLText::plainText(item.description.value_or(QString()));
+    return text.isEmpty() ? HTMLText::plainText(item.content.value_or(QString())) : text;
+}
+
+QString FrontPageCard::excerptFor(const QString& text, Style style)
+{
     const int limit = excerptLimit(style);
     if (text.size() <= limit)
         return text;
@@ -306,7 +309,9 @@ double FrontPageCard::arrange(double width, Style style, bool horizontalImage)
         y = Y1 + m_headline.height();
     }
 
-    m_excerptText = excerptFor(m_item, style);
+    if (!m_plainText)
+        m_plainText = plainTextOf(m_item);
+    m_excerptText = excerptFor(*m_plainText, style);
     if (m_excerptText.isEmpty()) {
         m_excerpt.setText(QString(), QFont(), T);
         m_excerptFrame = QRectF();

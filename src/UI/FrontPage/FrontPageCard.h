@@ -31,6 +31,8 @@ public:
     // Covers are decoded reduced to just cover it: a card holds no more pixels than it can
     // show, and a reduced cover fits exactly the boxes its source fits.
     static constexpr QSize largestCoverBox { 768, 427 };
+    // The pixels a cover is decoded to on a screen of `devicePixelRatio`.
+    static QSize coverPixels(qreal devicePixelRatio) { return (QSizeF(largestCoverBox) * devicePixelRatio).toSize(); }
 
     // `imageLoader` absent: the shared loader. With `restoreArtwork` the cover may also come
     // from the article image disk cache at once, else only from memory.
@@ -87,8 +89,11 @@ public:
     const QString& excerptText() const { return m_excerptText; }
     bool isCoverShown() const { return !m_coverFrame.isEmpty(); }
 
-    // The excerpt of an article as a card of `style` shows it.
-    static QString excerptFor(const FeedItem& item, Style style);
+    // The text an excerpt is cut from: the article's description as plain text, or its
+    // content's when the description has none. Making it runs the preview-text script.
+    static QString plainTextOf(const FeedItem& item);
+    // The excerpt a card of `style` shows of an article's plain text.
+    static QString excerptFor(const QString& plainText, Style style);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -135,6 +140,8 @@ private:
     bool m_read = false;
     Style m_style = Style::trending;
 
+    // plainTextOf(m_item), made when the card is first laid out.
+    std::optional<QString> m_plainText;
     QString m_publisherText;
     QString m_dateText;
     QString m_excerptText;

@@ -11,8 +11,8 @@
 #include "UI/Foundation/AntialiasedLabel.h"
 #include "UI/Foundation/LoadingSkeletonView.h"
 #include "UI/Foundation/ProgressSpinner.h"
+#include "UI/Foundation/RuledDocumentView.h"
 #include "UI/Foundation/ScrollToTop.h"
-#include "UI/FrontPage/FrontPageDocumentView.h"
 #include "UI/FrontPage/FrontPageSections.h"
 #include "UI/FrontPage/FrontTopChannelCard.h"
 
@@ -40,7 +40,7 @@ FrontPageViewController::FrontPageViewController(AppState* state, QWidget* paren
     : QWidget(parent)
     , m_state(state ? *state : AppState::shared())
     , m_scrollArea(new QScrollArea(this))
-    , m_document(new FrontPageDocumentView)
+    , m_document(new RuledDocumentView)
     , m_trendingLabel(new AntialiasedLabel(tr("Trending"), m_document))
     , m_statusLabel(AntialiasedLabel::wrapping(QString(), m_document))
     , m_skeleton(new LoadingSkeletonView(LoadingSkeletonView::Style::frontPage, this))
@@ -133,7 +133,7 @@ void FrontPageViewController::itemsChanged()
     m_seenImpressions.intersect(listed);
 
     const FrontPageSections sections = openingSections();
-    prioritizeOpeningImages(sections);
+    prepareOpeningCovers(sections);
     removeCardsOfVanishedPosts();
     addMissingCards(sections);
     updateChannelCards();
@@ -142,18 +142,27 @@ void FrontPageViewController::itemsChanged()
         scrollToTop(*m_scrollArea);
 }
 
-void FrontPageViewController::prioritizeOpeningImages(const FrontPageSections& sections) const
+void FrontPageViewController::prepareOpeningCovers(const FrontPageSections& sections) const
 {
     std::vector<FeedItem> covered;
     if (sections.hero)
         covered.push_back(*sections.hero);
     covered.insert(covered.end(), sections.imageRow.begin(), sections.imageRow.end());
     QList<QUrl> urls;
+    QList<QUrl> withoutCards;
     for (const FeedItem& item : covered) {
-        if (const std::optional<QUrl> url = ImageLoader::resolve(item.imageURL.value_or(QString()), item.url.value_or(QString())))
-            urls.append(*url);
+        const std::optional<QUrl> url = ImageLoader::resolve(item.imageURL.value_or(QString()), item.url.value_or(QString()));
+        if (!url)
+            continue;
+        urls.append(*url);
+        if (!m_cards.contains(item.id))
+            withoutCards.append(*url);
     }
-    ImageLoader::shared().prioritizeArticleImages(urls);
+    ImageLoader& loader = ImageLoader::shared();
+    loader.prioritizeArticleImages(urls);
+    // The new cards of these posts show what the disk cache holds at once: the pictures are
+    // read side by side here, not one after another as each card is made.
+    loader.restoreArticleImages(withoutCards, FrontPageCard::coverPixels(devicePixelRatioF()));
 }
 
 void FrontPageViewController::removeCardsOfVanishedPosts()

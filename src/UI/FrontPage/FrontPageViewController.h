@@ -15,10 +15,10 @@
 
 class AntialiasedLabel;
 class AppState;
-class FrontPageDocumentView;
 class FrontTopChannelCard;
 class LoadingSkeletonView;
 class ProgressSpinner;
+class RuledDocumentView;
 class QPushButton;
 class QScrollArea;
 struct FrontPageSections;
@@ -58,7 +58,7 @@ public:
     bool isArranging() const { return m_nextStep.isActive(); }
 
     QScrollArea* scrollArea() const { return m_scrollArea; }
-    FrontPageDocumentView* document() const { return m_document; }
+    RuledDocumentView* document() const { return m_document; }
     const std::map<qint64, FrontPageCard*>& cards() const { return m_cards; }
     const std::vector<FrontTopChannelCard*>& channelCards() const { return m_channelCards; }
     AntialiasedLabel* trendingLabel() const { return m_trendingLabel; }
@@ -96,7 +96,9 @@ private:
     void loadMoreIfNeeded();
     void loadMore();
     FrontPageSections openingSections() const;
-    void prioritizeOpeningImages(const FrontPageSections& sections) const;
+    // Makes the opening covers the lead article images and brings those of posts without a
+    // card yet into memory, for their cards to show at once.
+    void prepareOpeningCovers(const FrontPageSections& sections) const;
     void removeCardsOfVanishedPosts();
     void addMissingCards(const FrontPageSections& sections);
     void updateChannelCards();
@@ -112,7 +114,7 @@ private:
 
     AppState& m_state;
     QScrollArea* m_scrollArea;
-    FrontPageDocumentView* m_document;
+    RuledDocumentView* m_document;
     AntialiasedLabel* m_trendingLabel;
     AntialiasedLabel* m_statusLabel;
     LoadingSkeletonView* m_skeleton;

@@ -6,7 +6,7 @@
 #include "State/AppState.h"
 #include "UI/Foundation/AntialiasedLabel.h"
 #include "UI/Foundation/ProgressSpinner.h"
-#include "UI/FrontPage/FrontPageDocumentView.h"
+#include "UI/Foundation/RuledDocumentView.h"
 #include "UI/FrontPage/FrontPageGeometry.h"
 #include "UI/FrontPage/FrontPageSections.h"
 #include "UI/FrontPage/FrontTopChannelCard.h"

@@ -167,13 +167,13 @@ TEST_F(FrontPageCardTest, ExcerptsAreCutAtTheLimitOfTheirStyle)
         SCOPED_TRACE(c.length);
         FeedItem item = article();
         item.description = QString(c.length, u'a');
-        const QString excerpt = FrontPageCard::excerptFor(item, c.style);
+        const QString excerpt = FrontPageCard::excerptFor(FrontPageCard::plainTextOf(item), c.style);
         EXPECT_EQ(excerpt, c.cut ? QString(c.length - 1, u'a') + QStringLiteral("…") : QString(c.length, u'a'));
     }
     FeedItem bodyOnly = article();
     bodyOnly.description = QStringLiteral("<p> </p>");
     bodyOnly.content = QStringLiteral("<p>From the body.</p>");
-    EXPECT_EQ(FrontPageCard::excerptFor(bodyOnly, Style::trending), QStringLiteral("From the body."));
+    EXPECT_EQ(FrontPageCard::excerptFor(FrontPageCard::plainTextOf(bodyOnly), Style::trending), QStringLiteral("From the body."));
 }
 
 TEST_F(FrontPageCardTest, TextFromTheServiceIsShownAsItIs)

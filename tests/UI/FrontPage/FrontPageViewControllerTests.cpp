@@ -2,7 +2,7 @@
 
 #include "Networking/APIError.h"
 #include "UI/Foundation/AntialiasedLabel.h"
-#include "UI/FrontPage/FrontPageDocumentView.h"
+#include "UI/Foundation/RuledDocumentView.h"
 #include "UI/FrontPage/FrontPageGeometry.h"
 #include "UI/FrontPage/FrontPageViewController.h"
 #include "UI/FrontPage/FrontTopChannelCard.h"

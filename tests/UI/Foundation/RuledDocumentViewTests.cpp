@@ -1,4 +1,4 @@
-#include "UI/Collections/HighlightsCollectionDocument.h"
+#include "UI/Foundation/RuledDocumentView.h"
 
 #include "support/Await.h"
 #include "support/PaintedRegion.h"
@@ -12,7 +12,7 @@ namespace {
 
 // A document shown in a window, as in its scroll area, whose repainted region is gathered
 // from its paint events.
-class HighlightsCollectionDocumentTest : public testing::Test {
+class RuledDocumentViewTest : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -37,7 +37,7 @@ protected:
 
     testing_support::PaintedRegion recorder;
     QWidget window;
-    HighlightsCollectionDocument* document = new HighlightsCollectionDocument(&window);
+    RuledDocumentView* document = new RuledDocumentView(&window);
 };
 
 QRectF rule(qreal y) { return QRectF(20, y, 360, 1); }
@@ -52,7 +52,7 @@ std::vector<QRectF> rules(const std::vector<qreal>& ys)
 
 bool covers(const QRegion& painted, const QRect& rect) { return QRegion(rect).subtracted(painted).isEmpty(); }
 
-TEST_F(HighlightsCollectionDocumentTest, NewRulesRepaintOnlyTheRulesThatChanged)
+TEST_F(RuledDocumentViewTest, NewRulesRepaintOnlyTheRulesThatChanged)
 {
     struct Case {
         const char* name;
@@ -75,7 +75,7 @@ TEST_F(HighlightsCollectionDocumentTest, NewRulesRepaintOnlyTheRulesThatChanged)
     }
 }
 
-TEST_F(HighlightsCollectionDocumentTest, GrowingRepaintsOnlyWhatItAdds)
+TEST_F(RuledDocumentViewTest, GrowingRepaintsOnlyWhatItAdds)
 {
     repaintedBy([this] { document->setRules({ rule(10) }); });
     const QRegion painted = repaintedBy([this] { document->resize(400, 560); });
