@@ -60,6 +60,7 @@ FrontPageViewController::FrontPageViewController(AppState* state, QWidget* paren
     m_scrollArea->setWidgetResizable(false);
     m_scrollArea->setWidget(m_document);
     m_scrollArea->viewport()->installEventFilter(this);
+    m_document->installEventFilter(this);
 
     // The skeleton covers the scroll area while the first page loads.
     m_skeleton->hide();
@@ -86,7 +87,6 @@ FrontPageViewController::FrontPageViewController(AppState* state, QWidget* paren
     connect(&m_fades, &ArticleRefreshAnimation::frame, this, &FrontPageViewController::applyFades);
     connect(m_scrollArea->verticalScrollBar(), &QScrollBar::valueChanged, this, &FrontPageViewController::didScroll);
     m_nextStep.setSingleShot(true);
-    m_nextStep.setInterval(0);
     connect(&m_nextStep, &QTimer::timeout, this, [this] { arrangeWithin(stepBudgetMs); });
     itemsChanged();
     loadingChanged();
@@ -356,6 +356,8 @@ void FrontPageViewController::focusContent()
 
 bool FrontPageViewController::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Paint && watched == m_document && m_nextStep.isActive())
+        m_nextStep.start(0);
     if (event->type() == QEvent::Resize) {
         if (watched == m_scrollArea)
             m_skeleton->setGeometry(m_scrollArea->geometry());

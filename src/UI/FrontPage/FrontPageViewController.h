@@ -51,10 +51,13 @@ public:
     // text is not laid out yet for their place are laid out at once when they are on screen
     // or above it; those below it wait for later turns of the event loop, each of which lays
     // out what fits in `stepBudgetMs`. Until then the pass stops short of them and keeps them
-    // hidden.
+    // hidden. The first of those turns waits for the page to be painted (at most
+    // `paintWaitMs`), so that painting what the pass laid out and laying out more never fall
+    // in one turn.
     void arrange() { arrangeWithin(0); }
     static constexpr qint64 stepBudgetMs = 6;
-    // A pass stopped short and goes on at the next turn.
+    static constexpr int paintWaitMs = 50;
+    // A pass stopped short and goes on at a later turn.
     bool isArranging() const { return m_nextStep.isActive(); }
 
     QScrollArea* scrollArea() const { return m_scrollArea; }

@@ -208,7 +208,7 @@ void FrontPageViewController::arrangeWithin(qint64 budgetMs)
     m_document->setRules(std::move(rules));
     m_document->resize(int(std::round(W)), int(std::ceil(std::max(m_contentHeight, double(m_scrollArea->viewport()->height())))));
     if (m_stoppedShort)
-        m_nextStep.start();
+        m_nextStep.start(budgetMs == 0 ? paintWaitMs : 0);
     else
         m_nextStep.stop();
 

@@ -95,6 +95,21 @@ protected:
     std::unique_ptr<FrontPageViewController> page;
 };
 
+// Calls `seen` at the first paint event of the widgets it is installed on.
+struct FirstPaint : QObject {
+    explicit FirstPaint(std::function<void()> seen)
+        : seen(std::move(seen))
+    {
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && seen)
+            std::exchange(seen, nullptr)();
+        return false;
+    }
+    std::function<void()> seen;
+};
+
 FrontTopChannel topChannel(qint64 id)
 {
     FrontTopChannel channel;
@@ -326,6 +341,28 @@ TEST_F(FrontPageTest, FocusGoesToTheLastOpenedPostElseTheLeadElseTheFirstTrendin
     replaceFrontPage(frontPage({}));
     page->focusContent();
     EXPECT_TRUE(page->cards().empty());
+}
+
+// What a pass lays out on screen is painted before the turn that lays out the cards below it,
+// so that the first paint and a step of the layout never add up in one turn.
+TEST_F(FrontPageTest, TheCardsBelowTheScreenWaitForTheFirstPaint)
+{
+    show(SidebarSelection::frontPage(), frontPage({ -1, -2, -3, -4, -5, -6, -7, -8, -9, -10, -11, -12, -13, -14, -15, -16 }));
+    page = std::make_unique<FrontPageViewController>(state.get());
+    page->resize(1000, 400);
+    const auto placed = [this] {
+        return std::count_if(page->cards().begin(), page->cards().end(), [](const auto& entry) { return !entry.second->isHidden(); });
+    };
+    std::optional<qsizetype> placedAtFirstPaint;
+    FirstPaint firstPaint([&] { placedAtFirstPaint = placed(); });
+    page->document()->installEventFilter(&firstPaint);
+    page->show();
+    ASSERT_TRUE(page->isArranging()) << "the first pass stops short of the cards below the screen";
+    const qsizetype onScreen = placed();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return placedAtFirstPaint.has_value(); }));
+    EXPECT_EQ(*placedAtFirstPaint, onScreen);
+    EXPECT_TRUE(testing_support::waitUntil([&] { return !page->isArranging(); }));
+    EXPECT_EQ(placed(), qsizetype(page->cards().size()));
 }
 
 TEST_F(FrontPageTest, CardsFarFromTheViewLetTheirCoversGoUntilTheyComeNear)
