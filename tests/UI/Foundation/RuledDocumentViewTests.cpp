@@ -3,6 +3,7 @@
 #include "support/Await.h"
 #include "support/PaintedRegion.h"
 
+#include <QPalette>
 #include <QRegion>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -81,6 +82,14 @@ TEST_F(RuledDocumentViewTest, GrowingRepaintsOnlyWhatItAdds)
     const QRegion painted = repaintedBy([this] { document->resize(400, 560); });
     EXPECT_FALSE(painted.intersects(QRect(0, 0, 400, 400))) << "what was there stays";
     EXPECT_TRUE(covers(painted, QRect(0, 400, 400, 160)));
+}
+
+TEST_F(RuledDocumentViewTest, ANewAppearanceRepaintsItWhole)
+{
+    QPalette dark = document->palette();
+    dark.setColor(QPalette::Window, Qt::black);
+    const QRegion painted = repaintedBy([&] { document->setPalette(dark); });
+    EXPECT_TRUE(covers(painted, document->rect()));
 }
 
 } // namespace
