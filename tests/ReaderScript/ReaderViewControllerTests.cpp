@@ -365,8 +365,12 @@ TEST_P(ReaderPaneLinks, OpenOnlyWebAndMailAddressesOutside)
             "text/html"));
     openPage(site.url(QStringLiteral("/article")));
     ASSERT_TRUE(waitUntil([this] { return pane->documentReady(); }, 20000));
-    // Real clicks: a page cannot open mail or new windows by script alone.
+    // Real clicks: a page cannot open mail or new windows by script alone. A link that opens
+    // is waited for before the sentinel is clicked: a mail address reaches the browser later
+    // than a web address clicked after it on a busy machine.
     clickElement(QStringLiteral("link"));
+    if (GetParam().opens)
+        ASSERT_TRUE(waitUntil([this] { return !opened.empty(); }));
     clickElement(QStringLiteral("sentinel"));
     ASSERT_TRUE(waitUntil([this] { return !opened.empty() && opened.back().host() == QLatin1String("sentinel.example"); }));
     EXPECT_EQ(opened.size(), GetParam().opens ? 2u : 1u);
