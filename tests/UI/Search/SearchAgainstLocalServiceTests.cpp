@@ -6,6 +6,8 @@
 #include "support/Await.h"
 #include "support/SignedInLocalService.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -14,7 +16,7 @@ namespace {
 
 using testing_support::SignedInLocalService;
 
-// Typed into the sheet, a query holding "+" and "&" reaches the service as it was typed, and
+// Entered in the sheet, a query holding "+" and "&" reaches the service as it was typed, and
 // the demo highlight whose note holds it comes back with the words marked.
 TEST(SearchAgainstLocalService, PlusAndAmpersandReachTheServiceUnchanged)
 {
@@ -39,10 +41,12 @@ TEST(SearchAgainstLocalService, PlusAndAmpersandReachTheServiceUnchanged)
         const auto request = local.service().lastRequest(QStringLiteral("GET"), QStringLiteral("/api/v1/search"));
         return request ? request->queryValue(QStringLiteral("q")) : QString();
     };
-    QTest::keyClicks(sheet.searchField(), typed);
-    // On a busy machine a pause between two keystrokes can send the text typed so far first:
-    // the search of the whole text is the one that counts.
-    testing_support::waitUntil([&] { return !sheet.state().isLoading() && lastQuery() == typed; });
+    // Pasted in one edit: the sheet here searches at every edit without waiting, and the
+    // searches of the text typed so far, one per keystroke, would race to the service.
+    QApplication::clipboard()->setText(typed);
+    QTest::keyClick(sheet.searchField(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(sheet.searchField()->text(), typed);
+    testing_support::waitUntil([&] { return !sheet.state().isLoading() && !lastQuery().isEmpty(); });
     EXPECT_EQ(lastQuery(), typed);
 
     ASSERT_EQ(sheet.rows().contentCount(), 1) << sheet.statusMessage().value_or(QString()).toStdString();
