@@ -343,6 +343,22 @@ protected:
         QTest::mouseClick(engineView().focusProxy(), Qt::LeftButton, {}, point);
     }
 
+    // The first click after a page loads can be lost before the view takes input: a click on
+    // the element `id` is repeated until the page has seen one.
+    void clickUntilThePageTakesInput(const QString& id)
+    {
+        await(pane->webView().run(QStringLiteral("window.seenClicks = 0;"
+                                                 "document.addEventListener('click', () => { window.seenClicks += 1; }, true);"),
+            {}, {}));
+        const auto seen = [this] { return await(pane->webView().run(QStringLiteral("return window.seenClicks;"), {}, {})).toInt() > 0; };
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            clickElement(id);
+            if (waitUntil(seen, 2000))
+                return;
+        }
+        FAIL() << "the page never saw a click";
+    }
+
     std::vector<QUrl> opened;
 };
 
@@ -360,7 +376,7 @@ TEST_P(ReaderPaneLinks, OpenOnlyWebAndMailAddressesOutside)
 {
     StaticHttpServer site;
     site.serve(QStringLiteral("/article"),
-        StaticHttpServer::Response(QByteArray("<!doctype html><html><body><p>Article</p>") + GetParam().markup
+        StaticHttpServer::Response(QByteArray("<!doctype html><html><body><p id=\"text\">Article</p>") + GetParam().markup
                 + "<a id=\"sentinel\" href=\"https://sentinel.example/\">after</a></body></html>",
             "text/html"));
     openPage(site.url(QStringLiteral("/article")));
@@ -368,6 +384,7 @@ TEST_P(ReaderPaneLinks, OpenOnlyWebAndMailAddressesOutside)
     // Real clicks: a page cannot open mail or new windows by script alone. A link that opens
     // is waited for before the sentinel is clicked: a mail address reaches the browser later
     // than a web address clicked after it on a busy machine.
+    clickUntilThePageTakesInput(QStringLiteral("text"));
     clickElement(QStringLiteral("link"));
     if (GetParam().opens)
         ASSERT_TRUE(waitUntil([this] { return !opened.empty(); }));
