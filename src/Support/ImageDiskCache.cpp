@@ -27,7 +27,7 @@ QFuture<QImage> ImageDiskCache::imageInBackground(const QString& url, QSize cove
     // Read and decoded in its turn on the queue, one picture at a time: decoding a page's
     // pictures side by side on every core took the time the GUI thread needed to lay the page
     // out and paint it.
-    return m_queue.async([this, path = filePath(url), cover] { return ImageDecoder::covering(m_folder.read(path), cover); });
+    return m_queue.async([this, path = filePath(url), cover] { return read(path, cover); });
 }
 
 void ImageDiskCache::waitForWrites()

@@ -260,20 +260,21 @@ void ImageLoader::restoreArticleImages(const QList<QUrl>& urls, QSize cover)
     }
     if (missing.isEmpty())
         return;
-    // The first is read on this thread, which waits anyway, the others meanwhile on the pool the
-    // disk cache decodes its background reads on. Waited for on purpose: the caller shows them next.
+    // The first is read on this thread, which waits anyway, the others meanwhile on Qt's pool.
+    // Waited for on purpose: the caller shows them next.
     const auto read = [cache = m_articleCache.get(), cover](const QUrl& url) { return cache->image(cacheKey(url), cover); };
     std::vector<QFuture<QImage>> others;
     for (qsizetype index = 1; index < missing.size(); ++index)
         others.push_back(runInBackground(*QThreadPool::globalInstance(), [read, url = missing[index]] { return read(url); }));
-    std::vector<QImage> images { read(missing.first()) };
-    for (QFuture<QImage>& other : others) {
+    const auto keep = [this, cover](const QUrl& url, const QImage& image) {
+        if (!image.isNull())
+            m_memory.insert({ url, cover }, image);
+    };
+    keep(missing.first(), read(missing.first()));
+    for (qsizetype index = 1; index < missing.size(); ++index) {
+        QFuture<QImage>& other = others[size_t(index - 1)];
         other.waitForFinished();
-        images.push_back(other.result());
-    }
-    for (qsizetype index = 0; index < missing.size(); ++index) {
-        if (!images[size_t(index)].isNull())
-            m_memory.insert({ missing[index], cover }, images[size_t(index)]);
+        keep(missing[index], other.result());
     }
 }
 
