@@ -131,10 +131,15 @@ protected:
 
     // Empties the state and waits until its deletion of the snapshot has run, so that the
     // deletion cannot remove a snapshot the test writes next. A snapshot is put in place first:
-    // its disappearance shows that the deletion ran.
+    // its disappearance shows that the deletion ran. A save the state queued in the test before
+    // may still replace that placeholder; the state's deletion comes after it all the same.
     static void resetState()
     {
-        writeSnapshot({AppConfig::apiBaseURL(), AppConfig::issuerURL(), QStringLiteral("placeholder")});
+        const StartupCache::Scope placeholder {AppConfig::apiBaseURL(), AppConfig::issuerURL(), QStringLiteral("placeholder")};
+        StartupCache cache;
+        cache.save(snapshotFor(placeholder));
+        // Returns once the placeholder is on disk, whatever snapshot is there by then.
+        (void)cache.load(placeholder);
         AppState::shared().reset();
         ASSERT_TRUE(waitUntil([] { return !QFile::exists(StartupCache().filePath()); }));
     }
@@ -146,13 +151,19 @@ protected:
         return {AppConfig::apiBaseURL(), AppConfig::issuerURL(), AuthStore::shared().userID().value_or(QString())};
     }
 
-    // A snapshot of two channels and a front page of two posts, written for `scope`.
-    static StartupCache::Snapshot writeSnapshot(const StartupCache::Scope& scope)
+    // A snapshot of two channels and a front page of two posts for `scope`.
+    static StartupCache::Snapshot snapshotFor(const StartupCache::Scope& scope)
     {
         StartupCache::Snapshot snapshot;
         snapshot.scope = scope;
         snapshot.channels = {channel(1, QStringLiteral("Science")), channel(2, QStringLiteral("Craft"))};
         snapshot.frontPageItems = std::vector<FeedItem> {post(11), post(12)};
+        return snapshot;
+    }
+
+    static StartupCache::Snapshot writeSnapshot(const StartupCache::Scope& scope)
+    {
+        const StartupCache::Snapshot snapshot = snapshotFor(scope);
         StartupCache cache;
         cache.save(snapshot);
         EXPECT_TRUE(cache.load(scope).has_value());
