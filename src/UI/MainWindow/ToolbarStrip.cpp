@@ -49,7 +49,7 @@ QWidget* ToolbarStrip::item(const QString& identifier) const
 QSize ToolbarStrip::sizeHint() const
 {
     int width = 2 * sideMargin;
-    int height = 0;
+    int height = rowHeight;
     for (const Entry& entry : m_entries) {
         if (!entry.widget)
             continue;

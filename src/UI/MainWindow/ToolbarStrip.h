@@ -16,6 +16,10 @@ class ToolbarStrip : public QWidget {
 public:
     static constexpr int itemSpacing = 6;
     static constexpr int sideMargin = 8;
+    // The height of the tallest item any of the window's toolbars holds (the article highlights
+    // button with its badge). Every strip is at least that tall, so the panes below stay in
+    // place when one view's toolbar replaces another's.
+    static constexpr int rowHeight = 40;
 
     explicit ToolbarStrip(QWidget* parent = nullptr);
 

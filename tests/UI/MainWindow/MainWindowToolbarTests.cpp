@@ -121,6 +121,30 @@ TEST_F(MainWindowToolbarTest, SectionsFollowTheDividersThroughResizesAndToggles)
     }
 }
 
+// Each view has a toolbar of its own, with items of other heights (the home tabs, the back
+// button, the highlights button and its badge); the panes below must not move between them.
+TEST_F(MainWindowToolbarTest, ThePanesStayInPlaceWhenTheToolbarChanges)
+{
+    open();
+    settle();
+    const int top = window->splitView()->mapTo(window.get(), QPoint()).y();
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+    };
+    const std::vector<Step> steps {
+        {"a channel", [&] { state->setSelection(SidebarSelection::channel(3)); }},
+        {"an article", [&] { openArticle(post(7)); }},
+        {"back to the list", [&] { state->closeArticle(); }},
+        {"the front page", [&] { state->setSelection(SidebarSelection::frontPage()); }},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        settle();
+        EXPECT_EQ(window->splitView()->mapTo(window.get(), QPoint()).y(), top) << step.name;
+    }
+}
+
 TEST_F(MainWindowToolbarTest, HiddenFiltersComeBackWithTheirButton)
 {
     open();
