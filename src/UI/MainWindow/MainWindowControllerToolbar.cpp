@@ -90,13 +90,14 @@ QWidget* MainWindowController::toolbarItem(const QString& identifier)
         button->setIconSize(QSize(18, 18));
         button->setAccessibleName(tr("Add new"));
         button->setToolTip(tr("Add a feed or channel"));
-        button->setPopupMode(QToolButton::InstantPopup);
-        button->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
         auto* menu = new QMenu(button);
         menu->addAction(TemplateIconEngine::icon(AppIcon::rss, tint), tr("Feed…"), this, &MainWindowController::addFeed);
         menu->addAction(TemplateIconEngine::icon(AppIcon::hash, tint), tr("Channel…"), this,
             &MainWindowController::newChannel);
-        button->setMenu(menu);
+        // Opened by hand: as the button's own menu it would carry an arrow, and the style sheet
+        // that hides the arrow would keep the button in the colours of its first appearance.
+        connect(button, &QToolButton::clicked, menu,
+            [button, menu] { menu->popup(button->mapToGlobal(QPoint(0, button->height()))); });
         return button;
     }
     if (identifier == QLatin1String("back")) {

@@ -14,7 +14,9 @@
 #include "UI/Search/ArticleSearchViewController.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QFontInfo>
+#include <QMenu>
 #include <QSplitter>
 #include <QSplitterHandle>
 #include <QTextDocument>
@@ -207,6 +209,13 @@ TEST_F(MainWindowToolbarTest, TheWindowAndItsToolbarFollowASwitchToDark)
     const QColor dark = Theme::appBackground().resolve(true);
     EXPECT_EQ(window->palette().color(QPalette::Window), dark);
     EXPECT_EQ(window->toolbar()->palette().color(QPalette::Window), dark);
+    // The add button (it opens a menu) is drawn as the sidebar button beside it is, not in the
+    // colours it was made with.
+    const auto face = [&](const QString& identifier) {
+        QWidget* button = window->toolbarItemView(identifier);
+        return button->grab().toImage().pixelColor(button->width() / 2, 3);
+    };
+    EXPECT_EQ(face(QStringLiteral("addNew")), face(QStringLiteral("sidebar")));
     QGuiApplication::setPalette(light);
     settle();
     EXPECT_EQ(window->palette().color(QPalette::Window), Theme::appBackground().resolve(light));
@@ -387,6 +396,23 @@ TEST_F(MainWindowToolbarTest, SavedSearchChangesRenameOnlyTheirOwnTitles)
 }
 
 // The search sheet
+
+TEST_F(MainWindowToolbarTest, TheAddButtonOffersAFeedOrAChannelBelowIt)
+{
+    open();
+    auto* add = qobject_cast<QAbstractButton*>(window->toolbarItemView(QStringLiteral("addNew")));
+    ASSERT_NE(add, nullptr);
+    add->click();
+    ASSERT_TRUE(testing_support::waitUntil([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }));
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QStringList titles;
+    for (const QAction* action : menu->actions())
+        titles << action->text();
+    EXPECT_EQ(titles, (QStringList {QStringLiteral("Feed…"), QStringLiteral("Channel…")}));
+    // Below the button; the screen's edge may move it sideways.
+    EXPECT_EQ(menu->pos().y(), add->mapToGlobal(QPoint(0, add->height())).y());
+    menu->close();
+}
 
 TEST_F(MainWindowToolbarTest, TheSearchKeyClosesTheOpenSheet)
 {
