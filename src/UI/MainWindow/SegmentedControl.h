@@ -27,13 +27,8 @@ public:
 Q_SIGNALS:
     void activated(int index);
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     QAbstractButton* append();
-    // The segments' colours for the current palette.
-    void applyColors();
 
     QButtonGroup* m_group;
 };

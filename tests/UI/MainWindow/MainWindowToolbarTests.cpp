@@ -203,9 +203,17 @@ TEST_F(MainWindowToolbarTest, ALineSetsTheSidebarOffFromTheContent)
 TEST_F(MainWindowToolbarTest, TheWindowAndItsToolbarFollowASwitchToDark)
 {
     open();
+    // The fill of the home tab that is not selected, clear of its border.
+    const auto unselectedTab = [&] {
+        SegmentedControl* tabs = window->homeTabs();
+        QAbstractButton* segment = tabs->segment(1 - tabs->selectedSegment());
+        return segment->grab().toImage().pixelColor(3, segment->height() / 2);
+    };
+    const QColor lightTab = unselectedTab();
     const QPalette light = QGuiApplication::palette();
     QGuiApplication::setPalette(Appearance::palette(true, light));
     settle();
+    EXPECT_LT(unselectedTab().lightness(), 128) << "was " << lightTab.name().toStdString();
     const QColor dark = Theme::appBackground().resolve(true);
     EXPECT_EQ(window->palette().color(QPalette::Window), dark);
     EXPECT_EQ(window->toolbar()->palette().color(QPalette::Window), dark);
@@ -219,6 +227,7 @@ TEST_F(MainWindowToolbarTest, TheWindowAndItsToolbarFollowASwitchToDark)
     QGuiApplication::setPalette(light);
     settle();
     EXPECT_EQ(window->palette().color(QPalette::Window), Theme::appBackground().resolve(light));
+    EXPECT_EQ(unselectedTab(), lightTab);
 }
 
 // Faces
