@@ -137,7 +137,11 @@ void ArticleSearchViewController::buildHeader(QHBoxLayout& header)
     m_search->setFixedHeight(26);
     m_search->setPlaceholderText(tr("Search channels, feeds, posts, highlights, and bookmarks…"));
     m_search->setAccessibleName(tr("Search Quenlark"));
-    m_search->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
+    // Clear on the sheet. Only the base is set: a style sheet would fix the whole palette as it
+    // first finds it, and the text would keep the colour of that appearance.
+    QPalette clear = m_search->palette();
+    clear.setColor(QPalette::Base, Qt::transparent);
+    m_search->setPalette(clear);
 
     setTint(*m_saveButton, AppIcon::searchAlt, 11);
     m_saveButton->setIconSize(QSize(14, 14));

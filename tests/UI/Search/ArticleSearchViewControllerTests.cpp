@@ -3,6 +3,8 @@
 #include "Networking/APIError.h"
 #include "UI/Search/SearchRowDelegate.h"
 
+#include "Platform/Appearance.h"
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -17,6 +19,23 @@ using search_testing::settle;
 using Kind = SearchRowsModel::Kind;
 
 using SearchSheet = SearchSheetTest;
+
+// The field lies clear on the sheet; what is typed takes the text colour of light and dark alike.
+TEST_F(SearchSheet, TheSearchFieldFollowsASwitchBetweenLightAndDark)
+{
+    showSheet();
+    const QPalette start = QGuiApplication::palette();
+    for (const bool dark : {true, false}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        QGuiApplication::setPalette(Appearance::palette(dark, start));
+        settle();
+        const QPalette field = sheet->searchField()->palette();
+        EXPECT_EQ(field.color(QPalette::Text), QGuiApplication::palette().color(QPalette::Text));
+        EXPECT_EQ(field.color(QPalette::Base).alpha(), 0);
+    }
+    QGuiApplication::setPalette(start);
+    settle();
+}
 
 TEST_F(SearchSheet, ShowsTheFrontPageUntilSomethingIsTyped)
 {
