@@ -29,6 +29,7 @@
 #include "UI/MainWindow/SegmentedControl.h"
 #include "UI/MainWindow/SplitterAutosave.h"
 #include "UI/MainWindow/ToolbarTransition.h"
+#include "UI/MainWindow/WindowMinimumWidth.h"
 #include "UI/Reader/PinnedVideoController.h"
 #include "UI/Reader/ReaderViewController.h"
 #include "UI/Search/ArticleSearchViewController.h"
@@ -226,6 +227,7 @@ void MainWindowController::configureSplitView()
     mainWindowAddPane(m_splitView, m_contentHost, 440, 0, false, 1);
     m_autosaves.push_back(new SplitterAutosave(m_splitView, QStringLiteral("QuenlarkNavigationSplitView")));
     setCentralWidget(m_splitView);
+    new WindowMinimumWidth(this, m_splitView, m_contentHost);
 
     m_pinnedVideo->pane = [self]() -> QWidget* {
         if (!self)

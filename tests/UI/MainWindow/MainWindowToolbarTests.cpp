@@ -6,6 +6,7 @@
 #include "UI/Foundation/AntialiasedLabel.h"
 #include "UI/MainWindow/ArticleBackButton.h"
 #include "UI/MainWindow/BrowseTitleView.h"
+#include "UI/MainWindow/ContentHostController.h"
 #include "UI/MainWindow/FeedContentSplitView.h"
 #include "UI/MainWindow/FeedFilterViewController.h"
 #include "UI/MainWindow/FeedSplitViewController.h"
@@ -144,6 +145,62 @@ TEST_F(MainWindowToolbarTest, ThePanesStayInPlaceWhenTheToolbarChanges)
         step.act();
         settle();
         EXPECT_EQ(window->splitView()->mapTo(window.get(), QPoint()).y(), top) << step.name;
+    }
+}
+
+// At the narrowest the window goes, every pane it shows is whole: the window is as wide as the
+// shown panes' minimums need (the reader beside its side pane needs more than the list), and
+// no wider once a pane is collapsed.
+TEST_F(MainWindowToolbarTest, EveryShownPaneIsWholeInTheNarrowestWindow)
+{
+    open();
+    const int smallest = window->minimumWidth();
+    QSplitter* browse = window->browseSplitViewController()->splitView();
+    QSplitter* article = window->articleSplitViewController()->splitView();
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        QSplitter* inner;
+        bool atTheSmallest;
+    };
+    const std::vector<Step> steps {
+        {"browsing", [] {}, browse, true},
+        {"the sidebar at its widest", [&] { window->splitView()->setSizes({340, window->width()}); }, browse, true},
+        {"reading", [&] { openArticle(post(7)); }, article, false},
+        {"reading without the side pane", [&] { window->toggleArticles(); }, article, true},
+        {"the side pane back", [&] { window->toggleArticles(); }, article, false},
+        {"reading without the sidebar", [&] { window->toggleSidebar(); }, article, true},
+        {"the sidebar back", [&] { window->toggleSidebar(); }, article, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        settle();
+        window->resize(window->minimumSize());
+        // Until then the content host slides what it shows in.
+        ASSERT_TRUE(testing_support::waitUntil([&] { return !window->contentHost()->isSliding(); }));
+        settle();
+        EXPECT_EQ(window->width() == smallest, step.atTheSmallest) << window->width();
+        // Each shown pane at its minimum or wider, whole within what holds it and clear of the
+        // pane before it.
+        const auto inWindow = [&](const QWidget* widget) {
+            return QRect(widget->mapTo(window.get(), QPoint()), widget->size());
+        };
+        for (QSplitter* splitter : {window->splitView(), step.inner}) {
+            const QRect holder = inWindow(splitter == step.inner ? static_cast<QWidget*>(window->contentHost()) : window->centralWidget());
+            const QList<int> sizes = splitter->sizes();
+            int previousRight = -1;
+            for (int index = 0; index < splitter->count(); ++index) {
+                const QWidget* pane = splitter->widget(index);
+                if (sizes[index] == 0)
+                    continue;
+                const QRect shown = inWindow(pane);
+                EXPECT_GE(pane->width(), pane->minimumWidth()) << pane->metaObject()->className();
+                EXPECT_TRUE(holder.contains(shown)) << pane->metaObject()->className();
+                EXPECT_GT(shown.left(), previousRight) << pane->metaObject()->className() << " lies over the pane before it";
+                previousRight = shown.right();
+            }
+        }
     }
 }
 

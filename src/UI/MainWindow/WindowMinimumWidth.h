@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QObject>
+
+class ContentHostController;
+class QSplitter;
+
+// Keeps the main window at least as wide as the panes it shows can be: the sidebar, unless
+// collapsed, beside the content host, which is never narrower than the split it shows (the
+// reader beside its side pane, the list beside its filters, each without a collapsed pane).
+// A splitter given less than its panes' minimums squeezes one below its minimum and cuts it.
+class WindowMinimumWidth : public QObject {
+    Q_OBJECT
+public:
+    // `outer` holds the sidebar and `host`; `host` shows one of the window's splits. The
+    // minimums set on the window and on `host` now are the least they will be.
+    WindowMinimumWidth(QWidget* window, QSplitter* outer, ContentHostController* host);
+
+    // The narrowest `splitter` lays out its panes: their minimums and the dividers between
+    // them, leaving out hidden panes and collapsed ones.
+    static int shownMinimumWidth(const QSplitter& splitter);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void watch(QObject* object);
+    void update();
+
+    QWidget* m_window;
+    QSplitter* m_outer;
+    ContentHostController* m_host;
+    int m_windowFloor;
+    int m_hostFloor;
+};
