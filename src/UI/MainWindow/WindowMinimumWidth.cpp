@@ -41,13 +41,11 @@ int WindowMinimumWidth::shownMinimumWidth(const QSplitter& splitter)
 
 // A splitter's panes, those added later included: a pane collapses, comes back or shows
 // through a change of its size.
-void WindowMinimumWidth::watch(QObject* object)
+void WindowMinimumWidth::watch(QSplitter* splitter)
 {
-    object->installEventFilter(this);
-    if (auto* splitter = qobject_cast<QSplitter*>(object)) {
-        for (int index = 0; index < splitter->count(); ++index)
-            splitter->widget(index)->installEventFilter(this);
-    }
+    splitter->installEventFilter(this);
+    for (int index = 0; index < splitter->count(); ++index)
+        splitter->widget(index)->installEventFilter(this);
 }
 
 bool WindowMinimumWidth::eventFilter(QObject* watched, QEvent* event)

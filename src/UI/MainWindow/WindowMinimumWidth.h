@@ -16,15 +16,14 @@ public:
     // minimums set on the window and on `host` now are the least they will be.
     WindowMinimumWidth(QWidget* window, QSplitter* outer, ContentHostController* host);
 
-    // The narrowest `splitter` lays out its panes: their minimums and the dividers between
-    // them, leaving out hidden panes and collapsed ones.
-    static int shownMinimumWidth(const QSplitter& splitter);
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void watch(QObject* object);
+    // The narrowest `splitter` lays out its panes: their minimums and the dividers between
+    // them, leaving out hidden panes and collapsed ones.
+    static int shownMinimumWidth(const QSplitter& splitter);
+    void watch(QSplitter* splitter);
     void update();
 
     QWidget* m_window;
