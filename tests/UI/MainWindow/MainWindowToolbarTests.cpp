@@ -287,6 +287,23 @@ TEST_F(MainWindowToolbarTest, TheWindowAndItsToolbarFollowASwitchToDark)
     EXPECT_EQ(unselectedTab(), lightTab);
 }
 
+TEST_F(MainWindowToolbarTest, TheAddButtonOffersAFeedOrAChannelBelowIt)
+{
+    open();
+    auto* add = qobject_cast<QAbstractButton*>(window->toolbarItemView(QStringLiteral("addNew")));
+    ASSERT_NE(add, nullptr);
+    add->click();
+    ASSERT_TRUE(testing_support::waitUntil([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }));
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QStringList titles;
+    for (const QAction* action : menu->actions())
+        titles << action->text();
+    EXPECT_EQ(titles, (QStringList {QStringLiteral("Feed…"), QStringLiteral("Channel…")}));
+    // Below the button; the screen's edge may move it sideways.
+    EXPECT_EQ(menu->pos().y(), add->mapToGlobal(QPoint(0, add->height())).y());
+    menu->close();
+}
+
 // Faces
 
 TEST_F(MainWindowToolbarTest, TitleSearchAndTabsShareTheControlFont)
@@ -462,23 +479,6 @@ TEST_F(MainWindowToolbarTest, SavedSearchChangesRenameOnlyTheirOwnTitles)
 }
 
 // The search sheet
-
-TEST_F(MainWindowToolbarTest, TheAddButtonOffersAFeedOrAChannelBelowIt)
-{
-    open();
-    auto* add = qobject_cast<QAbstractButton*>(window->toolbarItemView(QStringLiteral("addNew")));
-    ASSERT_NE(add, nullptr);
-    add->click();
-    ASSERT_TRUE(testing_support::waitUntil([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }));
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    QStringList titles;
-    for (const QAction* action : menu->actions())
-        titles << action->text();
-    EXPECT_EQ(titles, (QStringList {QStringLiteral("Feed…"), QStringLiteral("Channel…")}));
-    // Below the button; the screen's edge may move it sideways.
-    EXPECT_EQ(menu->pos().y(), add->mapToGlobal(QPoint(0, add->height())).y());
-    menu->close();
-}
 
 TEST_F(MainWindowToolbarTest, TheSearchKeyClosesTheOpenSheet)
 {

@@ -1,11 +1,11 @@
 #include "UI/Search/SearchSheetFixture.h"
 
 #include "Networking/APIError.h"
+#include "Platform/Appearance.h"
 #include "UI/Search/SearchRowDelegate.h"
 
-#include "Platform/Appearance.h"
-#include <QGuiApplication>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
