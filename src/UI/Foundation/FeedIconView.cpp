@@ -68,6 +68,7 @@ void FeedIconView::paint(QPainter& painter, const QRectF& bounds, QSizeF natural
     if (backing) {
         painter.setClipping(false);
         painter.setPen(QPen(borderColor(), ringWidth));
+        painter.setBrush(Qt::NoBrush);
         const qreal inset = ringWidth / 2;
         const QRectF ring = bounds.adjusted(inset, inset, -inset, -inset);
         painter.drawRoundedRect(ring, radius - inset, radius - inset);

@@ -3,6 +3,7 @@
 #include "Support/AppIcon.h"
 #include "UI/Foundation/FeedIconView.h"
 
+#include <QPainter>
 #include <gtest/gtest.h>
 
 using testing_support::solidImage;
@@ -59,6 +60,21 @@ TEST(FeedIconView, DrawsAFaviconOnAWhiteDiscCroppedToACircle)
     const QImage drawn = view.grab().toImage();
     EXPECT_EQ(drawn.pixelColor(20, 20), QColor(Qt::white));
     EXPECT_NE(drawn.pixelColor(1, 1), QColor(Qt::white));  // outside the circle
+}
+
+// Rows paint their icons with the painter they drew their selection plate with: a brush left
+// on it must not fill the ring over the favicon.
+TEST(FeedIconView, ARowsBrushDoesNotCoverTheFavicon)
+{
+    QImage row(40, 40, QImage::Format_ARGB32_Premultiplied);
+    row.fill(Qt::white);
+    QPainter painter(&row);
+    painter.setBrush(QColor(230, 230, 230));
+    const QImage favicon = solidImage(32, 32, Qt::red);
+    FeedIconView::paint(painter, QRectF(0, 0, 40, 40), favicon.size(), true, true,
+        [&](const QRectF& target) { painter.drawImage(target, favicon); });
+    painter.end();
+    EXPECT_EQ(row.pixelColor(20, 20), QColor(Qt::red));
 }
 
 TEST(FeedIconView, TintsSymbolsInItsColour)
