@@ -1,9 +1,12 @@
 #include "Platform/Widgets/ApplicationStyle.h"
 
+#include "Platform/Appearance.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QStyleOptionButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -17,7 +20,45 @@ QImage painted(const QIcon& icon, int side, QIcon::Mode mode)
     return image;
 }
 
+// How far the most distinct pixel of an indicator drawn on `background` lies from it.
+int indicatorContrast(const QStyle& style, QStyle::PrimitiveElement element, const QPalette& palette, bool checked)
+{
+    const QColor background = palette.color(QPalette::Window);
+    QImage image(24, 24, QImage::Format_ARGB32_Premultiplied);
+    image.fill(background);
+    QPainter painter(&image);
+    QStyleOptionButton option;
+    option.palette = palette;
+    option.rect = QRect(4, 4, 16, 16);
+    option.state = QStyle::State_Enabled | (checked ? QStyle::State_On : QStyle::State_Off);
+    style.drawPrimitive(element, &option, &painter, nullptr);
+    painter.end();
+    int contrast = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            contrast = std::max(contrast, std::abs(c.red() - background.red()) + std::abs(c.green() - background.green())
+                    + std::abs(c.blue() - background.blue()));
+        }
+    }
+    return contrast;
+}
+
 } // namespace
+
+// An unchecked box or radio button shows only its outline: on the black window of the dark
+// appearance the desktop style would draw it black.
+TEST(ApplicationStyle, UncheckedBoxesAndRadioButtonsShowInBothAppearances)
+{
+    ApplicationStyle style(QApplication::style()->name());
+    for (const bool dark : {false, true}) {
+        const QPalette palette = Appearance::palette(dark, QApplication::palette());
+        for (const QStyle::PrimitiveElement element : {QStyle::PE_IndicatorCheckBox, QStyle::PE_IndicatorRadioButton}) {
+            SCOPED_TRACE(std::string(dark ? "dark " : "light ") + (element == QStyle::PE_IndicatorCheckBox ? "box" : "radio"));
+            EXPECT_GE(indicatorContrast(style, element, palette, false), 60);
+        }
+    }
+}
 
 TEST(ApplicationStyle, TheOverflowIconLoadedLateLooksAsTheDesktopStyleDrawsIt)
 {
