@@ -115,14 +115,15 @@ ChannelSheetController::ChannelSheetController(
     const auto caption = [&](const QString& title) {
         auto* label = subscriptionLabel(title, 13, QFont::Normal, text);
         label->setAlignment(Qt::AlignRight | Qt::AlignTop);
-        label->setFixedWidth(80);
+        // Never cut short: the column is 80 wide, or as wide as the face draws its longest caption.
+        label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
         return label;
     };
-    grid->addWidget(caption(tr("Name")), 0, 0, Qt::AlignVCenter);
+    grid->addWidget(caption(tr("Name")), 0, 0, Qt::AlignRight | Qt::AlignVCenter);
     grid->addWidget(m_nameField, 0, 1);
-    grid->addWidget(caption(tr("Description")), 1, 0, Qt::AlignTop);
+    grid->addWidget(caption(tr("Description")), 1, 0, Qt::AlignRight | Qt::AlignTop);
     grid->addWidget(m_descriptionEditor, 1, 1);
-    grid->addWidget(caption(tr("Sharing")), 2, 0, Qt::AlignTop);
+    grid->addWidget(caption(tr("Sharing")), 2, 0, Qt::AlignRight | Qt::AlignTop);
     grid->addLayout(sharing, 2, 1);
     createLayout->addLayout(grid);
     createLayout->addStretch(1);

@@ -2,6 +2,7 @@
 #include "UI/MainWindow/SegmentedControl.h"
 #include "UI/Subscriptions/ChannelDescriptionEditor.h"
 #include "UI/Subscriptions/ChannelSheetController.h"
+#include "UI/Subscriptions/SubscriptionLabel.h"
 #include "UI/Subscriptions/SubscriptionResultsView.h"
 #include "UI/Subscriptions/SubscriptionTextField.h"
 #include "support/Await.h"
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <set>
 
 using testing_support::FakeSubscriptionAPI;
 using testing_support::returning;
@@ -64,6 +66,29 @@ protected:
     std::chrono::milliseconds saveTime = 0ms;
     bool saveFails = false;
 };
+
+// The form's captions share a column as wide as the longest of them needs: none is cut short
+// or covered by the field beside it, and they end at one edge.
+TEST_F(ChannelSheet, TheFormsCaptionsAreShownWhole)
+{
+    open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet.get()));
+    const int fields = sheet->nameField()->x();
+    ASSERT_EQ(sheet->descriptionEditor()->x(), fields);
+    QStringList captions;
+    std::set<int> rightEdges;
+    for (const SubscriptionLabel* label : sheet->findChildren<SubscriptionLabel*>()) {
+        if (label->alignment().testFlag(Qt::AlignRight)) {
+            captions << label->fullText();
+            EXPECT_EQ(label->text(), label->fullText());
+            EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->fullText())) << label->fullText().toStdString();
+            EXPECT_LT(label->geometry().right(), fields) << label->fullText().toStdString();
+            rightEdges.insert(label->geometry().right());
+        }
+    }
+    EXPECT_EQ(rightEdges.size(), 1u);
+    EXPECT_EQ(captions, (QStringList {QStringLiteral("Name"), QStringLiteral("Description"), QStringLiteral("Sharing")}));
+}
 
 TEST_F(ChannelSheet, CreatesAChannelOnceItHasAName)
 {
