@@ -2,6 +2,7 @@
 #include "Platform/Updater.h"
 #include "Platform/Widgets/UpdaterController.h"
 
+#include "support/Await.h"
 #include "support/ScopedDefaults.h"
 
 #include <QAction>
@@ -52,4 +53,8 @@ TEST(UpdaterController, AnswersCheckForUpdatesWhileNoCheckRuns)
     controller->performCommand(command);
     EXPECT_FALSE(controller->updater().canCheckForUpdates());
     EXPECT_FALSE(controller->validateCommand(command, action));
+    // The check fails (nothing answers there) and the command is offered again. Waited for, so
+    // that no request is left running when the test program ends.
+    EXPECT_TRUE(testing_support::waitUntil([&] { return controller->updater().canCheckForUpdates(); }));
+    EXPECT_TRUE(controller->validateCommand(command, action));
 }
