@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
+#include <cstdlib>
 
 namespace testing_support {
 
@@ -23,6 +24,12 @@ inline QByteArray encoded(const QImage& image, const char* format = "png")
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, format);
     return bytes;
+}
+
+// How far apart two colours are: the sum of their red, green and blue differences.
+inline int colorDistance(const QColor& a, const QColor& b)
+{
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
 }
 
 } // namespace testing_support

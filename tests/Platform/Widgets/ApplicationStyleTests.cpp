@@ -1,6 +1,7 @@
 #include "Platform/Widgets/ApplicationStyle.h"
 
 #include "Platform/Appearance.h"
+#include "support/ImageFixtures.h"
 
 #include <QApplication>
 #include <QImage>
@@ -35,11 +36,8 @@ int indicatorContrast(const QStyle& style, QStyle::PrimitiveElement element, con
     painter.end();
     int contrast = 0;
     for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            contrast = std::max(contrast, std::abs(c.red() - background.red()) + std::abs(c.green() - background.green())
-                    + std::abs(c.blue() - background.blue()));
-        }
+        for (int x = 0; x < image.width(); ++x)
+            contrast = std::max(contrast, testing_support::colorDistance(image.pixelColor(x, y), background));
     }
     return contrast;
 }

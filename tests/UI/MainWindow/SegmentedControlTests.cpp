@@ -1,5 +1,6 @@
 #include "Platform/Appearance.h"
 #include "UI/MainWindow/SegmentedControl.h"
+#include "support/ImageFixtures.h"
 
 #include <QAbstractButton>
 #include <QGuiApplication>
@@ -8,10 +9,7 @@
 
 namespace {
 
-int colorDistance(const QColor& a, const QColor& b)
-{
-    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
-}
+using testing_support::colorDistance;
 
 TEST(SegmentedControlTest, TheSelectedSegmentStandsOutInLightAndDarkAppearance)
 {
