@@ -262,19 +262,17 @@ void ImageLoader::restoreArticleImages(const QList<QUrl>& urls, QSize cover)
         return;
     // The first is read on this thread, which waits anyway, the others meanwhile on Qt's pool.
     // Waited for on purpose: the caller shows them next.
-    const auto read = [cache = m_articleCache.get(), cover](const QUrl& url) { return cache->image(cacheKey(url), cover); };
     std::vector<QFuture<QImage>> others;
-    for (qsizetype index = 1; index < missing.size(); ++index)
-        others.push_back(runInBackground(*QThreadPool::globalInstance(), [read, url = missing[index]] { return read(url); }));
-    const auto keep = [this, cover](const QUrl& url, const QImage& image) {
-        if (!image.isNull())
-            m_memory.insert({ url, cover }, image);
-    };
-    keep(missing.first(), read(missing.first()));
+    for (qsizetype index = 1; index < missing.size(); ++index) {
+        others.push_back(runInBackground(*QThreadPool::globalInstance(),
+            [cache = m_articleCache.get(), url = missing[index], cover] { return cache->image(cacheKey(url), cover); }));
+    }
+    cachedArticleImage(missing.first(), cover);
     for (qsizetype index = 1; index < missing.size(); ++index) {
         QFuture<QImage>& other = others[size_t(index - 1)];
         other.waitForFinished();
-        keep(missing[index], other.result());
+        if (!other.result().isNull())
+            m_memory.insert({ missing[index], cover }, other.result());
     }
 }
 
