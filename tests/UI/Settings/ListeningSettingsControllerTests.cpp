@@ -1,6 +1,7 @@
 #include "UI/Settings/ListeningSettingsController.h"
 
 #include "Platform/Speech/AudioOutput.h"
+#include "Platform/Speech/EspeakEngine.h"
 #include "SettingsFakes.h"
 #include "Support/NotificationNames.h"
 #include "UI/Reader/ArticleSpeechController.h"
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QThreadPool>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -86,6 +88,9 @@ protected:
             },
             std::move(sampler));
     }
+
+    // A listing the test did not wait for reads this fixture's voices: it must end before they go.
+    ~ListeningPaneTest() override { EspeakEngine::pool().waitForDone(); }
 
     // Runs `step` and waits for the voice list it asks for, which may come at once.
     template <class Step>
