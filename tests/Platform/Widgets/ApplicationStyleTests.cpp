@@ -7,8 +7,11 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
-#include <QStyleOptionButton>
+#include <QStyleOption>
 #include <gtest/gtest.h>
+#include <tuple>
+#include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -21,17 +24,20 @@ QImage painted(const QIcon& icon, int side, QIcon::Mode mode)
     return image;
 }
 
-// How far the most distinct pixel of an indicator drawn on `background` lies from it.
-int indicatorContrast(const QStyle& style, QStyle::PrimitiveElement element, const QPalette& palette, bool checked)
+// How far the most distinct pixel of `element`, drawn on the window colour, lies from it.
+template <class Option>
+int outlineContrast(const QStyle& style, QStyle::PrimitiveElement element, const QPalette& palette)
 {
     const QColor background = palette.color(QPalette::Window);
-    QImage image(24, 24, QImage::Format_ARGB32_Premultiplied);
+    QImage image(40, 24, QImage::Format_ARGB32_Premultiplied);
     image.fill(background);
     QPainter painter(&image);
-    QStyleOptionButton option;
+    Option option;
     option.palette = palette;
-    option.rect = QRect(4, 4, 16, 16);
-    option.state = QStyle::State_Enabled | (checked ? QStyle::State_On : QStyle::State_Off);
+    option.rect = QRect(4, 4, 32, 16);
+    option.state = QStyle::State_Enabled | QStyle::State_Off;
+    if constexpr (std::is_same_v<Option, QStyleOptionFrame>)
+        option.lineWidth = 1;
     style.drawPrimitive(element, &option, &painter, nullptr);
     painter.end();
     int contrast = 0;
@@ -44,16 +50,25 @@ int indicatorContrast(const QStyle& style, QStyle::PrimitiveElement element, con
 
 } // namespace
 
-// An unchecked box or radio button shows only its outline: on the black window of the dark
-// appearance the desktop style would draw it black.
-TEST(ApplicationStyle, UncheckedBoxesAndRadioButtonsShowInBothAppearances)
+// Unchecked boxes and radio buttons, text fields, framed views and menus show only an outline
+// where they meet the window: on the black window of the dark appearance the desktop style would
+// draw it black.
+TEST(ApplicationStyle, OutlinesShowInBothAppearances)
 {
+    using Draw = int (*)(const QStyle&, QStyle::PrimitiveElement, const QPalette&);
+    const std::vector<std::tuple<const char*, QStyle::PrimitiveElement, Draw>> cases {
+        {"check box", QStyle::PE_IndicatorCheckBox, &outlineContrast<QStyleOptionButton>},
+        {"radio button", QStyle::PE_IndicatorRadioButton, &outlineContrast<QStyleOptionButton>},
+        {"text field", QStyle::PE_PanelLineEdit, &outlineContrast<QStyleOptionFrame>},
+        {"framed view", QStyle::PE_Frame, &outlineContrast<QStyleOptionFrame>},
+        {"menu", QStyle::PE_PanelMenu, &outlineContrast<QStyleOptionMenuItem>},
+    };
     ApplicationStyle style(QApplication::style()->name());
     for (const bool dark : {false, true}) {
         const QPalette palette = Appearance::palette(dark, QApplication::palette());
-        for (const QStyle::PrimitiveElement element : {QStyle::PE_IndicatorCheckBox, QStyle::PE_IndicatorRadioButton}) {
-            SCOPED_TRACE(std::string(dark ? "dark " : "light ") + (element == QStyle::PE_IndicatorCheckBox ? "box" : "radio"));
-            EXPECT_GE(indicatorContrast(style, element, palette, false), 60);
+        for (const auto& [name, element, contrast] : cases) {
+            SCOPED_TRACE(std::string(dark ? "dark " : "light ") + name);
+            EXPECT_GE(contrast(style, element, palette), 60);
         }
     }
 }
