@@ -3,11 +3,25 @@
 #include "UI/Settings/SettingsLabels.h"
 
 #include <QAccessible>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
+
+// Centres `widget` in `layout` between two stretches. Placed by alignment, a fixed-width widget
+// would be measured at the layout's width, and its wrapped text would get the height it needs
+// at that width rather than at its own.
+void addCentred(QBoxLayout* layout, QWidget* widget)
+{
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch(1);
+    row->addWidget(widget);
+    row->addStretch(1);
+    layout->addLayout(row);
+}
 constexpr int columnWidth = 640;
 } // namespace
 
@@ -48,7 +62,7 @@ void SettingsPaneController::loadView()
     m_form = new QVBoxLayout(m_column);
     m_form->setContentsMargins(0, 0, 0, 0);
     m_form->setSpacing(18);
-    documentLayout->addWidget(m_column, 0, Qt::AlignHCenter);
+    addCentred(documentLayout, m_column);
     documentLayout->addStretch(1);
     scroll->setWidget(document);
 
@@ -69,7 +83,7 @@ void SettingsPaneController::addSections(const QList<QWidget*>& sections)
 {
     m_form->setSpacing(26);
     for (QWidget* section : sections)
-        m_form->addWidget(section, 0, Qt::AlignHCenter);
+        addCentred(m_form, section);
 }
 
 void SettingsPaneController::showStatus(const QString& text, bool error)

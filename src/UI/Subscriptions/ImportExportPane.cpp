@@ -5,6 +5,7 @@
 #include "Networking/OPMLImportAPI.h"
 #include "Support/DetachedTask.h"
 #include "Support/PrivateFiles.h"
+#include "UI/Settings/SettingsSection.h"
 #include "UI/Subscriptions/OPMLExportSaver.h"
 #include "UI/Subscriptions/OPMLImportSheetController.h"
 #include "UI/Subscriptions/SheetViewController.h"
@@ -14,44 +15,10 @@
 #include <QDateTime>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGridLayout>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
-
-namespace {
-
-// A titled group of rows, each a title with its explanation beside a control.
-QWidget* paneSection(const QString& title, const std::vector<std::tuple<QString, QString, QWidget*>>& rows,
-    const QWidget* style)
-{
-    auto* section = new QWidget;
-    auto* layout = new QVBoxLayout(section);
-    layout->setContentsMargins(16, 0, 16, 0);
-    layout->setSpacing(10);
-    layout->addWidget(subscriptionLabel(title, 13, QFont::DemiBold, style->palette().color(QPalette::WindowText)));
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(16);
-    grid->setVerticalSpacing(12);
-    grid->setColumnStretch(0, 1);
-    int row = 0;
-    for (const auto& [name, detail, control] : rows) {
-        auto* text = new QVBoxLayout;
-        text->setSpacing(2);
-        text->addWidget(subscriptionLabel(name, 13, QFont::Normal, style->palette().color(QPalette::WindowText)));
-        auto* explanation = subscriptionLabel(detail, 12, QFont::Normal, secondaryLabelColor(style));
-        explanation->setMaximumLines(3);
-        text->addWidget(explanation);
-        grid->addLayout(text, row, 0);
-        grid->addWidget(control, row, 1, Qt::AlignRight | Qt::AlignVCenter);
-        ++row;
-    }
-    layout->addLayout(grid);
-    return section;
-}
-
-} // namespace
 
 ImportExportPane::ImportExportPane(OPMLImportAPI* api, std::function<bool()> isSignedIn, QWidget* parent)
     : QWidget(parent)
@@ -71,19 +38,21 @@ ImportExportPane::ImportExportPane(OPMLImportAPI* api, std::function<bool()> isS
     m_status->hide();
 
     auto* layout = new QVBoxLayout(this);
-    layout->setSpacing(20);
-    layout->addWidget(paneSection(tr("Import"),
-        { { tr("Import from OPML"),
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(26);
+    layout->addWidget(new SettingsSection(tr("Import"),
+        {SettingsSection::row(tr("Import from OPML"),
             tr("Bring your subscriptions from another feed reader. Folders become private channels, and you choose "
                "where each one goes before anything is added."),
-            m_importButton } },
-        this));
-    layout->addWidget(paneSection(tr("Export"),
-        { { tr("Export to OPML"), tr("The feeds in channels you own, one folder per channel."), m_exportButton },
-            { tr("Include private subscriptions"),
+            m_importButton)},
+        std::nullopt));
+    layout->addWidget(new SettingsSection(tr("Export"),
+        {SettingsSection::row(
+             tr("Export to OPML"), tr("The feeds in channels you own, one folder per channel."), m_exportButton),
+            SettingsSection::row(tr("Include private subscriptions"),
                 tr("Private subscription links contain your personal access token, so keep the file private."),
-                m_includePrivate } },
-        this));
+                m_includePrivate)},
+        std::nullopt));
     auto* statusRow = new QVBoxLayout;
     statusRow->setContentsMargins(16, 0, 16, 0);
     statusRow->addWidget(m_status);

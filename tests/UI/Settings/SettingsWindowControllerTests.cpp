@@ -5,6 +5,7 @@
 #include "UI/Settings/GeneralSettingsController.h"
 #include "UI/Settings/SettingsPaneController.h"
 #include "UI/Settings/SettingsSection.h"
+#include "UI/Subscriptions/SubscriptionLabel.h"
 #include "support/Await.h"
 #include "support/ScopedDefaults.h"
 
@@ -222,6 +223,32 @@ TEST(SettingsWindowController, FitsItsHeightToTheShownPaneWithinTheScreenKeeping
     EXPECT_NE(window.height(), developerHeight) << "each pane sizes the window";
     EXPECT_EQ(window.geometry().top(), top);
     EXPECT_LE(window.height(), std::max(screenHeight - 40, 320 + 80));
+}
+
+// A pane laid out narrower than its text squeezes labels to nothing: each shown label is at least
+// as wide as its text on one line, or as a column of a settings group where it wraps, and as high
+// as its wrapped lines.
+TEST(SettingsWindowController, EveryPaneShowsItsTextInColumnsWideEnoughToRead)
+{
+    ScopedDefaults scope;
+    SettingsWindowController window(nullptr, signedOut());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (const QString& identifier : window.paneIdentifiers()) {
+        window.selectPane(identifier);
+        QCoreApplication::processEvents();
+        for (const QLabel* label : window.currentPane()->findChildren<QLabel*>()) {
+            const auto* fitted = qobject_cast<const SubscriptionLabel*>(label);
+            const QString text = fitted ? fitted->fullText() : label->text();
+            if (!label->isVisibleTo(&window) || text.isEmpty() || label->textFormat() == Qt::RichText)
+                continue;
+            SCOPED_TRACE(identifier.toStdString() + ": " + text.toStdString());
+            EXPECT_GE(label->width(), std::min(label->fontMetrics().horizontalAdvance(text), 200));
+            if (label->wordWrap()) {
+                EXPECT_LE(label->heightForWidth(label->width()), label->height()) << "every line shown";
+            }
+        }
+    }
 }
 
 TEST(SettingsWindowController, KeepsTheContentBetweenItsSmallestHeightAndTheScreen)
