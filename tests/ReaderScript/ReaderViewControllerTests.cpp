@@ -386,8 +386,9 @@ TEST_P(ReaderPaneLinks, OpenOnlyWebAndMailAddressesOutside)
     // than a web address clicked after it on a busy machine.
     clickUntilThePageTakesInput(QStringLiteral("text"));
     clickElement(QStringLiteral("link"));
-    if (GetParam().opens)
+    if (GetParam().opens) {
         ASSERT_TRUE(waitUntil([this] { return !opened.empty(); }));
+    }
     clickElement(QStringLiteral("sentinel"));
     ASSERT_TRUE(waitUntil([this] { return !opened.empty() && opened.back().host() == QLatin1String("sentinel.example"); }));
     EXPECT_EQ(opened.size(), GetParam().opens ? 2u : 1u);
