@@ -2,6 +2,7 @@
 
 #include "Support/AppConfig.h"
 #include "Support/HTMLText.h"
+#include "Support/ImageLoader.h"
 #include "Support/JSONReader.h"
 #include "Support/JSONWriter.h"
 #include "Support/YouTubeVideo.h"
@@ -65,6 +66,11 @@ std::optional<QUrl> FeedItem::articleURL() const
     if (!parsed.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
         return std::nullopt;
     return parsed;
+}
+
+std::optional<QUrl> FeedItem::coverURL() const
+{
+    return ImageLoader::resolve(imageURL.value_or(QString()), url.value_or(QString()));
 }
 
 std::optional<QUrl> FeedItem::youTubeEmbedURL() const

@@ -49,6 +49,8 @@ struct FeedItem {
 
     // `url` when it parses with an http or https scheme.
     std::optional<QUrl> articleURL() const;
+    // `imageURL`, resolved against `url` when it is relative.
+    std::optional<QUrl> coverURL() const;
     // The privacy-enhanced player address of `mediaURL`, or of `url` when there is no
     // `mediaURL`.
     std::optional<QUrl> youTubeEmbedURL() const;

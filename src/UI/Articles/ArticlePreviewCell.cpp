@@ -52,7 +52,7 @@ ArticlePreviewCell::Preview ArticlePreviewCell::Preview::article(const FeedItem&
     preview.date = DateText::publicationDate(item.publishedAt ? item.publishedAt : item.createdAt);
     preview.emphasised = !read || current;
     preview.current = current;
-    preview.image = ItemRowDelegate::imageURL(item);
+    preview.image = item.coverURL();
     preview.favicon = ItemRowDelegate::faviconURL(item);
     preview.accessibleText = preview.feed + QStringLiteral(": ") + item.title + QStringLiteral(". ")
         + (current ? tr("Reading") + QStringLiteral(". ") : QString()) + preview.excerpt;

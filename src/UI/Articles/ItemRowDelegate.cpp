@@ -45,11 +45,6 @@ ItemRowDelegate::ItemRowDelegate(QListView& view, FeedItemListModel& model, Read
     m_excerptMaker.post([] { PreviewTextScript::shared(); });
 }
 
-std::optional<QUrl> ItemRowDelegate::imageURL(const FeedItem& item)
-{
-    return ImageLoader::resolve(item.imageURL.value_or(QString()), item.url.value_or(QString()));
-}
-
 std::optional<QUrl> ItemRowDelegate::faviconURL(const FeedItem& item)
 {
     return ImageLoader::resolve(item.feedFavicon.value_or(QString()), item.feedURL.value_or(QString()));
@@ -62,7 +57,7 @@ double ItemRowDelegate::rowWidth() const
 
 bool ItemRowDelegate::keepsImageSlot(const FeedItem& item, double width) const
 {
-    const std::optional<QUrl> url = imageURL(item);
+    const std::optional<QUrl> url = item.coverURL();
     if (!url || m_droppedImages.contains(item.id))
         return false;
     if (!m_images.hasFinished(*url))
@@ -232,7 +227,7 @@ void ItemRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->setOpacity(m_fades.opacity(item->id));
     const QPointF origin = bounds.topLeft();
     if (row->hasImage) {
-        const QUrl url = *imageURL(*item);
+        const QUrl url = *item->coverURL();
         const QImage artwork = m_images.image(url);
         if (!artwork.isNull()) {
             paintImage(*painter, row->thumbnail.translated(origin), artwork);
