@@ -534,6 +534,9 @@ QCoro::Task<void> NativeReaderView::loadAttachmentImage(ReaderAttachment attachm
         view->hide();
         self->m_images.emplace_back(attachment, view);
         view->setImage(image);
+    } else if (!image.isNull()) {
+        // The text draws an icon itself, at a size that does not change: its line is drawn again.
+        self->m_textView->document()->markContentsDirty(int(attachment.range.location), 1);
     }
     self->resizeAttachments();
 }

@@ -1,5 +1,6 @@
 #include "ReaderViewFixture.h"
 #include "support/Await.h"
+#include "support/PaintedRegion.h"
 
 #include "Reader/NativeReaderRenderer.h"
 #include "Reader/ReaderAttachmentCell.h"
@@ -11,12 +12,14 @@
 #include "UI/Reader/ReaderTextView.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTimer>
 #include <QImage>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
 #include <QStyle>
+#include <QTimer>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <gtest/gtest.h>
@@ -297,6 +300,42 @@ TEST(NativeReaderView, ImagesOfAnEarlierArticleNeverAppear)
     ASSERT_TRUE(waitUntil([&] { return *finished == 2; }));
     ASSERT_EQ(reader.view->textView()->findChildren<ArticleImageView*>().size(), 1);
     EXPECT_EQ(reader.view->renderer()->attachments().front().cell->displaySize.width(), 300);
+}
+
+// The feed's icon is drawn by the text itself, at a size that does not change when it arrives:
+// its line is painted again when it does.
+TEST(NativeReaderView, TheFeedIconIsPaintedWhenItArrives)
+{
+    ShownReader reader;
+    auto gate = std::make_shared<QTimer>();
+    gate->setSingleShot(true);
+    reader.view->loadImage = [gate](QUrl) -> QCoro::Task<QImage> {
+        co_await qCoro(gate.get(), &QTimer::timeout);
+        QImage icon(14, 14, QImage::Format_RGB32);
+        icon.fill(Qt::red);
+        co_return icon;
+    };
+    FeedItem item = post();
+    item.feedTitle = QStringLiteral("Harbour News");
+    item.feedFavicon = QStringLiteral("https://news.example/icon.png");
+    DocumentBuilder builder;
+    builder.paragraph(QStringLiteral("The ferry runs again."));
+    reader.view->show(item, article(builder.document), std::nullopt, true);
+    ReaderTextView& text = *reader.view->textView();
+    ASSERT_TRUE(waitUntil([&] { return text.isLayoutSettled(); }));
+    const ReaderAttachment icon = reader.view->renderer()->attachments().front();
+    ASSERT_TRUE(icon.cell->isIcon);
+    const QRect iconRect = text.attachmentRect(icon.range.location).toAlignedRect();
+
+    // Painting the whole text once more is over before the icon arrives.
+    testing_support::PaintedRegion painted;
+    text.viewport()->installEventFilter(&painted);
+    text.viewport()->update();
+    ASSERT_TRUE(waitUntil([&] { return !painted.area.isEmpty(); }));
+    painted.area = QRegion();
+    gate->start(0);
+    ASSERT_TRUE(waitUntil([&] { return !icon.cell->loadedImage.isNull(); }));
+    EXPECT_TRUE(waitUntil([&] { return painted.area.intersects(iconRect); }));
 }
 
 TEST(NativeReaderView, ALongArticleIsLaidOutAsItIsShownAndEverythingStandsInPlaceOnceItSettles)
