@@ -2,9 +2,9 @@
 
 #include "Support/AppConfig.h"
 #include "Support/HTMLText.h"
-#include "Support/ImageLoader.h"
 #include "Support/JSONReader.h"
 #include "Support/JSONWriter.h"
+#include "Support/ServiceAddress.h"
 #include "Support/YouTubeVideo.h"
 
 FeedItem FeedItem::decode(const JSONObjectReader& json)
@@ -70,7 +70,7 @@ std::optional<QUrl> FeedItem::articleURL() const
 
 std::optional<QUrl> FeedItem::coverURL() const
 {
-    return ImageLoader::resolve(imageURL.value_or(QString()), url.value_or(QString()));
+    return ServiceAddress::resolve(imageURL.value_or(QString()), url.value_or(QString()));
 }
 
 std::optional<QUrl> FeedItem::youTubeEmbedURL() const

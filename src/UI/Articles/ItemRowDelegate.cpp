@@ -4,6 +4,7 @@
 #include "Support/DetachedTask.h"
 #include "Support/ImageLoader.h"
 #include "Support/PreviewTextScript.h"
+#include "Support/ServiceAddress.h"
 #include "Support/Theme.h"
 #include "UI/Articles/ArticleTableView.h"
 #include "UI/Articles/FeedItemListModel.h"
@@ -47,7 +48,7 @@ ItemRowDelegate::ItemRowDelegate(QListView& view, FeedItemListModel& model, Read
 
 std::optional<QUrl> ItemRowDelegate::faviconURL(const FeedItem& item)
 {
-    return ImageLoader::resolve(item.feedFavicon.value_or(QString()), item.feedURL.value_or(QString()));
+    return ServiceAddress::resolve(item.feedFavicon.value_or(QString()), item.feedURL.value_or(QString()));
 }
 
 double ItemRowDelegate::rowWidth() const
