@@ -237,8 +237,11 @@ void OPMLImportSheetController::showPreview()
     auto* summaryRow = new QHBoxLayout(summary);
     summaryRow->setContentsMargins(0, 0, 0, 0);
     summaryRow->setSpacing(4);
-    summaryRow->addWidget(subscriptionLabel(OPMLImportStatus::plural(invalid, tr("link")) + tr(" can’t be imported."),
-        13, QFont::Normal, secondaryLabelColor(this)));
+    auto* count = subscriptionLabel(OPMLImportStatus::plural(invalid, tr("link")) + tr(" can’t be imported."), 13,
+        QFont::Normal, secondaryLabelColor(this));
+    // The link follows its words, and the stretch after it takes the rest.
+    count->keepWhole();
+    summaryRow->addWidget(count);
     summaryRow->addWidget(m_invalidToggle);
     summaryRow->addStretch(1);
     summary->setVisible(invalid > 0);
@@ -468,7 +471,9 @@ void OPMLImportSheetController::apply(const OPMLImportStatus& status)
         auto* row = new QHBoxLayout(line);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(6);
-        row->addWidget(subscriptionLabel(QStringLiteral("✓"), 13, QFont::Medium, QColor(0x2e, 0xa0, 0x43)));
+        auto* mark = subscriptionLabel(QStringLiteral("✓"), 13, QFont::Medium, QColor(0x2e, 0xa0, 0x43));
+        mark->keepWhole();
+        row->addWidget(mark);
         row->addWidget(subscriptionLabel(tr("Everything was imported."), 13, QFont::Normal, secondaryLabelColor(this)), 1);
         views.push_back(line);
     }
@@ -545,7 +550,9 @@ QWidget* OPMLImportSheetController::failedSection(const std::vector<OPMLImportSt
 {
     auto* header = new QHBoxLayout;
     header->setSpacing(6);
-    header->addWidget(subscriptionLabel(QStringLiteral("!"), 13, QFont::Bold, QColor(0xd7, 0x26, 0x26)));
+    auto* mark = subscriptionLabel(QStringLiteral("!"), 13, QFont::Bold, QColor(0xd7, 0x26, 0x26));
+    mark->keepWhole();
+    header->addWidget(mark);
     header->addWidget(subscriptionLabel(tr("Feeds that didn’t import"), 13, QFont::Medium,
                           palette().color(QPalette::WindowText)),
         1);

@@ -35,6 +35,13 @@ void SubscriptionLabel::setTextColor(const QColor& color)
     setPalette(colours);
 }
 
+void SubscriptionLabel::keepWhole()
+{
+    const QMargins margins = contentsMargins();
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    setMinimumWidth(fontMetrics().horizontalAdvance(m_fullText) + margins.left() + margins.right() + 2 * margin());
+}
+
 QSize SubscriptionLabel::minimumSizeHint() const
 {
     if (m_maximumLines > 1)

@@ -17,6 +17,8 @@ public:
     // 1 cuts at the end; more lets the text wrap. Wrapped lines beyond the limit are hidden.
     void setMaximumLines(int lines);
     void setTextColor(const QColor& color);
+    // Keeps the width of the whole text on one line: its neighbours give way instead.
+    void keepWhole();
 
     QSize minimumSizeHint() const override;
 

@@ -80,8 +80,7 @@ SubscriptionResultCell::SubscriptionResultCell(const SubscriptionResultRow& row,
         const qint64 count = *row.feedCount;
         auto* countLabel = subscriptionLabel(
             QStringLiteral("%1 %2").arg(count).arg(count == 1 ? tr("feed") : tr("feeds")), 12, QFont::Normal, dim);
-        countLabel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-        countLabel->setMinimumWidth(countLabel->sizeHint().width());
+        countLabel->keepWhole();
         trailing->addWidget(countLabel);
         header->addLayout(trailing);
     }

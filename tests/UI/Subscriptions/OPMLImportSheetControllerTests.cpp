@@ -2,6 +2,7 @@
 #include "UI/Subscriptions/OPMLImportSheetController.h"
 #include "support/Await.h"
 #include "support/FakeOPMLImportAPI.h"
+#include "support/ShownLabels.h"
 #include "support/SignedInLocalService.h"
 
 #include <QCoro/QCoroTimer>
@@ -17,6 +18,7 @@
 using testing_support::FakeOPMLImportAPI;
 using testing_support::returning;
 using testing_support::throwing;
+using testing_support::shownWhole;
 using testing_support::waitUntil;
 using namespace std::chrono_literals;
 
@@ -111,6 +113,21 @@ TEST_F(OPMLImportSheet, PreviewCountsTheFeedsAndStartsThePlanShown)
     EXPECT_EQ(reloads, 1) << "an accepted import may have made channels";
 }
 
+TEST_F(OPMLImportSheet, SaysHowManyLinksCannotBeImportedAndListsThemOnRequest)
+{
+    openPreview();
+    const auto* summary = sheet->findChild<QWidget*>(QStringLiteral("invalidSummary"));
+    ASSERT_NE(summary, nullptr);
+    const SubscriptionLabel* count = shownWhole(*summary, QStringLiteral("1 link can’t be imported."));
+    ASSERT_NE(count, nullptr);
+    auto* toggle = summary->findChild<QPushButton*>();
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_EQ(toggle->text(), QStringLiteral("Show"));
+    EXPECT_GE(toggle->geometry().left(), count->geometry().right()) << "the link follows the count";
+    toggle->click();
+    EXPECT_EQ(toggle->text(), QStringLiteral("Hide"));
+}
+
 TEST_F(OPMLImportSheet, FollowsTheImportUntilItIsDoneThenRefreshesChannels)
 {
     openPreview();
@@ -125,6 +142,8 @@ TEST_F(OPMLImportSheet, FollowsTheImportUntilItIsDoneThenRefreshesChannels)
     EXPECT_EQ(sheet->titleText(), QStringLiteral("Import finished"));
     EXPECT_EQ(sheet->primaryButton()->text(), QStringLiteral("Done"));
     EXPECT_EQ(reloads, 2) << "once for the start, once for the finish";
+    shownWhole(*sheet, QStringLiteral("✓"));
+    shownWhole(*sheet, QStringLiteral("Everything was imported."));
 }
 
 TEST_F(OPMLImportSheet, PollingStopsAndSaysSoWhenAskingAgainCannotHelp)
@@ -224,6 +243,7 @@ TEST_F(OPMLImportSheet, TheFailedFeedsFileIsPrivateAndAWholeOPMLDocument)
         { failedItem(QStringLiteral("Members & <friends>"), QStringLiteral("https://a.example/feed?token=secret"), true),
             failedItem(QStringLiteral("No address"), std::nullopt) }));
     EXPECT_TRUE(sheet->downloadButton()->isVisibleTo(sheet.get()));
+    shownWhole(*sheet, QStringLiteral("!"));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("failed.opml"));
     ASSERT_TRUE(sheet->saveFailedFeeds(path));
