@@ -2,10 +2,12 @@
 #include "UI/Accounts/ConnectedAccountCardView.h"
 #include "UI/Accounts/ConnectedAccountProviderTile.h"
 #include "UI/Foundation/ProgressSpinner.h"
+#include "support/ShownLabels.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using Action = ConnectedAccountCardView::Action;
@@ -80,6 +82,27 @@ TEST(ConnectedAccountCard, FoldersAndFailuresFoldOpenAndTheirTitlesCountWhatIsLi
     account.failures = { failure(QStringLiteral("Back"), QStringLiteral("https://back.example")) };
     card.update(account, false);
     EXPECT_FALSE(card.failuresBox()->isHidden());
+}
+
+// An opened folder reads as its name, an arrow and its channel, side by side and whole.
+TEST(ConnectedAccountCard, AnOpenedFolderShowsItsNameAnArrowAndItsChannelSideBySide)
+{
+    ConnectedAccountCardView card;
+    card.setFixedWidth(540);
+    card.show();
+    ConnectedAccount account = testing_support::account(QStringLiteral("a"), ConnectedAccountProvider::feedbin, ConnectedAccountStatus::active);
+    account.folders = { ConnectedAccount::Folder { QStringLiteral("news"), QStringLiteral("News"), false,
+        ConnectedAccount::ChannelRef { 7, QStringLiteral("Morning Brief"), QStringLiteral("daily") }, {}, 3 } };
+    card.update(account, false);
+    card.toggleFolders();
+    std::vector<const SubscriptionLabel*> head;
+    for (const QString& text : {QStringLiteral("News"), QStringLiteral("→"), QStringLiteral("Morning Brief")})
+        head.push_back(testing_support::shownWhole(*card.foldersView(), text));
+    ASSERT_TRUE(std::find(head.begin(), head.end(), nullptr) == head.end());
+    for (size_t index = 1; index < head.size(); ++index) {
+        SCOPED_TRACE(head[index]->fullText().toStdString());
+        EXPECT_GT(head[index]->geometry().left(), head[index - 1]->geometry().right()) << "beside the one before";
+    }
 }
 
 TEST(ConnectedAccountCard, AnAccountOfAnUnknownServiceShowsItsOwnName)

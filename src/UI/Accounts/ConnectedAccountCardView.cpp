@@ -290,9 +290,14 @@ void ConnectedAccountCardView::renderFolders(const ConnectedAccount& account)
         auto* head = new QHBoxLayout;
         head->setSpacing(8);
         auto* name = subscriptionLabel(title, 12, QFont::Medium, palette().color(QPalette::WindowText));
+        // A fixed policy too: beside a stretching neighbour, a label that ignores its size hint is
+        // given no room, whatever its width.
         name->setFixedWidth(150);
+        name->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
         head->addWidget(name);
-        head->addWidget(subscriptionLabel(QStringLiteral("→"), 12, QFont::Normal, tertiary));
+        auto* arrow = subscriptionLabel(QStringLiteral("→"), 12, QFont::Normal, tertiary);
+        arrow->keepWhole();
+        head->addWidget(arrow);
         head->addWidget(subscriptionLabel(destination, 12, QFont::Normal, skipped ? tertiary : secondary), 1);
         column->addLayout(head);
         const QString feeds = folder.feedsText();
