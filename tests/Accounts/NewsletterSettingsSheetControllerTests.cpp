@@ -2,6 +2,7 @@
 #include "UI/Accounts/NewsletterSettingsSheetController.h"
 #include "UI/Subscriptions/SubscriptionLabel.h"
 #include "support/Await.h"
+#include "support/ShownLabels.h"
 #include "support/SignedInLocalService.h"
 
 #include <QJsonDocument>
@@ -12,6 +13,7 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+using testing_support::shownWhole;
 using testing_support::SignedInLocalService;
 using testing_support::waitUntil;
 
@@ -70,6 +72,14 @@ TEST(NewsletterSheet, ShowsTheSenderAndCannotCloseWhileLoading)
     EXPECT_TRUE(shown.sheet->isVisible());
     ASSERT_TRUE(waitUntil([&] { return !shown.sheet->isBusy(); }));
     EXPECT_EQ(shown.sheet->fromValue()->fullText(), QStringLiteral("Field Notes · wren@fieldnotes.example"));
+    for (const QString& name : {QStringLiteral("From"), QStringLiteral("Issues"), QStringLiteral("Last issue")})
+        shownWhole(*shown.sheet, name);
+    EXPECT_EQ(shown.sheet->width(), 460);
+    // A long sender is cut in the middle: the name and the address's domain stay.
+    const QString from = shown.sheet->fromValue()->text();
+    if (from != shown.sheet->fromValue()->fullText()) {
+        EXPECT_TRUE(from.startsWith(QStringLiteral("Field")) && from.endsWith(QStringLiteral(".example"))) << from.toStdString();
+    }
     EXPECT_EQ(shown.sheet->issuesValue()->fullText(), QLocale().toString(16));
     EXPECT_NE(shown.sheet->lastValue()->fullText(), QStringLiteral("—"));
     EXPECT_EQ(shown.sheet->blockButton()->text(), QStringLiteral("Block Sender"));

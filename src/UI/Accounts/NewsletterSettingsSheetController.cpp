@@ -65,8 +65,11 @@ NewsletterSettingsSheetController::NewsletterSettingsSheetController(
         { tr("From"), m_fromValue }, { tr("Issues"), m_issuesValue }, { tr("Last issue"), m_lastValue } };
     int row = 0;
     for (const auto& [key, value] : rows) {
-        grid->addWidget(subscriptionLabel(key, 13, QFont::Normal, AccountColors::secondary(palette())), row, 0, Qt::AlignLeft);
+        auto* name = subscriptionLabel(key, 13, QFont::Normal, AccountColors::secondary(palette()));
+        name->keepWhole();
+        grid->addWidget(name, row, 0, Qt::AlignLeft);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        value->setElideMode(Qt::ElideMiddle);
         value->setAccessibleName(key);
         grid->addWidget(value, row++, 1);
     }
@@ -103,7 +106,8 @@ NewsletterSettingsSheetController::NewsletterSettingsSheetController(
     root->addLayout(body);
     root->addSpacing(24);
     root->addLayout(buttons);
-    setMinimumWidth(newsletterSheetWidth);
+    // The layout fixes the sheet's size to what it asks for; this makes it ask for the full width.
+    root->addStrut(newsletterSheetWidth - 48);
 
     apply(std::nullopt);
     setBusy(true);

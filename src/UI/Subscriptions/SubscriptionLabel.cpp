@@ -28,6 +28,12 @@ void SubscriptionLabel::setMaximumLines(int lines)
     refit();
 }
 
+void SubscriptionLabel::setElideMode(Qt::TextElideMode mode)
+{
+    m_elideMode = mode;
+    refit();
+}
+
 void SubscriptionLabel::setTextColor(const QColor& color)
 {
     QPalette colours = palette();
@@ -63,7 +69,7 @@ void SubscriptionLabel::refit()
         return;
     }
     const int room = width() > 0 ? width() : QWIDGETSIZE_MAX;
-    setText(fontMetrics().elidedText(m_fullText, Qt::ElideRight, room));
+    setText(fontMetrics().elidedText(m_fullText, m_elideMode, room));
 }
 
 SubscriptionLabel* subscriptionLabel(const QString& text, qreal size, QFont::Weight weight, const QColor& color)

@@ -16,6 +16,8 @@ public:
     void setFullText(const QString& text);
     // 1 cuts at the end; more lets the text wrap. Wrapped lines beyond the limit are hidden.
     void setMaximumLines(int lines);
+    // Where one line is cut when it is too long: at the end unless set.
+    void setElideMode(Qt::TextElideMode mode);
     void setTextColor(const QColor& color);
     // Keeps the width of the whole text on one line: its neighbours give way instead.
     void keepWhole();
@@ -30,6 +32,7 @@ private:
 
     QString m_fullText;
     int m_maximumLines = 1;
+    Qt::TextElideMode m_elideMode = Qt::ElideRight;
 };
 
 // The secondary text colour of `widget`'s palette, for hints, counts and status lines.
