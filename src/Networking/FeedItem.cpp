@@ -73,6 +73,11 @@ std::optional<QUrl> FeedItem::coverURL() const
     return ServiceAddress::resolve(imageURL.value_or(QString()), url.value_or(QString()));
 }
 
+std::optional<QUrl> FeedItem::feedIconURL() const
+{
+    return ServiceAddress::resolve(feedFavicon.value_or(QString()), feedURL.value_or(QString()));
+}
+
 std::optional<QUrl> FeedItem::youTubeEmbedURL() const
 {
     const std::optional<QString>& source = mediaURL ? mediaURL : url;

@@ -51,6 +51,8 @@ struct FeedItem {
     std::optional<QUrl> articleURL() const;
     // `imageURL`, resolved against `url` when it is relative.
     std::optional<QUrl> coverURL() const;
+    // `feedFavicon`, resolved against `feedURL` when it is relative.
+    std::optional<QUrl> feedIconURL() const;
     // The privacy-enhanced player address of `mediaURL`, or of `url` when there is no
     // `mediaURL`.
     std::optional<QUrl> youTubeEmbedURL() const;

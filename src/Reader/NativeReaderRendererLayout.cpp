@@ -95,7 +95,7 @@ void NativeReaderRenderer::appendPublisherLine(const FeedItem& item)
 {
     const QTextBlockFormat paragraph = ReaderTextFormat::paragraphOf(inset, inset, -inset, 17.5, 0, 14);
     const QString publisher = item.feedTitle.value_or(QStringLiteral("Feed"));
-    const std::optional<QUrl> icon = ServiceAddress::resolve(item.feedFavicon.value_or(QString()), item.feedURL.value_or(QString()));
+    const std::optional<QUrl> icon = item.feedIconURL();
     if (icon && URLPolicy::isWebAddress(*icon)) {
         auto cell = std::make_shared<ReaderAttachmentCell>();
         cell->alt = publisher;

@@ -4,7 +4,6 @@
 #include "Support/DetachedTask.h"
 #include "Support/ImageLoader.h"
 #include "Support/PreviewTextScript.h"
-#include "Support/ServiceAddress.h"
 #include "Support/Theme.h"
 #include "UI/Articles/ArticleTableView.h"
 #include "UI/Articles/FeedItemListModel.h"
@@ -44,11 +43,6 @@ ItemRowDelegate::ItemRowDelegate(QListView& view, FeedItemListModel& model, Read
     // The script's engine loads on the worker while the list waits for its first page, instead
     // of on this thread when the first rows are measured.
     m_excerptMaker.post([] { PreviewTextScript::shared(); });
-}
-
-std::optional<QUrl> ItemRowDelegate::faviconURL(const FeedItem& item)
-{
-    return ServiceAddress::resolve(item.feedFavicon.value_or(QString()), item.feedURL.value_or(QString()));
 }
 
 double ItemRowDelegate::rowWidth() const
@@ -239,7 +233,7 @@ void ItemRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     }
 
     const QRectF icon = row->favicon.translated(origin);
-    const std::optional<QUrl> favicon = faviconURL(*item);
+    const std::optional<QUrl> favicon = item->feedIconURL();
     const QImage faviconImage = favicon ? m_images.image(*favicon) : QImage();
     if (favicon && !m_images.hasFinished(*favicon))
         m_images.request(*favicon);

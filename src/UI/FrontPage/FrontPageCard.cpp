@@ -4,7 +4,6 @@
 #include "Support/DateText.h"
 #include "Support/HTMLText.h"
 #include "Support/ImageLoader.h"
-#include "Support/ServiceAddress.h"
 #include "Support/Theme.h"
 #include "UI/Foundation/AntialiasedLabel.h"
 #include "UI/Foundation/ArticleImageView.h"
@@ -155,7 +154,7 @@ void FrontPageCard::loadImages(bool restoreArtwork)
     QPointer<FrontPageCard> self(this);
     if (const std::optional<QUrl> cover = m_item.coverURL())
         loadCover(*cover, restoreArtwork);
-    if (const std::optional<QUrl> favicon = ServiceAddress::resolve(m_item.feedFavicon.value_or(QString()), m_item.feedURL.value_or(QString()))) {
+    if (const std::optional<QUrl> favicon = m_item.feedIconURL()) {
         m_favicon = m_imageLoader.cachedFavicon(*favicon);
         if (m_favicon.isNull()) {
             [](QPointer<FrontPageCard> card, ImageLoader& loader, QUrl url) -> QCoro::Task<void> {

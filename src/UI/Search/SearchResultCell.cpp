@@ -129,7 +129,7 @@ void SearchResultCell::configure(const ArticleSearchResult& result, bool readHer
     m_isHighlight = result.highlight.has_value();
     m_showsBookmarkIcon = isBookmark;
     const QString address = article.url.value_or(QString());
-    m_thumbnailURL = ServiceAddress::resolve(article.imageURL.value_or(QString()), address);
+    m_thumbnailURL = article.coverURL();
     m_hasThumbnail = m_thumbnailURL.has_value();
     m_faviconIcon = isBookmark ? AppIcon::globe : AppIcon::rss;
     m_faviconURL = ServiceAddress::resolve(article.feedFavicon.value_or(QString()),
