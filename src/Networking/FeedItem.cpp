@@ -4,7 +4,6 @@
 #include "Support/HTMLText.h"
 #include "Support/JSONReader.h"
 #include "Support/JSONWriter.h"
-#include "Support/ServiceAddress.h"
 #include "Support/YouTubeVideo.h"
 
 FeedItem FeedItem::decode(const JSONObjectReader& json)
@@ -66,16 +65,6 @@ std::optional<QUrl> FeedItem::articleURL() const
     if (!parsed.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
         return std::nullopt;
     return parsed;
-}
-
-std::optional<QUrl> FeedItem::coverURL() const
-{
-    return ServiceAddress::resolve(imageURL.value_or(QString()), url.value_or(QString()));
-}
-
-std::optional<QUrl> FeedItem::feedIconURL() const
-{
-    return ServiceAddress::resolve(feedFavicon.value_or(QString()), feedURL.value_or(QString()));
 }
 
 std::optional<QUrl> FeedItem::youTubeEmbedURL() const

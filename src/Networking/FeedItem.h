@@ -49,10 +49,6 @@ struct FeedItem {
 
     // `url` when it parses with an http or https scheme.
     std::optional<QUrl> articleURL() const;
-    // `imageURL`, resolved against `url` when it is relative.
-    std::optional<QUrl> coverURL() const;
-    // `feedFavicon`, resolved against `feedURL` when it is relative.
-    std::optional<QUrl> feedIconURL() const;
     // The privacy-enhanced player address of `mediaURL`, or of `url` when there is no
     // `mediaURL`.
     std::optional<QUrl> youTubeEmbedURL() const;

@@ -6,7 +6,6 @@
 #include "Reader/ExtractedArticle.h"
 #include "Reader/ReaderAttachmentCell.h"
 #include "Support/ImageLoader.h"
-#include "Support/ServiceAddress.h"
 #include "Support/Theme.h"
 #include "Support/URLPolicy.h"
 
@@ -95,7 +94,7 @@ void NativeReaderRenderer::appendPublisherLine(const FeedItem& item)
 {
     const QTextBlockFormat paragraph = ReaderTextFormat::paragraphOf(inset, inset, -inset, 17.5, 0, 14);
     const QString publisher = item.feedTitle.value_or(QStringLiteral("Feed"));
-    const std::optional<QUrl> icon = item.feedIconURL();
+    const std::optional<QUrl> icon = ImageLoader::resolve(item.feedFavicon.value_or(QString()), item.feedURL.value_or(QString()));
     if (icon && URLPolicy::isWebAddress(*icon)) {
         auto cell = std::make_shared<ReaderAttachmentCell>();
         cell->alt = publisher;
@@ -162,7 +161,7 @@ void NativeReaderRenderer::appendLeadMedia(const FeedItem& item, const Extracted
     if (!includeLeadImage)
         return;
     const bool fromFallback = !article.leadImage;
-    const std::optional<QUrl> address = ServiceAddress::resolve(article.leadImage.value_or(fallbackImage.value_or(QString())),
+    const std::optional<QUrl> address = ImageLoader::resolve(article.leadImage.value_or(fallbackImage.value_or(QString())),
         item.url.value_or(QString()));
     if (!address || !URLPolicy::isWebAddress(*address))
         return;

@@ -75,6 +75,21 @@ ImageLoader::ImageLoader(std::unique_ptr<QNetworkAccessManager> session, std::un
 
 ImageLoader::~ImageLoader() = default;
 
+std::optional<QUrl> ImageLoader::resolve(const QString& address, const QString& base)
+{
+    if (address.isEmpty())
+        return std::nullopt;
+    const QUrl relative(address, QUrl::StrictMode);
+    if (!base.isEmpty()) {
+        const QUrl baseURL(base, QUrl::StrictMode);
+        if (baseURL.isValid() && relative.isValid())
+            return baseURL.resolved(relative);
+    }
+    if (!relative.isValid())
+        return std::nullopt;
+    return relative;
+}
+
 QCoro::Task<QImage> ImageLoader::image(QUrl url, bool cacheArticle, QSize cover)
 {
     const Key key { url, cover };

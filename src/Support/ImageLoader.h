@@ -58,6 +58,10 @@ public:
     // cache when that fails).
     static std::unique_ptr<QNetworkAccessManager> makeSession(const QString& httpCacheFolder);
 
+    // An absolute address from text the service sent, relative to `base` when that parses;
+    // absent for empty text or text that does not parse.
+    static std::optional<QUrl> resolve(const QString& address, const QString& base = QString());
+
     // The image at `url`, or a null image. With a `cover` size, the picture is decoded reduced
     // to just cover that many pixels (ImageDecoder::covering), and memory keeps each size asked
     // for apart; without, as it came. With `cacheArticle`, a downloaded picture of at least 400

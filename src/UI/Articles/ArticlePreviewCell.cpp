@@ -6,7 +6,7 @@
 #include "Support/Theme.h"
 #include "Networking/Bookmark.h"
 #include "Networking/FeedItem.h"
-#include "UI/Articles/ItemRowLayout.h"
+#include "UI/Articles/ItemRowDelegate.h"
 #include "UI/Foundation/AntialiasedLabel.h"
 #include "UI/Foundation/FeedIconView.h"
 
@@ -52,8 +52,8 @@ ArticlePreviewCell::Preview ArticlePreviewCell::Preview::article(const FeedItem&
     preview.date = DateText::publicationDate(item.publishedAt ? item.publishedAt : item.createdAt);
     preview.emphasised = !read || current;
     preview.current = current;
-    preview.image = item.coverURL();
-    preview.favicon = item.feedIconURL();
+    preview.image = ItemRowDelegate::imageURL(item);
+    preview.favicon = ItemRowDelegate::faviconURL(item);
     preview.accessibleText = preview.feed + QStringLiteral(": ") + item.title + QStringLiteral(". ")
         + (current ? tr("Reading") + QStringLiteral(". ") : QString()) + preview.excerpt;
     return preview;

@@ -45,6 +45,16 @@ ItemRowDelegate::ItemRowDelegate(QListView& view, FeedItemListModel& model, Read
     m_excerptMaker.post([] { PreviewTextScript::shared(); });
 }
 
+std::optional<QUrl> ItemRowDelegate::imageURL(const FeedItem& item)
+{
+    return ImageLoader::resolve(item.imageURL.value_or(QString()), item.url.value_or(QString()));
+}
+
+std::optional<QUrl> ItemRowDelegate::faviconURL(const FeedItem& item)
+{
+    return ImageLoader::resolve(item.feedFavicon.value_or(QString()), item.feedURL.value_or(QString()));
+}
+
 double ItemRowDelegate::rowWidth() const
 {
     return m_view ? m_view->viewport()->width() : 0;
@@ -52,7 +62,7 @@ double ItemRowDelegate::rowWidth() const
 
 bool ItemRowDelegate::keepsImageSlot(const FeedItem& item, double width) const
 {
-    const std::optional<QUrl> url = item.coverURL();
+    const std::optional<QUrl> url = imageURL(item);
     if (!url || m_droppedImages.contains(item.id))
         return false;
     if (!m_images.hasFinished(*url))
@@ -222,7 +232,7 @@ void ItemRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->setOpacity(m_fades.opacity(item->id));
     const QPointF origin = bounds.topLeft();
     if (row->hasImage) {
-        const QUrl url = *item->coverURL();
+        const QUrl url = *imageURL(*item);
         const QImage artwork = m_images.image(url);
         if (!artwork.isNull()) {
             paintImage(*painter, row->thumbnail.translated(origin), artwork);
@@ -233,7 +243,7 @@ void ItemRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     }
 
     const QRectF icon = row->favicon.translated(origin);
-    const std::optional<QUrl> favicon = item->feedIconURL();
+    const std::optional<QUrl> favicon = faviconURL(*item);
     const QImage faviconImage = favicon ? m_images.image(*favicon) : QImage();
     if (favicon && !m_images.hasFinished(*favicon))
         m_images.request(*favicon);

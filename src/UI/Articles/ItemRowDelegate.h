@@ -38,6 +38,10 @@ public:
     // Installs itself on `view`, whose model is `model`. `images` absent: the shared loader.
     ItemRowDelegate(QListView& view, FeedItemListModel& model, ReadCheck isRead, ImageLoader* images = nullptr);
 
+    // The article's image address, resolved against its page: absent without one.
+    static std::optional<QUrl> imageURL(const FeedItem& item);
+    static std::optional<QUrl> faviconURL(const FeedItem& item);
+
     // The layout the row of `index` is drawn with at the view's width.
     std::shared_ptr<const ItemRowLayout> layout(const QModelIndex& index) const;
     // Forgets every measurement: the rows were replaced.

@@ -3,7 +3,7 @@
 #include "Support/ArticleCardLayout.h"
 #include "Support/DateText.h"
 #include "Support/HTMLText.h"
-#include "Support/ServiceAddress.h"
+#include "Support/ImageLoader.h"
 #include "Support/Theme.h"
 
 #include <QContextMenuEvent>
@@ -38,7 +38,7 @@ BookmarkCollectionCard::BookmarkCollectionCard(Bookmark bookmark, QWidget* paren
 
 std::optional<QUrl> BookmarkCollectionCard::coverURL() const
 {
-    return ServiceAddress::resolve(m_bookmark.imageURL.value_or(QString()), m_bookmark.url);
+    return ImageLoader::resolve(m_bookmark.imageURL.value_or(QString()), m_bookmark.url);
 }
 
 qreal BookmarkCollectionCard::arrange(qreal width)
@@ -72,7 +72,7 @@ qreal BookmarkCollectionCard::arrange(qreal width)
 void BookmarkCollectionCard::loadPictures()
 {
     if (const std::optional<QUrl> favicon
-        = ServiceAddress::resolve(m_bookmark.faviconURL.value_or(QString()), m_bookmark.url)) {
+        = ImageLoader::resolve(m_bookmark.faviconURL.value_or(QString()), m_bookmark.url)) {
         requestImage(*favicon, [this](const QImage& image) {
             if (image.isNull())
                 return;

@@ -2,7 +2,7 @@
 
 #include "Support/ArticleCardLayout.h"
 #include "Support/DateText.h"
-#include "Support/ServiceAddress.h"
+#include "Support/ImageLoader.h"
 #include "Support/Theme.h"
 
 #include <QApplication>
@@ -106,13 +106,13 @@ QString HighlightCollectionCard::displayQuote(const Highlight& highlight)
 std::optional<QUrl> HighlightCollectionCard::coverURL() const
 {
     const Highlight& first = m_highlights.front();
-    return ServiceAddress::resolve(first.imageURL.value_or(QString()), first.itemURL.value_or(QString()));
+    return ImageLoader::resolve(first.imageURL.value_or(QString()), first.itemURL.value_or(QString()));
 }
 
 std::optional<QUrl> HighlightCollectionCard::faviconURL() const
 {
     const Highlight& first = m_highlights.front();
-    return ServiceAddress::resolve(first.feedFaviconURL.value_or(QString()), first.itemURL.value_or(QString()));
+    return ImageLoader::resolve(first.feedFaviconURL.value_or(QString()), first.itemURL.value_or(QString()));
 }
 
 qreal HighlightCollectionCard::arrange(qreal width)

@@ -107,7 +107,7 @@ FrontPageCard::FrontPageCard(FeedItem item, ImageLoader* imageLoader, bool resto
     , m_imageLoader(imageLoader ? *imageLoader : ImageLoader::shared())
     , m_cover(new ArticleImageView(this))
 {
-    m_hasImage = m_item.coverURL().has_value();
+    m_hasImage = coverURL(m_item).has_value();
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(cardFeedTitle(m_item) + QStringLiteral(": ") + m_item.title);
@@ -152,9 +152,9 @@ double FrontPageCard::fadeOpacity() const
 void FrontPageCard::loadImages(bool restoreArtwork)
 {
     QPointer<FrontPageCard> self(this);
-    if (const std::optional<QUrl> cover = m_item.coverURL())
+    if (const std::optional<QUrl> cover = coverURL(m_item))
         loadCover(*cover, restoreArtwork);
-    if (const std::optional<QUrl> favicon = m_item.feedIconURL()) {
+    if (const std::optional<QUrl> favicon = ImageLoader::resolve(m_item.feedFavicon.value_or(QString()), m_item.feedURL.value_or(QString()))) {
         m_favicon = m_imageLoader.cachedFavicon(*favicon);
         if (m_favicon.isNull()) {
             [](QPointer<FrontPageCard> card, ImageLoader& loader, QUrl url) -> QCoro::Task<void> {
@@ -166,6 +166,11 @@ void FrontPageCard::loadImages(bool restoreArtwork)
             }(self, m_imageLoader, *favicon);
         }
     }
+}
+
+std::optional<QUrl> FrontPageCard::coverURL(const FeedItem& item)
+{
+    return ImageLoader::resolve(item.imageURL.value_or(QString()), item.url.value_or(QString()));
 }
 
 void FrontPageCard::loadCover(const QUrl& url, bool restoreArtwork)
@@ -197,7 +202,7 @@ void FrontPageCard::holdCover(bool held)
     }
     if (!m_hasImage)
         return;
-    if (const std::optional<QUrl> cover = m_item.coverURL())
+    if (const std::optional<QUrl> cover = coverURL(m_item))
         loadCover(*cover, false);
 }
 

@@ -89,6 +89,9 @@ public:
     const QString& excerptText() const { return m_excerptText; }
     bool isCoverShown() const { return !m_coverFrame.isEmpty(); }
 
+    // The address of an article's cover: its picture's address resolved against its own.
+    static std::optional<QUrl> coverURL(const FeedItem& item);
+
     // The text an excerpt is cut from: the article's description as plain text, or its
     // content's when the description has none. Making it runs the preview-text script.
     static QString plainTextOf(const FeedItem& item);

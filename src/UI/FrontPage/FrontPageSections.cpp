@@ -1,5 +1,6 @@
 #include "UI/FrontPage/FrontPageSections.h"
 
+#include "UI/FrontPage/FrontPageCard.h"
 
 namespace {
 constexpr size_t leadPosts = 6;
@@ -8,7 +9,7 @@ constexpr size_t topStoryCount = 3;
 
 bool FrontPageSections::hasPicture(const FeedItem& item)
 {
-    return item.coverURL().has_value();
+    return FrontPageCard::coverURL(item).has_value();
 }
 
 FrontPageSections::FrontPageSections(const std::vector<FeedItem>& items, const QSet<qint64>& brokenImages, bool continuation)

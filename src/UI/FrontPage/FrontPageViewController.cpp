@@ -151,7 +151,7 @@ void FrontPageViewController::prepareOpeningCovers(const FrontPageSections& sect
     QList<QUrl> urls;
     QList<QUrl> withoutCards;
     for (const FeedItem& item : covered) {
-        const std::optional<QUrl> url = item.coverURL();
+        const std::optional<QUrl> url = FrontPageCard::coverURL(item);
         if (!url)
             continue;
         urls.append(*url);

@@ -8,7 +8,6 @@
 #include "Support/DetachedTask.h"
 #include "Support/ImageLoader.h"
 #include "Support/NotificationNames.h"
-#include "Support/ServiceAddress.h"
 #include "Support/Theme.h"
 #include "UI/Foundation/AntialiasedLabel.h"
 #include "UI/Foundation/AppBackground.h"
@@ -177,7 +176,7 @@ std::vector<FeedFilterRow> FeedFilterViewController::rowsForSelection()
         if (const auto found = savedSearchFeeds.find(search->id); found != savedSearchFeeds.end()) {
             for (const SavedSearchFeed& feed : found->second) {
                 rows.push_back({ feed.title, SidebarSelection::savedSearch(search->id, feed.id), feed.matchCount,
-                    feed.faviconURL ? ServiceAddress::resolve(*feed.faviconURL) : std::nullopt, feed.isPrivate });
+                    feed.faviconURL ? ImageLoader::resolve(*feed.faviconURL) : std::nullopt, feed.isPrivate });
             }
         }
     } else if (selection.as<SidebarSelection::BookmarkSite>() || selection.as<SidebarSelection::Bookmarks>()) {
@@ -303,20 +302,20 @@ std::optional<QUrl> FeedFilterViewController::faviconFor(const FeedFilterRow& ro
         const auto found = std::find_if(m_bookmarkSites.begin(), m_bookmarkSites.end(),
             [&](const BookmarkSite& candidate) { return candidate.slug == site->slug; });
         if (found != m_bookmarkSites.end() && found->faviconURL)
-            return ServiceAddress::resolve(*found->faviconURL);
+            return ImageLoader::resolve(*found->faviconURL);
         return std::nullopt;
     }
     if (const auto* highlights = selection.as<SidebarSelection::Highlights>(); highlights && highlights->feedSlug) {
         const auto found = std::find_if(m_highlightFeeds.begin(), m_highlightFeeds.end(),
             [&](const HighlightFeed& candidate) { return candidate.slug == *highlights->feedSlug; });
         if (found != m_highlightFeeds.end() && found->faviconURL)
-            return ServiceAddress::resolve(*found->faviconURL);
+            return ImageLoader::resolve(*found->faviconURL);
         return std::nullopt;
     }
     if (const auto* feedRow = selection.as<SidebarSelection::Feed>()) {
         const std::optional<Feed> feed = m_state.feed(feedRow->feedID);
         if (feed && feed->faviconURL)
-            return ServiceAddress::resolve(*feed->faviconURL, feed->url);
+            return ImageLoader::resolve(*feed->faviconURL, feed->url);
         return std::nullopt;
     }
     if (const auto* search = selection.as<SidebarSelection::SavedSearch>(); search && search->feedID)

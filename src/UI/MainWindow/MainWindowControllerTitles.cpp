@@ -5,7 +5,7 @@
 
 #include "State/AppState.h"
 #include "Support/DateText.h"
-#include "Support/ServiceAddress.h"
+#include "Support/ImageLoader.h"
 #include "Support/Theme.h"
 #include "UI/Foundation/PlainText.h"
 #include "UI/MainWindow/ArticleBackButton.h"
@@ -40,7 +40,7 @@ std::optional<QUrl> titlesFavicon(const std::optional<QString>& favicon, const s
 {
     if (!favicon)
         return std::nullopt;
-    return ServiceAddress::resolve(*favicon, base.value_or(QString()));
+    return ImageLoader::resolve(*favicon, base.value_or(QString()));
 }
 
 AppIcon titlesChannelSymbol(const Channel& channel)

@@ -4,7 +4,6 @@
 #include "Support/AppIcon.h"
 #include "Support/DetachedTask.h"
 #include "Support/ImageLoader.h"
-#include "Support/ServiceAddress.h"
 #include "Support/Theme.h"
 #include "UI/Foundation/AntialiasedLabel.h"
 #include "UI/Foundation/ArticleImageView.h"
@@ -91,9 +90,9 @@ XAuthorView::XAuthorView(const BookmarkXAuthor& author, const std::optional<QStr
     setPressed(false);
 
     const QString base = baseURL.value_or(QString());
-    if (const auto url = ServiceAddress::resolve(author.avatar, base))
+    if (const auto url = ImageLoader::resolve(author.avatar, base))
         loadAvatar(*url);
-    if (const auto url = ServiceAddress::resolve(faviconURL.value_or(QString()), base))
+    if (const auto url = ImageLoader::resolve(faviconURL.value_or(QString()), base))
         loadFavicon(*url);
 }
 

@@ -4,7 +4,7 @@
 #include "Networking/Channel.h"
 #include "Networking/Feed.h"
 #include "Support/DateText.h"
-#include "Support/ServiceAddress.h"
+#include "Support/ImageLoader.h"
 #include "Support/TemplateImage.h"
 #include "Support/Theme.h"
 #include "UI/Articles/RowImageStore.h"
@@ -117,7 +117,7 @@ void SearchResultCell::configure(const Feed& feed)
     m_headline.text = feed.title;
     m_snippet = { addressWithoutScheme(feed.url), false, uiFont(12.25), snippetLineHeight, 2, 10, {} };
     m_metadata.text = feed.isPrivate ? QStringLiteral("Private") : QString();
-    m_tileURL = ServiceAddress::resolve(feed.faviconURL.value_or(QString()), feed.url);
+    m_tileURL = ImageLoader::resolve(feed.faviconURL.value_or(QString()), feed.url);
 }
 
 void SearchResultCell::configure(const ArticleSearchResult& result, bool readHere)
@@ -129,10 +129,10 @@ void SearchResultCell::configure(const ArticleSearchResult& result, bool readHer
     m_isHighlight = result.highlight.has_value();
     m_showsBookmarkIcon = isBookmark;
     const QString address = article.url.value_or(QString());
-    m_thumbnailURL = article.coverURL();
+    m_thumbnailURL = ImageLoader::resolve(article.imageURL.value_or(QString()), address);
     m_hasThumbnail = m_thumbnailURL.has_value();
     m_faviconIcon = isBookmark ? AppIcon::globe : AppIcon::rss;
-    m_faviconURL = ServiceAddress::resolve(article.feedFavicon.value_or(QString()),
+    m_faviconURL = ImageLoader::resolve(article.feedFavicon.value_or(QString()),
         isBookmark ? address : article.feedURL.value_or(QString()));
 
     QString source;
