@@ -116,7 +116,7 @@ ChannelSheetController::ChannelSheetController(
         auto* label = subscriptionLabel(title, 13, QFont::Normal, text);
         label->setAlignment(Qt::AlignRight | Qt::AlignTop);
         // Never cut short: the column is 80 wide, or as wide as the face draws its longest caption.
-        label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+        label->keepWhole();
         return label;
     };
     grid->addWidget(caption(tr("Name")), 0, 0, Qt::AlignRight | Qt::AlignVCenter);
