@@ -22,6 +22,7 @@ void addCentred(QBoxLayout* layout, QWidget* widget)
     row->addStretch(1);
     layout->addLayout(row);
 }
+
 constexpr int columnWidth = 640;
 } // namespace
 
