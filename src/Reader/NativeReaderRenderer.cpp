@@ -38,6 +38,42 @@ bool hasVisibleCaption(const ReaderNode& figure)
     });
 }
 
+// The direction of the first letter that has one, searching `node`'s text in order.
+std::optional<bool> firstStrongDirection(const ReaderNode& node)
+{
+    if (node.text) {
+        for (const QChar c : *node.text) {
+            const QChar::Direction direction = c.direction();
+            if (direction == QChar::DirL)
+                return false;
+            if (direction == QChar::DirR || direction == QChar::DirAL)
+                return true;
+        }
+    }
+    for (const ReaderNode& child : node.children) {
+        if (const std::optional<bool> found = firstStrongDirection(child))
+            return found;
+    }
+    return std::nullopt;
+}
+
+// `style` with the writing direction `node` asks for with its "dir" attribute.
+ReaderTextStyle withDirection(const ReaderNode& node, const ReaderTextStyle& style)
+{
+    const std::optional<QString> dir = node.attribute(QStringLiteral("dir"));
+    if (!dir)
+        return style;
+    ReaderTextStyle directed = style;
+    const QString value = dir->trimmed().toLower();
+    if (value == u"rtl")
+        directed.rightToLeft = true;
+    else if (value == u"ltr")
+        directed.rightToLeft = false;
+    else if (value == u"auto")
+        directed.rightToLeft = firstStrongDirection(node).value_or(style.rightToLeft);
+    return directed;
+}
+
 const ReaderNode* firstChildTagged(const ReaderNode& node, QStringView tag)
 {
     const auto found = std::find_if(node.children.begin(), node.children.end(),
@@ -73,8 +109,9 @@ void NativeReaderRenderer::finish()
     m_buffer.finish();
 }
 
-void NativeReaderRenderer::render(const ReaderNode& node, const ReaderTextStyle& style, bool mapped)
+void NativeReaderRenderer::render(const ReaderNode& node, const ReaderTextStyle& inherited, bool mapped)
 {
+    const ReaderTextStyle style = withDirection(node, inherited);
     const QString& tag = node.tag;
     if (tag == u"text" && node.text)
         renderText(node, style, mapped);
@@ -126,6 +163,7 @@ void NativeReaderRenderer::renderText(const ReaderNode& node, const ReaderTextSt
     }
     if (kept.isEmpty())
         return;
+    flushListMarker();
     m_pendingListMarker = false;
     m_buffer.append(kept, m_formats.of(style), &offsets);
 }
@@ -136,7 +174,7 @@ void NativeReaderRenderer::renderContainer(const ReaderNode& node, ReaderTextSty
     const bool block = isBlockTag(tag);
     if (block && !m_pendingListMarker)
         newline(style);
-    if (tag == u"th") {
+    if (tag == u"th" || tag == u"strong" || tag == u"b") {
         style.bold = true;
     } else if (tag == u"em" || tag == u"i") {
         style.italic = true;
@@ -149,7 +187,7 @@ void NativeReaderRenderer::renderContainer(const ReaderNode& node, ReaderTextSty
         style.baseline = tag == u"sup" ? 5 : -3;
     } else if (tag == u"a") {
         style.link = safeURL(node.attribute(QStringLiteral("href")));
-    } else if (tag == u"code") {
+    } else if (tag == u"code" || tag == u"tt" || tag == u"kbd" || tag == u"samp") {
         style.size = style.pre ? 12.6 : style.size * 0.9;
         style.mono = true;
     } else if (tag == u"pre") {
@@ -179,6 +217,12 @@ void NativeReaderRenderer::renderContainer(const ReaderNode& node, ReaderTextSty
     if (block)
         newline(style);
 
+    // A caption's last paragraph holds the space below the whole caption.
+    if (tag == u"figcaption" && m_buffer.position() > start) {
+        QTextBlockFormat last = m_buffer.lastParagraph();
+        last.setBottomMargin(ReaderTextFormat::captionSpacingAfter(style));
+        m_buffer.setLastParagraph(last);
+    }
     // A code block stands off from the text around it by more than its own lines do.
     if (tag == u"pre" && m_buffer.position() > start) {
         QTextBlockFormat first = m_buffer.paragraphAt(start);
@@ -192,6 +236,8 @@ void NativeReaderRenderer::renderContainer(const ReaderNode& node, ReaderTextSty
 
 void NativeReaderRenderer::renderList(const ReaderNode& node, const ReaderTextStyle& style, bool mapped)
 {
+    // An item that opens with a list shows its own marker on a line of its own.
+    flushListMarker();
     newline(style);
     ReaderTextStyle listStyle = style;
     listStyle.depth += 1;
@@ -202,19 +248,36 @@ void NativeReaderRenderer::renderList(const ReaderNode& node, const ReaderTextSt
     }
     ReaderListCounter counter(node, qint64(items.size()), listStyle.depth);
     const qint64 start = m_buffer.nextWritePosition();
-    for (const ReaderNode* item : items) {
-        const QString marker = counter.nextMarker(*item);
-        ReaderTextFormat format = m_formats.of(listStyle);
+    for (const ReaderNode& child : node.children) {
+        // Anything else placed straight in a list (a nested list, a stray run of text) is
+        // shown where it stands, at the items' indent, without a marker of its own.
+        if (child.tag != u"li") {
+            render(child, listStyle, mapped);
+            newline(listStyle);
+            continue;
+        }
+        const ReaderNode& item = child;
+        const ReaderTextStyle itemStyle = withDirection(item, listStyle);
+        const QString marker = counter.nextMarker(item);
+        ReaderTextFormat format = m_formats.of(itemStyle);
         const qreal width = QFontMetricsF(format.character.font()).horizontalAdvance(marker);
-        const qreal head = format.paragraph.leftMargin();
+        const qreal head = ReaderTextFormat::headIndent(format.paragraph);
         ReaderTextFormat::setFirstLineIndent(format.paragraph,
             std::min(head - width - 6, ReaderTextFormat::firstLineIndent(format.paragraph)));
         ReaderTextFormat::setTabAtHeadIndent(format.paragraph);
-        append(marker + u'\t', format);
+        // Written with the item's first text, so that an item opening with a picture or a
+        // player leaves no line holding only its marker.
+        m_listMarker = PendingMarker { marker + u'\t', format };
         m_pendingListMarker = true;
-        for (const ReaderNode& child : item->children)
-            render(child, listStyle, mapped);
-        newline(listStyle);
+        const qint64 itemStart = m_buffer.nextWritePosition();
+        for (const ReaderNode& itemChild : item.children)
+            render(itemChild, itemStyle, mapped);
+        // An empty item still counts in the list.
+        if (m_buffer.nextWritePosition() == itemStart)
+            flushListMarker();
+        m_listMarker.reset();
+        m_pendingListMarker = false;
+        newline(itemStyle);
     }
     if (listStyle.depth == 1 && m_buffer.position() > start) {
         QTextBlockFormat last = m_buffer.lastParagraph();
@@ -275,6 +338,16 @@ void NativeReaderRenderer::renderRule(const ReaderTextStyle& style)
     auto cell = std::make_shared<ReaderAttachmentCell>();
     cell->isRule = true;
     placeAttachment(cell, paragraph, {});
+}
+
+void NativeReaderRenderer::flushListMarker()
+{
+    if (!m_listMarker)
+        return;
+    const PendingMarker marker = *std::exchange(m_listMarker, std::nullopt);
+    if (!m_buffer.atLineStart())
+        m_buffer.lineBreak(marker.format);
+    append(marker.text, marker.format);
 }
 
 void NativeReaderRenderer::append(const QString& text, const ReaderTextFormat& format)

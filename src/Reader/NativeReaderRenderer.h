@@ -81,6 +81,8 @@ private:
     void renderRule(const ReaderTextStyle& style);
     void renderTableNode(const ReaderNode& node, const ReaderTextStyle& style, bool mapped);
     void renderTable(const ReaderNode& node, const ReaderTextStyle& style, bool mapped);
+    // The table's caption, above it in the text.
+    void renderTableCaption(const ReaderNode& table, const ReaderTextStyle& style, bool mapped);
 
     // A player or a table: a cell and a paragraph of their own, placed with placeAttachment.
     void attachment(const AttachmentRequest& request);
@@ -96,9 +98,16 @@ private:
     void appendMetadata(const FeedItem& item, const ExtractedArticle& article);
     void appendLeadMedia(const FeedItem& item, const ExtractedArticle& article,
         const std::optional<QString>& fallbackImage, bool includeLeadImage, bool titled, const CachedImage& cachedImage);
+    // Whether the lead image was placed.
+    bool appendLeadImage(const FeedItem& item, const ExtractedArticle& article,
+        const std::optional<QString>& fallbackImage, bool includeLeadImage, bool titled, const CachedImage& cachedImage);
+    // The lead image's caption: across the whole width under the picture, else in the column.
+    void appendLeadCaption(const ExtractedArticle& article, bool underImage);
     void appendPostPlayer(const QUrl& url, const QString& title, bool audio, const std::optional<QString>& playerHTML);
     static std::optional<QString> articleDate(const std::optional<QDateTime>& date);
 
+    // Writes the marker of the list item being rendered, when it waits for the item's first text.
+    void flushListMarker();
     void append(const QString& text, const ReaderTextFormat& format);
     void newline(const ReaderTextStyle& style);
     void finish();
@@ -116,6 +125,12 @@ private:
     bool m_isVideoOnly = false;
     // A list marker waits for its item's first text: blocks do not start a new line before it.
     bool m_pendingListMarker = false;
+    struct PendingMarker {
+        QString text;
+        ReaderTextFormat format;
+    };
+    // The marker itself, until that text comes; an item without text shows none.
+    std::optional<PendingMarker> m_listMarker;
     // Shared by quotations and code blocks; the first id is 1.
     int m_decorationID = 0;
 };

@@ -16,6 +16,7 @@
 void NativeReaderRenderer::renderTableNode(const ReaderNode& node, const ReaderTextStyle& style, bool mapped)
 {
     newline(style);
+    renderTableCaption(node, style, mapped);
     if (style.tableDepth > 0) {
         renderTable(node, style, mapped);
         return;
@@ -35,6 +36,27 @@ void NativeReaderRenderer::renderTableNode(const ReaderNode& node, const ReaderT
     const qint64 length = qint64(table->sourceMap().offsets.size());
     if (const auto covered = table->sourceMap().sourceRange({ 0, length }))
         m_sourceMap.embeddedRanges[location] = *covered;
+}
+
+void NativeReaderRenderer::renderTableCaption(const ReaderNode& table, const ReaderTextStyle& style, bool mapped)
+{
+    ReaderTextStyle caption = style;
+    caption.caption = true;
+    caption.italic = true;
+    caption.size = 14;
+    const qint64 start = m_buffer.nextWritePosition();
+    for (const ReaderNode& child : table.children) {
+        if (child.tag != u"caption")
+            continue;
+        for (const ReaderNode& part : child.children)
+            render(part, caption, mapped);
+        newline(caption);
+    }
+    if (m_buffer.position() > start) {
+        QTextBlockFormat last = m_buffer.lastParagraph();
+        last.setBottomMargin(ReaderTextFormat::captionSpacingAfter(caption));
+        m_buffer.setLastParagraph(last);
+    }
 }
 
 void NativeReaderRenderer::renderTable(const ReaderNode& node, const ReaderTextStyle& style, bool mapped)

@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QPalette>
+#include <QRegularExpression>
 #include <QTextDocument>
 #include <algorithm>
 
@@ -158,18 +159,29 @@ void NativeReaderRenderer::appendLeadMedia(const FeedItem& item, const Extracted
         }
         return;
     }
-    if (!includeLeadImage)
+    if (!appendLeadImage(item, article, fallbackImage, includeLeadImage, titled, cachedImage)) {
+        // The caption is the article's text even when its picture is not shown.
+        appendLeadCaption(article, false);
         return;
+    }
+    appendLeadCaption(article, true);
+}
+
+bool NativeReaderRenderer::appendLeadImage(const FeedItem& item, const ExtractedArticle& article,
+    const std::optional<QString>& fallbackImage, bool includeLeadImage, bool titled, const CachedImage& cachedImage)
+{
+    if (!includeLeadImage)
+        return false;
     const bool fromFallback = !article.leadImage;
     const std::optional<QUrl> address = ImageLoader::resolve(article.leadImage.value_or(fallbackImage.value_or(QString())),
         item.url.value_or(QString()));
     if (!address || !URLPolicy::isWebAddress(*address))
-        return;
+        return false;
     const QImage cached = cachedImage(*address);
     if (!cached.isNull() && (cached.width() < 400 || cached.height() < 200))
-        return;
+        return false;
     if (fromFallback && article.html.contains(u"<img", Qt::CaseInsensitive))
-        return;
+        return false;
     const bool captioned = article.nativeCaption && !article.nativeCaption->children.empty();
     const QTextBlockFormat paragraph = ReaderTextFormat::paragraphOf(0, 0, 0, 0, titled ? 7 : 0, captioned ? 10.5 : 28 + 14);
     auto cell = std::make_shared<ReaderAttachmentCell>();
@@ -178,15 +190,26 @@ void NativeReaderRenderer::appendLeadMedia(const FeedItem& item, const Extracted
     record.url = address;
     record.fullWidth = true;
     placeAttachment(cell, paragraph, std::move(record));
+    return true;
+}
+
+void NativeReaderRenderer::appendLeadCaption(const ExtractedArticle& article, bool underImage)
+{
     if (!article.nativeCaption)
         return;
     ReaderTextStyle caption = ReaderTextStyle::ofSize(14);
     caption.italic = true;
     caption.caption = true;
-    caption.wideCaption = true;
+    caption.wideCaption = underImage;
+    const qint64 start = m_buffer.nextWritePosition();
     for (const ReaderNode& node : article.nativeCaption->children)
         render(node, caption, false);
     newline(caption);
+    if (m_buffer.position() > start) {
+        QTextBlockFormat last = m_buffer.lastParagraph();
+        last.setBottomMargin(underImage ? ReaderTextFormat::captionSpacingAfter(caption) : 28);
+        m_buffer.setLastParagraph(last);
+    }
 }
 
 void NativeReaderRenderer::appendPostPlayer(const QUrl& url, const QString& title, bool audio,
@@ -227,5 +250,8 @@ std::optional<QString> NativeReaderRenderer::articleDate(const std::optional<QDa
         return std::nullopt;
     const QLocale locale;
     const QDateTime local = date->toLocalTime();
-    return locale.toString(local.date(), QLocale::LongFormat) + u' ' + locale.toString(local.time(), QLocale::ShortFormat);
+    // Some locales' short time still counts seconds (the C locale's is "HH:mm:ss").
+    static const QRegularExpression seconds(QStringLiteral("[:.]?s+"));
+    const QString time = locale.timeFormat(QLocale::ShortFormat).remove(seconds);
+    return locale.toString(local.date(), QLocale::LongFormat) + u' ' + locale.toString(local.time(), time);
 }

@@ -54,18 +54,21 @@ void ReaderTextFormat::setLineHeight(QTextBlockFormat& paragraph, qreal lineHeig
 
 void ReaderTextFormat::setFirstLineIndent(QTextBlockFormat& paragraph, qreal firstLine)
 {
-    paragraph.setTextIndent(firstLine - paragraph.leftMargin());
+    paragraph.setTextIndent(firstLine - headIndent(paragraph));
 }
 
 void ReaderTextFormat::setTabAtHeadIndent(QTextBlockFormat& paragraph)
 {
-    // Qt measures tab stops from where the line starts, the first line's indent.
-    paragraph.setTabPositions({ QTextOption::Tab(-paragraph.textIndent(), QTextOption::LeftTab) });
+    // Qt measures tab stops from where the line starts, the first line's indent. In right-to-left
+    // text it swaps left and right tabs, so the tab that stops after the marker is a right tab.
+    const bool rightToLeft = paragraph.layoutDirection() == Qt::RightToLeft;
+    paragraph.setTabPositions({ QTextOption::Tab(-paragraph.textIndent(),
+        rightToLeft ? QTextOption::RightTab : QTextOption::LeftTab) });
 }
 
 qreal ReaderTextFormat::firstLineIndent(const QTextBlockFormat& paragraph)
 {
-    return paragraph.leftMargin() + paragraph.textIndent();
+    return headIndent(paragraph) + paragraph.textIndent();
 }
 
 void ReaderTextFormat::setLink(QTextCharFormat& character, const QUrl& link)
@@ -87,6 +90,13 @@ ReaderTextFormat ReaderTextFormat::of(const ReaderTextStyle& style)
     const qreal after = (style.heading || style.depth > 0) ? 7 : 14;
     QTextBlockFormat& paragraph = format.paragraph;
     paragraph = paragraphOf(indent, indent, -columnInset, lineHeight, before, after);
+    if (style.rightToLeft) {
+        // Qt's margins are absolute: the head indent goes to the right edge, and the first
+        // line's indent and the tab stops are counted from there.
+        paragraph.setLayoutDirection(Qt::RightToLeft);
+        paragraph.setLeftMargin(columnInset);
+        paragraph.setRightMargin(indent);
+    }
     if (style.depth > 0) {
         setFirstLineIndent(paragraph, indent - 20);
         setTabAtHeadIndent(paragraph);
@@ -105,11 +115,11 @@ ReaderTextFormat ReaderTextFormat::of(const ReaderTextStyle& style)
         paragraph.setLeftMargin(0);
         paragraph.setRightMargin(0);
         paragraph.setTextIndent(0);
-        paragraph.setBottomMargin(28);
     }
     if (style.caption) {
-        if (style.wideCaption || style.figureHasCaption)
-            paragraph.setBottomMargin(paragraph.bottomMargin() + 14);
+        // The lines of one caption stay together; the caption's last paragraph gets the
+        // space below it (captionSpacingAfter).
+        paragraph.setBottomMargin(captionLineSpacing);
         font.setLetterSpacing(QFont::AbsoluteSpacing, -0.42);
         character.setProperty(ReaderTextProperty::unspoken, true);
     }
@@ -128,4 +138,17 @@ ReaderTextFormat ReaderTextFormat::of(const ReaderTextStyle& style)
     if (style.baseline != 0)
         character.setBaselineOffset(100 * style.baseline / std::max<qreal>(style.size, 1));
     return format;
+}
+
+qreal ReaderTextFormat::captionSpacingAfter(const ReaderTextStyle& style)
+{
+    if (style.wideCaption)
+        return 28 + 14;
+    const qreal after = style.depth > 0 ? 7 : 14;
+    return style.figureHasCaption ? after + 14 : after;
+}
+
+qreal ReaderTextFormat::headIndent(const QTextBlockFormat& paragraph)
+{
+    return paragraph.layoutDirection() == Qt::RightToLeft ? paragraph.rightMargin() : paragraph.leftMargin();
 }

@@ -30,6 +30,8 @@ struct ReaderTextFormat {
     static constexpr qreal columnInset = 35;
     static constexpr qreal listIndent = 28;
     static constexpr qreal blockIndent = 14;
+    // Between the paragraphs of one caption.
+    static constexpr qreal captionLineSpacing = 7;
 
     QTextCharFormat character;
     QTextBlockFormat paragraph;
@@ -45,6 +47,10 @@ struct ReaderTextFormat {
     static qreal firstLineIndent(const QTextBlockFormat& paragraph);
     // A single tab stop at the head indent: where a list item's text starts after its marker.
     static void setTabAtHeadIndent(QTextBlockFormat& paragraph);
+    // The space below a whole caption in `style`.
+    static qreal captionSpacingAfter(const ReaderTextStyle& style);
+    // The indent on the side where lines start: the right margin of right-to-left text.
+    static qreal headIndent(const QTextBlockFormat& paragraph);
     // Makes `character` a link to `link`, underlined.
     static void setLink(QTextCharFormat& character, const QUrl& link);
 };

@@ -31,6 +31,8 @@ struct ReaderTextStyle {
     int tableDepth = 0;
     bool underline = false;
     bool strike = false;
+    // Right-to-left text: paragraphs, list markers and indents run from the right edge.
+    bool rightToLeft = false;
     // Raised (positive) or lowered text, in points.
     qreal baseline = 0;
 

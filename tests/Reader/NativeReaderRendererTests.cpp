@@ -3,6 +3,9 @@
 #include "Reader/ReaderTextFormat.h"
 #include "Support/Theme.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QFontInfo>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 using namespace reader_fixture;
@@ -133,7 +136,8 @@ TEST(NativeReaderRenderer, TextAttributes)
     EXPECT_LT(sup.font().pointSizeF() + sup.font().pixelSize(), body.font().pointSizeF() + body.font().pixelSize());
     EXPECT_EQ(charFormatAt(content, at(u"B")).font().family(),
         Theme::font(QStringLiteral("TiemposText-Semibold"), 16.1).family());
-    EXPECT_EQ(charFormatAt(content, at(u"N")).font(), body.font()); // "b" is not bold here
+    EXPECT_EQ(charFormatAt(content, at(u"N")).font().family(),
+        Theme::font(QStringLiteral("TiemposText-Semibold"), 16.1).family());
     EXPECT_TRUE(charFormatAt(content, at(u"U")).fontUnderline());
     EXPECT_TRUE(charFormatAt(content, at(u"T")).fontStrikeOut());
     EXPECT_DOUBLE_EQ(blockFormatAt(content, at(u"x")).lineHeight(), 16.1 * 1.625);
@@ -172,4 +176,89 @@ TEST(NativeReaderRenderer, OnlyWebAndMailAddressesBecomeLinks)
         EXPECT_EQ(format.anchorHref(), QUrl(QString::fromUtf8(c.link)).toString(QUrl::FullyEncoded)) << c.href;
         EXPECT_EQ(format.isAnchor(), *c.link != 0) << c.href;
     }
+}
+
+// Children that are easy to lose: everything a page writes is in the text, where it stands.
+TEST(NativeReaderRenderer, EveryChildIsRenderedInPlace)
+{
+    struct Case {
+        const char* name;
+        const char* children;
+        const char* text;
+    };
+    for (const Case& c : {
+             Case { "list placed straight in a list",
+                 R"({"tag":"ol","children":[{"tag":"li","children":[{"tag":"text","text":"one"}]},
+                     {"tag":"ol","children":[{"tag":"li","children":[{"tag":"text","text":"inner"}]}]},
+                     {"tag":"li","children":[{"tag":"text","text":"two"}]}]})",
+                 "1.\tone\na.\tinner\n2.\ttwo" },
+             Case { "text straight in a list",
+                 R"({"tag":"ul","children":[{"tag":"li","children":[{"tag":"text","text":"item"}]},
+                     {"tag":"span","children":[{"tag":"text","text":"loose"}]}]})",
+                 "\u2022\titem\nloose" },
+             Case { "table caption",
+                 R"({"tag":"table","children":[{"tag":"caption","children":[{"tag":"text","text":"Prices"}]},
+                     {"tag":"tr","children":[{"tag":"td","children":[{"tag":"text","text":"x"}]}]}]})",
+                 "Prices\n\uFFFC" },
+             Case { "item opening with a picture",
+                 R"({"tag":"ul","children":[{"tag":"li","children":[{"tag":"img","attributes":{"src":"https://e.com/a.png"}},
+                     {"tag":"text","text":"after"}]},{"tag":"li","children":[{"tag":"img"}]}]})",
+                 "\uFFFC\n\u2022\tafter\n\uFFFC" },
+             Case { "empty item", R"({"tag":"ul","children":[{"tag":"li"}]})", "\u2022\t" } }) {
+        EXPECT_EQ(rawText(rendered(nodes(c.children))->content()), QString::fromUtf8(c.text)) << c.name;
+    }
+}
+
+TEST(NativeReaderRenderer, BoldAndTypewriterFaces)
+{
+    const auto renderer = rendered(nodes(R"({"tag": "p", "children": [{"tag": "text", "text": "r"},
+        {"tag": "b", "children": [{"tag": "text", "text": "B"}]}, {"tag": "strong", "children": [{"tag": "text", "text": "S"}]},
+        {"tag": "tt", "children": [{"tag": "text", "text": "T"}]}, {"tag": "kbd", "children": [{"tag": "text", "text": "K"}]},
+        {"tag": "samp", "children": [{"tag": "text", "text": "M"}]}, {"tag": "code", "children": [{"tag": "text", "text": "C"}]}]})"));
+    const QTextDocument& content = renderer->content();
+    const QFont regular = charFormatAt(content, 0).font();
+    const QFont semibold = Theme::font(QStringLiteral("TiemposText-Semibold"), 16.1);
+    ASSERT_NE(QFontInfo(semibold).weight(), QFontInfo(regular).weight());
+    for (int at : { 1, 2 }) {
+        EXPECT_EQ(QFontInfo(charFormatAt(content, at).font()).weight(), QFontInfo(semibold).weight()) << at;
+        EXPECT_EQ(QFontInfo(charFormatAt(content, at).font()).family(), QFontInfo(semibold).family()) << at;
+    }
+    const QFont code = charFormatAt(content, 6).font();
+    EXPECT_TRUE(QFontInfo(code).fixedPitch());
+    for (int at : { 3, 4, 5 })
+        EXPECT_EQ(charFormatAt(content, at).font(), code) << at;
+}
+
+// Right-to-left text starts at the right edge of the column: paragraphs, list markers before
+// their items' text, and the extra indent of quotations.
+TEST(NativeReaderRenderer, RightToLeftBlocksRunFromTheRightEdge)
+{
+    const auto renderer = rendered(nodes(R"(
+        {"tag": "p", "attributes": {"dir": "rtl"}, "children": [{"tag": "text", "text": "שלום עולם"}]},
+        {"tag": "ul", "attributes": {"dir": "rtl"}, "children": [{"tag": "li", "children": [{"tag": "text", "text": "פריט"}]}]},
+        {"tag": "blockquote", "attributes": {"dir": "rtl"}, "children": [{"tag": "text", "text": "ציטוט"}]},
+        {"tag": "div", "attributes": {"dir": "auto"}, "children": [{"tag": "text", "text": "מילה and words"}]},
+        {"tag": "p", "children": [{"tag": "text", "text": "left"}]})"));
+    QTextDocument& content = renderer->content();
+    const qreal width = 600;
+    content.setTextWidth(width);
+    content.documentLayout()->documentSize();
+    const qreal inset = ReaderTextFormat::columnInset;
+    const auto lineOf = [&](int blockNumber) { return content.findBlockByNumber(blockNumber).layout()->lineAt(0); };
+    const auto rightEdge = [&](int blockNumber) {
+        const QTextLine line = lineOf(blockNumber);
+        return line.naturalTextRect().right();
+    };
+
+    EXPECT_NEAR(rightEdge(0), width - inset, 1);
+    EXPECT_GT(lineOf(0).naturalTextRect().left(), inset + 10);
+    // The marker stands right of the item's text, which starts at the list's indent.
+    const QTextLine item = lineOf(1);
+    EXPECT_NEAR(item.cursorToX(2), width - inset - ReaderTextFormat::listIndent, 1);
+    EXPECT_GT(item.cursorToX(0), item.cursorToX(2) + 6);
+    EXPECT_LE(item.cursorToX(0), width - inset + 1);
+    EXPECT_NEAR(rightEdge(2), width - inset - ReaderTextFormat::blockIndent, 1);
+    EXPECT_NEAR(rightEdge(3), width - inset, 1);
+    EXPECT_NEAR(lineOf(4).naturalTextRect().left(), inset, 1);
+    EXPECT_NE(content.findBlockByNumber(4).blockFormat().layoutDirection(), Qt::RightToLeft);
 }
