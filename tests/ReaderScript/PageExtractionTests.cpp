@@ -73,6 +73,52 @@ TEST_F(PageExtractionTest, SamePageElsewhereIsNoSocialPost)
     EXPECT_FALSE(extract(socialPage, QStringLiteral("https://example.com/annex/status/12345")).find(QStringLiteral("xPost")));
 }
 
+// A page of `paragraphs` paragraphs of text in an article element, with `head` in its head.
+QString articlePage(const QString& htmlAttributes, const QString& head, const QString& paragraph)
+{
+    QString body;
+    for (int i = 0; i < 8; ++i)
+        body += QStringLiteral("<p>%1 %2</p>").arg(paragraph).arg(i);
+    return QStringLiteral("<html%1><head><title>A story</title>%2</head><body><article>%3</article></body></html>")
+        .arg(htmlAttributes, head, body);
+}
+
+const QString englishParagraph = QStringLiteral(
+    "The harbour was quiet that morning, and the boats lay still on the water while the gulls waited on the "
+    "posts for the first catch of the day to come in over the grey and patient sea.");
+
+// A page whose metadata names no picture has no lead image, whatever the empty or blank value
+// of its picture tag: the page's own address is no picture.
+TEST_F(PageExtractionTest, EmptyPictureMetadataIsNoLeadImage)
+{
+    for (const char* content : { "", "   ", "#" }) {
+        const QString head = QStringLiteral("<meta property=\"og:image\" content=\"%1\">").arg(QLatin1String(content));
+        const JSONValue result = extract(articlePage(QString(), head, englishParagraph), QStringLiteral("https://example.com/story"));
+        EXPECT_FALSE(result.find(QStringLiteral("leadImage"))) << '"' << content << '"';
+        EXPECT_TRUE(member(result, "html").contains(QStringLiteral("harbour"))) << '"' << content << '"';
+    }
+    // A relative picture address is read against the page.
+    const JSONValue pictured = extract(articlePage(QString(), QStringLiteral("<meta property=\"og:image\" content=\"/lead.jpg\">"),
+                                           englishParagraph),
+        QStringLiteral("https://example.com/story"));
+    EXPECT_EQ(member(pictured, "leadImage"), QStringLiteral("https://example.com/lead.jpg"));
+}
+
+TEST_F(PageExtractionTest, RightToLeftPageKeepsItsDirectionAndLanguage)
+{
+    const QString hebrew = QStringLiteral(
+        "\u05d4\u05e0\u05de\u05dc \u05d4\u05d9\u05d4 \u05e9\u05e7\u05d8 \u05d1\u05d0\u05d5\u05ea\u05d5 "
+        "\u05d1\u05d5\u05e7\u05e8, \u05d5\u05d4\u05e1\u05d9\u05e8\u05d5\u05ea \u05e9\u05db\u05d1\u05d5 "
+        "\u05d1\u05e9\u05e7\u05d8 \u05e2\u05dc \u05d4\u05de\u05d9\u05dd.");
+    QString paragraph;
+    for (int i = 0; i < 4; ++i)
+        paragraph += hebrew + u' ';
+    const JSONValue result = extract(articlePage(QStringLiteral(" dir=\"rtl\" lang=\"he\""), QString(), paragraph),
+        QStringLiteral("https://example.co.il/story"));
+    const QString html = member(result, "html");
+    EXPECT_TRUE(html.startsWith(QStringLiteral("<div dir=\"rtl\" lang=\"he\">"))) << html.left(200).toStdString();
+}
+
 TEST_F(PageExtractionTest, ScriptErrorsComeBackAsErrors)
 {
     JSONArrayWriter arguments;

@@ -97,7 +97,6 @@ TEST(ReaderScript, PreparedMarkupKeepsOnlyWebAddressesAndNoActiveContent)
     EXPECT_FALSE(article.html.contains(QStringLiteral("javascript:")));
     EXPECT_FALSE(article.html.contains(QStringLiteral("data:")));
     EXPECT_FALSE(article.html.contains(QStringLiteral("file:")));
-    EXPECT_FALSE(article.html.contains(QStringLiteral("mailto:")));
     EXPECT_FALSE(article.html.contains(QStringLiteral("ads.example.com")));
     EXPECT_FALSE(article.html.contains(QStringLiteral("<input")));
     ASSERT_TRUE(article.nativeDocument);
@@ -108,6 +107,58 @@ TEST(ReaderScript, PreparedMarkupKeepsOnlyWebAddressesAndNoActiveContent)
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_TRUE(frames.front()->isVideo());
     EXPECT_TRUE(frames.front()->html.has_value());
+}
+
+// What an address in the article's markup becomes, for a picture and for a link, read against
+// the post's address. A mail address is a link and never a picture.
+TEST(ReaderScript, AddressesInTheMarkup)
+{
+    struct Case {
+        const char* written;
+        const char* picture; // "" for none
+        const char* link;    // "" for none
+    };
+    for (const Case& c : {
+             Case { "", "", "" },
+             Case { "   ", "", "" },
+             Case { "#", "", "" },
+             Case { "#part-2", "", "" },
+             Case { "pics/a.png", "https://example.com/posts/pics/a.png", "https://example.com/posts/pics/a.png" },
+             Case { " https://cdn.example.org/a.png ", "https://cdn.example.org/a.png", "https://cdn.example.org/a.png" },
+             Case { "javascript:alert(1)", "", "" },
+             Case { "mailto:ann@example.com", "", "mailto:ann@example.com" },
+             Case { "mailto:", "", "" } }) {
+        const QString written = QString::fromUtf8(c.written);
+        const ExtractedArticle article = prepared(QStringLiteral("<p>Text first.</p><p><img src=\"%1\" alt=\"pic\"> and "
+                                                                 "<a href=\"%1\">a link</a></p>").arg(written));
+        ASSERT_TRUE(article.nativeDocument) << c.written;
+        EXPECT_FALSE(article.leadImage) << c.written;
+        const auto images = nodesTagged(article.nativeDocument->children, QStringLiteral("img"));
+        const auto links = nodesTagged(article.nativeDocument->children, QStringLiteral("a"));
+        ASSERT_EQ(links.size(), 1u) << c.written;
+        if (*c.picture) {
+            ASSERT_EQ(images.size(), 1u) << c.written;
+            EXPECT_EQ(images.front()->attribute(QStringLiteral("src")), QString::fromUtf8(c.picture)) << c.written;
+        } else {
+            EXPECT_TRUE(images.empty()) << c.written;
+        }
+        EXPECT_EQ(links.front()->attribute(QStringLiteral("href")),
+            *c.link ? std::optional(QString::fromUtf8(c.link)) : std::nullopt) << c.written;
+    }
+}
+
+TEST(ReaderScript, WritingDirectionAndLanguageReachTheNodes)
+{
+    const ExtractedArticle article = prepared(QStringLiteral(
+        "<div dir=\"rtl\" lang=\"he\"><p>\u05e9\u05dc\u05d5\u05dd</p><ul dir=\"rtl\"><li>\u05d0</li></ul></div>"));
+    ASSERT_TRUE(article.nativeDocument);
+    const auto blocks = nodesTagged(article.nativeDocument->children, QStringLiteral("div"));
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_EQ(blocks.front()->attribute(QStringLiteral("dir")), QStringLiteral("rtl"));
+    EXPECT_EQ(blocks.front()->attribute(QStringLiteral("lang")), QStringLiteral("he"));
+    const auto lists = nodesTagged(article.nativeDocument->children, QStringLiteral("ul"));
+    ASSERT_EQ(lists.size(), 1u);
+    EXPECT_EQ(lists.front()->attribute(QStringLiteral("dir")), QStringLiteral("rtl"));
 }
 
 TEST(ReaderScript, LeadImageComesOutOfTheBodyWithItsAltTextAndCaption)

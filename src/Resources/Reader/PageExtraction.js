@@ -70,6 +70,19 @@ var PageExtraction = (function () {
         };
     }
 
+    // The attributes that carry the page's writing direction and language over to the
+    // article's markup, where the library found them ("" for none).
+    function textDirection(dir, lang) {
+        var attributes = "";
+        var direction = typeof dir === "string" ? dir.trim().toLowerCase() : "";
+        if (direction === "rtl" || direction === "ltr" || direction === "auto")
+            attributes += " dir=\"" + direction + "\"";
+        var language = typeof lang === "string" ? lang.trim() : "";
+        if (/^[A-Za-z]{1,8}(-[A-Za-z0-9]{1,8})*$/.test(language))
+            attributes += " lang=\"" + language + "\"";
+        return attributes;
+    }
+
     function textOf(html) {
         return TextAnchor.clean(DocumentTree.parse(html, null).body.textContent);
     }
@@ -91,6 +104,7 @@ var PageExtraction = (function () {
 
         var article = new Readability(doc, { serializer: function (element) { return element; } }).parse();
         var html = "";
+        var direction = article ? textDirection(article.dir, article.lang) : "";
         if (article && article.content) {
             var content = ReaderSanitizer.clean(article.content, pageURL);
             html = content.innerHTML;
@@ -126,7 +140,7 @@ var PageExtraction = (function () {
         }
         if (!result.publishedAt)
             delete result.publishedAt;
-        result.html = html;
+        result.html = direction === "" || html === "" ? html : "<div" + direction + ">" + html + "</div>";
         result.textLength = TextAnchor.clean(cleaned.body.textContent).length;
         return result;
     }

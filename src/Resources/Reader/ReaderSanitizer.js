@@ -1,29 +1,48 @@
 // Cleans article markup in place, in a document that DOMParser made (never a live one), down
 // to what the reader shows: no scripts, styles, forms or event handlers, only the attributes
 // the reader reads, and addresses of images, media and links only when they are absolute
-// http(s) addresses. Cleaning clean markup changes nothing, so markup handed back by the
+// http(s) addresses (or mail addresses, for links). Cleaning clean markup changes nothing, so markup handed back by the
 // script reads the same when it comes back.
 var ReaderSanitizer = (function () {
     var DROPPED = wordSet("script style noscript template link meta base title head object embed applet param "
         + "form input button select option optgroup textarea label fieldset legend datalist output "
         + "svg math canvas frame frameset dialog slot portal");
     var KEPT_ATTRIBUTES = wordSet("href src alt title height width colspan rowspan reversed start value datetime "
-        + "data-reader-media poster type controls");
+        + "data-reader-media poster type controls dir lang");
     var ADDRESS_ATTRIBUTES = wordSet("href src poster");
     var VIDEO_HOSTS = ["youtube.com", "youtube-nocookie.com", "youtu.be", "vimeo.com", "dailymotion.com"];
     var AUDIO_HOSTS = ["soundcloud.com", "spotify.com", "podcasts.apple.com", "bandcamp.com", "anchor.fm"];
 
-    // The absolute http(s) form of `value` read against `base`; null for anything else.
+    // The absolute http(s) form of `value` read against `base`; null for anything else. An
+    // empty or blank value, or one that only names a place in the page, is no address: read
+    // against the base it would be the page itself.
     function webAddress(value, base) {
         if (typeof value !== "string")
             return null;
+        var text = value.trim();
+        if (text === "" || text.charAt(0) === "#")
+            return null;
         var url;
         try {
-            url = base ? new URL(value.trim(), base) : new URL(value.trim());
+            url = base ? new URL(text, base) : new URL(text);
         } catch (error) {
             return null;
         }
         return url.protocol === "http:" || url.protocol === "https:" ? url.href : null;
+    }
+
+    // A link's target: a web address as above, or a mail address.
+    function linkAddress(value, base) {
+        var text = typeof value === "string" ? value.trim() : "";
+        if (/^mailto:/i.test(text)) {
+            try {
+                var url = new URL(text);
+                return url.pathname !== "" ? url.href : null;
+            } catch (error) {
+                return null;
+            }
+        }
+        return webAddress(value, base);
     }
 
     function onHost(host, domains) {
@@ -54,7 +73,8 @@ var ReaderSanitizer = (function () {
             }
             if (!ADDRESS_ATTRIBUTES[name])
                 return;
-            var address = webAddress(element.getAttribute(name), base);
+            var value = element.getAttribute(name);
+            var address = name === "href" ? linkAddress(value, base) : webAddress(value, base);
             if (address === null)
                 element.removeAttribute(name);
             else
@@ -104,5 +124,5 @@ var ReaderSanitizer = (function () {
         return root;
     }
 
-    return { clean: clean, webAddress: webAddress };
+    return { clean: clean, webAddress: webAddress, linkAddress: linkAddress };
 })();
