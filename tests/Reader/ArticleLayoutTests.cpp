@@ -223,3 +223,53 @@ TEST(ArticleLayout, SocialPostsHaveBodyAndFooterOnly)
         EXPECT_EQ(charFormatAt(renderer->content(), 0).font().family(), Theme::ui(19).family());
     }
 }
+
+// A caption of two paragraphs stays together under its picture, and stays in the text when the
+// picture is not shown (it failed to load, it is too small to lead, or it is not wanted).
+TEST(ArticleLayout, LeadCaptionParagraphsStayTogetherAndOutliveTheirPicture)
+{
+    struct Case {
+        const char* name;
+        QSize cached;
+        bool includeLeadImage;
+        bool pictured;
+    };
+    for (const Case& c : {
+             Case { "shown", {}, true, true },
+             Case { "too small", { 120, 90 }, true, false },
+             Case { "failed or not wanted", {}, false, false } }) {
+        ExtractedArticle extracted = article(bodyText);
+        extracted.leadImage = QStringLiteral("https://img.example/lead.jpg");
+        extracted.nativeCaption = document(R"({"text": "Boats\nPhoto: Ann", "children": [
+            {"tag": "p", "children": [{"tag": "text", "text": "Boats", "start": 0}]},
+            {"tag": "p", "children": [{"tag": "text", "text": "Photo: Ann", "start": 6}]}]})");
+        const QImage cached = c.cached.isEmpty() ? QImage() : QImage(c.cached, QImage::Format_RGB32);
+        const auto renderer = built(item(), extracted, std::nullopt, c.includeLeadImage, cached);
+        const QTextDocument& content = renderer->content();
+        const QString text = rawText(content);
+        EXPECT_EQ(text.contains(QChar::ObjectReplacementCharacter), c.pictured) << c.name;
+        const int first = int(text.indexOf(u"Boats"));
+        const int second = int(text.indexOf(u"Photo: Ann"));
+        ASSERT_GE(first, 0) << c.name;
+        ASSERT_GE(second, 0) << c.name;
+        EXPECT_TRUE(charFormatAt(content, second).property(ReaderTextProperty::unspoken).toBool()) << c.name;
+        EXPECT_LE(blockFormatAt(content, first).bottomMargin(), 7) << c.name;
+        EXPECT_GE(blockFormatAt(content, second).bottomMargin(), 28) << c.name;
+        // Without its picture the caption keeps to the text's column.
+        EXPECT_DOUBLE_EQ(blockFormatAt(content, second).leftMargin(), c.pictured ? 0 : ReaderTextFormat::columnInset) << c.name;
+        EXPECT_EQ(text.indexOf(u"Body"), text.size() - 4) << c.name;
+    }
+}
+
+TEST(ArticleLayout, MetadataTimeHasNoSeconds)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale::c());
+    FeedItem post = item();
+    post.publishedAt = QDateTime(QDate(2024, 3, 5), QTime(15, 7, 42), Qt::UTC);
+    const QString text = rawText(built(post, article(bodyText))->content());
+    QLocale::setDefault(previous);
+    const QString time = QLocale::c().toString(post.publishedAt->toLocalTime().time(), QStringLiteral("HH:mm"));
+    EXPECT_TRUE(text.contains(time)) << text.toStdString();
+    EXPECT_FALSE(text.contains(time + QStringLiteral(":42"))) << text.toStdString();
+}
