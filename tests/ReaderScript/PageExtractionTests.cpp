@@ -119,6 +119,36 @@ TEST_F(PageExtractionTest, RightToLeftPageKeepsItsDirectionAndLanguage)
     EXPECT_TRUE(html.startsWith(QStringLiteral("<div dir=\"rtl\" lang=\"he\">"))) << html.left(200).toStdString();
 }
 
+// The page's author line leaves the article once the result names the author, whether the
+// page's metadata or the line itself gave the name; a line that does not name the author stays.
+TEST_F(PageExtractionTest, AuthorLineIsNotRepeatedInTheArticle)
+{
+    struct Case {
+        const char* name;
+        const char* head;
+        const char* line;
+        bool kept;
+    };
+    for (const Case& c : {
+             Case { "metadata names the author", "<meta name=\"author\" content=\"Ann Author\">",
+                 "<p class=\"byline\">By Ann Author \u00b7 <time datetime=\"2026-01-02\">2 January 2026</time></p>", false },
+             Case { "only the line names the author", "",
+                 "<p class=\"byline\">By Ann Author \u00b7 <time datetime=\"2026-01-02\">2 January 2026</time></p>", false },
+             Case { "line of someone else", "<meta name=\"author\" content=\"Ann Author\">",
+                 "<p class=\"dateline\">Reporting from Lisbon</p>", true } }) {
+        const QString page = articlePage(QString(), QString::fromUtf8(c.head), englishParagraph)
+                                 .replace(QStringLiteral("<article>"), QStringLiteral("<article><h1>A story</h1>") + QString::fromUtf8(c.line));
+        const JSONValue result = extract(page, QStringLiteral("https://example.com/story"));
+        const QString html = member(result, "html");
+        const QString line = QString::fromUtf8(c.line).contains(u"Ann") ? QStringLiteral("By Ann Author") : QStringLiteral("Lisbon");
+        EXPECT_EQ(html.contains(line), c.kept) << c.name;
+        EXPECT_TRUE(html.contains(QStringLiteral("harbour"))) << c.name;
+        if (!c.kept) {
+            EXPECT_TRUE(member(result, "byline").contains(QStringLiteral("Ann Author"))) << c.name;
+        }
+    }
+}
+
 TEST_F(PageExtractionTest, ScriptErrorsComeBackAsErrors)
 {
     JSONArrayWriter arguments;

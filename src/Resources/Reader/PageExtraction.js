@@ -83,6 +83,47 @@ var PageExtraction = (function () {
         return attributes;
     }
 
+    // What the library takes for an author line: its marks, and text short enough to be one.
+    var BYLINE_MARK = /byline|author|dateline|writtenby|p-author/i;
+    var BYLINE_ATTRIBUTE = "data-quenlark-byline";
+    var BYLINE_LONGEST = 100;
+
+    // Marks the page's author lines before the library reads it. The library takes the author
+    // from the page's metadata when it names one and then leaves such a line in the article,
+    // where it would stand again under the reader's own author line.
+    function markBylines(body) {
+        var elements = body.querySelectorAll("*");
+        for (var i = 0; i < elements.length; i++) {
+            var element = elements[i];
+            var marks = (element.getAttribute("class") || "") + " " + (element.id || "") + " "
+                + (element.getAttribute("rel") || "") + " " + (element.getAttribute("itemprop") || "");
+            if (!BYLINE_MARK.test(marks))
+                continue;
+            var raw = element.textContent;
+            // Far longer text cannot clean down to a line; skip the cost of cleaning it.
+            if (raw.length > 4 * BYLINE_LONGEST)
+                continue;
+            var text = TextAnchor.clean(raw);
+            if (text !== "" && text.length < BYLINE_LONGEST)
+                element.setAttribute(BYLINE_ATTRIBUTE, "");
+        }
+    }
+
+    // Removes the first marked line of the article that names `byline`, the author the result
+    // already carries.
+    function removeByline(content, byline) {
+        var name = byline.toLowerCase();
+        if (name === "")
+            return;
+        var marked = content.querySelectorAll("[" + BYLINE_ATTRIBUTE + "]");
+        for (var i = 0; i < marked.length; i++) {
+            if (TextAnchor.clean(marked[i].textContent).toLowerCase().indexOf(name) >= 0) {
+                marked[i].remove();
+                return;
+            }
+        }
+    }
+
     function textOf(html) {
         return TextAnchor.clean(DocumentTree.parse(html, null).body.textContent);
     }
@@ -101,11 +142,14 @@ var PageExtraction = (function () {
         if (!result.publishedAt && time)
             result.publishedAt = time.getAttribute("datetime");
         removeBoilerplate(doc.body, boilerplate);
+        markBylines(doc.body);
 
         var article = new Readability(doc, { serializer: function (element) { return element; } }).parse();
         var html = "";
         var direction = article ? textDirection(article.dir, article.lang) : "";
         if (article && article.content) {
+            if (article.byline)
+                removeByline(article.content, TextAnchor.clean(article.byline));
             var content = ReaderSanitizer.clean(article.content, pageURL);
             html = content.innerHTML;
             if (article.title)
