@@ -16,7 +16,7 @@ class ReaderWebView : public QWidget {
 public:
     using QWidget::QWidget;
 
-    // Shows a fresh page, on `background` until it paints, that loads `url`; returns its number.
+    // Shows a fresh page that loads `url`, with `background` under it; returns its number.
     virtual quint64 load(const QUrl& url, const QColor& background) = 0;
     // Replaces the page on show, if there is one, with an empty one.
     virtual void replacePage(const QColor& background) = 0;

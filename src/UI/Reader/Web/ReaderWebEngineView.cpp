@@ -5,6 +5,7 @@
 #include "UI/Reader/Web/HighlightScriptMessages.h"
 #include "UI/Reader/Web/ReaderWebPage.h"
 
+#include <QPalette>
 #include <QVBoxLayout>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineSettings>
@@ -40,7 +41,14 @@ void ReaderWebEngineView::showNewPage(const QColor& background)
     auto* page = new ReaderWebPage(m_view);
     // A failed load keeps what it rendered instead of an error page of the engine's.
     page->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
-    page->setBackgroundColor(background);
+    // The page's own canvas is white, as in a browser: a page that sets no colours writes dark
+    // text for it, whatever the application's appearance. The application's colour stays
+    // under the page, where no page is drawn.
+    page->setBackgroundColor(Qt::white);
+    QPalette colors = palette();
+    colors.setColor(QPalette::Window, background);
+    setPalette(colors);
+    setAutoFillBackground(true);
     auto* messages = new HighlightScriptMessages(page);
     HighlightScript::install(*page, *messages);
     connect(messages, &HighlightScriptMessages::selectionFinishedPosted, this, &ReaderWebView::selectionFinishedPosted);
