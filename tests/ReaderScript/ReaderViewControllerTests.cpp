@@ -13,6 +13,7 @@
 #include "support/StaticHttpServer.h"
 
 #include <QJsonArray>
+#include <QLabel>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPlainTextEdit>
@@ -475,5 +476,12 @@ TEST_F(ReaderPaneWebPolicyTest, PageThatNeverArrivedShowsWhyInsteadOfTheBar)
     ASSERT_TRUE(waitUntil([this] { return pane->nativeReader().isVisible(); }, 20000));
     EXPECT_TRUE(pane->progressBar().isHidden());
     EXPECT_FALSE(pane->webView().isVisible());
+    // Why, in words: not the engine's code.
+    QStringList shown;
+    for (const QLabel* label : pane->nativeReader().findChildren<QLabel*>()) {
+        if (label->isVisible())
+            shown.append(label->text());
+    }
+    EXPECT_TRUE(shown.contains(QStringLiteral("This page wouldn't load. The site refused the connection."))) << shown.join(u'|').toStdString();
 }
 } // namespace

@@ -62,3 +62,31 @@ TEST(ReaderWebEngineView, PageWithoutColoursIsDarkTextOnALightCanvasInTheDark)
 }
 
 } // namespace
+
+// The engine's failures in words, never its own codes.
+TEST(ReaderWebEngineView, FailuresAreToldInWords)
+{
+    using Info = QWebEngineLoadingInfo;
+    struct Case {
+        Info::ErrorDomain domain;
+        int code;
+        const char* text;
+    };
+    for (const Case& c : {
+             Case { Info::ConnectionErrorDomain, -102, "The site refused the connection." },
+             Case { Info::ConnectionErrorDomain, -105, "The site's address could not be found." },
+             Case { Info::DnsErrorDomain, -137, "The site's address could not be found." },
+             Case { Info::ConnectionErrorDomain, -106, "The computer is not connected to the internet." },
+             Case { Info::ConnectionErrorDomain, -118, "The site took too long to answer." },
+             Case { Info::InternalErrorDomain, -7, "The site took too long to answer." },
+             Case { Info::ConnectionErrorDomain, -101, "The site closed the connection before the page arrived." },
+             Case { Info::HttpErrorDomain, -324, "The site closed the connection before the page arrived." },
+             Case { Info::ConnectionErrorDomain, -150, "The site could not be reached." },
+             Case { Info::CertificateErrorDomain, -202, "The site's security certificate is not valid." },
+             Case { Info::HttpErrorDomain, -310, "The page redirects too many times." },
+             Case { Info::HttpStatusCodeDomain, 503, "The site answered with error 503." },
+             Case { Info::InternalErrorDomain, -3, "Loading the page was stopped." },
+             Case { Info::NoErrorDomain, 0, "The page could not be loaded." } }) {
+        EXPECT_EQ(ReaderWebEngineView::failureText(c.domain, c.code), QString::fromUtf8(c.text)) << c.code;
+    }
+}

@@ -7,7 +7,6 @@
 
 #include <QPalette>
 #include <QVBoxLayout>
-#include <QWebEngineLoadingInfo>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
@@ -60,7 +59,7 @@ void ReaderWebEngineView::showNewPage(const QColor& background)
         if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus)
             Q_EMIT loadFinished(number, true, QString());
         else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus)
-            Q_EMIT loadFinished(number, false, info.errorString());
+            Q_EMIT loadFinished(number, false, failureText(info.errorDomain(), info.errorCode()));
     });
 
     if (QPointer<ReaderWebPage> old = m_page) {
@@ -71,6 +70,47 @@ void ReaderWebEngineView::showNewPage(const QColor& background)
     }
     m_page = page;
     m_view->setPage(page);
+}
+
+QString ReaderWebEngineView::failureText(QWebEngineLoadingInfo::ErrorDomain domain, int code)
+{
+    // The engine's codes are the network library's: negative numbers, by kind of failure.
+    switch (domain) {
+    case QWebEngineLoadingInfo::DnsErrorDomain:
+        return tr("The site's address could not be found.");
+    case QWebEngineLoadingInfo::CertificateErrorDomain:
+        return tr("The site's security certificate is not valid.");
+    case QWebEngineLoadingInfo::HttpStatusCodeDomain:
+        return tr("The site answered with error %1.").arg(code);
+    case QWebEngineLoadingInfo::HttpErrorDomain:
+        if (code == -310)
+            return tr("The page redirects too many times.");
+        if (code == -324)
+            return tr("The site closed the connection before the page arrived.");
+        return tr("The site's answer could not be read.");
+    case QWebEngineLoadingInfo::ConnectionErrorDomain:
+        switch (code) {
+        case -105:
+            return tr("The site's address could not be found.");
+        case -102:
+            return tr("The site refused the connection.");
+        case -106:
+            return tr("The computer is not connected to the internet.");
+        case -118:
+            return tr("The site took too long to answer.");
+        case -100:
+        case -101:
+            return tr("The site closed the connection before the page arrived.");
+        default:
+            return tr("The site could not be reached.");
+        }
+    default:
+        if (code == -7)
+            return tr("The site took too long to answer.");
+        if (code == -3)
+            return tr("Loading the page was stopped.");
+        return tr("The page could not be loaded.");
+    }
 }
 
 void ReaderWebEngineView::stop()

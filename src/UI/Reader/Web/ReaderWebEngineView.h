@@ -3,6 +3,7 @@
 #include "UI/Reader/ReaderWebView.h"
 
 #include <QPointer>
+#include <QWebEngineLoadingInfo>
 
 class QWebEngineView;
 class ReaderWebPage;
@@ -20,6 +21,9 @@ public:
     QCoro::Task<QVariant> run(QString body, QStringList parameters, QJsonArray arguments) override;
 
     QWebEngineView& engineView() const { return *m_view; }
+
+    // Why a page failed, in words a reader understands, from the engine's error.
+    static QString failureText(QWebEngineLoadingInfo::ErrorDomain domain, int code);
 
 private:
     void showNewPage(const QColor& background);
