@@ -6,24 +6,62 @@
 #include <functional>
 
 namespace {
+bool startsWith(const QByteArray& bytes, qsizetype at, const char* signature, qsizetype length)
+{
+    return bytes.size() >= at + length && std::equal(signature, signature + length, bytes.constData() + at);
+}
+
+bool fitsAllocationLimit(QSize size)
+{
+    return qint64(size.width()) * size.height() * 4 <= qint64(ImageDecoder::allocationLimitMiB) * 1024 * 1024;
+}
+
+// Formats whose pixels are indices or single bits: scaled as they are, their colours are
+// dithered back into the palette.
+bool isPaletted(QImage::Format format)
+{
+    return format == QImage::Format_Mono || format == QImage::Format_MonoLSB || format == QImage::Format_Indexed8;
+}
+
+QImage inThirtyTwoBits(const QImage& image)
+{
+    if (!isPaletted(image.format()))
+        return image;
+    return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+}
+
 // Decodes at the size `reduced` gives for the upright picture's size, or whole when that is
 // an invalid size.
 QImage read(const QByteArray& bytes, const std::function<QSize(QSize)>& reduced)
 {
+    const QByteArray format = ImageDecoder::rasterFormat(bytes);
+    if (format.isEmpty())
+        return QImage();
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    // Only the handler of the recognised format reads: no other handler is asked to try.
+    QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(false);
     reader.setAllocationLimit(ImageDecoder::allocationLimitMiB);
     reader.setAutoTransform(true);
     const QSize stored = reader.size();
-    // Scaling while decoding keeps the full-size bitmap out of memory; the orientation is
-    // applied afterwards, so a quarter turn swaps the sides asked for.
+    // A reduced decode still reads every source pixel, and its output passes the allocation
+    // limit however large the source is.
+    if (stored.isValid() && !fitsAllocationLimit(stored))
+        return QImage();
     const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
     const QSize target = stored.isValid() ? reduced(turned ? stored.transposed() : stored) : QSize();
-    if (target.isValid())
+    // A palette picture is decoded whole and reduced once in 32 bits; the others are reduced
+    // while decoding, which keeps the full-size bitmap out of memory. The orientation is applied
+    // after decoding, so a quarter turn swaps the sides asked for.
+    const bool paletted = isPaletted(reader.imageFormat());
+    if (target.isValid() && !paletted)
         reader.setScaledSize(turned ? target.transposed() : target);
-    return reader.read();
+    QImage image = inThirtyTwoBits(reader.read());
+    if (target.isValid() && !image.isNull() && image.size() != target)
+        image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return image;
 }
 
 QSize scaledBy(QSize size, double factor, double (*round)(double))
@@ -31,6 +69,23 @@ QSize scaledBy(QSize size, double factor, double (*round)(double))
     return QSize(std::max(1, int(round(size.width() * factor))), std::max(1, int(round(size.height() * factor))));
 }
 } // namespace
+
+QByteArray ImageDecoder::rasterFormat(const QByteArray& bytes)
+{
+    if (startsWith(bytes, 0, "\x89PNG\r\n\x1a\n", 8))
+        return QByteArrayLiteral("png");
+    if (startsWith(bytes, 0, "\xff\xd8\xff", 3))
+        return QByteArrayLiteral("jpeg");
+    if (startsWith(bytes, 0, "GIF87a", 6) || startsWith(bytes, 0, "GIF89a", 6))
+        return QByteArrayLiteral("gif");
+    if (startsWith(bytes, 0, "RIFF", 4) && startsWith(bytes, 8, "WEBP", 4))
+        return QByteArrayLiteral("webp");
+    if (startsWith(bytes, 0, "BM", 2))
+        return QByteArrayLiteral("bmp");
+    if (startsWith(bytes, 0, "\0\0\1\0", 4))
+        return QByteArrayLiteral("ico");
+    return QByteArray();
+}
 
 QImage ImageDecoder::decode(const QByteArray& bytes)
 {

@@ -4,12 +4,19 @@
 #include <QImage>
 #include <QSize>
 
-// Decodes image bytes that came from outside. Any thread. Decoding runs under an allocation
-// limit, so a small file that claims a huge picture fails instead of exhausting memory.
+// Decodes image bytes that came from outside. Any thread. Only raster formats are read (PNG,
+// JPEG, GIF, WebP, BMP, ICO), recognised by their content: vector and text formats can name
+// local files that the decoder would read. A picture whose whole bitmap would pass the
+// allocation limit is refused from its header, before any pixel is decoded, so a small file
+// that claims a huge picture fails at once instead of exhausting memory or time. Palette and
+// one-bit pictures come out in 32 bits, so that scaling blends their colours.
 // A null image means the bytes are not a picture we accept.
 namespace ImageDecoder {
-// The largest decoded picture, in MiB (about 5,800 by 5,800 pixels of 32 bits).
+// The largest picture, in MiB of 32-bit pixels (about 5,800 by 5,800 pixels).
 inline constexpr int allocationLimitMiB = 128;
+
+// The reader format of `bytes` when it is one of the raster formats accepted; empty otherwise.
+QByteArray rasterFormat(const QByteArray& bytes);
 
 // The whole picture, turned upright by its orientation tag.
 QImage decode(const QByteArray& bytes);

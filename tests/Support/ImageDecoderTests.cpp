@@ -3,13 +3,164 @@
 #include "Support/ImageDecoder.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageWriter>
+#include <QTemporaryDir>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
+using testing_support::colorDistance;
 using testing_support::encoded;
 using testing_support::solidImage;
 
 namespace {
+
+quint32 crc32(const QByteArray& bytes)
+{
+    quint32 crc = 0xffffffff;
+    for (const char byte : bytes) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320 & (0 - (crc & 1)));
+    }
+    return ~crc;
+}
+
+QByteArray pngChunk(const char* type, const QByteArray& data)
+{
+    QByteArray chunk(4, '\0');
+    qToBigEndian(quint32(data.size()), chunk.data());
+    const QByteArray body = QByteArray(type, 4) + data;
+    QByteArray crc(4, '\0');
+    qToBigEndian(crc32(body), crc.data());
+    return chunk + body + crc;
+}
+
+// A valid black PNG of any size, one-bit grey or 24-bit colour, written directly: small however
+// many pixels it claims, and quicker to make than through an image of that size.
+QByteArray blackPNG(int width, int height, bool colour)
+{
+    QByteArray header(13, '\0');
+    qToBigEndian(quint32(width), header.data());
+    qToBigEndian(quint32(height), header.data() + 4);
+    header[8] = colour ? 8 : 1; // bit depth
+    header[9] = colour ? 2 : 0; // colour type; default compression and filter, no interlace
+    const qsizetype rowBytes = colour ? qsizetype(width) * 3 : (width + 7) / 8;
+    const QByteArray rows(height * (1 + rowBytes), '\0');
+    const QByteArray zlib = qCompress(rows).mid(4); // without Qt's length prefix
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", zlib)
+        + pngChunk("IEND", QByteArray());
+}
+
+// The smallest GIF: one transparent pixel.
+const QByteArray oneGIFPixel = QByteArray::fromHex(
+    "47494638396101000100800000ffffff00000021f90401000000002c00000000010001000002024401003b");
+
+TEST(ImageDecoder, ReadsOnlyRasterFormatsByTheirContent)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString localPicture = folder.filePath(QStringLiteral("local.png"));
+    ASSERT_TRUE(solidImage(64, 64, Qt::red).save(localPicture));
+    const QByteArray svgNamingALocalFile = QStringLiteral(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+        "width=\"64\" height=\"64\"><image width=\"64\" height=\"64\" xlink:href=\"%1\" href=\"%1\"/></svg>")
+                                               .arg(localPicture)
+                                               .toUtf8();
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QByteArray format;
+        bool decodes;
+    };
+    const QImage picture = solidImage(48, 32);
+    const Case cases[] = {
+        { "png", encoded(picture, "png"), "png", true },
+        { "jpeg", encoded(picture, "jpeg"), "jpeg", true },
+        { "bmp", encoded(picture, "bmp"), "bmp", true },
+        { "ico", encoded(picture, "ico"), "ico", true },
+        { "gif", oneGIFPixel, "gif", true },
+        { "webp header", QByteArray("RIFF\x10\0\0\0WEBPVP8 ", 16), "webp", false },
+        { "svg naming a local file", svgNamingALocalFile, "", false },
+        { "svg after blank lines", "\n\n" + svgNamingALocalFile, "", false },
+        { "xpm", encoded(picture, "xpm"), "", false },
+        { "ppm", encoded(picture, "ppm"), "", false },
+        { "xbm", encoded(picture, "xbm"), "", false },
+        { "text", "not a picture", "", false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.bytes.isEmpty());
+        EXPECT_EQ(ImageDecoder::rasterFormat(c.bytes), c.format);
+        EXPECT_EQ(!ImageDecoder::decode(c.bytes).isNull(), c.decodes);
+        EXPECT_EQ(!ImageDecoder::covering(c.bytes, QSize(16, 16)).isNull(), c.decodes);
+        EXPECT_EQ(!ImageDecoder::thumbnail(c.bytes, 16).isNull(), c.decodes);
+    }
+}
+
+TEST(ImageDecoder, RefusesAPictureLargerThanTheLimitWhateverSizeItIsAskedFor)
+{
+    // Reduced while decoding, such a picture would fit the limit, after a decode of every
+    // source pixel: seconds of work for a file of a few kilobytes.
+    struct Case {
+        QSize size;
+        bool colour;
+    };
+    // The second is just past the limit.
+    for (const Case& c : { Case { QSize(20000, 20000), false }, Case { QSize(8192, 4097), true } }) {
+        SCOPED_TRACE(QStringLiteral("%1 by %2").arg(c.size.width()).arg(c.size.height()).toStdString());
+        const QByteArray huge = blackPNG(c.size.width(), c.size.height(), c.colour);
+        EXPECT_TRUE(ImageDecoder::decode(huge).isNull());
+        EXPECT_TRUE(ImageDecoder::covering(huge, QSize(400, 200)).isNull());
+        EXPECT_TRUE(ImageDecoder::thumbnail(huge, 1600).isNull());
+    }
+    const QByteArray ordinary = blackPNG(4000, 2000, true);
+    EXPECT_EQ(ImageDecoder::decode(ordinary).size(), QSize(4000, 2000));
+    EXPECT_EQ(ImageDecoder::thumbnail(ordinary, 1600).size(), QSize(1600, 800));
+}
+
+TEST(ImageDecoder, APalettePictureKeepsItsColoursWhenReduced)
+{
+    // Fine patterns: reduced, neighbouring colours blend into ones the palette does not have.
+    QImage twoColours(400, 200, QImage::Format_Mono);
+    twoColours.setColorTable({ qRgb(200, 40, 40), qRgb(40, 40, 200) });
+    QImage manyColours(400, 200, QImage::Format_Indexed8);
+    QList<QRgb> palette;
+    for (int index = 0; index < 256; ++index)
+        palette.append(qRgb(index, (index * 37) % 256, 255 - index));
+    manyColours.setColorTable(palette);
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 400; ++x) {
+            twoColours.setPixel(x, y, uint(x % 2));
+            manyColours.setPixel(x, y, uint((x * 13 + y * 7) % 256));
+        }
+    }
+    struct Case {
+        const char* name;
+        QImage source;
+        const char* format;
+    };
+    const Case cases[] = {
+        { "one-bit png", twoColours, "png" },
+        { "one-bit bmp", twoColours, "bmp" },
+        { "eight-bit palette png", manyColours, "png" },
+        { "eight-bit palette bmp", manyColours, "bmp" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage reduced = ImageDecoder::covering(encoded(c.source, c.format), QSize(133, 60));
+        ASSERT_EQ(reduced.size(), QSize(133, 67));
+        const QImage expected = c.source.convertToFormat(QImage::Format_RGB32)
+                                    .scaled(reduced.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        qint64 distance = 0;
+        for (int y = 0; y < reduced.height(); ++y) {
+            for (int x = 0; x < reduced.width(); ++x)
+                distance += colorDistance(reduced.pixelColor(x, y), expected.pixelColor(x, y));
+        }
+        // On average within a few steps of the blended colour (dithering is off by hundreds).
+        EXPECT_LT(double(distance) / (reduced.width() * reduced.height()), 6.0);
+    }
+}
 
 TEST(ImageDecoder, CoveringReducesToTheSmallestSizeThatStillCoversTheBox)
 {
