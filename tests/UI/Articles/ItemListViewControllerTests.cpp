@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
@@ -252,6 +253,45 @@ TEST_F(ItemListTest, TheContextMenuCopiesTheLinkOfTheRowItWasOpenedOn)
         actions[1]->trigger();
         EXPECT_EQ(QApplication::clipboard()->text(), c.copied.isEmpty() ? QStringLiteral("before") : c.copied);
     }
+}
+
+// A right-click is what a person does to reach the menu; it must not open the row it lands on.
+TEST_F(ItemListTest, ARightClickOpensTheMenuOfItsRowWithoutOpeningIt)
+{
+    FeedItemsPage first = pageOf(100, 3, std::nullopt, false);
+    first.items[0].url = QStringLiteral("https://example.test/a");
+    first.items[1].url = QStringLiteral("https://example.test/b");
+    show(SidebarSelection::channel(5), first);
+    state->setSelectedItemID(100);
+    settle();
+    ASSERT_EQ(table().selectedRow(), 0);
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+
+    QWidget* viewport = table().viewport();
+    QTest::mousePress(viewport, Qt::RightButton, {}, centreOf(1));
+    EXPECT_FALSE(table().isPressingArticle());
+    // The window system follows a right press with the request for the menu.
+    QContextMenuEvent request(QContextMenuEvent::Mouse, centreOf(1), viewport->mapToGlobal(centreOf(1)));
+    QApplication::sendEvent(viewport, &request);
+    QTest::mouseRelease(viewport, Qt::RightButton, {}, centreOf(1));
+    settle();
+    EXPECT_EQ(table().selectedRow(), 0);
+    EXPECT_EQ(state->selectedItemID(), 100);
+
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(testing_support::waitUntil([&] {
+        menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        return menu && menu->isVisible();
+    }));
+    QAction* copy = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text() == QStringLiteral("Copy Link"))
+            copy = action;
+    ASSERT_TRUE(copy);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(copy).center());
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("https://example.test/b"));
+    EXPECT_EQ(table().selectedRow(), 0);
+    EXPECT_EQ(state->selectedItemID(), 100);
 }
 
 TEST_F(ItemListTest, RowsAreMeasuredAgainWhenTheWidthChanges)
