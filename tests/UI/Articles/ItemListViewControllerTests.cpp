@@ -13,9 +13,11 @@
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace {
 
@@ -52,6 +54,16 @@ protected:
             if (event.startsWith(u"impression"))
                 found.push_back(event);
         return found;
+    }
+
+    // One notch of the wheel down over the rows.
+    void wheelDown()
+    {
+        QWidget* viewport = table().viewport();
+        const QPoint at = viewport->rect().center();
+        QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+            Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &wheel);
     }
 
     std::unique_ptr<ItemListViewController> list;
@@ -127,6 +139,51 @@ TEST_F(ItemListTest, AsksForTheNextPageWithinOneScreenOfTheEnd)
     EXPECT_EQ(postsAPI.postsCall.calls.size(), 2u);
     answerPage(pageOf(75, 25, QStringLiteral("c2"), true));
     EXPECT_EQ(table().model()->rowCount(), 50);
+}
+
+// A failed next page ends nothing: the list says so in one line under the rows, asks again
+// only when the person scrolls or presses "Try again", and the next good page comes in.
+TEST_F(ItemListTest, AFailedNextPageIsShownAndTheNextScrollOrTheButtonTriesAgain)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> retry;
+    };
+    const std::vector<Case> cases {
+        { "a scroll at the end", [&] { wheelDown(); } },
+        { "Try again", [&] { QTest::mouseClick(list->moreRetryButton(), Qt::LeftButton); } },
+    };
+    qint64 channelID = 5;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        show(SidebarSelection::channel(++channelID), pageOf(100, 25, QStringLiteral("c1"), true));
+        const size_t first = postsAPI.postsCall.calls.size();
+        for (int notch = 0; notch < 60 && postsAPI.postsCall.calls.size() == first; ++notch) {
+            wheelDown();
+            settle();
+        }
+        ASSERT_EQ(postsAPI.postsCall.calls.size(), first + 1);
+        pageAnswers.fail(pageAnswers.count() - 1, APIError::transport(QStringLiteral("Connection refused")));
+        settle();
+        EXPECT_EQ(table().model()->rowCount(), 25);
+        ASSERT_TRUE(list->moreFailureLabel()->isVisible());
+        EXPECT_EQ(list->moreFailureLabel()->text(), QStringLiteral("Couldn’t load more posts."));
+        EXPECT_TRUE(list->moreRetryButton()->isVisible());
+        const QRect line(list->moreFailureLabel()->mapTo(list.get(), QPoint()), list->moreFailureLabel()->size());
+        EXPECT_TRUE(list->rect().contains(line)) << "the line is inside the pane";
+        // The list's own changes do not ask again while the service is out of reach.
+        list->resize(720, 520);
+        settle();
+        EXPECT_EQ(postsAPI.postsCall.calls.size(), first + 1);
+
+        c.retry();
+        ASSERT_TRUE(testing_support::waitUntil([&] { return postsAPI.postsCall.calls.size() == first + 2; }));
+        EXPECT_EQ(std::get<1>(postsAPI.postsCall.calls.back()), QStringLiteral("c1"));
+        answerPage(pageOf(75, 25, QStringLiteral("c2"), true));
+        EXPECT_EQ(table().model()->rowCount(), 50);
+        EXPECT_FALSE(list->moreFailureLabel()->isVisible());
+        list->resize(700, 500);
+    }
 }
 
 TEST_F(ItemListTest, AShortListAsksForMoreAtOnce)
