@@ -110,6 +110,51 @@ TEST_F(ItemListTest, ShowsTheSkeletonWhileTheFirstPageOfAnEmptyListLoads)
     EXPECT_EQ(list->statusLabel()->text(), ItemListViewController::signedOutText());
 }
 
+// The status text takes its natural width up to the pane's and wraps only beyond it; a failed
+// first page offers "Try again", which loads the list again.
+TEST_F(ItemListTest, AFailedFirstPageSaysWhatHappenedOnAsFewLinesAsFitAndOffersARetry)
+{
+    struct Case {
+        const char* name;
+        int width;
+        QString message;
+        bool oneLine;
+    };
+    const std::vector<Case> cases {
+        { "a short text in a wide pane", 800, QStringLiteral("The server returned HTTP 500."), true },
+        { "a short text in a narrow pane", 300, QStringLiteral("Connection refused"), true },
+        { "a long text", 400, QStringLiteral("The service could not be reached over the network. ").repeated(3), false },
+    };
+    qint64 channelID = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        list->resize(c.width, 500);
+        select(SidebarSelection::channel(++channelID));
+        pageAnswers.fail(pageAnswers.count() - 1, APIError::transport(c.message));
+        settle();
+        QLabel* status = list->statusLabel();
+        ASSERT_TRUE(status->isVisible());
+        EXPECT_EQ(status->text(), c.message);
+        const QRect shown(status->mapTo(list.get(), QPoint()), status->size());
+        EXPECT_TRUE(list->rect().contains(shown)) << "inside the pane";
+        EXPECT_LE(shown.width(), c.width - 48);
+        const int line = status->fontMetrics().lineSpacing();
+        EXPECT_EQ(status->height() < 2 * line, c.oneLine) << status->height() << " for lines of " << line;
+        ASSERT_TRUE(list->retryButton()->isVisible());
+        const QRect button(list->retryButton()->mapTo(list.get(), QPoint()), list->retryButton()->size());
+        EXPECT_TRUE(list->rect().contains(button));
+        EXPECT_GE(button.top(), shown.bottom());
+
+        const size_t asked = postsAPI.postsCall.calls.size();
+        QTest::mouseClick(list->retryButton(), Qt::LeftButton);
+        ASSERT_TRUE(testing_support::waitUntil([&] { return postsAPI.postsCall.calls.size() == asked + 1; }));
+        EXPECT_FALSE(list->retryButton()->isVisible());
+        answerPage(pageOf(100, 3, std::nullopt, false));
+        EXPECT_EQ(table().model()->rowCount(), 3);
+        EXPECT_FALSE(status->isVisible());
+    }
+}
+
 TEST_F(ItemListTest, TheFrontPageShowsNoRowsAndAsksForNothing)
 {
     show(SidebarSelection::channel(5), pageOf(40, 5, QStringLiteral("c"), true));
