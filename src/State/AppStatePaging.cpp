@@ -43,11 +43,9 @@ QCoro::Task<void> AppState::loadMoreItems()
         if (addedNothing || m_nextCursor == cursor)
             m_hasMore = false;
         post(NotificationName::itemsChanged);
-    } else if (frontPage) {
-        // "Try again" sends the same cursor.
-        m_loadMoreError = QStringLiteral("Couldn’t load more posts.");
     } else {
-        m_hasMore = false;
+        // One failed page ends no list: "Try again" sends the same cursor.
+        m_loadMoreError = QStringLiteral("Couldn’t load more posts.");
     }
     m_isLoadingMore = false;
     post(NotificationName::loadingChanged);

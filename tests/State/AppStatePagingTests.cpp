@@ -51,53 +51,60 @@ TEST_F(AppStateTest, NoNextPageWhileTheFirstLoadsOrARefreshRuns)
     EXPECT_EQ(postsAPI.postsCall.calls.size(), 2u);
 }
 
-TEST_F(AppStateTest, AFailedNextPageStopsAListButOffersARetryOnTheFrontPage)
+TEST_F(AppStateTest, AFailedNextPageKeepsEveryListPageableAndOffersARetry)
 {
-    show(SidebarSelection::channel(5), page({ 1 }, QStringLiteral("c1"), true));
-    auto failing = state->loadMoreItems();
-    pageAnswers.fail(pageAnswers.count() - 1, APIError::transport(QStringLiteral("offline")));
-    testing_support::await(std::move(failing));
-    EXPECT_FALSE(state->hasMore());
-    EXPECT_FALSE(state->loadMoreError());
-    EXPECT_FALSE(state->isLoadingMore());
-
-    show(SidebarSelection::frontPage(), page({ 9, 8 }, QStringLiteral("f1"), true));
     struct Case {
         const char* name;
+        SidebarSelection selection;
         std::function<void()> answer;
     };
     const std::vector<Case> cases {
-        { "failure", [&] { pageAnswers.fail(pageAnswers.count() - 1, APIError::http(502, QStringLiteral("bad"))); } },
-        { "a cut connection", [&] { pageAnswers.fail(pageAnswers.count() - 1, APIError::transport(QStringLiteral("cut"))); } },
+        { "front page, a failure", SidebarSelection::frontPage(),
+            [&] { pageAnswers.fail(pageAnswers.count() - 1, APIError::http(502, QStringLiteral("bad"))); } },
+        { "front page, a cut connection", SidebarSelection::frontPage(),
+            [&] { pageAnswers.fail(pageAnswers.count() - 1, APIError::transport(QStringLiteral("cut"))); } },
+        { "channel, offline", SidebarSelection::channel(5),
+            [&] { pageAnswers.fail(pageAnswers.count() - 1, APIError::transport(QStringLiteral("offline"))); } },
+        { "saved search, a failure", SidebarSelection::savedSearch(3, std::nullopt),
+            [&] { pageAnswers.fail(pageAnswers.count() - 1, APIError::http(500, QStringLiteral("bad"))); } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        makeState();
+        show(c.selection, page({ 9, 8 }, QStringLiteral("f1"), true));
         auto more = state->loadMoreItems();
         c.answer();
         testing_support::await(std::move(more));
         EXPECT_EQ(state->loadMoreError(), QStringLiteral("Couldn’t load more posts."));
         EXPECT_TRUE(state->hasMore());
+        EXPECT_FALSE(state->isLoadingMore());
         EXPECT_EQ(recordIDs(state->items()), (std::vector<qint64> { 9, 8 }));
-    }
 
-    // "Try again" sends the same cursor and clears the message.
-    auto retry = state->loadMoreItems();
-    EXPECT_FALSE(state->loadMoreError());
-    EXPECT_EQ(std::get<1>(postsAPI.postsCall.calls.back()), QStringLiteral("f1"));
-    answerPage(page({ 7, 6 }, QStringLiteral("f2"), true));
-    testing_support::await(std::move(retry));
-    auto next = state->loadMoreItems();
-    // A page may repeat a post it has already sent.
-    answerPage(page({ 6, 5 }, QStringLiteral("f3"), true));
-    testing_support::await(std::move(next));
-    auto last = state->loadMoreItems();
-    answerPage(page({ 4 }, std::nullopt, false));
-    testing_support::await(std::move(last));
-    EXPECT_EQ(recordIDs(state->items()), (std::vector<qint64> { 9, 8, 7, 6, 5, 4 }));
-    ASSERT_EQ(state->frontPageContinuations().size(), 3u);
-    EXPECT_EQ(recordIDs(state->frontPageContinuations()[0]), (std::vector<qint64> { 7, 6 }));
-    EXPECT_EQ(recordIDs(state->frontPageContinuations()[1]), std::vector<qint64> { 5 });
-    EXPECT_EQ(recordIDs(state->frontPageContinuations()[2]), std::vector<qint64> { 4 });
+        // "Try again" sends the same cursor and clears the message.
+        auto retry = state->loadMoreItems();
+        EXPECT_FALSE(state->loadMoreError());
+        EXPECT_EQ(std::get<1>(postsAPI.postsCall.calls.back()), QStringLiteral("f1"));
+        answerPage(page({ 7, 6 }, QStringLiteral("f2"), true));
+        testing_support::await(std::move(retry));
+        auto next = state->loadMoreItems();
+        // A page may repeat a post it has already sent.
+        answerPage(page({ 6, 5 }, QStringLiteral("f3"), true));
+        testing_support::await(std::move(next));
+        auto last = state->loadMoreItems();
+        answerPage(page({ 4 }, std::nullopt, false));
+        testing_support::await(std::move(last));
+        EXPECT_EQ(recordIDs(state->items()), (std::vector<qint64> { 9, 8, 7, 6, 5, 4 }));
+        EXPECT_FALSE(state->loadMoreError());
+        EXPECT_FALSE(state->hasMore());
+        if (c.selection == SidebarSelection::frontPage()) {
+            ASSERT_EQ(state->frontPageContinuations().size(), 3u);
+            EXPECT_EQ(recordIDs(state->frontPageContinuations()[0]), (std::vector<qint64> { 7, 6 }));
+            EXPECT_EQ(recordIDs(state->frontPageContinuations()[1]), std::vector<qint64> { 5 });
+            EXPECT_EQ(recordIDs(state->frontPageContinuations()[2]), std::vector<qint64> { 4 });
+        } else {
+            EXPECT_TRUE(state->frontPageContinuations().empty());
+        }
+    }
 }
 
 TEST_F(AppStateTest, PagingEndsWhenAPageAddsNothingOrHandsBackItsCursor)

@@ -47,12 +47,23 @@ void ArticleTableView::setPressing(bool pressing)
 
 void ArticleTableView::mousePressEvent(QMouseEvent* event)
 {
-    setPressing(event->button() == Qt::LeftButton);
+    // Only the left button picks a row. The right one opens the row's menu and leaves the
+    // selection, and with it the open article, as they are.
+    if (event->button() != Qt::LeftButton) {
+        setFocus(Qt::MouseFocusReason);
+        event->accept();
+        return;
+    }
+    setPressing(true);
     QListView::mousePressEvent(event);
 }
 
 void ArticleTableView::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
     // The click that opens the article is sent from here, while the press still counts.
     QListView::mouseReleaseEvent(event);
     setPressing(false);

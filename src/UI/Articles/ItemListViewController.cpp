@@ -19,8 +19,11 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QMenu>
 #include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QScrollBar>
 
 namespace {
@@ -37,6 +40,10 @@ ItemListViewController::ItemListViewController(AppState* state, QWidget* parent,
     , m_skeleton(new LoadingSkeletonView(LoadingSkeletonView::Style::channel))
     , m_spinner(new ProgressSpinner(this))
     , m_statusLabel(AntialiasedLabel::wrapping(QString()))
+    , m_retryButton(new QPushButton(tr("Try again")))
+    , m_moreFailure(new QWidget)
+    , m_moreFailureLabel(new AntialiasedLabel)
+    , m_moreRetryButton(new QPushButton(tr("Try again")))
 {
     m_tableView->setModel(m_model);
     m_rows = new ItemRowDelegate(*m_tableView, *m_model, [this](qint64 id) { return m_state.isRead(id); }, images);
@@ -50,13 +57,38 @@ ItemListViewController::ItemListViewController(AppState* state, QWidget* parent,
     m_statusLabel->setPalette(statusColors);
     m_statusLabel->hide();
     m_skeleton->hide();
+    m_retryButton->hide();
+
+    // The status text with its "Try again" under it, centred over the list.
+    auto* status = new QWidget;
+    auto* statusLayout = new QVBoxLayout(status);
+    statusLayout->setContentsMargins(0, 0, 0, 0);
+    statusLayout->setSpacing(12);
+    statusLayout->addWidget(m_statusLabel, 0, Qt::AlignHCenter);
+    statusLayout->addWidget(m_retryButton, 0, Qt::AlignHCenter);
+
+    // One line under the rows after a failed next page.
+    m_moreFailureLabel->setFont(Theme::ui(12.25));
+    m_moreFailureLabel->setPalette(statusColors);
+    auto* moreLayout = new QHBoxLayout(m_moreFailure);
+    moreLayout->setContentsMargins(statusSideMargin, 8, statusSideMargin, 8);
+    moreLayout->addStretch();
+    moreLayout->addWidget(m_moreFailureLabel);
+    moreLayout->addWidget(m_moreRetryButton);
+    moreLayout->addStretch();
+    m_moreFailure->hide();
 
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
     layout->addWidget(m_tableView, 0, 0);
     layout->addWidget(m_skeleton, 0, 0);
-    layout->addWidget(m_statusLabel, 0, 0, Qt::AlignCenter);
+    layout->addWidget(status, 0, 0, Qt::AlignCenter);
+    layout->addWidget(m_moreFailure, 1, 0);
     m_spinner->raise();
+
+    connect(m_retryButton, &QPushButton::clicked, this, [this] { detach(m_state.loadItems()); });
+    connect(m_moreRetryButton, &QPushButton::clicked, this, [this] { detach(m_state.loadMoreItems()); });
 
     connect(m_tableView, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
         if (index.row() == m_tableView->selectedRow())
@@ -74,6 +106,8 @@ ItemListViewController::ItemListViewController(AppState* state, QWidget* parent,
         trackVisibleImpressions();
         loadMoreIfNearEnd();
     });
+    // A wheel or a drag of the bar, also at the very end where nothing moves.
+    connect(m_tableView->verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { loadMoreIfNearEnd(true); });
     connect(m_tableView->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
         trackVisibleImpressions();
         loadMoreIfNearEnd();
@@ -144,7 +178,8 @@ void ItemListViewController::itemsChanged()
 void ItemListViewController::updateStatus()
 {
     m_skeleton->setVisible(showsSkeleton());
-    if (const std::optional<QString>& error = m_state.itemsError()) {
+    const std::optional<QString>& error = m_state.itemsError();
+    if (error) {
         m_statusLabel->setText(*error);
         m_statusLabel->show();
     } else if (!m_state.items().empty() || m_state.isLoadingItems()) {
@@ -153,7 +188,22 @@ void ItemListViewController::updateStatus()
         m_statusLabel->setText(m_state.isSignedIn() ? emptyText() : signedOutText());
         m_statusLabel->show();
     }
-    m_statusLabel->setMaximumWidth(std::max(width() - 2 * statusSideMargin, 160));
+    m_retryButton->setVisible(error.has_value() && !m_state.isLoadingItems());
+    // The text keeps its natural width up to the pane's, and wraps only beyond it.
+    const int widest = std::max(width() - 2 * statusSideMargin, 160);
+    const QFontMetrics metrics(m_statusLabel->font());
+    int natural = 0;
+    for (const QString& line : m_statusLabel->text().split(u'\n'))
+        natural = std::max(natural, metrics.horizontalAdvance(line));
+    const int margins = m_statusLabel->contentsMargins().left() + m_statusLabel->contentsMargins().right()
+        + 2 * m_statusLabel->margin() + 1;
+    m_statusLabel->setFixedWidth(std::min(natural + margins, widest));
+
+    const std::optional<QString>& moreError = m_state.loadMoreError();
+    const bool moreFailed = moreError && !showsFrontPage() && !m_state.items().empty() && !m_state.isLoadingMore();
+    if (moreFailed)
+        m_moreFailureLabel->setText(*moreError);
+    m_moreFailure->setVisible(moreFailed);
 }
 
 void ItemListViewController::loadingChanged()
@@ -237,14 +287,19 @@ void ItemListViewController::trackVisibleImpressions()
     }
 }
 
-void ItemListViewController::loadMoreIfNearEnd()
+void ItemListViewController::loadMoreIfNearEnd(bool retry)
 {
     if (showsFrontPage() || !isVisible() || m_model->rowCount() == 0)
+        return;
+    // After a failed page only a person asks again: the list's own changes would ask for it
+    // over and over while the service is out of reach.
+    if (m_state.loadMoreError() && !retry)
         return;
     const QScrollBar* bar = m_tableView->verticalScrollBar();
     // Within one visible height of the end; the state refuses a load while one runs or when
     // nothing more is to come.
-    if (bar->maximum() - bar->value() < bar->pageStep())
+    // The slider's position: a scroll action is reported before the value follows it.
+    if (bar->maximum() - bar->sliderPosition() < bar->pageStep())
         detach(m_state.loadMoreItems());
 }
 

@@ -14,6 +14,7 @@ class LoadingSkeletonView;
 class ProgressSpinner;
 class QLabel;
 class QMenu;
+class QPushButton;
 struct FeedItem;
 
 // The paged list of the current selection's articles: the latest posts, a channel, a feed or
@@ -35,6 +36,11 @@ public:
     LoadingSkeletonView* skeleton() const { return m_skeleton; }
     QLabel* statusLabel() const { return m_statusLabel; }
     ProgressSpinner* spinner() const { return m_spinner; }
+    // "Try again" under the status text of a failed first page.
+    QPushButton* retryButton() const { return m_retryButton; }
+    // The line under the rows after a failed next page, and its "Try again".
+    QLabel* moreFailureLabel() const { return m_moreFailureLabel; }
+    QPushButton* moreRetryButton() const { return m_moreRetryButton; }
     // The menu of the row under `position` (viewport coordinates), or of the selected row.
     QMenu* itemContextMenu(QPoint position);
 
@@ -57,7 +63,8 @@ private:
     void currentRowChanged();
     void openRow(int row);
     void trackVisibleImpressions();
-    void loadMoreIfNearEnd();
+    // `retry`: a person scrolled, which also tries a failed next page again.
+    void loadMoreIfNearEnd(bool retry = false);
     void placeSpinner();
     const FeedItem* contextItem(QPoint position) const;
 
@@ -68,6 +75,10 @@ private:
     LoadingSkeletonView* m_skeleton;
     ProgressSpinner* m_spinner;
     QLabel* m_statusLabel;
+    QPushButton* m_retryButton;
+    QWidget* m_moreFailure;
+    QLabel* m_moreFailureLabel;
+    QPushButton* m_moreRetryButton;
     bool m_isApplyingSelection = false;
     QSet<qint64> m_seenImpressions;
     QSet<qint64> m_displayedItemIDs;

@@ -180,17 +180,18 @@ QCoro::Task<std::optional<std::vector<ShowcaseTile>>> ShowcaseFetch::fetchPosts(
     if (!first)
         co_return std::nullopt;
     std::vector<QByteArray> pages { *first };
-    std::optional<size_t> previousCount;
     try {
-        previousCount = tiles(pages).size();
+        tiles(pages);
     } catch (const std::exception&) {
         co_return std::nullopt;
     }
 
+    // The paging is bounded by the cursor pages; a page that repeats what came before (the
+    // first "latest" page often repeats the default view) still leads to the next one.
     std::optional<QString> cursor;
     QSet<QString> seenCursors;
     int cursorPages = 0;
-    for (size_t count = *previousCount; count < tileLimit;) {
+    while (tiles(pages).size() < tileLimit) {
         QList<QPair<QString, QString>> query { { QStringLiteral("view"), QStringLiteral("latest") } };
         if (cursor)
             query.append({ QStringLiteral("cursor"), *cursor });
@@ -205,13 +206,9 @@ QCoro::Task<std::optional<std::vector<ShowcaseTile>>> ShowcaseFetch::fetchPosts(
             break;
         }
         pages.push_back(*body);
-        const size_t grown = tiles(pages).size();
-        // A page that brings no new tile, or a cursor seen before, would only repeat itself.
-        if (grown == count)
-            break;
-        count = grown;
         if (!page->hasMore.value_or(false) || !page->nextCursor || page->nextCursor->isEmpty())
             break;
+        // A cursor seen before would only fetch the same pages again.
         if (cursorPages == cursorPageLimit || seenCursors.contains(*page->nextCursor))
             break;
         seenCursors.insert(*page->nextCursor);

@@ -18,8 +18,8 @@ namespace ShowcaseFetch {
 inline constexpr size_t tileLimit = 120;
 inline constexpr int cursorPageLimit = 5;
 
-// The tiles, or absent when the first page cannot be had or read. A later page that fails,
-// repeats a cursor or adds no tile ends the paging with what came before it.
+// The tiles, or absent when the first page cannot be had or read. A later page that fails or
+// repeats a cursor ends the paging with what came before it.
 QCoro::Task<std::optional<std::vector<ShowcaseTile>>> fetchPosts(QUrl baseURL, ShowcaseNetwork& network);
 
 // "api/v1/public/front-page" under `baseURL` with `query` (no "?" when it is empty).

@@ -118,6 +118,9 @@ SignInViewController::SignInViewController(std::vector<ShowcaseTile> cachedTiles
     m_mosaic = new SignInMosaicView(std::move(cachedTiles), {}, nullptr, this);
     m_scrim->setParent(this);
     m_card->setParent(this);
+    // The card takes its content's size when its layout settles, which may come after the
+    // change that caused it: each new size is centred again.
+    m_card->installEventFilter(this);
     setAutoFillBackground(false);
     buildCard();
     applyColors();
@@ -211,6 +214,13 @@ void SignInViewController::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), Theme::signInBackground().resolve(palette()));
 }
 
+bool SignInViewController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_card && event->type() == QEvent::Resize)
+        layoutViews();
+    return QWidget::eventFilter(watched, event);
+}
+
 void SignInViewController::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
@@ -223,6 +233,7 @@ void SignInViewController::layoutViews()
     m_scrim->setGeometry(rect());
     // The card's face sits 10 points below the middle, but never closer than 12 to the top:
     // in a window too short for both, the top margin wins.
+    m_card->layout()->activate();
     const QSize size = m_card->sizeHint();
     const QMargins shadow = SignInCardView::shadowMargins();
     const int faceHeight = size.height() - shadow.top() - shadow.bottom();
@@ -300,6 +311,7 @@ QCoro::Task<void> SignInViewController::authenticate(bool createAccount)
     QPointer<SignInViewController> self(this);
     m_errorLabel->hide();
     setBusy(true, createAccount);
+    layoutViews();
     std::optional<QString> failure;
     try {
         QWindow* anchor = window() ? window()->windowHandle() : nullptr;
@@ -322,8 +334,8 @@ QCoro::Task<void> SignInViewController::authenticate(bool createAccount)
         const int limit = 16 + 4 * QFontMetrics(self->m_errorLabel->font()).lineSpacing();
         self->m_errorLabel->setFixedHeight(std::min(self->m_errorLabel->heightForWidth(signInContentWidth), limit));
         self->m_errorLabel->show();
-        self->layoutViews();
     }
+    self->layoutViews();
     Q_EMIT self->authenticationEnded();
 }
 

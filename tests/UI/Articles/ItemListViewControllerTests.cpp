@@ -10,11 +10,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace {
 
@@ -51,6 +54,16 @@ protected:
             if (event.startsWith(u"impression"))
                 found.push_back(event);
         return found;
+    }
+
+    // One notch of the wheel down over the rows.
+    void wheelDown()
+    {
+        QWidget* viewport = table().viewport();
+        const QPoint at = viewport->rect().center();
+        QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+            Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &wheel);
     }
 
     std::unique_ptr<ItemListViewController> list;
@@ -97,6 +110,51 @@ TEST_F(ItemListTest, ShowsTheSkeletonWhileTheFirstPageOfAnEmptyListLoads)
     EXPECT_EQ(list->statusLabel()->text(), ItemListViewController::signedOutText());
 }
 
+// The status text takes its natural width up to the pane's and wraps only beyond it; a failed
+// first page offers "Try again", which loads the list again.
+TEST_F(ItemListTest, AFailedFirstPageSaysWhatHappenedOnAsFewLinesAsFitAndOffersARetry)
+{
+    struct Case {
+        const char* name;
+        int width;
+        QString message;
+        bool oneLine;
+    };
+    const std::vector<Case> cases {
+        { "a short text in a wide pane", 800, QStringLiteral("The server returned HTTP 500."), true },
+        { "a short text in a narrow pane", 300, QStringLiteral("Connection refused"), true },
+        { "a long text", 400, QStringLiteral("The service could not be reached over the network. ").repeated(3), false },
+    };
+    qint64 channelID = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        list->resize(c.width, 500);
+        select(SidebarSelection::channel(++channelID));
+        pageAnswers.fail(pageAnswers.count() - 1, APIError::transport(c.message));
+        settle();
+        QLabel* status = list->statusLabel();
+        ASSERT_TRUE(status->isVisible());
+        EXPECT_EQ(status->text(), c.message);
+        const QRect shown(status->mapTo(list.get(), QPoint()), status->size());
+        EXPECT_TRUE(list->rect().contains(shown)) << "inside the pane";
+        EXPECT_LE(shown.width(), c.width - 48);
+        const int line = status->fontMetrics().lineSpacing();
+        EXPECT_EQ(status->height() < 2 * line, c.oneLine) << status->height() << " for lines of " << line;
+        ASSERT_TRUE(list->retryButton()->isVisible());
+        const QRect button(list->retryButton()->mapTo(list.get(), QPoint()), list->retryButton()->size());
+        EXPECT_TRUE(list->rect().contains(button));
+        EXPECT_GE(button.top(), shown.bottom());
+
+        const size_t asked = postsAPI.postsCall.calls.size();
+        QTest::mouseClick(list->retryButton(), Qt::LeftButton);
+        ASSERT_TRUE(testing_support::waitUntil([&] { return postsAPI.postsCall.calls.size() == asked + 1; }));
+        EXPECT_FALSE(list->retryButton()->isVisible());
+        answerPage(pageOf(100, 3, std::nullopt, false));
+        EXPECT_EQ(table().model()->rowCount(), 3);
+        EXPECT_FALSE(status->isVisible());
+    }
+}
+
 TEST_F(ItemListTest, TheFrontPageShowsNoRowsAndAsksForNothing)
 {
     show(SidebarSelection::channel(5), pageOf(40, 5, QStringLiteral("c"), true));
@@ -126,6 +184,51 @@ TEST_F(ItemListTest, AsksForTheNextPageWithinOneScreenOfTheEnd)
     EXPECT_EQ(postsAPI.postsCall.calls.size(), 2u);
     answerPage(pageOf(75, 25, QStringLiteral("c2"), true));
     EXPECT_EQ(table().model()->rowCount(), 50);
+}
+
+// A failed next page ends nothing: the list says so in one line under the rows, asks again
+// only when the person scrolls or presses "Try again", and the next good page comes in.
+TEST_F(ItemListTest, AFailedNextPageIsShownAndTheNextScrollOrTheButtonTriesAgain)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> retry;
+    };
+    const std::vector<Case> cases {
+        { "a scroll at the end", [&] { wheelDown(); } },
+        { "Try again", [&] { QTest::mouseClick(list->moreRetryButton(), Qt::LeftButton); } },
+    };
+    qint64 channelID = 5;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        show(SidebarSelection::channel(++channelID), pageOf(100, 25, QStringLiteral("c1"), true));
+        const size_t first = postsAPI.postsCall.calls.size();
+        for (int notch = 0; notch < 60 && postsAPI.postsCall.calls.size() == first; ++notch) {
+            wheelDown();
+            settle();
+        }
+        ASSERT_EQ(postsAPI.postsCall.calls.size(), first + 1);
+        pageAnswers.fail(pageAnswers.count() - 1, APIError::transport(QStringLiteral("Connection refused")));
+        settle();
+        EXPECT_EQ(table().model()->rowCount(), 25);
+        ASSERT_TRUE(list->moreFailureLabel()->isVisible());
+        EXPECT_EQ(list->moreFailureLabel()->text(), QStringLiteral("Couldn’t load more posts."));
+        EXPECT_TRUE(list->moreRetryButton()->isVisible());
+        const QRect line(list->moreFailureLabel()->mapTo(list.get(), QPoint()), list->moreFailureLabel()->size());
+        EXPECT_TRUE(list->rect().contains(line)) << "the line is inside the pane";
+        // The list's own changes do not ask again while the service is out of reach.
+        list->resize(720, 520);
+        settle();
+        EXPECT_EQ(postsAPI.postsCall.calls.size(), first + 1);
+
+        c.retry();
+        ASSERT_TRUE(testing_support::waitUntil([&] { return postsAPI.postsCall.calls.size() == first + 2; }));
+        EXPECT_EQ(std::get<1>(postsAPI.postsCall.calls.back()), QStringLiteral("c1"));
+        answerPage(pageOf(75, 25, QStringLiteral("c2"), true));
+        EXPECT_EQ(table().model()->rowCount(), 50);
+        EXPECT_FALSE(list->moreFailureLabel()->isVisible());
+        list->resize(700, 500);
+    }
 }
 
 TEST_F(ItemListTest, AShortListAsksForMoreAtOnce)
@@ -252,6 +355,45 @@ TEST_F(ItemListTest, TheContextMenuCopiesTheLinkOfTheRowItWasOpenedOn)
         actions[1]->trigger();
         EXPECT_EQ(QApplication::clipboard()->text(), c.copied.isEmpty() ? QStringLiteral("before") : c.copied);
     }
+}
+
+// A right-click is what a person does to reach the menu; it must not open the row it lands on.
+TEST_F(ItemListTest, ARightClickOpensTheMenuOfItsRowWithoutOpeningIt)
+{
+    FeedItemsPage first = pageOf(100, 3, std::nullopt, false);
+    first.items[0].url = QStringLiteral("https://example.test/a");
+    first.items[1].url = QStringLiteral("https://example.test/b");
+    show(SidebarSelection::channel(5), first);
+    state->setSelectedItemID(100);
+    settle();
+    ASSERT_EQ(table().selectedRow(), 0);
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+
+    QWidget* viewport = table().viewport();
+    QTest::mousePress(viewport, Qt::RightButton, {}, centreOf(1));
+    EXPECT_FALSE(table().isPressingArticle());
+    // The window system follows a right press with the request for the menu.
+    QContextMenuEvent request(QContextMenuEvent::Mouse, centreOf(1), viewport->mapToGlobal(centreOf(1)));
+    QApplication::sendEvent(viewport, &request);
+    QTest::mouseRelease(viewport, Qt::RightButton, {}, centreOf(1));
+    settle();
+    EXPECT_EQ(table().selectedRow(), 0);
+    EXPECT_EQ(state->selectedItemID(), 100);
+
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(testing_support::waitUntil([&] {
+        menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        return menu && menu->isVisible();
+    }));
+    QAction* copy = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text() == QStringLiteral("Copy Link"))
+            copy = action;
+    ASSERT_TRUE(copy);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(copy).center());
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("https://example.test/b"));
+    EXPECT_EQ(table().selectedRow(), 0);
+    EXPECT_EQ(state->selectedItemID(), 100);
 }
 
 TEST_F(ItemListTest, RowsAreMeasuredAgainWhenTheWidthChanges)

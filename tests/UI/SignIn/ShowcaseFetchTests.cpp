@@ -5,6 +5,7 @@
 #include "UI/SignIn/ShowcaseFetch.h"
 #include "UI/SignIn/ShowcaseNetwork.h"
 
+#include <QCoro/QCoroFuture>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -168,8 +169,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ShowcaseFetchStops,
                     c == u"b" ? QStringLiteral("a") : c.isEmpty() ? QStringLiteral("a") : QStringLiteral("b"));
             },
             4 },
-        // A page that adds no tile ends the paging, even with a fresh cursor.
-        StopRule { "PageAddsNothing", [](const QString& c) { return page(items(QStringLiteral("Same"), 2), true, c + u'x'); }, 3 },
+        // A page that adds no tile does not end the paging: the later pages may; the bound holds.
+        StopRule { "PagesThatAddNothingKeepTheBound", [](const QString& c) { return page(items(QStringLiteral("Same"), 2), true, c + u'x'); }, 7 },
         StopRule { "MalformedLaterPage", [](const QString& c) { return c.isEmpty() ? numberedPage(c, true, QStringLiteral("n")) : QByteArray("{"); }, 3 }),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -250,6 +251,14 @@ protected:
         return await(ShowcaseFetch::fetchPosts(service.baseUrl(), network));
     }
 
+    // The body of the public front page with `query`, fetched on its own.
+    std::optional<QByteArray> body(const QList<QPair<QString, QString>>& query)
+    {
+        return await([](ShowcaseNetwork& pages, QUrl url) -> QCoro::Task<std::optional<QByteArray>> {
+            co_return co_await pages.page(url);
+        }(network, ShowcaseFetch::pageURL(service.baseUrl(), query)));
+    }
+
     LocalService service;
     ShowcaseNetwork network;
 };
@@ -267,6 +276,26 @@ TEST_F(ShowcaseFetchService, ReadsTheDemoArticlesWithoutSigningIn)
     EXPECT_TRUE(first.faviconURL);
     const auto last = service.lastRequest(QStringLiteral("GET"), QStringLiteral("/api/v1/public/front-page"));
     ASSERT_TRUE(last);
+}
+
+// The demo's newest articles all have pictures, so its first "latest" page only repeats the
+// default view; the pages by cursor after it still come and add their tiles.
+TEST_F(ShowcaseFetchService, ALatestPageThatRepeatsTheDefaultViewLetsTheCursorPagesCome)
+{
+    const std::optional<QByteArray> front = body({});
+    const std::optional<QByteArray> latest = body({ { QStringLiteral("view"), QStringLiteral("latest") } });
+    ASSERT_TRUE(front && latest);
+    const size_t shown = ShowcaseFetch::tiles({ *front }).size();
+    ASSERT_EQ(ShowcaseFetch::tiles({ *front, *latest }).size(), shown);
+
+    const auto tiles = fetch();
+    ASSERT_TRUE(tiles);
+    EXPECT_GT(tiles->size(), shown);
+    EXPECT_LE(tiles->size(), ShowcaseFetch::tileLimit);
+    const auto last = service.lastRequest(QStringLiteral("GET"), frontPagePath);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->queryValue(QStringLiteral("view")), QStringLiteral("latest"));
+    EXPECT_FALSE(last->queryValue(QStringLiteral("cursor")).isEmpty());
 }
 
 TEST_F(ShowcaseFetchService, AFailedFirstPageGivesNothing)

@@ -179,6 +179,36 @@ TEST(SignInViewController, TheCardSitsJustBelowTheMiddleAndClearOfTheTop)
     EXPECT_EQ(shortFace.top(), 12);
 }
 
+// An error of one or of four lines, then an attempt that the person cancels in the browser:
+// the card is centred again without the error, as it was before any failure.
+TEST(SignInViewController, TheCardIsCentredAgainWhenTheErrorGoes)
+{
+    for (const QString& failure : { QStringLiteral("The server could not be reached."),
+             QStringLiteral("A long failure ").repeated(20) }) {
+        SCOPED_TRACE(failure.toStdString());
+        SignInScreen s;
+        s.screen->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(s.screen.get()));
+        const auto faceCentre = [&] { return s.screen->card()->face().translated(s.screen->card()->pos()).center(); };
+        const QPoint before = faceCentre();
+        QSignalSpy ended(s.screen.get(), &SignInViewController::authenticationEnded);
+        QTest::mouseClick(s.screen->signInButton(), Qt::LeftButton);
+        s.signIn.finish(std::make_exception_ptr(OAuthError::discoveryFailed(failure)));
+        ASSERT_TRUE(waitUntil([&] { return ended.count() == 1; }));
+        ASSERT_TRUE(s.screen->errorLabel()->isVisible());
+        QTest::qWait(0);
+        EXPECT_NEAR(faceCentre().y(), 720 / 2 + 10, 1) << "centred with the error";
+
+        QTest::mouseClick(s.screen->signInButton(), Qt::LeftButton);
+        EXPECT_NEAR(faceCentre().y(), before.y(), 1) << "centred while busy";
+        s.signIn.finish(std::make_exception_ptr(OAuthError::cancelled()));
+        ASSERT_TRUE(waitUntil([&] { return ended.count() == 2; }));
+        QTest::qWait(0);
+        EXPECT_NEAR(faceCentre().y(), before.y(), 1);
+        EXPECT_NEAR(faceCentre().x(), before.x(), 1);
+    }
+}
+
 } // namespace
 
 #include "SignInViewControllerTests.moc"
