@@ -1,12 +1,15 @@
 #include "UI/Collections/CollectionsFixture.h"
 
+#include "UI/Collections/ArticleHighlightsPopover.h"
 #include "UI/Collections/BookmarkCollectionCard.h"
 #include "UI/Collections/BookmarkReadTracker.h"
 #include "UI/Collections/BookmarksViewController.h"
 #include "UI/Collections/CollectionEmptyView.h"
 #include "UI/Collections/HighlightsViewController.h"
 #include "UI/Collections/ReadCountdown.h"
+#include "UI/Reader/HighlightNoteController.h"
 #include "UI/Reader/NativeReaderView.h"
+#include "UI/Reader/ReaderHighlightButton.h"
 #include "UI/Reader/ReaderViewController.h"
 
 #include <QAbstractButton>
@@ -15,6 +18,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -172,6 +176,24 @@ protected:
         reader->show();
         QApplication::setActiveWindow(reader);
         return reader;
+    }
+
+    // The saved page's highlight with a note, on the text the reader shows.
+    static Highlight notedHighlight()
+    {
+        Highlight noted = highlight(5, 1, QStringLiteral("A note"));
+        noted.bookmarkSlug = QStringLiteral("saved-1");
+        noted.quote = QStringLiteral("something to read");
+        return noted;
+    }
+
+    // Answers every open request for highlights with `listed`.
+    void answerHighlights(const std::vector<Highlight>& listed)
+    {
+        ASSERT_TRUE(testing_support::waitUntil([&] { return transport->openCount(QStringLiteral("/highlights")) > 0; }));
+        while (transport->openCount(QStringLiteral("/highlights")) > 0)
+            transport->answerData(QStringLiteral("/highlights"), pageJSON(listed, 0));
+        settle();
     }
 
     // Answers the oldest request for `full`'s record with it.
@@ -462,6 +484,93 @@ TEST_F(BookmarksTest, AHighlightOfABookmarkFocusedFromTheLibraryOpensItAtThePass
         return screen->statusLabel()->isVisible()
             && screen->statusLabel()->text() == QStringLiteral("The bookmark is unavailable. Your saved quote remains in Highlights.");
     }));
+}
+
+TEST_F(BookmarksTest, ReadNoteInTheBookmarkReaderOpensTheNoteSheet)
+{
+    state->setSelection(SidebarSelection::bookmarks());
+    answerPage(bookmarksPath, bookmarks({ 1 }), 0);
+    read(screen->items().front());
+    ReaderViewController* reader = screen->reader();
+    answerHighlights({ notedHighlight() });
+    reader->setShowAllAnnotations(true);
+    ReaderHighlightButton* note = nullptr;
+    ASSERT_TRUE(testing_support::waitUntil([&] {
+        for (ReaderHighlightButton* button : reader->findChildren<ReaderHighlightButton*>())
+            if (button->toolTip() == QStringLiteral("Read note") && button->isVisible())
+                note = button;
+        return note != nullptr;
+    }));
+    QTest::mouseClick(note, Qt::LeftButton, {}, note->rect().center());
+    HighlightNoteController* sheet = nullptr;
+    ASSERT_TRUE(testing_support::waitUntil([&] {
+        for (HighlightNoteController* shown : reader->window()->findChildren<HighlightNoteController*>())
+            if (shown->isVisible())
+                sheet = shown;
+        return sheet != nullptr;
+    }));
+    ASSERT_TRUE(sheet->highlight());
+    EXPECT_EQ(sheet->highlight()->id, 5);
+    sheet->close();
+}
+
+TEST_F(BookmarksTest, ThePopoverKeepsTheSelectionWhenAskedAndGivesTheFocusBackOnEscape)
+{
+    state->setSelection(SidebarSelection::bookmarks());
+    answerPage(bookmarksPath, bookmarks({ 1 }), 0);
+    read(screen->items().front());
+    ReaderViewController* reader = screen->reader();
+    answerHighlights({ notedHighlight() });
+    // The toolbar's highlights button and a neighbour, in the reader's window.
+    auto* anchor = new QPushButton(QStringLiteral("Highlights"), reader);
+    auto* neighbour = new QPushButton(QStringLiteral("Web"), reader);
+    anchor->setGeometry(10, 10, 90, 24);
+    neighbour->setGeometry(110, 10, 60, 24);
+    anchor->show();
+    neighbour->show();
+    ArticleHighlightsPopover* popover = screen->highlightsPopover();
+    const auto select = [&] {
+        reader->focusHighlight(notedHighlight());
+        ASSERT_TRUE(testing_support::waitUntil([&] { return !reader->pendingFocusID(); }));
+        ASSERT_EQ(reader->selectedHighlightID(), std::optional<qint64>(5));
+    };
+    select();
+
+    screen->showHighlights(anchor);
+    ASSERT_TRUE(popover->isVisible());
+    const QRect area = anchor->screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(popover->frameGeometry())) << "kept on the screen";
+    // A switch between Reader and Web closes it keeping the reader's selection.
+    popover->closePreservingSelection();
+    EXPECT_FALSE(popover->isVisible());
+    EXPECT_EQ(reader->selectedHighlightID(), std::optional<qint64>(5));
+
+    // A click elsewhere closes it and still does what it was meant for.
+    screen->showHighlights(anchor);
+    ASSERT_TRUE(popover->isVisible());
+    int webClicks = 0;
+    QObject::connect(neighbour, &QPushButton::clicked, [&webClicks] { ++webClicks; });
+    QTest::mouseClick(neighbour, Qt::LeftButton);
+    EXPECT_FALSE(popover->isVisible());
+    EXPECT_EQ(webClicks, 1);
+
+    // Escape in the list closes it as an ordinary close and gives the focus back to the anchor.
+    select();
+    screen->showHighlights(anchor);
+    ASSERT_TRUE(popover->isVisible());
+    QApplication::setActiveWindow(popover);
+    ASSERT_TRUE(testing_support::waitUntil([&] {
+        return QApplication::focusWidget() && popover->isAncestorOf(QApplication::focusWidget());
+    })) << "the list takes the focus";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(popover->isVisible());
+    EXPECT_FALSE(reader->selectedHighlightID()) << "an ordinary close drops the selection";
+    EXPECT_TRUE(testing_support::waitUntil([&] { return QApplication::focusWidget() == anchor; }));
+
+    // Leaving the bookmark closes it.
+    screen->showHighlights(anchor);
+    screen->back();
+    EXPECT_FALSE(popover->isVisible());
 }
 
 TEST_F(BookmarksTest, AHighlightOfAnArticleIsNotTheBookmarkScreensBusiness)
