@@ -25,9 +25,10 @@ Bookmark Bookmark::decode(const JSONObjectReader& json)
     bookmark.slug = json.string(QStringLiteral("slug"));
     bookmark.url = json.string(QStringLiteral("url"));
     bookmark.title = json.string(QStringLiteral("title"));
-    bookmark.excerpt = json.string(QStringLiteral("excerpt"));
-    bookmark.content = json.string(QStringLiteral("content"));
-    bookmark.siteName = json.string(QStringLiteral("site_name"));
+    // The lists carry only what the cards show; the page text comes with the single bookmark.
+    bookmark.excerpt = json.string(QStringLiteral("excerpt"), QString());
+    bookmark.content = json.string(QStringLiteral("content"), QString());
+    bookmark.siteName = json.string(QStringLiteral("site_name"), QString());
     bookmark.createdAt = json.date(QStringLiteral("created_at"));
     bookmark.faviconURL = json.optionalString(QStringLiteral("favicon_url"));
     bookmark.imageURL = json.optionalString(QStringLiteral("image_url"));

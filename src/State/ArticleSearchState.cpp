@@ -304,16 +304,20 @@ QCoro::Task<void> ArticleSearchState::runSearch(QString query, ArticleSearchFilt
         } else {
             self->m_searchItems.clear();
         }
+        bool added = false;
         for (const ArticleSearchResult& item : answer.items) {
             const QString key = item.key();
             if (keys.contains(key))
                 continue;
             keys.insert(key);
             self->m_searchItems.push_back(item);
+            added = true;
         }
         self->m_task.running = false;
         self->m_page = answer.page;
-        self->m_more = answer.hasMore;
+        // A service that repeats itself would be asked for ever: a page that brings nothing
+        // new, or that is not the page asked for or a later one, ends the paging.
+        self->m_more = answer.hasMore && added && answer.page >= page;
         self->m_searching = false;
         self->changed();
     } catch (const std::exception& error) {

@@ -52,8 +52,9 @@ TEST(Bookmark, OptionalFieldsMayBeMissing)
 TEST(Bookmark, StrictDecodingFailsTheRecordAndItsPage)
 {
     const char* const broken[] = {
-        R"({"id": 1, "slug": "s", "url": "u", "title": "t", "excerpt": "", "site_name": "", "created_at": "2024-03-05"})",
-        R"({"id": 1, "slug": "s", "url": "u", "title": "t", "excerpt": "", "content": "", "site_name": null, "created_at": "2024-03-05"})",
+        R"({"slug": "s", "url": "u", "title": "t", "created_at": "2024-03-05"})",
+        R"({"id": 1, "slug": "s", "url": "u", "title": null, "created_at": "2024-03-05"})",
+        R"({"id": 1, "slug": "s", "url": "u", "title": "t", "content": 5, "created_at": "2024-03-05"})",
         R"({"id": "1", "slug": "s", "url": "u", "title": "t", "excerpt": "", "content": "", "site_name": "", "created_at": "2024-03-05"})",
         R"({"id": 1, "slug": "s", "url": "u", "title": "t", "excerpt": "", "content": "", "site_name": "", "created_at": "05/03/2024"})",
         R"({"id": 1, "slug": "s", "url": "u", "title": "t", "excerpt": "", "content": "", "site_name": "", "created_at": "2024-03-05", "is_read": "true"})",
@@ -64,6 +65,24 @@ TEST(Bookmark, StrictDecodingFailsTheRecordAndItsPage)
         EXPECT_THROW(decodeService<Bookmark>(json), JSONDecodeError) << json;
         const QByteArray page = QByteArray(R"({"next_cursor": 0, "items": [)") + fullBookmark + "," + json + "]}";
         EXPECT_THROW(decodeService<BookmarksPage>(page), JSONDecodeError) << json;
+    }
+}
+
+TEST(Bookmark, AListEntryWithoutThePageTextDecodesWithEmptyTexts)
+{
+    const char* const summaries[] = {
+        R"({"id": 1, "slug": "s", "url": "u", "title": "t", "created_at": "2024-03-05"})",
+        R"({"id": 1, "slug": "s", "url": "u", "title": "t", "excerpt": "", "site_name": "", "created_at": "2024-03-05"})",
+        R"({"id": 1, "slug": "s", "url": "u", "title": "t", "excerpt": null, "content": null, "site_name": null, "created_at": "2024-03-05"})",
+    };
+    for (const char* json : summaries) {
+        const QByteArray page = QByteArray(R"({"next_cursor": 0, "items": [)") + json + "]}";
+        const auto decoded = decodeService<BookmarksPage>(page);
+        ASSERT_EQ(decoded.items.size(), 1u) << json;
+        EXPECT_EQ(decoded.items[0].slug, "s");
+        EXPECT_TRUE(decoded.items[0].content.isEmpty());
+        EXPECT_TRUE(decoded.items[0].excerpt.isEmpty());
+        EXPECT_EQ(decoded.items[0].publisher(), "Website") << "no site name: the address's host, here none";
     }
 }
 

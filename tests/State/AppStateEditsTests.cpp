@@ -417,6 +417,18 @@ TEST_F(EditsTest, SavedSearchesFollowTheirEdits)
     EXPECT_EQ(state->selection(), SidebarSelection::frontPage());
 }
 
+TEST_F(EditsTest, ACreatedSavedSearchThatAReloadAlreadyListedIsListedOnce)
+{
+    loadSearches({ savedSearch(1) });
+    auto creation = state->createSavedSearch(QStringLiteral("rust"), ArticleSearchFilters());
+    loadSearches({ savedSearch(1), savedSearch(3, QStringLiteral("rust")) });
+    savedSearchAnswers.succeed(savedSearchAnswers.count() - 1, savedSearch(3, QStringLiteral("rust"), 4));
+    testing_support::await(std::move(creation));
+    ASSERT_EQ(state->savedSearches().size(), 2u);
+    EXPECT_EQ(state->savedSearches().back(), savedSearch(3, QStringLiteral("rust"), 4)) << "the created record wins";
+    EXPECT_EQ(state->selection(), SidebarSelection::savedSearch(3, std::nullopt));
+}
+
 TEST_F(EditsTest, ARefusedSavedSearchReorderTakesTheServicesOrder)
 {
     loadSearches({ savedSearch(1), savedSearch(2), savedSearch(3) });

@@ -21,7 +21,7 @@ ArticleSearchResult hit(qint64 articleID)
     return result;
 }
 
-ArticleSearchPage resultPage(std::initializer_list<qint64> ids, qint64 page, bool hasMore)
+ArticleSearchPage resultPage(const std::vector<qint64>& ids, qint64 page, bool hasMore)
 {
     ArticleSearchPage value;
     for (qint64 id : ids)
@@ -310,6 +310,52 @@ TEST_F(ArticleSearchStateTest, LoadMoreWaitsForItsTurn)
     state->loadMore(); // after the last page
     settle();
     EXPECT_EQ(api.searchArticlesCall.calls.size(), 1u);
+}
+
+TEST_F(ArticleSearchStateTest, LoadMoreSendsNothingWhileAPageIsOnItsWay)
+{
+    startWithFrontPage();
+    type(QStringLiteral("rust"));
+    endPause();
+    answerSearch(resultPage({ 10 }, 1, true));
+    state->loadMore();
+    settle();
+    ASSERT_EQ(api.searchArticlesCall.calls.size(), 2u);
+    state->loadMore();
+    settle();
+    EXPECT_EQ(api.searchArticlesCall.calls.size(), 2u);
+}
+
+TEST_F(ArticleSearchStateTest, AServiceThatRepeatsItsPagesIsNotAskedAgain)
+{
+    struct Case {
+        const char* name;
+        std::vector<qint64> ids;
+        qint64 page;
+    };
+    // Page 1 brought 10 and 11 and promised more; each answer to page 2 still promises more.
+    const Case cases[] = {
+        { "page 1 again", { 10, 11 }, 1 },
+        { "page 2 of nothing but duplicates", { 11, 10 }, 2 },
+        { "a page number lower than asked, with new results", { 12 }, 1 },
+        { "an empty page 2", {}, 2 },
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        state->update(QString(), {});
+        type(QStringLiteral("rust %1").arg(each.name));
+        endPause();
+        answerSearch(resultPage({ 10, 11 }, 1, true));
+        state->loadMore();
+        settle();
+        const size_t sent = api.searchArticlesCall.calls.size();
+        answerSearch(resultPage(each.ids, each.page, true));
+        for (int more = 0; more < 3; ++more)
+            state->loadMore();
+        settle();
+        EXPECT_EQ(api.searchArticlesCall.calls.size(), sent);
+        EXPECT_FALSE(state->isLoading());
+    }
 }
 
 TEST_F(ArticleSearchStateTest, RetryRepeatsThePageThatFailed)

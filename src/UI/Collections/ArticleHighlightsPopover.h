@@ -4,23 +4,29 @@
 #include <QPointer>
 #include <functional>
 
-// The popover of an article's highlights: a popup under its anchor that closes when the
-// person clicks elsewhere. A show asked for while it closes is kept as the pending anchor and
-// opens it again there.
+// The popover of an article's highlights, under its anchor. A click elsewhere closes it and
+// still does what it was meant for; Escape closes it and gives the focus back to the anchor.
+// A show asked for while it closes is kept as the pending anchor and opens it again there.
 class ArticleHighlightsPopover : public QFrame {
     Q_OBJECT
 public:
     explicit ArticleHighlightsPopover(QWidget* parent = nullptr);
+    ~ArticleHighlightsPopover() override;
 
     // Puts `content` into the popover at `size`; the popover owns it.
     void setContent(QWidget* content, QSize size);
 
-    // Opens below `anchor`, which becomes the anchor.
+    // Opens below `anchor`, which becomes the anchor, unless it is shown already; while it
+    // closes, `anchor` becomes the pending anchor instead.
+    void show(QWidget* anchor);
+    // Opens below `anchor` when hidden, whatever it is doing.
     void showRelativeTo(QWidget* anchor);
     bool isShown() const { return isVisible(); }
+    // Closes it without `onDismiss`, so the reader keeps its selected highlight.
+    void closePreservingSelection();
 
     std::function<void()> onDismiss;
-    // Set by whoever closes it to keep the highlight list's selection; cleared on every close.
+    // Set by whoever closes it to keep the reader's selection; consumed by the next close.
     bool preserveSelection = false;
     QPointer<QWidget> anchor;
     QPointer<QWidget> pendingAnchor;
@@ -28,7 +34,12 @@ public:
 
 protected:
     void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void place(QWidget* view);
+
     QWidget* m_content = nullptr;
+    // The close under way was asked for with Escape.
+    bool m_restoreFocus = false;
 };

@@ -138,19 +138,28 @@ void BookmarksViewController::connectReader()
     };
     list->onHover = [reader](std::optional<qint64> id) { reader->hoverHighlight(id); };
     list->onShowAllAnnotationsChanged = [reader](bool show) { reader->setShowAllAnnotations(show); };
-    list->onFocus = [reader](const Highlight& highlight) { reader->focusHighlight(highlight); };
+    list->onFocus = [self, reader](const Highlight& highlight) {
+        reader->focusHighlight(highlight);
+        if (self && self->onSelectionChanged)
+            self->onSelectionChanged();
+    };
     reader->onBookmarkReadyChanged = [self](bool ready) {
         if (!self)
             return;
         self->m_bookmarkReady = ready;
         self->updateReadTracking();
     };
-    list->onEdit = [self, reader](const Highlight& highlight) {
-        if (!self)
-            return;
-        reader->dismissHighlightAnnotations();
-        self->m_highlightsPopover->close();
-        HighlightNoteSheet::present(self, highlight);
+    list->onEdit = [self](const Highlight& highlight) {
+        if (self)
+            self->readNote(highlight);
+    };
+    reader->onReadHighlightNote = [self](const Highlight& highlight) {
+        if (self)
+            self->readNote(highlight);
+    };
+    m_highlightsPopover->onDismiss = [self] {
+        if (self && self->m_reader)
+            self->m_reader->dismissHighlightAnnotations();
     };
 }
 
@@ -177,6 +186,7 @@ void BookmarksViewController::ensureLoaded()
     center.observe(NotificationName::selectionChanged, this, [this](QObject*) { selectionChanged(); });
     center.observe(NotificationName::authStateChanged, this, [this](QObject*) { authChanged(); });
     center.observe(NotificationName::bookmarksChanged, this, [this](QObject*) { refresh(); });
+    center.observe(NotificationName::highlightFocused, this, [this](QObject*) { highlightFocused(); });
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive && m_active)
             refresh();
@@ -238,6 +248,7 @@ void BookmarksViewController::resetList()
     m_hasLoaded = false;
     m_items.clear();
     m_cursor = 0;
+    m_notice.clear();
     m_paging.reset();
     rebuild();
 }
@@ -277,7 +288,7 @@ void BookmarksViewController::fetch(std::optional<qint64> before)
     m_loading = true;
     m_more->setEnabled(false);
     m_retry->hide();
-    m_status->clear();
+    m_status->setText(m_notice);
     arrange();
     runFetch(before);
 }
@@ -320,7 +331,7 @@ QCoro::Task<void> BookmarksViewController::runFetch(std::optional<qint64> before
     }
     self->m_cursor = self->m_paging.nextCursor(before, page->nextCursor, added);
     self->m_hasLoaded = true;
-    self->m_status->clear();
+    self->m_status->setText(self->m_notice);
     self->finishFetch();
 }
 
@@ -338,8 +349,11 @@ void BookmarksViewController::rebuild()
     size_t kept = 0;
     while (kept < m_cards.size() && kept < m_items.size() && m_cards[kept]->bookmark() == m_items[kept])
         ++kept;
-    for (size_t index = kept; index < m_cards.size(); ++index)
-        delete m_cards[index];
+    // A card may be going away inside its own click handler.
+    for (size_t index = kept; index < m_cards.size(); ++index) {
+        m_cards[index]->hide();
+        m_cards[index]->deleteLater();
+    }
     m_cards.resize(kept);
     QPointer<BookmarksViewController> self(this);
     for (size_t index = kept; index < m_items.size(); ++index) {
@@ -415,22 +429,96 @@ void BookmarksViewController::arrange()
 void BookmarksViewController::open(const Bookmark& bookmark, const std::optional<Highlight>& focus)
 {
     m_selected = bookmark;
-    reader()->show(bookmark, focus);
+    const int generation = ++m_detailGeneration;
+    m_bookmarkReady = false;
+    reader()->clearBookmark(QString(), true);
     m_highlights->setBookmarkSlug(bookmark.slug);
     if (onSelectionChanged)
         onSelectionChanged();
     updateReadTracking();
+    loadBookmark(bookmark.slug, focus, generation);
+}
+
+QCoro::Task<void> BookmarksViewController::loadBookmark(QString slug, std::optional<Highlight> focus, int generation)
+{
+    QPointer<BookmarksViewController> self(this);
+    std::optional<Bookmark> loaded;
+    QString failure;
+    try {
+        loaded = co_await m_state.api().bookmark(slug);
+    } catch (const std::exception& error) {
+        failure = errorDescription(error);
+    }
+    if (!self || self->m_detailGeneration != generation)
+        co_return;
+    if (!loaded) {
+        // The list's copy stays selected, so Reload opens it again.
+        self->m_reader->clearBookmark(
+            tr("Couldn’t load this bookmark. %1 Use Reload to try again.").arg(failure), false);
+        co_return;
+    }
+    self->m_selected = *loaded;
+    self->m_reader->show(*loaded, focus);
+    if (self->onSelectionChanged)
+        self->onSelectionChanged();
+    self->updateReadTracking();
+    self->m_reader->focusContent();
+}
+
+void BookmarksViewController::reloadArticle()
+{
+    if (m_selected)
+        open(*m_selected, std::nullopt);
+}
+
+void BookmarksViewController::highlightFocused()
+{
+    const std::optional<Highlight>& focused = m_state.focusedHighlight();
+    // Highlights of feed articles are the main reader's.
+    if (!m_active || !focused || !focused->bookmarkSlug)
+        return;
+    openFocusedHighlight(*focused, ++m_detailGeneration);
+}
+
+QCoro::Task<void> BookmarksViewController::openFocusedHighlight(Highlight highlight, int generation)
+{
+    QPointer<BookmarksViewController> self(this);
+    std::optional<Bookmark> loaded;
+    try {
+        loaded = co_await m_state.api().bookmark(*highlight.bookmarkSlug);
+    } catch (const std::exception&) {
+        // Whatever the cause, the person is told the same: the quote itself is safe.
+    }
+    if (!self || self->m_detailGeneration != generation)
+        co_return;
+    self->m_notice = loaded ? QString() : tr("The bookmark is unavailable. Your saved quote remains in Highlights.");
+    // A failed page keeps its own message until it is retried.
+    if (self->m_retry->isHidden())
+        self->m_status->setText(self->m_notice);
+    self->arrange();
+    if (loaded)
+        self->open(*loaded, highlight);
+}
+
+void BookmarksViewController::readNote(const Highlight& highlight)
+{
+    if (m_reader)
+        m_reader->dismissHighlightAnnotations();
+    m_highlightsPopover->close();
+    HighlightNoteSheet::present(m_reader ? static_cast<QWidget*>(m_reader) : this, highlight);
 }
 
 void BookmarksViewController::back()
 {
-    if (!m_selected)
-        return;
+    m_highlightsPopover->close();
+    m_highlights->setBookmarkSlug(std::nullopt);
+    const bool wasReading = m_selected.has_value();
+    ++m_detailGeneration;
     m_selected.reset();
     m_bookmarkReady = false;
-    m_reader->clearBookmark(QString(), false);
-    m_highlights->setBookmarkSlug(std::nullopt);
-    if (onSelectionChanged)
+    if (m_reader)
+        m_reader->clearBookmark(QString(), false);
+    if (wasReading && onSelectionChanged)
         onSelectionChanged();
     updateReadTracking();
 }
@@ -505,43 +593,50 @@ void BookmarksViewController::reloadForModeChange()
 
 void BookmarksViewController::remove(const Bookmark& bookmark)
 {
-    auto* confirm = new QMessageBox(QMessageBox::Warning, tr("Remove this bookmark?"), bookmark.title,
-        QMessageBox::NoButton, this);
+    QWidget* owner = m_reader ? m_reader->window() : nullptr;
+    if (!owner)
+        return;
+    auto* confirm = new QMessageBox(QMessageBox::Warning, tr("Remove this bookmark?"), tr("Remove this bookmark?"),
+        QMessageBox::NoButton, owner);
     confirm->setTextFormat(Qt::PlainText);
+    confirm->setInformativeText(tr("The saved article will be removed from your account."));
     confirm->setWindowModality(Qt::WindowModal);
     confirm->setAttribute(Qt::WA_DeleteOnClose);
     confirm->addButton(tr("Remove"), QMessageBox::DestructiveRole);
     confirm->addButton(QMessageBox::Cancel);
-    const QString slug = bookmark.slug;
-    connect(confirm, &QMessageBox::buttonClicked, this, [this, confirm, slug](QAbstractButton* button) {
+    connect(confirm, &QMessageBox::buttonClicked, this, [this, confirm, bookmark](QAbstractButton* button) {
         if (confirm->buttonRole(button) == QMessageBox::DestructiveRole)
-            deleteBookmark(slug);
+            deleteBookmark(bookmark);
     });
     confirm->open();
 }
 
-QCoro::Task<void> BookmarksViewController::deleteBookmark(QString slug)
+QCoro::Task<void> BookmarksViewController::deleteBookmark(Bookmark bookmark)
 {
     QPointer<BookmarksViewController> self(this);
+    QPointer<QWidget> owner = m_reader->window();
     std::optional<QString> failure;
     try {
-        co_await m_state.api().deleteBookmark(slug);
+        co_await m_state.api().deleteBookmark(bookmark.slug);
     } catch (const std::exception& error) {
         failure = errorDescription(error);
     }
     if (!self)
         co_return;
     if (failure) {
-        SheetAlert::present(this, QMessageBox::Warning, tr("Couldn’t remove the bookmark"), *failure);
+        if (owner)
+            SheetAlert::present(owner, QMessageBox::Warning, tr("Couldn’t remove bookmark"), *failure);
         co_return;
     }
-    if (m_selected && m_selected->slug == slug)
+    if (m_selected && m_selected->id == bookmark.id)
         back();
+    std::erase_if(m_items, [&bookmark](const Bookmark& each) { return each.id == bookmark.id; });
+    rebuild();
     NotificationCenter::shared().post(NotificationName::bookmarksChanged);
 }
 
 void BookmarksViewController::showHighlights(QWidget* anchor)
 {
-    if (!m_highlightsPopover->isShown())
-        m_highlightsPopover->showRelativeTo(anchor);
+    m_highlightsPopover->show(anchor);
+    m_highlights->focusContent();
 }

@@ -49,10 +49,13 @@ public:
     ArticleHighlightsPopover* highlightsPopover() const { return m_highlightsPopover; }
     HighlightsViewController* highlightsViewController() const { return m_highlights; }
 
-    // Opens `bookmark` in the reader, focusing `focus` when given.
+    // Opens `bookmark` in the reader, focusing `focus` when given: the reader waits for the
+    // bookmark's full record, fetched anew every time.
     void open(const Bookmark& bookmark, const std::optional<Highlight>& focus);
     // Leaves the open bookmark.
     void back();
+    // Opens the open bookmark again from the service; nothing while none is open.
+    void reloadArticle();
     void focusContent();
     void reloadForModeChange();
     // Asks before removing `bookmark`.
@@ -99,6 +102,10 @@ protected:
 private:
     void connectReader();
     void authChanged();
+    QCoro::Task<void> loadBookmark(QString slug, std::optional<Highlight> focus, int generation);
+    void highlightFocused();
+    QCoro::Task<void> openFocusedHighlight(Highlight highlight, int generation);
+    void readNote(const Highlight& highlight);
     void resetList();
     void fetch(std::optional<qint64> before);
     QCoro::Task<void> runFetch(std::optional<qint64> before);
@@ -106,13 +113,17 @@ private:
     void rebuild();
     void markRead(const QString& slug);
     QCoro::Task<void> sendMarkRead(QString slug);
-    QCoro::Task<void> deleteBookmark(QString slug);
+    QCoro::Task<void> deleteBookmark(Bookmark bookmark);
     bool readerIsOnScreen() const;
 
     Environment m_environment;
     AppState& m_state;
     bool m_loaded = false;
     std::optional<Bookmark> m_selected;
+    // Moved on by every open, leave and highlight focus: only the last one's bookmark is shown.
+    int m_detailGeneration = 0;
+    // A notice about the collection that outlives the page loads, shown when none fails.
+    QString m_notice;
     ReaderViewController* m_reader = nullptr;
     HighlightsViewController* m_highlights;
     ArticleHighlightsPopover* m_highlightsPopover;

@@ -17,6 +17,7 @@
 #include "UI/Collections/HighlightOpening.h"
 #include "UI/Collections/HighlightsCollectionDocument.h"
 #include "UI/Foundation/LoadingSkeletonView.h"
+#include "UI/Foundation/ProgressSpinner.h"
 #include "UI/Foundation/ScrollToTop.h"
 
 #include <QCheckBox>
@@ -73,6 +74,9 @@ void HighlightsViewController::buildArticleList()
     header->setContentsMargins(20, 18, 16, 14);
     header->addWidget(m_title);
     header->addStretch();
+    m_spinner = new ProgressSpinner;
+    m_spinner->setAccessibleName(tr("Loading highlights…"));
+    header->addWidget(m_spinner);
 
     m_table = new ArticleHighlightsTableView;
 
@@ -204,6 +208,8 @@ void HighlightsViewController::reload()
     m_nextCursor = 0;
     reloadRows();
     m_more->hide();
+    if (m_spinner)
+        m_spinner->stop();
     setStatus(QString());
     rebuildCards();
     if (m_scroll)
@@ -228,6 +234,8 @@ void HighlightsViewController::fetch(std::optional<qint64> before)
         arrangeCollection();
     }
     m_more->setEnabled(false);
+    if (m_spinner)
+        m_spinner->start();
     runFetch(before);
 }
 
@@ -290,6 +298,8 @@ void HighlightsViewController::applyFailure(const QString& message)
 void HighlightsViewController::finishLoading()
 {
     m_loading = false;
+    if (m_spinner)
+        m_spinner->stop();
     m_more->setEnabled(true);
     m_more->setHidden(m_nextCursor == 0);
     rebuildCards();

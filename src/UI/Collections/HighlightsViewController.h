@@ -16,6 +16,7 @@ class CollectionEmptyView;
 class CollectionScrollArea;
 class HighlightCollectionCard;
 class LoadingSkeletonView;
+class ProgressSpinner;
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -131,6 +132,7 @@ private:
 
     ArticleHighlightsTableView* m_table = nullptr;
     QLabel* m_title = nullptr;
+    ProgressSpinner* m_spinner = nullptr;
     QCheckBox* m_annotations = nullptr;
     CollectionScrollArea* m_scroll = nullptr;
     LoadingSkeletonView* m_skeleton = nullptr;

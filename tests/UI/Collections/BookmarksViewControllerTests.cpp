@@ -1,11 +1,15 @@
 #include "UI/Collections/CollectionsFixture.h"
 
+#include "UI/Collections/ArticleHighlightsPopover.h"
 #include "UI/Collections/BookmarkCollectionCard.h"
 #include "UI/Collections/BookmarkReadTracker.h"
 #include "UI/Collections/BookmarksViewController.h"
 #include "UI/Collections/CollectionEmptyView.h"
 #include "UI/Collections/HighlightsViewController.h"
 #include "UI/Collections/ReadCountdown.h"
+#include "UI/Reader/HighlightNoteController.h"
+#include "UI/Reader/NativeReaderView.h"
+#include "UI/Reader/ReaderHighlightButton.h"
 #include "UI/Reader/ReaderViewController.h"
 
 #include <QAbstractButton>
@@ -14,6 +18,8 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QTest>
 
 namespace {
 
@@ -28,6 +34,29 @@ std::vector<Bookmark> bookmarks(std::initializer_list<qint64> ids)
     for (qint64 id : ids)
         result.push_back(bookmark(id));
     return result;
+}
+
+// The bookmark as the single-bookmark request answers it: with the saved page's text.
+Bookmark fullRecord(qint64 id, const QString& text = QStringLiteral("A saved page with something to read."))
+{
+    Bookmark full = bookmark(id);
+    full.content = QStringLiteral("<p>%1</p>").arg(text);
+    return full;
+}
+
+QString bookmarkPath(qint64 id)
+{
+    return QStringLiteral("/bookmarks/saved-%1").arg(id);
+}
+
+// What the reader shows in place of a page, once it shows it.
+QString readerMessage(ReaderViewController& reader)
+{
+    for (QLabel* label : reader.findChildren<QLabel*>()) {
+        if (label->isVisibleTo(&reader) && label->text().startsWith(QStringLiteral("Couldn’t load")))
+            return label->text();
+    }
+    return {};
 }
 
 std::vector<qint64> bookmarkIDs(const std::vector<Bookmark>& list)
@@ -129,17 +158,50 @@ protected:
     // Opens `saved` with its reader on screen in the active window.
     void read(const Bookmark& saved)
     {
+        ReaderViewController* reader = showReader();
+        screen->open(saved, std::nullopt);
+        answerBookmark(fullRecord(saved.id));
+        // The reader prepares the bookmark's saved text with the reader script before it is ready.
+        ASSERT_TRUE(testing_support::waitUntil([reader] { return reader->documentReady(); }, 20000));
+        settle();
+    }
+
+    // Puts the bookmark reader on screen in a window of its own, the active one.
+    ReaderViewController* showReader()
+    {
         ReaderViewController* reader = screen->reader();
         reader->setParent(nullptr);
         shownReader = reader;
         reader->resize(400, 400);
         reader->show();
         QApplication::setActiveWindow(reader);
-        // The reader prepares the bookmark's saved text with the reader script before it is ready.
-        Bookmark readable = saved;
-        readable.content = QStringLiteral("<p>A saved page with something to read.</p>");
-        screen->open(readable, std::nullopt);
-        ASSERT_TRUE(testing_support::waitUntil([reader] { return reader->documentReady(); }, 20000));
+        return reader;
+    }
+
+    // The saved page's highlight with a note, on the text the reader shows.
+    static Highlight notedHighlight()
+    {
+        Highlight noted = highlight(5, 1, QStringLiteral("A note"));
+        noted.bookmarkSlug = QStringLiteral("saved-1");
+        noted.quote = QStringLiteral("something to read");
+        return noted;
+    }
+
+    // Answers every open request for highlights with `listed`.
+    void answerHighlights(const std::vector<Highlight>& listed)
+    {
+        ASSERT_TRUE(testing_support::waitUntil([&] { return transport->openCount(QStringLiteral("/highlights")) > 0; }));
+        while (transport->openCount(QStringLiteral("/highlights")) > 0)
+            transport->answerData(QStringLiteral("/highlights"), pageJSON(listed, 0));
+        settle();
+    }
+
+    // Answers the oldest request for `full`'s record with it.
+    void answerBookmark(const Bookmark& full)
+    {
+        const QString path = QStringLiteral("/bookmarks/") + full.slug;
+        ASSERT_TRUE(testing_support::waitUntil([&] { return transport->openCount(path) > 0; })) << path.toStdString();
+        transport->answerData(path, serviceRecord(full));
         settle();
     }
 
@@ -148,6 +210,27 @@ protected:
     std::shared_ptr<ManualCountdown::Clock> clock = std::make_shared<ManualCountdown::Clock>();
     std::unique_ptr<BookmarksViewController> screen;
     QPointer<ReaderViewController> shownReader;
+
+    // Asks to remove `saved` and answers the confirmation with the button of `role`.
+    void confirmRemoval(const Bookmark& saved, QMessageBox::ButtonRole role)
+    {
+        screen->remove(saved);
+        QMessageBox* confirm = nullptr;
+        ASSERT_TRUE(testing_support::waitUntil([&] {
+            for (QMessageBox* box : screen->reader()->window()->findChildren<QMessageBox*>())
+                if (box->isVisible() && box->text() == QStringLiteral("Remove this bookmark?"))
+                    confirm = box;
+            return confirm != nullptr;
+        }));
+        EXPECT_EQ(confirm->informativeText(), QStringLiteral("The saved article will be removed from your account."));
+        for (QAbstractButton* button : confirm->buttons()) {
+            if (confirm->buttonRole(button) == role) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no button of that role";
+    }
 };
 
 TEST_F(BookmarksTest, PagesAllBookmarksOrOneSiteWithoutRepeats)
@@ -233,7 +316,7 @@ TEST_F(BookmarksTest, ReadingOpensTheBookmarksHighlightsAndMarksItReadAfterFiveS
     ASSERT_TRUE(screen->readTracker().isCounting());
     clock->advance(std::chrono::milliseconds(5000));
     ASSERT_TRUE(testing_support::waitUntil([&] { return transport->openCount(QStringLiteral("/bookmarks/saved-1")) > 0; }));
-    EXPECT_EQ(transport->sentTo(QStringLiteral("/bookmarks/saved-1")).front().method, "PATCH");
+    EXPECT_EQ(transport->sentTo(QStringLiteral("/bookmarks/saved-1")).back().method, "PATCH");
     transport->answerData(QStringLiteral("/bookmarks/saved-1"), "null");
     settle();
     EXPECT_TRUE(screen->items().front().isRead.value_or(false));
@@ -262,9 +345,8 @@ TEST_F(BookmarksTest, EveryInterruptionStopsTheCount)
     screen->updateReadTracking();
     EXPECT_TRUE(screen->readTracker().isCounting());
 
-    Bookmark second = bookmark(2);
-    second.content = QStringLiteral("<p>Another saved page.</p>");
-    screen->open(second, std::nullopt);
+    screen->open(bookmark(2), std::nullopt);
+    answerBookmark(fullRecord(2, QStringLiteral("Another saved page.")));
     ASSERT_TRUE(testing_support::waitUntil([this] { return screen->reader()->documentReady(); }, 20000));
     EXPECT_EQ(screen->readTracker().current(), QStringLiteral("saved-2")) << "switching bookmarks restarts the count";
     screen->back();
@@ -289,23 +371,216 @@ TEST_F(BookmarksTest, AFailedRemovalSaysWhyAndKeepsTheBookmarkOpen)
     state->setSelection(SidebarSelection::bookmarks());
     answerPage(bookmarksPath, bookmarks({ 1 }), 0);
     read(screen->items().front());
-    screen->remove(screen->items().front());
-    auto* confirm = screen->findChild<QMessageBox*>();
-    ASSERT_NE(confirm, nullptr);
-    EXPECT_EQ(confirm->windowTitle(), QStringLiteral("Remove this bookmark?"));
-    for (QAbstractButton* button : confirm->buttons()) {
-        if (confirm->buttonRole(button) == QMessageBox::DestructiveRole)
-            button->click();
-    }
+    confirmRemoval(screen->items().front(), QMessageBox::DestructiveRole);
     fail(QStringLiteral("/bookmarks/saved-1"));
     EXPECT_EQ(transport->sentTo(QStringLiteral("/bookmarks/saved-1")).back().method, "DELETE");
     ASSERT_TRUE(testing_support::waitUntil([&] {
-        for (QMessageBox* box : screen->findChildren<QMessageBox*>())
-            if (box->windowTitle() == QStringLiteral("Couldn’t remove the bookmark") || box->text() == QStringLiteral("Couldn’t remove the bookmark"))
+        for (QMessageBox* box : screen->reader()->window()->findChildren<QMessageBox*>())
+            if (box->text() == QStringLiteral("Couldn’t remove bookmark") && box->isVisible())
                 return true;
         return false;
     }));
     EXPECT_TRUE(screen->selected());
+    EXPECT_EQ(screen->cards().size(), 1u);
+}
+
+TEST_F(BookmarksTest, ARemovalConfirmedByTheServiceTakesTheCardAwayAtOnce)
+{
+    state->setSelection(SidebarSelection::bookmarks());
+    answerPage(bookmarksPath, bookmarks({ 1, 2 }), 0);
+    read(screen->items().front());
+    confirmRemoval(screen->items().front(), QMessageBox::RejectRole);
+    settle();
+    EXPECT_TRUE(transport->sentTo(QStringLiteral("/bookmarks/saved-1")).back().method != "DELETE")
+        << "cancelling sends nothing";
+
+    confirmRemoval(screen->items().front(), QMessageBox::DestructiveRole);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return transport->openCount(QStringLiteral("/bookmarks/saved-1")) > 0; }));
+    transport->answerData(QStringLiteral("/bookmarks/saved-1"), "null");
+    settle();
+    EXPECT_FALSE(screen->selected()) << "the bookmark being read is left";
+    EXPECT_EQ(bookmarkIDs(screen->items()), std::vector<qint64> { 2 }) << "before the list is fetched again";
+    ASSERT_EQ(screen->cards().size(), 1u);
+    EXPECT_EQ(screen->cards().front()->bookmark().id, 2);
+    fail(bookmarksPath);
+    EXPECT_EQ(bookmarkIDs(screen->items()), std::vector<qint64> { 2 }) << "a failed reload does not bring it back";
+}
+
+TEST_F(BookmarksTest, OpeningFetchesTheWholeBookmarkAndOnlyTheLastOpenedShows)
+{
+    state->setSelection(SidebarSelection::bookmarks());
+    answerPage(bookmarksPath, bookmarks({ 1, 2 }), 0);
+    ReaderViewController* reader = showReader();
+    // The person clicks card A, then card B before A's record came.
+    QTest::mouseClick(screen->cards()[0], Qt::LeftButton);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return transport->openCount(bookmarkPath(1)) == 1; }));
+    EXPECT_EQ(transport->sentTo(bookmarkPath(1)).back().method, "GET");
+    QTest::mouseClick(screen->cards()[1], Qt::LeftButton);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return transport->openCount(bookmarkPath(2)) == 1; }));
+    answerBookmark(fullRecord(2, QStringLiteral("Page B")));
+    answerBookmark(fullRecord(1, QStringLiteral("Page A")));
+    ASSERT_TRUE(testing_support::waitUntil([reader] { return reader->documentReady(); }, 20000));
+    settle();
+    ASSERT_TRUE(screen->selected());
+    EXPECT_EQ(screen->selected()->id, 2);
+    EXPECT_EQ(screen->selected()->content, QStringLiteral("<p>Page B</p>")) << "the fetched record, not the list's copy";
+    ASSERT_TRUE(reader->nativeReader().document());
+    EXPECT_TRUE(reader->nativeReader().document()->text.contains(QStringLiteral("Page B")));
+    EXPECT_FALSE(reader->nativeReader().document()->text.contains(QStringLiteral("Page A")));
+
+    // Reloading fetches it again; a failure says so and keeps the bookmark for the next try.
+    screen->reloadArticle();
+    fail(bookmarkPath(2));
+    EXPECT_FALSE(reader->documentReady());
+    const QString message = readerMessage(*reader);
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Couldn’t load this bookmark. "))) << message.toStdString();
+    EXPECT_TRUE(message.endsWith(QStringLiteral(" Use Reload to try again."))) << message.toStdString();
+    ASSERT_TRUE(screen->selected());
+    screen->reloadArticle();
+    answerBookmark(fullRecord(2, QStringLiteral("Page B again")));
+    EXPECT_TRUE(testing_support::waitUntil([reader] { return reader->documentReady(); }, 20000));
+
+    // Leaving while the record loads leaves the reader empty when it arrives.
+    screen->open(bookmark(1), std::nullopt);
+    screen->back();
+    answerBookmark(fullRecord(1));
+    EXPECT_FALSE(screen->selected());
+    EXPECT_FALSE(reader->documentReady());
+}
+
+TEST_F(BookmarksTest, AHighlightOfABookmarkFocusedFromTheLibraryOpensItAtThePassage)
+{
+    Highlight saved = highlight(5, 1);
+    saved.bookmarkSlug = QStringLiteral("saved-1");
+    saved.quote = QStringLiteral("something to read");
+    ReaderViewController* reader = showReader();
+    state->openHighlight(saved);
+    settle();
+    EXPECT_TRUE(screen->isActive());
+    answerBookmark(fullRecord(1));
+    // Opening fetches the bookmark once more, as every open does.
+    answerBookmark(fullRecord(1));
+    ASSERT_TRUE(testing_support::waitUntil([reader] { return reader->documentReady(); }, 20000));
+    EXPECT_EQ(screen->selected()->slug, QStringLiteral("saved-1"));
+    EXPECT_EQ(reader->pendingFocusID(), std::optional<qint64>(5));
+    // The reader's marks and the popover's list both ask for the bookmark's highlights.
+    const QByteArray page = pageJSON(std::vector<Highlight> { saved }, 0);
+    ASSERT_TRUE(testing_support::waitUntil([&] {
+        while (transport->openCount(QStringLiteral("/highlights")) > 0)
+            transport->answerData(QStringLiteral("/highlights"), page);
+        return !reader->pendingFocusID();
+    }, 20000));
+    EXPECT_EQ(reader->selectedHighlightID(), std::optional<qint64>(5)) << "the passage was found and marked";
+    EXPECT_TRUE(screen->highlightsViewController()->statusLabel()->text().isEmpty());
+
+    // A bookmark that is gone leaves the quote where it is and says so under the collection.
+    screen->back();
+    Highlight orphan = saved;
+    orphan.bookmarkSlug = QStringLiteral("saved-9");
+    state->openHighlight(orphan);
+    fail(bookmarkPath(9), 404);
+    EXPECT_FALSE(screen->selected());
+    EXPECT_TRUE(testing_support::waitUntil([&] {
+        return screen->statusLabel()->isVisible()
+            && screen->statusLabel()->text() == QStringLiteral("The bookmark is unavailable. Your saved quote remains in Highlights.");
+    }));
+}
+
+TEST_F(BookmarksTest, ReadNoteInTheBookmarkReaderOpensTheNoteSheet)
+{
+    state->setSelection(SidebarSelection::bookmarks());
+    answerPage(bookmarksPath, bookmarks({ 1 }), 0);
+    read(screen->items().front());
+    ReaderViewController* reader = screen->reader();
+    answerHighlights({ notedHighlight() });
+    reader->setShowAllAnnotations(true);
+    ReaderHighlightButton* note = nullptr;
+    ASSERT_TRUE(testing_support::waitUntil([&] {
+        for (ReaderHighlightButton* button : reader->findChildren<ReaderHighlightButton*>())
+            if (button->toolTip() == QStringLiteral("Read note") && button->isVisible())
+                note = button;
+        return note != nullptr;
+    }));
+    QTest::mouseClick(note, Qt::LeftButton, {}, note->rect().center());
+    HighlightNoteController* sheet = nullptr;
+    ASSERT_TRUE(testing_support::waitUntil([&] {
+        for (HighlightNoteController* shown : reader->window()->findChildren<HighlightNoteController*>())
+            if (shown->isVisible())
+                sheet = shown;
+        return sheet != nullptr;
+    }));
+    ASSERT_TRUE(sheet->highlight());
+    EXPECT_EQ(sheet->highlight()->id, 5);
+    sheet->close();
+}
+
+TEST_F(BookmarksTest, ThePopoverKeepsTheSelectionWhenAskedAndGivesTheFocusBackOnEscape)
+{
+    state->setSelection(SidebarSelection::bookmarks());
+    answerPage(bookmarksPath, bookmarks({ 1 }), 0);
+    read(screen->items().front());
+    ReaderViewController* reader = screen->reader();
+    answerHighlights({ notedHighlight() });
+    // The toolbar's highlights button and a neighbour, in the reader's window.
+    auto* anchor = new QPushButton(QStringLiteral("Highlights"), reader);
+    auto* neighbour = new QPushButton(QStringLiteral("Web"), reader);
+    anchor->setGeometry(10, 10, 90, 24);
+    neighbour->setGeometry(110, 10, 60, 24);
+    anchor->show();
+    neighbour->show();
+    ArticleHighlightsPopover* popover = screen->highlightsPopover();
+    const auto select = [&] {
+        reader->focusHighlight(notedHighlight());
+        ASSERT_TRUE(testing_support::waitUntil([&] { return !reader->pendingFocusID(); }));
+        ASSERT_EQ(reader->selectedHighlightID(), std::optional<qint64>(5));
+    };
+    select();
+
+    screen->showHighlights(anchor);
+    ASSERT_TRUE(popover->isVisible());
+    const QRect area = anchor->screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(popover->frameGeometry())) << "kept on the screen";
+    // A switch between Reader and Web closes it keeping the reader's selection.
+    popover->closePreservingSelection();
+    EXPECT_FALSE(popover->isVisible());
+    EXPECT_EQ(reader->selectedHighlightID(), std::optional<qint64>(5));
+
+    // A click elsewhere closes it and still does what it was meant for.
+    screen->showHighlights(anchor);
+    ASSERT_TRUE(popover->isVisible());
+    int webClicks = 0;
+    QObject::connect(neighbour, &QPushButton::clicked, [&webClicks] { ++webClicks; });
+    QTest::mouseClick(neighbour, Qt::LeftButton);
+    EXPECT_FALSE(popover->isVisible());
+    EXPECT_EQ(webClicks, 1);
+
+    // Escape in the list closes it as an ordinary close and gives the focus back to the anchor.
+    select();
+    screen->showHighlights(anchor);
+    ASSERT_TRUE(popover->isVisible());
+    QApplication::setActiveWindow(popover);
+    ASSERT_TRUE(testing_support::waitUntil([&] {
+        return QApplication::focusWidget() && popover->isAncestorOf(QApplication::focusWidget());
+    })) << "the list takes the focus";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(popover->isVisible());
+    EXPECT_FALSE(reader->selectedHighlightID()) << "an ordinary close drops the selection";
+    EXPECT_TRUE(testing_support::waitUntil([&] { return QApplication::focusWidget() == anchor; }));
+
+    // Leaving the bookmark closes it.
+    screen->showHighlights(anchor);
+    screen->back();
+    EXPECT_FALSE(popover->isVisible());
+}
+
+TEST_F(BookmarksTest, AHighlightOfAnArticleIsNotTheBookmarkScreensBusiness)
+{
+    state->setSelection(SidebarSelection::bookmarks());
+    answerPage(bookmarksPath, bookmarks({ 1 }), 0);
+    state->openHighlight(highlight(5, 10));
+    settle();
+    for (const auto& exchange : transport->exchanges)
+        EXPECT_FALSE(exchange.path.startsWith(QStringLiteral("/bookmarks/"))) << exchange.path.toStdString();
 }
 
 } // namespace
