@@ -4,6 +4,7 @@
 #include "UI/Foundation/ProgressSpinner.h"
 #include "support/ShownLabels.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -142,6 +143,75 @@ TEST(ProviderTile, EachAvailabilityHasItsCaptionAndClickability)
         EXPECT_EQ(tile.accessibleName(), c.accessibleName);
         EXPECT_EQ(tile.cursor().shape(), c.enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
         EXPECT_EQ(tile.nameText(), QStringLiteral("Feedbin"));
+    }
+}
+
+// How near the pixels of `area` in `image` come to `colour`: 0 when one of them is exactly it.
+int nearest(const QImage& image, const QRect& area, const QColor& colour)
+{
+    int best = 3 * 255;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            best = std::min(best,
+                std::abs(pixel.red() - colour.red()) + std::abs(pixel.green() - colour.green())
+                    + std::abs(pixel.blue() - colour.blue()));
+        }
+    return best;
+}
+
+TEST(ProviderTile, TheCaptionAndNameArePaintedInTheColoursOfTheirState)
+{
+    const QColor green(0x2E, 0xA0, 0x43);
+    const QColor orange(0xF0, 0x8C, 0x00);
+    struct Case {
+        Tile::Availability availability;
+        const char* state;
+        std::optional<QColor> caption; // a signal colour, or none for the faded text colour
+        bool fullName;
+    };
+    const Case cases[] = {
+        { Tile::Unavailable { QStringLiteral("Unavailable") }, "unavailable", std::nullopt, false },
+        { Tile::Connect {}, "connect", std::nullopt, true },
+        { Tile::Connected {}, "connected", green, true },
+        { Tile::FinishSetup {}, "finish setup", orange, true },
+    };
+    for (const bool dark : { false, true }) {
+        QPalette palette;
+        palette.setColor(QPalette::Window, dark ? QColor(30, 30, 30) : QColor(236, 236, 236));
+        palette.setColor(QPalette::WindowText, dark ? QColor(235, 235, 235) : QColor(20, 20, 20));
+        palette.setColor(QPalette::ButtonText, dark ? QColor(120, 120, 120) : QColor(110, 110, 110));
+        palette.setColor(QPalette::Button, palette.color(QPalette::Window));
+        const QColor text = palette.color(QPalette::WindowText);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.state) + (dark ? " dark" : " light"));
+            QWidget window;
+            window.setPalette(palette);
+            window.setAutoFillBackground(true);
+            auto* tile = new Tile(ConnectedAccountProvider::feedbin, &window);
+            tile->setAvailability(c.availability);
+            tile->setGeometry(0, 0, 250, 52);
+            window.resize(250, 52);
+            window.show();
+            const QImage shot = window.grab().toImage();
+            QRect nameArea, captionArea;
+            for (const QLabel* label : tile->findChildren<QLabel*>()) {
+                if (label->text() == tile->nameText())
+                    nameArea = label->geometry();
+                else if (label->text() == tile->captionText())
+                    captionArea = label->geometry();
+            }
+            ASSERT_FALSE(nameArea.isEmpty());
+            ASSERT_FALSE(captionArea.isEmpty());
+            if (c.caption)
+                EXPECT_LT(nearest(shot, captionArea, *c.caption), 40) << "the caption in its signal colour";
+            else
+                EXPECT_GT(nearest(shot, captionArea, text), 60) << "the caption faded";
+            if (c.fullName)
+                EXPECT_LT(nearest(shot, nameArea, text), 40) << "the name in the full text colour";
+            else
+                EXPECT_GT(nearest(shot, nameArea, text), 60) << "the name faded";
+        }
     }
 }
 

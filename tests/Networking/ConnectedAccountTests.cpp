@@ -260,6 +260,36 @@ TEST_F(ProviderIcons, DarkTilesFollowTheAppearanceAtEveryDrawing)
     EXPECT_EQ(tileColour(bazqux.image), bazquxLight) << "no dark tile: the light one stays";
 }
 
+TEST_F(ProviderIcons, TheRoundedCornersOfEveryTileAreSeeThroughAtEveryPixelRatio)
+{
+    const struct {
+        qreal ratio;
+        bool dark;
+    } cases[] = { { 1.0, false }, { 2.0, false }, { 1.0, true }, { 2.0, true } };
+    for (const auto& c : cases) {
+        if (c.dark)
+            useDarkPalette();
+        for (const ConnectedAccountProvider provider : ConnectedAccountProvider::allCases()) {
+            SCOPED_TRACE(provider.rawValue().toStdString() + " at " + std::to_string(c.ratio) + (c.dark ? " dark" : " light"));
+            const QSize size(40, 40);
+            {
+                // Memory just freed from an opaque image of the same size, which a pixmap that is
+                // not cleared would show through.
+                QImage opaque(size * c.ratio, QImage::Format_ARGB32_Premultiplied);
+                opaque.fill(Qt::red);
+            }
+            const QPixmap pixmap = provider.icon(40).image.pixmap(size, c.ratio);
+            EXPECT_EQ(pixmap.size(), size * c.ratio) << "drawn at the screen's own resolution";
+            EXPECT_EQ(pixmap.devicePixelRatio(), c.ratio);
+            const QImage image = pixmap.toImage();
+            const int last = image.width() - 1;
+            for (const QPoint corner : { QPoint(0, 0), QPoint(last, 0), QPoint(0, last), QPoint(last, last) })
+                EXPECT_EQ(qAlpha(image.pixel(corner)), 0) << corner.x() << "," << corner.y();
+            EXPECT_GT(qAlpha(image.pixel(image.rect().center())), 0) << "the artwork itself is drawn";
+        }
+    }
+}
+
 TEST_F(ProviderIcons, MissingArtworkFallsBackToAPersonSymbol)
 {
     QTemporaryDir empty;

@@ -42,8 +42,10 @@ QColor orange()
 void paint(QLabel& label, const QColor& colour)
 {
     QPalette palette = label.palette();
+    // Inside a button a label draws with the button's text colour.
     palette.setColor(QPalette::WindowText, colour);
     palette.setColor(QPalette::Text, colour);
+    palette.setColor(QPalette::ButtonText, colour);
     label.setPalette(palette);
 }
 

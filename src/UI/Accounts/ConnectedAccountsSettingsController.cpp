@@ -68,14 +68,8 @@ void ConnectedAccountsSettingsController::loadView()
            "and folders are added, and feeds you unsubscribe from are removed only if syncing added them. Changes you "
            "make in Quenlark stay in Quenlark. Disconnecting stops syncing and keeps your channels and feeds."));
 
-    status()->setMaximumWidth(accountsTextWidth);
-    auto* statusRow = new QWidget;
-    statusRow->setFixedWidth(SettingsSection::groupWidth);
-    auto* statusLayout = new QHBoxLayout(statusRow);
-    statusLayout->setContentsMargins(16, 0, 16, 0);
-    statusLayout->addWidget(status());
 
-    addSections({ m_cards, m_addSection, statusRow });
+    addSections({ m_cards, m_addSection, statusRow() });
     render();
 }
 

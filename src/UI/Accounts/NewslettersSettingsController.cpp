@@ -80,13 +80,6 @@ void NewslettersSettingsController::loadView()
     blockLayout->addWidget(addressRow);
     blockLayout->addWidget(m_destination);
 
-    status()->setMaximumWidth(newslettersTextWidth);
-    auto* statusRow = new QWidget;
-    statusRow->setFixedWidth(SettingsSection::groupWidth);
-    auto* statusLayout = new QHBoxLayout(statusRow);
-    statusLayout->setContentsMargins(16, 0, 16, 0);
-    statusLayout->addWidget(status());
-
     addSections({
         new SettingsSection(tr("Your newsletter address"), { SettingsSection::content(std::nullopt, block) },
             tr("Subscribe to newsletters with this address, or change the email on existing subscriptions (Substack, "
@@ -97,7 +90,7 @@ void NewslettersSettingsController::loadView()
                    "Newsletters channel."),
                 nullptr) },
             std::nullopt),
-        statusRow,
+        statusRow(),
     });
     render();
 }

@@ -49,13 +49,13 @@ void DeveloperSettingsController::loadView()
 
     QPushButton* saveButton = button(tr("Save Endpoints"), &DeveloperSettingsController::save);
     saveButton->setDefault(true);
-    status()->setMaximumWidth(SettingsSection::groupWidth - 32);
     auto* saveRow = new QWidget;
     saveRow->setFixedWidth(SettingsSection::groupWidth);
     auto* saveLayout = new QHBoxLayout(saveRow);
     saveLayout->setContentsMargins(16, 0, 16, 0);
-    saveLayout->addWidget(status(), 0, Qt::AlignVCenter);
-    saveLayout->addStretch(1);
+    saveLayout->setSpacing(12);
+    // The status takes all the row beside the button, so that it wraps at that width.
+    saveLayout->addWidget(status(), 1);
     saveLayout->addWidget(saveButton, 0, Qt::AlignVCenter);
 
     addSections({

@@ -19,5 +19,6 @@ void ImportExportSettingsController::loadView()
     // Made with the view: the pane talks to the shared client, which a window that never
     // shows this pane has no need of.
     m_content = new ImportExportPane;
-    addSections({ m_content });
+    connect(m_content, &ImportExportPane::statusChanged, this, &ImportExportSettingsController::showStatus);
+    addSections({ m_content, statusRow() });
 }

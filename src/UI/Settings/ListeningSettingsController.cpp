@@ -161,7 +161,6 @@ void ListeningSettingsController::loadView()
     previewLayout->addWidget(button(tr("Reset"), &ListeningSettingsController::resetSpeed));
     previewLayout->addWidget(m_sampleButton);
 
-    status()->setMaximumWidth(SettingsSection::groupWidth - 32);
     addSections({new SettingsSection(tr("Listen to This Article"),
         {
             SettingsSection::row(tr("Voice"), std::nullopt, m_voicePopup),
@@ -169,8 +168,8 @@ void ListeningSettingsController::loadView()
             SettingsSection::row(tr("Preview"), tr("Hear the selected voice at this speed."), previewButtons),
         },
         tr("System Voice is the speech engine’s own voice for your language. Articles in another language use a voice "
-           "for that language."))});
-    form()->addWidget(status(), 0, Qt::AlignHCenter);
+           "for that language.")),
+        statusRow()});
 }
 
 void ListeningSettingsController::viewWillAppear()

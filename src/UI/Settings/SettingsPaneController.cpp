@@ -1,12 +1,15 @@
 #include "UI/Settings/SettingsPaneController.h"
 
 #include "UI/Settings/SettingsLabels.h"
+#include "UI/Settings/SettingsSection.h"
 
 #include <QAccessible>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -29,7 +32,14 @@ constexpr int columnWidth = 640;
 SettingsPaneController::SettingsPaneController(QWidget* parent)
     : QWidget(parent)
     , m_status(SettingsLabels::secondary())
+    , m_settle(new QTimer(this))
 {
+    // A change is measured once its layout has been done, which Qt does on a later turn of the
+    // event loop: measured at once, a card that went away still counts and a longer status
+    // counts at its old length.
+    m_settle->setSingleShot(true);
+    m_settle->setInterval(0);
+    connect(m_settle, &QTimer::timeout, this, &SettingsPaneController::contentSettled);
     // Owned by the pane until a pane places it, so that showing it never makes a window of it.
     m_status->setParent(this);
     SettingsLabels::makeSmall(*m_status);
@@ -48,6 +58,7 @@ void SettingsPaneController::ensureViewLoaded()
 void SettingsPaneController::loadView()
 {
     auto* scroll = new QScrollArea;
+    m_scroll = scroll;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -60,6 +71,7 @@ void SettingsPaneController::loadView()
     documentLayout->setContentsMargins(0, 32, 0, 24);
     m_column = new QWidget;
     m_column->setFixedWidth(columnWidth);
+    m_column->installEventFilter(this);
     m_form = new QVBoxLayout(m_column);
     m_form->setContentsMargins(0, 0, 0, 0);
     m_form->setSpacing(18);
@@ -94,10 +106,41 @@ void SettingsPaneController::showStatus(const QString& text, bool error)
     m_status->setVisible(!text.isEmpty());
     if (onContentChanged)
         onContentChanged();
+    m_revealStatus = !text.isEmpty();
+    m_settle->start();
     if (error && !text.isEmpty()) {
         QAccessibleEvent alert(m_status, QAccessible::Alert);
         QAccessible::updateAccessibility(&alert);
     }
+}
+
+bool SettingsPaneController::eventFilter(QObject* watched, QEvent* event)
+{
+    // Any change below the column, a card gone or a line rewrapped, reaches it as a request
+    // for layout.
+    if (watched == m_column && event->type() == QEvent::LayoutRequest)
+        m_settle->start();
+    return QWidget::eventFilter(watched, event);
+}
+
+void SettingsPaneController::contentSettled()
+{
+    if (onContentChanged)
+        onContentChanged();
+    if (!std::exchange(m_revealStatus, false) || !m_scroll || !m_scroll->widget()->isAncestorOf(m_status))
+        return;
+    if (!m_status->isHidden())
+        m_scroll->ensureWidgetVisible(m_status, 0, 8);
+}
+
+QWidget* SettingsPaneController::statusRow()
+{
+    auto* row = new QWidget;
+    row->setFixedWidth(SettingsSection::groupWidth);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(16, 0, 16, 0);
+    layout->addWidget(m_status);
+    return row;
 }
 
 QLabel* SettingsPaneController::text(const QString& string, bool secondary)

@@ -5,6 +5,8 @@
 #include <functional>
 
 class QLabel;
+class QScrollArea;
+class QTimer;
 class QVBoxLayout;
 
 // A pane of the settings window: a scrolling, centred column 640 wide (`form`) that the pane
@@ -34,8 +36,12 @@ public:
 
     QLabel* status() const { return m_status; }
     // Shows `text` in the status line, red when `error`, or hides the line when `text` is
-    // empty. An error is announced to assistive technology.
+    // empty, and scrolls it into view once the window has re-fitted. An error is announced to
+    // assistive technology.
     void showStatus(const QString& text, bool error);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 protected:
     // Builds the scrolling column; panes call it first, then fill `form()`.
@@ -54,10 +60,20 @@ protected:
     }
     // A wrapping label, at most 420 wide, in the secondary colour when `secondary`.
     static QLabel* text(const QString& string, bool secondary);
+    // The status line alone in a row as wide as a section, inset like the sections' rows, so
+    // that it wraps at the row's width.
+    QWidget* statusRow();
 
 private:
+    // The column's layout settled with a new height: the window re-fits, then the status line
+    // is brought into view.
+    void contentSettled();
+
+    QScrollArea* m_scroll = nullptr;
     QWidget* m_column = nullptr;
     QVBoxLayout* m_form = nullptr;
     QLabel* m_status;
+    QTimer* m_settle;
+    bool m_revealStatus = false;
     bool m_viewLoaded = false;
 };

@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QToolBar>
@@ -162,6 +163,21 @@ void SettingsWindowController::resizeToFit()
     const int available = screenHeight - toolbar - titleBar;
     // A fixed size: the window is not resizable, and Qt keeps its top edge where it is.
     setFixedSize(windowWidth, toolbar + fittedContentHeight(available, shown->fittingHeight()));
+    keepOnScreen();
+}
+
+void SettingsWindowController::keepOnScreen()
+{
+    const QScreen* onScreen = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!onScreen)
+        return;
+    // A window that grew past the bottom of the screen moves up by what passes it, never above
+    // the screen's top.
+    // pos() and move() place the frame, title bar included.
+    const QRect available = onScreen->availableGeometry();
+    const int overflow = frameGeometry().bottom() - available.bottom();
+    if (overflow > 0)
+        move(pos().x(), std::max(available.top(), pos().y() - overflow));
 }
 
 int SettingsWindowController::fittedContentHeight(int available, int wanted)
@@ -181,6 +197,16 @@ void SettingsWindowController::hideEvent(QHideEvent* event)
     QWidget::hideEvent(event);
     if (SettingsPaneController* shown = currentPane())
         shown->viewWillDisappear();
+}
+
+void SettingsWindowController::keyPressEvent(QKeyEvent* event)
+{
+    // The window has no other key to close it; a sheet open on it takes Escape first.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void SettingsWindowController::authChanged()

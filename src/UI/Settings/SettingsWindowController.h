@@ -34,7 +34,8 @@ public:
     QStringList paneIdentifiers() const;
     SettingsPaneController* pane(const QString& identifier) const;
     SettingsPaneController* currentPane() const;
-    // Fits the window's height to the shown pane, keeping its top edge in place.
+    // Fits the window's height to the shown pane, keeping its top edge in place unless the
+    // window would then pass the bottom of the screen.
     void resizeToFit();
     // The content height for a pane that wants `wanted` on a screen leaving `available`
     // below the window's chrome: never under 160, and 40 short of the screen unless that
@@ -44,6 +45,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     struct Pane {
@@ -55,6 +57,7 @@ private:
     const Pane* findPane(const QString& identifier) const;
     void addPane(const QString& identifier, const QString& title, AppIcon icon, SettingsPaneController* controller);
     void authChanged();
+    void keepOnScreen();
 
     std::vector<Pane> m_panes;
     QToolBar* m_toolbar;

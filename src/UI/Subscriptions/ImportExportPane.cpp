@@ -9,7 +9,6 @@
 #include "UI/Subscriptions/OPMLExportSaver.h"
 #include "UI/Subscriptions/OPMLImportSheetController.h"
 #include "UI/Subscriptions/SheetViewController.h"
-#include "UI/Subscriptions/SubscriptionLabel.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -27,15 +26,11 @@ ImportExportPane::ImportExportPane(OPMLImportAPI* api, std::function<bool()> isS
     , m_importButton(new QPushButton(tr("Import OPML…")))
     , m_exportButton(new QPushButton(tr("Export OPML…")))
     , m_includePrivate(new QCheckBox)
-    , m_status(subscriptionLabel(QString(), 13, QFont::Normal, secondaryLabelColor(this)))
 {
     m_includePrivate->setChecked(false);
     m_includePrivate->setAccessibleName(tr("Include private subscriptions"));
     connect(m_importButton, &QPushButton::clicked, this, &ImportExportPane::importOPML);
     connect(m_exportButton, &QPushButton::clicked, this, &ImportExportPane::exportOPML);
-    m_status->setMaximumLines(4);
-    m_status->setMaximumWidth(508);
-    m_status->hide();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -53,17 +48,8 @@ ImportExportPane::ImportExportPane(OPMLImportAPI* api, std::function<bool()> isS
                 tr("Private subscription links contain your personal access token, so keep the file private."),
                 m_includePrivate)},
         std::nullopt));
-    auto* statusRow = new QVBoxLayout;
-    statusRow->setContentsMargins(16, 0, 16, 0);
-    statusRow->addWidget(m_status);
-    layout->addLayout(statusRow);
     layout->addStretch(1);
     updateEnabled();
-}
-
-QString ImportExportPane::statusText() const
-{
-    return m_status->isHidden() ? QString() : m_status->fullText();
 }
 
 void ImportExportPane::showEvent(QShowEvent* event)
@@ -88,10 +74,9 @@ void ImportExportPane::updateEnabled()
 
 void ImportExportPane::showStatus(const QString& text, bool isError)
 {
+    m_statusText = text;
     m_statusIsError = isError;
-    m_status->setFullText(text);
-    m_status->setTextColor(isError ? QColor(0xd7, 0x26, 0x26) : secondaryLabelColor(this));
-    m_status->setVisible(!text.isEmpty());
+    Q_EMIT statusChanged(text, isError);
 }
 
 bool ImportExportPane::windowShowsSheet() const

@@ -10,7 +10,6 @@
 class OPMLImportAPI;
 class QCheckBox;
 class QPushButton;
-class SubscriptionLabel;
 
 // The content of the settings window's "Import & Export" pane: import an OPML file from
 // another feed reader through the import sheet, and export the feeds of the person's own
@@ -29,7 +28,8 @@ public:
     QPushButton* importButton() const { return m_importButton; }
     QPushButton* exportButton() const { return m_exportButton; }
     QCheckBox* includePrivate() const { return m_includePrivate; }
-    QString statusText() const;
+    // The last status the pane reported, empty when cleared.
+    QString statusText() const { return m_statusText; }
     bool statusIsError() const { return m_statusIsError; }
 
     // The sign-in state changed: the controls follow it and the status line clears.
@@ -46,6 +46,10 @@ public Q_SLOTS:
     void importOPML();
     void exportOPML();
 
+Q_SIGNALS:
+    // The pane's status line: the settings pane that holds it shows, colours and announces it.
+    void statusChanged(const QString& text, bool isError);
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -59,6 +63,6 @@ private:
     QPushButton* m_importButton;
     QPushButton* m_exportButton;
     QCheckBox* m_includePrivate;
-    SubscriptionLabel* m_status;
+    QString m_statusText;
     bool m_statusIsError = false;
 };

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QFrame>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 using testing_support::ScopedDefaults;
+using testing_support::waitUntil;
 
 namespace {
 
@@ -43,6 +45,10 @@ public:
         : m_height(height)
     {
     }
+
+    // Adds `card` below the content without reporting the change.
+    void addCard(QWidget* card) { form()->addWidget(card); }
+    void placeStatus() { form()->addWidget(status()); }
 
     void grow(int height)
     {
@@ -265,6 +271,93 @@ TEST(SettingsWindowController, KeepsTheContentBetweenItsSmallestHeightAndTheScre
     };
     for (const auto& c : cases)
         EXPECT_EQ(SettingsWindowController::fittedContentHeight(c.available, c.wanted), c.height) << c.wanted;
+}
+
+} // namespace
+
+namespace {
+
+// Whether every line of `label` is laid out and lies inside what the window shows: inside the
+// window and inside the visible part of the scrolling column that holds it.
+::testing::AssertionResult fullyShown(const QLabel* label, const QWidget& window)
+{
+    if (!label->isVisibleTo(&window))
+        return ::testing::AssertionFailure() << "hidden";
+    if (label->heightForWidth(label->width()) > label->height())
+        return ::testing::AssertionFailure() << "lines cut: " << label->height() << " of "
+                                             << label->heightForWidth(label->width());
+    const QRect inWindow(label->mapTo(&window, QPoint(0, 0)), label->size());
+    if (!window.rect().contains(inWindow))
+        return ::testing::AssertionFailure() << "outside the window";
+    for (const QWidget* up = label->parentWidget(); up && up != &window; up = up->parentWidget()) {
+        const QRect clip(up->mapTo(&window, QPoint(0, 0)), up->size());
+        if (!clip.contains(inWindow))
+            return ::testing::AssertionFailure() << "clipped by " << up->metaObject()->className();
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST(SettingsWindowController, ALongErrorIsShownWholeInsideAWindowThatStaysOnTheScreen)
+{
+    ScopedDefaults scope;
+    SettingsWindowController window(nullptr, signedOut());
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QString longError = QStringLiteral("Couldn’t reach the service: ")
+        + QStringLiteral("the connection was refused by the host at the other end of the line. ").repeated(4);
+    const char* panes[] = {"developer", "listening", "import-export", "newsletters", "accounts"};
+    for (const char* identifier : panes) {
+        SCOPED_TRACE(identifier);
+        // Placed low, as a window moved by hand may be.
+        window.move(available.left() + 20, available.bottom() - 200);
+        window.selectPane(QString::fromLatin1(identifier));
+        SettingsPaneController* pane = window.currentPane();
+        pane->showStatus(longError, true);
+        waitUntil([&] { return bool(fullyShown(pane->status(), window)); }, 3000);
+        EXPECT_TRUE(fullyShown(pane->status(), window));
+        EXPECT_TRUE(available.contains(window.frameGeometry()))
+            << window.frameGeometry().top() << ".." << window.frameGeometry().bottom() << " on " << available.bottom();
+        EXPECT_GE(window.frameGeometry().top(), available.top());
+        // The pane's status is as small as the sections' footnotes, not larger than their titles.
+        EXPECT_LT(pane->status()->font().pointSizeF(), QApplication::font().pointSizeF() + 0.01);
+        pane->showStatus(QString(), false);
+    }
+}
+
+TEST(SettingsPaneController, RefitsOnceAChangeNobodyReportedHasBeenLaidOut)
+{
+    // A card removed and deleted later, or a longer status in place of a shorter one: the
+    // height is measured again once the layout has settled.
+    SizedPane pane(100);
+    pane.ensureViewLoaded();
+    pane.resize(760, 600);
+    pane.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
+    auto* holder = pane.findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(holder, nullptr);
+    int fitted = pane.fittingHeight();
+    pane.onContentChanged = [&] { fitted = pane.fittingHeight(); };
+    const int bare = fitted;
+
+    auto* card = new QWidget;
+    card->setFixedSize(100, 110);
+    pane.addCard(card);
+    waitUntil([&] { return fitted == bare + 110 + 18; }, 3000);
+    EXPECT_EQ(fitted, bare + 110 + 18) << "grown by the card and the spacing above it";
+    card->deleteLater();
+    waitUntil([&] { return fitted == bare; }, 3000);
+    EXPECT_EQ(fitted, bare) << "shrunk once the card has gone";
+
+    pane.status()->setFixedWidth(300);
+    pane.placeStatus();
+    pane.showStatus(QStringLiteral("Short."), true);
+    ASSERT_TRUE(waitUntil([&] { return fitted > bare; }, 3000));
+    const int oneLine = fitted;
+    pane.showStatus(QStringLiteral("A much longer status that wraps over a good many lines of the column. ").repeated(4), true);
+    const int longer = oneLine + 2 * pane.status()->fontMetrics().lineSpacing();
+    waitUntil([&] { return fitted >= longer; }, 3000);
+    EXPECT_GE(fitted, longer) << "every line of the longer status counted";
 }
 
 } // namespace
