@@ -12,14 +12,8 @@ cmake --build "$build" --target quenlark quenlark-local-service
 # The browser hands the sign-in callback to this build through the callback scheme.
 apps="${XDG_DATA_HOME:-$HOME/.local/share}/applications"
 mkdir -p "$apps"
-binary=$(realpath "$build/src/quenlark")
-while IFS= read -r line; do
-  case $line in
-    # Quoted, so that a folder name with spaces still starts this build.
-    Exec=*) printf 'Exec="%s" %%u\n' "$binary" ;;
-    *) printf '%s\n' "$line" ;;
-  esac
-done < "$build/src/quenlark.desktop" > "$apps/quenlark-dev.desktop"
+bash tools/desktop-entry.sh "$build/src/quenlark.desktop" "$(realpath "$build/src/quenlark")" \
+  > "$apps/quenlark-dev.desktop"
 update-desktop-database "$apps" >/dev/null 2>&1 || true
 handler=$(sed -n 's/^MimeType=\(x-scheme-handler\/[^;]*\);.*/\1/p' "$build/src/quenlark.desktop")
 xdg-mime default quenlark-dev.desktop "$handler" >/dev/null 2>&1 || true

@@ -1,5 +1,7 @@
 #include "Support/JSONDocument.h"
 
+#include "Support/JSONStringBody.h"
+
 JSONDocument::JSONDocument(QByteArray source)
     : m_source(std::move(source))
 {
@@ -10,7 +12,7 @@ QString JSONDocument::string(quint32 index) const
     const Node& node = m_nodes[index];
     if (node.decoded)
         return m_decoded[node.position];
-    return QString::fromUtf8(m_source.constData() + node.position, node.size);
+    return JSONStringBody::plainText(std::string_view(m_source.constData() + node.position, node.size));
 }
 
 QAnyStringView JSONDocument::stringView(quint32 index) const

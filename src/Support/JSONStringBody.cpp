@@ -84,7 +84,17 @@ const char* nextBackslash(const char* in, const char* end)
     return found ? static_cast<const char*>(found) : end;
 }
 
+// Each run is decoded on its own, and a U+FEFF at the start of one is text, not a byte-order
+// mark to drop (as QString::fromUtf8 and a decoder without ConvertInitialBom do).
+constexpr QStringDecoder::Flags decoderFlags = QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom;
+
 } // namespace
+
+QString JSONStringBody::plainText(std::string_view body)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, decoderFlags);
+    return utf8.decode(QByteArrayView(body.data(), qsizetype(body.size())));
+}
 
 std::optional<QString> JSONStringBody::text(std::string_view body)
 {
@@ -92,12 +102,12 @@ std::optional<QString> JSONStringBody::text(std::string_view body)
     const char* const end = in + body.size();
     const char* backslash = nextBackslash(in, end);
     if (backslash == end)
-        return QString::fromUtf8(in, qsizetype(body.size()));
+        return plainText(body);
     // No text takes more UTF-16 units than its UTF-8 bytes, nor an escape more than its
     // spelling, so the text is written into one allocation of the body's length: the runs
     // between escapes are decoded into it and each escape after its run.
     QString text(qsizetype(body.size()), Qt::Uninitialized);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QStringDecoder utf8(QStringDecoder::Utf8, decoderFlags);
     QChar* const begin = text.data();
     QChar* out = begin;
     for (;;) {

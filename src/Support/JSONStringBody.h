@@ -13,4 +13,6 @@ public:
     // first pass does for the whole document. nullopt for an escape JSON does not have and for
     // a surrogate escape without its other half.
     static std::optional<QString> text(std::string_view body);
+    // The text of a body without escapes, equally checked.
+    static QString plainText(std::string_view body);
 };

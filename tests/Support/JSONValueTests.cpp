@@ -83,6 +83,32 @@ TEST(JSONValue, DecodesStringsWithEscapesAndUtf8)
     EXPECT_EQ(e[6].toString(), QStringLiteral("éé\n😀") + QChar(0) + QStringLiteral("x\\"));
 }
 
+// U+FEFF inside a string is a character like any other (a zero-width no-break space): it is
+// kept wherever it stands, written raw or escaped, in values and in member names.
+TEST(JSONValue, KeepsByteOrderMarksInsideStrings)
+{
+    const QString bom(QChar(0xFEFF));
+    struct Case {
+        QByteArray json;
+        QString text;
+    };
+    for (const Case& c : {
+             Case { "\"\xEF\xBB\xBF" "a\"", bom + u'a' },
+             Case { "\"\\uFEFFa\"", bom + u'a' },
+             Case { "\"\\n\xEF\xBB\xBF" "a\"", u'\n' + bom + u'a' },
+             Case { "\"\\u00e9\xEF\xBB\xBF\\t\xEF\xBB\xBF\"", QStringLiteral("é") + bom + u'\t' + bom },
+             Case { "\"\xEF\xBB\xBF\xEF\xBB\xBF\"", bom + bom },
+             Case { "\"a\xEF\xBB\xBF\"", u'a' + bom } }) {
+        const std::string hex = c.json.toHex().toStdString();
+        EXPECT_EQ(JSONValue::parse(c.json).toString(), c.text) << hex;
+        EXPECT_EQ(JSONValue::parse("[" + c.json + "]").elements().at(0).toString(), c.text) << hex;
+        const JSONValue object = JSONValue::parse("{" + c.json + ":1}");
+        ASSERT_EQ(object.members().size(), 1u) << hex;
+        EXPECT_EQ(object.members()[0].first, c.text) << hex;
+        EXPECT_TRUE(object.find(c.text)) << hex;
+    }
+}
+
 // Each document is read alone, whatever was read before it on the thread.
 TEST(JSONValue, ShortDocumentAfterALongerOneIsReadAlone)
 {
