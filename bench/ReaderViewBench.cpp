@@ -22,7 +22,10 @@
 #include <QFile>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <unistd.h>
@@ -153,9 +156,11 @@ void OpenReaderArticle(benchmark::State& run)
             }
             QApplication::processEvents();
         }
-        // The rest of the article is laid out on later turns; then top to bottom, half a screen
+        // The rest of the article is laid out on later turns, to its end; then top to bottom, half a
+        // screen
         // at a time, each step painted.
-        while (!reader.view->textView()->isLayoutSettled())
+        const QTextDocument& text = *reader.view->textView()->document();
+        while (!text.lastBlock().layout() || text.lastBlock().layout()->lineCount() == 0)
             QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QScrollBar* bar = reader.view->scrollView()->verticalScrollBar();
         while (bar->value() < bar->maximum()) {

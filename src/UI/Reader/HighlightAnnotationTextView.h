@@ -20,8 +20,8 @@ public:
     virtual QWidget* annotationHost() = 0;
     // The part of the host the person sees now.
     virtual QRectF annotationVisibleRect() const = 0;
-    // The line boxes of `ranges` of the view's text, unclipped.
-    virtual std::vector<QRectF> textRects(const std::vector<TextRange>& ranges) const = 0;
+    // The line boxes of `ranges` of the view's text, unclipped, in the host's coordinates.
+    virtual std::vector<QRectF> annotationTextRects(const std::vector<TextRange>& ranges) const = 0;
     // The x of the text container's origin; the text column starts 35 further right.
     virtual qreal textContainerOriginX() const = 0;
     virtual bool hasNonEmptySelection() const = 0;

@@ -29,13 +29,13 @@
 #include <QLabel>
 #include <QPropertyAnimation>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QScrollBar>
-#include <map>
 #include <QTextDocument>
+#include <QWheelEvent>
 #include <QTextFrame>
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -59,19 +59,15 @@ bool overlaps(const TextRange& a, const TextRange& b)
 NativeReaderView::NativeReaderView(QWidget* parent)
     : QWidget(parent)
     , loadImage(sharedReaderImageLoad())
-    , m_scrollView(new QScrollArea(this))
-    , m_textView(new ReaderTextView)
+    , m_textView(new ReaderTextView(this))
     , m_placeholder(new QLabel(this))
     , m_skeleton(new LoadingSkeletonView(LoadingSkeletonView::Style::article, this))
 {
     openURL = [](const QUrl& url) { QDesktopServices::openUrl(url); };
-    m_scrollView->setFrameShape(QFrame::NoFrame);
-    m_scrollView->setWidgetResizable(false);
-    m_scrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scrollView->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_scrollView->viewport()->setBackgroundRole(QPalette::Base);
-    m_scrollView->viewport()->setAutoFillBackground(true);
-    applyAppBackground(*m_scrollView);
+    m_textView->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_textView->viewport()->setBackgroundRole(QPalette::Base);
+    m_textView->viewport()->setAutoFillBackground(true);
+    applyAppBackground(*m_textView);
 
     m_textView->setAccessibleName(tr("Article"));
     QPointer<NativeReaderView> self(this);
@@ -83,27 +79,13 @@ NativeReaderView::NativeReaderView(QWidget* parent)
         if (self)
             self->positionAttachmentViews();
     };
-    // A table is made and laid out when the text's layout reaches it, not when the article
-    // opens: a long article shows its first screen without its tables further down.
-    m_textView->onLayoutReaching = [self](TextRange range) {
+    m_textView->onWidthChanging = [self](int width) {
         if (self)
-            self->addReachedTables(range);
-    };
-    // The margin needs the place of every marked passage: it waits for the whole text.
-    m_textView->onLayoutSettled = [self] {
-        if (self)
-            self->layOutAnnotations();
+            self->prepareWidth(width);
     };
     connect(m_textView, &QTextBrowser::anchorClicked, this, &NativeReaderView::openLink);
     connect(m_textView, &QTextEdit::selectionChanged, this, [this] { textSelectionChanged(m_textView); });
-    m_scrollView->setWidget(m_textView);
-    connect(m_scrollView->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
-        positionAttachmentViews();
-        m_textView->annotations().positionControls();
-    });
-    NotificationCenter::shared().observe(NotificationName::pinnedVideoChanged, this, [this](QObject*) {
-        layoutContent(m_scrollView->viewport()->width());
-    });
+    NotificationCenter::shared().observe(NotificationName::pinnedVideoChanged, this, [this](QObject*) { resizeAttachments(); });
 
     m_placeholder->setWordWrap(true);
     m_placeholder->setAlignment(Qt::AlignCenter);
@@ -121,9 +103,14 @@ NativeReaderView::~NativeReaderView()
     clear();
 }
 
+QAbstractScrollArea* NativeReaderView::scrollView() const
+{
+    return m_textView;
+}
+
 void NativeReaderView::showFace(QWidget* face)
 {
-    m_scrollView->setVisible(face == m_scrollView);
+    m_textView->setVisible(face == m_textView);
     m_placeholder->setVisible(face == m_placeholder);
     m_skeleton->setVisible(face == m_skeleton);
 }
@@ -144,35 +131,59 @@ void NativeReaderView::showMessage(const QString& text)
 
 void NativeReaderView::resizeEvent(QResizeEvent*)
 {
-    m_scrollView->setGeometry(rect());
+    // A new width reaches prepareWidth through the text view, before its text is laid out.
+    m_textView->setGeometry(rect());
     m_skeleton->setGeometry(rect());
     const int labelWidth = std::max(1, std::min(width() - 64, 380));
     const int labelHeight = m_placeholder->heightForWidth(labelWidth);
     m_placeholder->setGeometry((width() - labelWidth) / 2, (height() - labelHeight) / 2, labelWidth, labelHeight);
-    const int before = m_scrollView->viewport()->width();
-    layoutContent(before);
-    // A scroll bar that came or went changed the width once more.
-    if (m_scrollView->viewport()->width() != before)
-        layoutContent(m_scrollView->viewport()->width());
 }
 
 void NativeReaderView::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange) {
-        applyAppBackground(*m_scrollView);
+        applyAppBackground(*m_textView);
         m_textView->viewport()->update();
     }
+}
+
+bool NativeReaderView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ChildAdded) {
+        // A web player makes the widget that takes its input when its page loads.
+        if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
+            passWheelToArticle(child);
+    } else if (event->type() == QEvent::Wheel) {
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        const QPoint delta = wheel->angleDelta();
+        if (std::abs(delta.y()) > std::abs(delta.x()) && !(wheel->modifiers() & Qt::ShiftModifier)) {
+            QWidget* target = m_textView->viewport();
+            QWheelEvent passed(target->mapFromGlobal(wheel->globalPosition()), wheel->globalPosition(), wheel->pixelDelta(),
+                wheel->angleDelta(), wheel->buttons(), wheel->modifiers(), wheel->phase(), wheel->inverted(), wheel->source());
+            QCoreApplication::sendEvent(target, &passed);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void NativeReaderView::passWheelToArticle(QWidget* player)
+{
+    player->installEventFilter(this);
+    for (QWidget* child : player->findChildren<QWidget*>())
+        child->installEventFilter(this);
 }
 
 void NativeReaderView::applyMargins(QTextDocument& text, int width)
 {
     const qreal margin = std::max((width - columnWidth) * 0.5, qreal(16));
     qreal top = contentTop;
+    m_authorFrame = QRectF();
     if (m_authorView && arrangeAuthorHeader) {
         const qreal headerWidth = std::max(width - 2 * (margin + 35), qreal(1));
         const qreal headerHeight = arrangeAuthorHeader(m_authorView, headerWidth);
-        m_authorView->setGeometry(QRectF(margin + 33, contentTop, headerWidth, headerHeight).toRect());
+        m_authorFrame = QRectF(margin + 33, contentTop, headerWidth, headerHeight);
         top = contentTop + headerHeight + 24;
     }
     QTextFrameFormat frame = text.rootFrame()->frameFormat();
@@ -185,18 +196,14 @@ void NativeReaderView::applyMargins(QTextDocument& text, int width)
     text.rootFrame()->setFrameFormat(frame);
 }
 
-void NativeReaderView::layoutContent(int width)
+void NativeReaderView::prepareWidth(int width)
 {
-    if (width <= 0)
+    if (width <= 0 || !m_renderer)
         return;
-    applyMargins(*m_textView->document(), width);
-    if (m_textView->width() != width)
-        m_textView->resize(width, m_textView->height());
-    resizeAttachments();
-    if (!m_renderer)
-        m_textView->fitToWidth(width, m_scrollView->viewport()->height());
+    applyMargins(m_renderer->content(), width);
+    // The new width lays every line out again: no cell needs its own invalidation.
+    sizeAttachmentCells(width);
 }
-
 std::vector<qint64> NativeReaderView::sizeAttachmentCells(qreal bounds)
 {
     std::vector<qint64> changed;
@@ -253,52 +260,35 @@ qreal NativeReaderView::textColumn(qreal bounds) const
     return std::max(bounds - 2 * inset, qreal(100));
 }
 
-void NativeReaderView::addReachedTables(TextRange range)
-{
-    std::vector<ReaderAttachment> waiting;
-    for (const ReaderAttachment& attachment : std::exchange(m_tablesWithoutView, {})) {
-        if (range.contains(attachment.range.location))
-            addTable(attachment);
-        else
-            waiting.push_back(attachment);
-    }
-    m_tablesWithoutView = std::move(waiting);
-}
-
 void NativeReaderView::resizeAttachments()
 {
     if (!m_renderer)
         return;
-    QTextDocument& text = *m_textView->document();
     // Only the lines of the cells that changed are laid out again.
-    for (const qint64 position : sizeAttachmentCells(m_textView->width()))
-        text.markContentsDirty(int(position), 1);
-    m_textView->layOutProgressively(m_textView->width(), m_scrollView->viewport()->height());
-}
-
-QRectF NativeReaderView::visibleTextRect() const
-{
-    const QWidget* viewport = m_scrollView->viewport();
-    return QRectF(m_textView->mapFrom(viewport, QPoint(0, 0)), QSizeF(viewport->size()));
+    for (const qint64 position : sizeAttachmentCells(m_textView->viewport()->width()))
+        m_textView->relayOut(position);
 }
 
 void NativeReaderView::positionAttachmentViews()
 {
     if (!m_renderer)
         return;
+    if (m_authorView && !m_authorFrame.isNull())
+        m_authorView->setGeometry(m_textView->toViewport(m_authorFrame).toRect());
     std::vector<std::pair<TextRange, QWidget*>> placed;
     const auto place = [&](const ReaderAttachment& attachment, QWidget* view) {
-        // A view beyond the text laid out so far waits for the layout to get there, a turn or
-        // two later: asking for its place now would lay the whole text out at once.
-        if (!m_textView->isLaidOut(attachment.range))
-            return;
         QRectF frame = m_textView->attachmentRect(attachment.range.location);
+        // A view whose character the layout has not reached yet waits for it, hidden.
+        if (frame.isNull()) {
+            view->hide();
+            return;
+        }
         if (attachment.cell->layoutWidth) {
             const qreal width = attachment.cell->displaySize.width();
             frame.translate((*attachment.cell->layoutWidth - width) / 2, 0);
             frame.setWidth(width);
         }
-        view->setGeometry(frame.toAlignedRect());
+        view->setGeometry(m_textView->toViewport(frame).toAlignedRect());
         view->show();
         placed.emplace_back(attachment.range, view);
     };
@@ -313,22 +303,27 @@ void NativeReaderView::positionAttachmentViews()
     for (const auto& [attachment, view] : m_pinnedPlaceholders)
         place(attachment, view);
 
-    const QRectF visible = visibleTextRect();
+    QWidget* viewport = m_textView->viewport();
+    const QRectF visible = viewport->rect();
     // Buttons stand above the scrolling text and show only while wholly in view.
-    const auto showButton = [&](QWidget* button, const QRectF& inText) {
-        button->setGeometry(QRectF(m_textView->mapTo(this, inText.topLeft().toPoint()), inText.size()).toRect());
-        button->setVisible(visible.contains(inText));
+    const auto showButton = [&](QWidget* button, const QRectF& inViewport) {
+        button->setGeometry(QRectF(viewport->mapTo(this, inViewport.topLeft().toPoint()), inViewport.size()).toRect());
+        button->setVisible(visible.contains(inViewport));
         button->raise();
     };
     for (const auto& [attachment, button] : m_pinButtons) {
         const auto it = std::find_if(placed.begin(), placed.end(), [&](const auto& entry) { return entry.first == attachment.range; });
         if (it != placed.end())
             showButton(button, QRectF(it->second->geometry().right() + 1 - 36, it->second->geometry().top() + 8, 28, 28));
+        else
+            button->hide();
     }
     for (const auto& [attachment, placeholder] : m_pinnedPlaceholders) {
-        if (placeholder->isHidden())
-            continue;
         QPushButton* button = placeholder->button();
+        if (placeholder->isHidden()) {
+            button->hide();
+            continue;
+        }
         const qreal width = std::max(button->sizeHint().width(), 80);
         const QRectF box = placeholder->geometry();
         showButton(button, QRectF(box.center().x() - width / 2, box.center().y() + 6, width, 24));
@@ -363,18 +358,16 @@ void NativeReaderView::clear()
         delete table;
     }
     m_tables.clear();
-    m_tablesWithoutView.clear();
     m_selectedTable = nullptr;
     m_sourceHighlights.clear();
     m_markedRanges.clear();
     m_textView->annotations().update({}, std::nullopt);
-    m_pendingAnnotations.reset();
     m_highlightState.reset();
     m_textView->updateLinkInteraction(std::nullopt, false);
     m_textView->highlightRanges.clear();
     m_textView->setSpokenRange(std::nullopt);
     // The view lets go of the article's text before the renderer that owns it goes.
-    m_textView->setDocument(nullptr);
+    m_textView->showText(nullptr);
     m_renderer.reset();
     m_document.reset();
     m_textView->viewport()->update();
@@ -385,11 +378,11 @@ void NativeReaderView::show(const FeedItem& item, const ExtractedArticle& articl
 {
     clear();
     m_currentItem = item;
-    showFace(m_scrollView);
+    showFace(m_textView);
     if (article.xPost && makeAuthorHeader) {
         m_authorView = makeAuthorHeader(item, article);
         if (m_authorView)
-            m_authorView->setParent(m_textView);
+            m_authorView->setParent(m_textView->viewport());
     }
     m_document = article.nativeDocument;
     m_renderer = std::make_unique<NativeReaderRenderer>();
@@ -402,26 +395,23 @@ void NativeReaderView::show(const FeedItem& item, const ExtractedArticle& articl
     std::vector<ReaderAttachment> pictures;
     for (const ReaderAttachment& attachment : m_renderer->attachments()) {
         if (attachment.tableRenderer)
-            m_tablesWithoutView.push_back(attachment);
+            addTable(attachment);
         else if (attachment.playerHTML || (attachment.media && attachment.url))
             addPlayer(attachment);
         else if (attachment.url)
             pictures.push_back(attachment);
     }
-    const int width = m_scrollView->viewport()->width();
+    // Margins and cells are set before the text has a layout, which then is made once; the
+    // text view lays out what it shows at once and the rest on later turns, to the end.
+    const int width = m_textView->viewport()->width();
     if (width > 0) {
-        // Margins and cells are set before the text has a layout, which then is made once.
         applyMargins(m_renderer->content(), width);
         sizeAttachmentCells(width);
-        // A text view lays out as much text as it is tall when it is given the text: one screen.
-        m_textView->resize(width, m_scrollView->viewport()->height());
     }
-    // The previous article's scroll goes before the text comes: nothing asks for a place in
-    // the new text before its layout starts.
-    scrollToTop(*m_scrollView);
-    m_textView->setDocument(&m_renderer->content());
-    layoutContent(width);
+    scrollToTop(*m_textView);
+    m_textView->showText(&m_renderer->content());
     m_textView->setSelectedRange({ 0, 0 });
+    positionAttachmentViews();
     // Pictures the loader holds already arrive at once, into the text laid out above. The loads
     // share one copy of the article, which only a lead image too small to lead needs again.
     if (pictures.empty())
@@ -433,7 +423,7 @@ void NativeReaderView::show(const FeedItem& item, const ExtractedArticle& articl
 
 void NativeReaderView::addTable(const ReaderAttachment& attachment)
 {
-    auto* table = new ReaderTableView(attachment.tableRenderer, loadImage, m_textView);
+    auto* table = new ReaderTableView(attachment.tableRenderer, loadImage, m_textView->viewport());
     // Shown once the layout gives it its place.
     table->hide();
     ReaderTextView* tableText = table->textView();
@@ -466,12 +456,6 @@ void NativeReaderView::addTable(const ReaderAttachment& attachment)
     connect(tableText, &QTextBrowser::anchorClicked, this, &NativeReaderView::openLink);
     connect(tableText, &QTextEdit::selectionChanged, this, [this, tableText] { textSelectionChanged(tableText); });
     m_tables.emplace_back(attachment, table);
-    // Its space is set before the layout reaches its line, which nothing below moves then.
-    ReaderAttachmentCell& cell = *attachment.cell;
-    const QSizeF before = cell.cellSize();
-    cell.displaySize = table->sizeToFit(textColumn(m_textView->width()));
-    if (cell.cellSize() != before)
-        m_textView->document()->markContentsDirty(int(attachment.range.location), 1);
     markTable(*table);
 }
 
@@ -498,15 +482,18 @@ void NativeReaderView::addPlayer(const ReaderAttachment& attachment)
         return;
     }
     if (attachment.playerHTML) {
-        auto* player = ReaderWebModule::shared().createMediaPlayer(*attachment.playerHTML, attachment.cell->alt, openURL, m_textView);
+        auto* player = ReaderWebModule::shared().createMediaPlayer(
+            *attachment.playerHTML, attachment.cell->alt, openURL, m_textView->viewport());
         player->hide();
+        passWheelToArticle(player);
         m_embeddedPlayers.emplace_back(attachment, player);
         if (!attachment.audio && !attachment.playerHeight)
             addPinButton(attachment);
         return;
     }
-    auto* player = new MediaPlayerView(*attachment.url, attachment.audio, attachment.cell->alt, m_textView);
+    auto* player = new MediaPlayerView(*attachment.url, attachment.audio, attachment.cell->alt, m_textView->viewport());
     player->hide();
+    passWheelToArticle(player);
     m_players.emplace_back(attachment, player);
     if (!attachment.audio)
         addPinButton(attachment);
@@ -528,7 +515,7 @@ QCoro::Task<void> NativeReaderView::loadAttachmentImage(ReaderAttachment attachm
     }
     cell.loadedImage = image;
     if (!image.isNull() && !cell.isIcon) {
-        auto* view = new ArticleImageView(self->m_textView);
+        auto* view = new ArticleImageView(self->m_textView->viewport());
         view->setCornerRadius(7);
         cell.rendersImageInView = true;
         view->hide();
@@ -536,7 +523,7 @@ QCoro::Task<void> NativeReaderView::loadAttachmentImage(ReaderAttachment attachm
         view->setImage(image);
     } else if (!image.isNull()) {
         // The text draws an icon itself, at a size that does not change: its line is drawn again.
-        self->m_textView->document()->markContentsDirty(int(attachment.range.location), 1);
+        self->m_textView->relayOut(attachment.range.location);
     }
     self->resizeAttachments();
 }
@@ -546,7 +533,7 @@ void NativeReaderView::reRenderWithoutLeadImage(const FeedItem& item, const Extr
 {
     const std::optional<HighlightState> marks = m_highlightState;
     const std::optional<TextRange> selection = m_renderer->sourceMap().sourceRange(m_textView->selectedRange());
-    const int scroll = m_scrollView->verticalScrollBar()->value();
+    const int scroll = m_textView->verticalScrollBar()->value();
     show(item, article, fallbackImage, false);
     if (marks)
         mark(marks->locations, marks->focusedID, marks->highlights);
@@ -555,7 +542,7 @@ void NativeReaderView::reRenderWithoutLeadImage(const FeedItem& item, const Extr
         if (!ranges.empty())
             m_textView->setSelectedRange(ranges.front());
     }
-    m_scrollView->verticalScrollBar()->setValue(scroll);
+    m_textView->scrollToTextY(scroll);
 }
 
 void NativeReaderView::openLink(const QUrl& url)
@@ -654,23 +641,24 @@ bool NativeReaderView::mark(const std::vector<ArticleExtractor::LocatedHighlight
     updateAnnotations(std::move(renderedByID), focusedID, highlights);
 
     if (focused) {
-        // The view must reach the passage before it can be scrolled to.
-        m_textView->layOutThrough(focused->end());
+        // The layout must reach the passage before it can be scrolled to.
+        m_textView->ensureLaidOut(focused->end());
         const std::vector<QRectF> rects = m_textView->textRects({ *focused });
         if (!rects.empty()) {
             // The passage sits in the middle of what is visible.
-            const qreal middle = rects.front().center().y() - m_scrollView->viewport()->height() / 2.0;
-            m_scrollView->verticalScrollBar()->setValue(int(std::max(middle, qreal(0))));
+            m_textView->scrollToTextY(std::max(rects.front().center().y() - m_textView->viewport()->height() / 2.0, qreal(0)));
         }
     } else if (tableFocus) {
         const auto& [attachment, range] = *tableFocus;
-        // Reaching the table makes its view.
-        m_textView->layOutThrough(attachment.range.end());
         ReaderTableView* table = viewAt(m_tables, attachment.range);
         if (!table)
             return false;
+        m_textView->ensureLaidOut(attachment.range.end());
+        const QRectF space = m_textView->attachmentRect(attachment.range.location);
+        if (!m_textView->visibleTextRect().contains(space))
+            m_textView->scrollToTextY(std::max(space.top() - 50, qreal(0)));
+        positionAttachmentViews();
         const std::vector<QRectF> rects = table->textView()->textRects({ range });
-        m_scrollView->ensureWidgetVisible(table);
         if (!rects.empty())
             table->ensureVisible(int(rects.front().center().x()), int(rects.front().center().y()));
     }
@@ -690,21 +678,8 @@ void NativeReaderView::updateAnnotations(std::map<qint64, std::vector<TextRange>
             continue;
         items.push_back({ highlight, int(items.size()) + 1, std::move(rendered->second) });
     }
-    m_pendingAnnotations = PendingAnnotations { std::move(items), focusedID };
-    if (m_textView->isLayoutSettled())
-        layOutAnnotations();
-}
-
-void NativeReaderView::layOutAnnotations()
-{
-    ReaderHighlightAnnotations& annotations = m_textView->annotations();
-    if (!m_pendingAnnotations) {
-        annotations.updateLayout();
-        return;
-    }
-    PendingAnnotations pending = std::move(*m_pendingAnnotations);
-    m_pendingAnnotations.reset();
-    annotations.update(std::move(pending.items), pending.focusedID);
+    // Passages the layout has not reached get their tabs when it does.
+    m_textView->annotations().update(std::move(items), focusedID);
 }
 
 void NativeReaderView::hoverHighlight(std::optional<qint64> id)
@@ -733,11 +708,11 @@ void NativeReaderView::showSpokenRange(std::optional<TextRange> range, bool foll
     m_textView->setSpokenRange(range);
     if (!range || !follow)
         return;
-    m_textView->layOutThrough(range->end());
+    m_textView->ensureLaidOut(range->end());
     const std::vector<QRectF> target = m_textView->textRects({ *range });
     if (target.empty())
         return;
-    const QRectF visible = visibleTextRect();
+    const QRectF visible = m_textView->visibleTextRect();
     const QRectF comfortable(visible.x(), visible.y(), visible.width(), std::max(visible.height() - 72, qreal(1)));
     if (previous) {
         const std::vector<QRectF> last = m_textView->textRects({ *previous });
@@ -747,7 +722,8 @@ void NativeReaderView::showSpokenRange(std::optional<TextRange> range, bool foll
     }
     if (comfortable.contains(target.front()))
         return;
-    QScrollBar* bar = m_scrollView->verticalScrollBar();
+    m_textView->updateScrollRange();
+    QScrollBar* bar = m_textView->verticalScrollBar();
     const int y = int(std::min(std::max(qreal(0), target.front().top() - 0.3 * comfortable.height()), qreal(bar->maximum())));
     if (ReduceMotion::shared().isEnabled()) {
         bar->setValue(y);
@@ -807,6 +783,10 @@ void NativeReaderView::pinVideo(TextRange range)
     }
     if (!player)
         return;
+    // Over the pinned panel the wheel is the panel's own.
+    player->removeEventFilter(this);
+    for (QWidget* child : player->findChildren<QWidget*>())
+        child->removeEventFilter(this);
     std::erase_if(m_pinButtons, [&](const auto& entry) {
         if (entry.first.range != range)
             return false;
@@ -855,7 +835,7 @@ void NativeReaderView::showPinnedPlaceholder(const ReaderAttachment& attachment)
     auto* placeholder = new ReaderVideoPlaceholderView([self](QPushButton* sender) {
         if (self)
             self->restorePinnedVideo(sender);
-    }, m_textView);
+    }, m_textView->viewport());
     placeholder->button()->setParent(this);
     placeholder->hide();
     placeholder->button()->hide();
@@ -873,8 +853,9 @@ void NativeReaderView::restorePlayer(QWidget* player, const ReaderAttachment& at
         delete entry.second;
         return true;
     });
-    player->setParent(m_textView);
+    player->setParent(m_textView->viewport());
     player->hide();
+    passWheelToArticle(player);
     if (auto* web = qobject_cast<ReaderMediaPlayer*>(player))
         m_embeddedPlayers.emplace_back(attachment, web);
     else if (auto* native = qobject_cast<MediaPlayerView*>(player))

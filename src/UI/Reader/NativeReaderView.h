@@ -21,7 +21,7 @@ class MediaPlayerView;
 class NativeReaderRenderer;
 class PinnedVideoController;
 class QLabel;
-class QScrollArea;
+class QAbstractScrollArea;
 class QTextDocument;
 class ReaderMediaPlayer;
 class ReaderTableView;
@@ -32,9 +32,11 @@ struct ExtractedArticle;
 
 // Reader mode: the rendered article in one scrolling text view, with real views standing over
 // its attachment characters (pictures, tables, web and native players, the placeholders of
-// pinned videos) and an author header above a social post. It also shows a one-paragraph
-// message or the loading skeleton. Each show() starts from nothing; image loads belong to the
-// article they were started for (the generation).
+// pinned videos) and an author header above a social post. The views are children of the text's
+// viewport and are moved to their characters after every scroll and every change of the layout,
+// so they never stand anywhere else. It also shows a one-paragraph message or the loading
+// skeleton. Each show() starts from nothing; image loads belong to the article they were started
+// for (the generation).
 class NativeReaderView : public QWidget {
     Q_OBJECT
 public:
@@ -49,13 +51,13 @@ public:
     void showMessage(const QString& text);
 
     ReaderTextView* textView() const { return m_textView; }
-    QScrollArea* scrollView() const { return m_scrollView; }
+    // The one scrolling surface: the text view itself.
+    QAbstractScrollArea* scrollView() const;
     NativeReaderRenderer* renderer() const { return m_renderer.get(); }
     // The article's document, in whose text saved highlights are located.
     const std::optional<NativeReaderDocument>& document() const { return m_document; }
     int generation() const { return m_generation; }
-    // The tables whose views are made: those the layout has reached. A table further down gets
-    // its view, and its space in the text, just before the layout reaches it.
+    // The views of the article's tables, in the order of the text.
     const std::vector<std::pair<ReaderAttachment, ReaderTableView*>>& tables() const { return m_tables; }
     const std::optional<FeedItem>& currentItem() const { return m_currentItem; }
 
@@ -109,6 +111,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct HighlightState {
@@ -116,28 +119,18 @@ private:
         std::optional<qint64> focusedID;
         std::vector<Highlight> highlights;
     };
-    // Margin annotations made before the text was all laid out, shown once it is.
-    struct PendingAnnotations {
-        std::vector<ReaderHighlightAnnotation> items;
-        std::optional<qint64> focusedID;
-    };
-
-    void layoutContent(int width);
+    // Margins and cells for a viewport `width` wide, before the text is laid out at it.
+    void prepareWidth(int width);
     // Hands the margin annotations the marked highlights with their ranges in the text.
     void updateAnnotations(std::map<qint64, std::vector<TextRange>> renderedByID, std::optional<qint64> focusedID,
         const std::vector<Highlight>& highlights);
-    // Lays the margin annotations out over the settled text, with the newest marks if any.
-    void layOutAnnotations();
     // Sets the text column's margins in `text` for a view `width` wide.
     void applyMargins(QTextDocument& text, int width);
     void resizeAttachments();
     // Gives every attachment cell its size for the column; the positions of those that changed.
-    // Tables without a view are sized when the layout reaches them.
     std::vector<qint64> sizeAttachmentCells(qreal bounds);
     // The width of the text column in a view `bounds` wide.
     qreal textColumn(qreal bounds) const;
-    // Makes the views of the tables in `range`, which the layout is about to reach.
-    void addReachedTables(TextRange range);
     void positionAttachmentViews();
     void clear();
     void showFace(QWidget* face);
@@ -152,7 +145,8 @@ private:
     void openLink(const QUrl& url);
     void focusSelection(ReaderTextView* view);
     void textSelectionChanged(ReaderTextView* view);
-    QRectF visibleTextRect() const;
+    // Vertical wheel turns over `player` and everything in it scroll the article.
+    void passWheelToArticle(QWidget* player);
 
     void addPinButton(const ReaderAttachment& attachment);
     void showPinnedPlaceholder(const ReaderAttachment& attachment);
@@ -161,7 +155,6 @@ private:
     void armPinnedVideo(const ReaderAttachment& attachment);
     void restorePinnedVideo(QWidget* sender);
 
-    QScrollArea* m_scrollView;
     ReaderTextView* m_textView;
     QLabel* m_placeholder;
     LoadingSkeletonView* m_skeleton;
@@ -175,11 +168,11 @@ private:
     std::vector<std::pair<ReaderAttachment, ReaderVideoPlaceholderView*>> m_pinnedPlaceholders;
     std::vector<std::pair<ReaderAttachment, QWidget*>> m_images;
     std::vector<std::pair<ReaderAttachment, ReaderTableView*>> m_tables;
-    std::vector<ReaderAttachment> m_tablesWithoutView;
     QPointer<ReaderTableView> m_selectedTable;
     std::vector<TextRange> m_sourceHighlights;
     std::vector<TextRange> m_markedRanges;
     std::optional<HighlightState> m_highlightState;
-    std::optional<PendingAnnotations> m_pendingAnnotations;
     QWidget* m_authorView = nullptr;
+    // Where the author header stands in the text.
+    QRectF m_authorFrame;
 };

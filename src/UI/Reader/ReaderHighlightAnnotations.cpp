@@ -132,7 +132,7 @@ void ReaderHighlightAnnotations::updateLayout()
     if (m_textView) {
         m_rects.clear();
         for (const auto& item : m_items)
-            m_rects[item.highlight.id] = m_textView->textRects(item.ranges);
+            m_rects[item.highlight.id] = m_textView->annotationTextRects(item.ranges);
     }
     positionControls();
 }
@@ -295,6 +295,13 @@ ReaderHighlightButton* ReaderHighlightAnnotations::noteFor(const ReaderHighlight
     };
     m_notes[id] = note;
     return note;
+}
+
+void ReaderHighlightAnnotations::select(std::optional<qint64> id)
+{
+    selectedID = id;
+    didSelect(id);
+    positionControls();
 }
 
 void ReaderHighlightAnnotations::selectAndReveal(qint64 id)

@@ -53,6 +53,9 @@ public:
     void hoverHighlight(std::optional<qint64> id);
     // Forgets the hover at once.
     void dismissHover();
+    // The person selected a highlight in the text, or none: the selection, the owner and the
+    // controls follow.
+    void select(std::optional<qint64> id);
     std::optional<qint64> highlightID(QPointF point) const;
     std::optional<qint64> controlID(QPointF point) const;
     // Recomputes dimming, emphasis and every control's place and visibility.

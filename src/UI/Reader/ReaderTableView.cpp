@@ -82,7 +82,7 @@ ReaderTableView::ReaderTableView(std::shared_ptr<NativeReaderRenderer> renderer,
 ReaderTableView::~ReaderTableView()
 {
     // The renderer's text outlives nothing here: the view lets go of it first.
-    m_textView->setDocument(nullptr);
+    m_textView->showText(nullptr);
 }
 
 QCoro::Task<void> ReaderTableView::fetchImage(ReaderAttachment attachment)
@@ -112,7 +112,7 @@ QSizeF ReaderTableView::sizeToFit(qreal viewportWidth)
         if (m_textView->document() != &text) {
             // Taking a text lays it out at the view's width: the view takes it at the table's.
             m_textView->resize(int(width), m_textView->height());
-            m_textView->setDocument(&text);
+            m_textView->showText(&text);
         }
         m_textView->fitToWidth(width);
     }

@@ -48,15 +48,28 @@ QPointF blockOrigin(const QTextDocument& document, const QTextBlock& block)
     return document.documentLayout()->blockBoundingRect(block).topLeft();
 }
 
-// The text positions of each run of text that carries `property` with the same value, among
-// the runs that start before `until`.
-template <class Visit>
-void forEachPropertyRun(const QTextDocument& document, int property, qint64 until, Visit visit)
+bool carries(const QTextBlock& block, int property)
 {
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        if (it.fragment().charFormat().property(property).toInt() != 0)
+            return true;
+    }
+    return false;
+}
+
+// The text positions of each run of text that carries `property` with the same value, among
+// the runs that reach into `window`.
+template <class Visit>
+void forEachPropertyRun(const QTextDocument& document, int property, TextRange window, Visit visit)
+{
+    // A run that reaches into the window may start above it.
+    QTextBlock first = document.findBlock(int(window.location));
+    while (first.isValid() && first.previous().isValid() && carries(first.previous(), property))
+        first = first.previous();
     int runValue = 0;
     qint64 runStart = 0;
     qint64 runEnd = 0;
-    for (QTextBlock block = document.begin(); block.isValid() && (block.position() < until || runValue != 0);
+    for (QTextBlock block = first; block.isValid() && (block.position() < window.end() || runValue != 0);
          block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
@@ -77,6 +90,14 @@ void forEachPropertyRun(const QTextDocument& document, int property, qint64 unti
         visit(TextRange { runStart, runEnd - runStart });
 }
 
+// Whether the document's layout has reached `block`: asking for the place of a block it has not
+// reached would lay the text out that far at once.
+bool isLaidOut(const QTextBlock& block)
+{
+    const QTextLayout* layout = block.layout();
+    return layout && layout->lineCount() > 0;
+}
+
 // The union of the line rectangles that hold the characters of `range`.
 QRectF linesBounds(const QTextDocument& document, TextRange range)
 {
@@ -84,7 +105,7 @@ QRectF linesBounds(const QTextDocument& document, TextRange range)
     for (QTextBlock block = document.findBlock(int(range.location)); block.isValid() && block.position() < range.end();
          block = block.next()) {
         const QTextLayout* layout = block.layout();
-        if (!layout)
+        if (!isLaidOut(block))
             continue;
         const QPointF origin = blockOrigin(document, block);
         for (int i = 0; i < layout->lineCount(); ++i) {
@@ -99,12 +120,6 @@ QRectF linesBounds(const QTextDocument& document, TextRange range)
     }
     return bounds;
 }
-
-// How much text one later step lays out: a few milliseconds' work, so scrolling stays smooth
-// while the rest of a long article is laid out.
-constexpr qint64 layoutStepCharacters = 8000;
-// The first screen is laid out in smaller steps, so no more than it needs is done at once.
-constexpr qint64 firstScreenStepCharacters = 2000;
 
 } // namespace
 
@@ -123,13 +138,85 @@ ReaderTextView::ReaderTextView(QWidget* parent)
     viewport()->setMouseTracking(true);
     // The owner's background shows through: the article's, or the article's under a table.
     viewport()->setAutoFillBackground(false);
-    m_layoutStep.setSingleShot(true);
-    m_layoutStep.setInterval(0);
-    connect(&m_layoutStep, &QTimer::timeout, this, [this] {
-        // The text may have been replaced meanwhile; its new owner starts its layout afresh.
-        if (m_laidOutDocument == document())
-            finishLayoutStep(layOutMore(layoutStepCharacters));
-    });
+    // Read-only text shows no caret.
+    setCursorWidth(0);
+}
+
+void ReaderTextView::showText(QTextDocument* text)
+{
+    for (const QMetaObject::Connection& connection : m_layoutConnections)
+        disconnect(connection);
+    m_layoutConnections.clear();
+    m_pendingRelayouts.clear();
+    setDocument(text);
+    if (!text)
+        return;
+    QAbstractTextDocumentLayout* layout = text->documentLayout();
+    // A change anywhere in the text and every further step of its layout can move what stands
+    // over it.
+    m_layoutConnections.push_back(connect(layout, &QAbstractTextDocumentLayout::update, this, [this] { layoutChanged(); }));
+    m_layoutConnections.push_back(
+        connect(layout, &QAbstractTextDocumentLayout::documentSizeChanged, this, [this] { layoutChanged(); }));
+}
+
+void ReaderTextView::relayOut(qint64 position)
+{
+    if (std::find(m_pendingRelayouts.begin(), m_pendingRelayouts.end(), position) == m_pendingRelayouts.end())
+        m_pendingRelayouts.push_back(position);
+    if (isLaidOut(document()->lastBlock()))
+        layoutChanged();
+}
+
+void ReaderTextView::layoutChanged()
+{
+    if (!m_pendingRelayouts.empty() && isLaidOut(document()->lastBlock())) {
+        // Each invalidation lays its part out again at once: the layout stays whole.
+        for (const qint64 position : std::exchange(m_pendingRelayouts, {}))
+            document()->markContentsDirty(int(position), 1);
+    }
+    if (onLayout)
+        onLayout();
+    if (m_annotations)
+        m_annotations->updateLayout();
+}
+
+QPointF ReaderTextView::scrollOffset() const
+{
+    return QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
+}
+
+QRectF ReaderTextView::visibleTextRect() const
+{
+    return QRectF(scrollOffset(), QSizeF(viewport()->size()));
+}
+
+void ReaderTextView::ensureLaidOut(qint64 position)
+{
+    const QTextBlock block = document()->findBlock(int(std::clamp<qint64>(position, 0, textLength(*document()))));
+    if (block.isValid())
+        document()->documentLayout()->blockBoundingRect(block);
+}
+
+void ReaderTextView::updateScrollRange()
+{
+    // The scroll bar learns of text laid out just now only on a later turn: its range is set here.
+    const int bottom = int(std::ceil(document()->size().height()));
+    verticalScrollBar()->setRange(0, std::max(0, bottom - viewport()->height()));
+}
+
+void ReaderTextView::scrollToTextY(qreal y)
+{
+    updateScrollRange();
+    verticalScrollBar()->setValue(int(std::round(y)));
+}
+
+void ReaderTextView::scrollContentsBy(int dx, int dy)
+{
+    QTextBrowser::scrollContentsBy(dx, dy);
+    // What comes into view is laid out before the views over it are placed.
+    const QRectF shown = visibleTextRect();
+    document()->documentLayout()->hitTest(QPointF(shown.left(), shown.bottom()), Qt::FuzzyHit);
+    layoutChanged();
 }
 
 void ReaderTextView::setSpokenRange(std::optional<TextRange> range)
@@ -143,7 +230,7 @@ void ReaderTextView::setSpokenRange(std::optional<TextRange> range)
         changed.push_back(*range);
     m_spokenRange = range;
     for (const QRectF& rect : textRects(changed))
-        viewport()->update(rect.adjusted(-4, -4, 4, 4).toAlignedRect());
+        viewport()->update(toViewport(rect.adjusted(-4, -4, 4, 4)).toAlignedRect());
 }
 
 std::vector<QRectF> ReaderTextView::textRects(const std::vector<TextRange>& ranges, const std::optional<QRectF>& clip) const
@@ -158,7 +245,7 @@ std::vector<QRectF> ReaderTextView::textRects(const std::vector<TextRange>& rang
         for (QTextBlock block = text.findBlock(int(range->location)); block.isValid() && block.position() < range->end();
              block = block.next()) {
             const QTextLayout* layout = block.layout();
-            if (!layout)
+            if (!isLaidOut(block))
                 continue;
             const QPointF origin = blockOrigin(text, block);
             const QString blockText = block.text();
@@ -271,7 +358,7 @@ QRectF ReaderTextView::attachmentRect(qint64 position) const
 {
     const QTextBlock block = document()->findBlock(int(position));
     const QTextLayout* layout = block.layout();
-    if (!layout || position < 0 || position >= textLength(*document()))
+    if (!isLaidOut(block) || position < 0 || position >= textLength(*document()))
         return {};
     const int inBlock = int(position - block.position());
     const QTextLine line = layout->lineForTextPosition(inBlock);
@@ -303,85 +390,17 @@ QRectF ReaderTextView::columnBand() const
     return QRectF(frame.leftMargin(), 0, std::max<qreal>(width - frame.leftMargin() - frame.rightMargin(), 0), 0);
 }
 
-void ReaderTextView::fitToWidth(qreal width, int minimumHeight)
+void ReaderTextView::fitToWidth(qreal width)
 {
     if (viewport()->width() != int(width))
         resize(int(width), height());
     // A new text width lays the whole text out again, even when it is the same width.
     if (document()->textWidth() != width)
         document()->setTextWidth(width);
-    const int full = std::max(int(std::ceil(document()->size().height())), minimumHeight);
+    const int full = int(std::ceil(document()->size().height()));
     if (height() != full)
         resize(int(width), full);
-    if (onLayout)
-        onLayout();
-}
-
-void ReaderTextView::layOutProgressively(qreal width, int minimumHeight)
-{
-    m_minimumHeight = minimumHeight;
-    if (m_laidOutDocument != document()) {
-        m_laidOutDocument = document();
-        m_laidOutEnd = 0;
-    }
-    if (viewport()->width() != int(width))
-        resize(int(width), height());
-    if (document()->textWidth() != width) {
-        // A new width lays every line out again, from the top.
-        document()->setTextWidth(width);
-        m_laidOutEnd = 0;
-    }
-    // What is in view is laid out before it is painted, so the views over it stand in place.
-    const qreal shownBottom = std::max(QRectF(visibleRegion().boundingRect()).bottom(), qreal(minimumHeight));
-    qreal bottom = layOutMore(firstScreenStepCharacters);
-    while (!isLayoutSettled() && bottom < shownBottom)
-        bottom = layOutMore(firstScreenStepCharacters);
-    finishLayoutStep(bottom);
-}
-
-void ReaderTextView::layOutThrough(qint64 position)
-{
-    if (m_laidOutDocument == document() && position >= m_laidOutEnd)
-        finishLayoutStep(layOutMore(position + 1 - m_laidOutEnd));
-}
-
-bool ReaderTextView::isLaidOut(const TextRange& range) const
-{
-    // Text not laid out yet lies below the view's bottom: it is never painted, and finding its
-    // place would lay it out now.
-    return m_laidOutDocument != document() || range.location < m_laidOutEnd;
-}
-
-bool ReaderTextView::isLayoutSettled() const
-{
-    return m_laidOutDocument == document() && m_laidOutEnd >= document()->characterCount();
-}
-
-qreal ReaderTextView::layOutMore(qint64 characters)
-{
-    const QTextDocument& text = *document();
-    const qint64 length = text.characterCount();
-    const QTextBlock last = text.findBlock(int(std::min(m_laidOutEnd + characters, length) - 1));
-    const qint64 end = last.position() + last.length();
-    if (onLayoutReaching && end > m_laidOutEnd)
-        onLayoutReaching({ m_laidOutEnd, end - m_laidOutEnd });
-    // Asking for a block's place lays the text out up to its end.
-    const QRectF lastBounds = text.documentLayout()->blockBoundingRect(last);
-    m_laidOutEnd = end;
-    return isLayoutSettled() ? text.size().height() : lastBounds.bottom();
-}
-
-void ReaderTextView::finishLayoutStep(qreal bottom)
-{
-    const int tall = std::max(int(std::ceil(bottom)), m_minimumHeight);
-    if (height() != tall)
-        resize(width(), tall);
-    if (onLayout)
-        onLayout();
-    if (!isLayoutSettled())
-        m_layoutStep.start();
-    else if (onLayoutSettled)
-        onLayoutSettled();
+    layoutChanged();
 }
 
 void ReaderTextView::paintEvent(QPaintEvent* event)
@@ -389,7 +408,7 @@ void ReaderTextView::paintEvent(QPaintEvent* event)
     {
         QPainter painter(viewport());
         painter.setRenderHint(QPainter::Antialiasing);
-        const QPointF offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
+        const QPointF offset = scrollOffset();
         painter.translate(-offset);
         const QRectF dirty = QRectF(event->rect()).translated(offset);
         drawArticleDecorations(painter, dirty);
@@ -397,18 +416,14 @@ void ReaderTextView::paintEvent(QPaintEvent* event)
         const QPalette colors = palette();
         std::vector<TextRange> bright;
         std::copy_if(highlightRanges.begin(), highlightRanges.end(), std::back_inserter(bright), [this](const TextRange& range) {
-            return isLaidOut(range)
-                && std::find(m_dimmedHighlightRanges.begin(), m_dimmedHighlightRanges.end(), range) == m_dimmedHighlightRanges.end();
+            return std::find(m_dimmedHighlightRanges.begin(), m_dimmedHighlightRanges.end(), range) == m_dimmedHighlightRanges.end();
         });
         const QColor highlight = Theme::readerHighlight().resolve(colors);
         for (const QRectF& rect : textRects(bright, dirty))
             painter.fillRect(rect, highlight);
         QColor dimmed = highlight;
         dimmed.setAlphaF(highlight.alphaF() * 0.25f);
-        std::vector<TextRange> faint;
-        std::copy_if(m_dimmedHighlightRanges.begin(), m_dimmedHighlightRanges.end(), std::back_inserter(faint),
-            [this](const TextRange& range) { return isLaidOut(range); });
-        for (const QRectF& rect : textRects(faint, dirty))
+        for (const QRectF& rect : textRects(m_dimmedHighlightRanges, dirty))
             painter.fillRect(rect, dimmed);
         if (m_spokenRange) {
             painter.setPen(Qt::NoPen);
@@ -426,12 +441,15 @@ void ReaderTextView::drawArticleDecorations(QPainter& painter, const QRectF& dir
     const QTextDocument& text = *document();
     const QRectF container = columnBand();
     const QPalette colors = palette();
-    // Runs below the text laid out are never painted: the text after it is not looked at.
-    const qint64 laidOutEnd = m_laidOutDocument == document() ? m_laidOutEnd : text.characterCount();
-    // The block of a run in the dirty area; none for runs elsewhere or not laid out yet.
+    // Only the runs that reach into the dirty area are looked at.
+    const auto positionAt = [&](qreal y) {
+        const int position = text.documentLayout()->hitTest(QPointF(container.x(), y), Qt::FuzzyHit);
+        return position < 0 ? qint64(text.characterCount()) : qint64(position);
+    };
+    const qint64 top = positionAt(dirty.top());
+    const TextRange window { top, std::max<qint64>(positionAt(dirty.bottom()) + 1 - top, 1) };
+    // The block of a run in the dirty area; none for runs elsewhere.
     const auto dirtyBlock = [&](TextRange run) -> std::optional<QRectF> {
-        if (!isLaidOut(run))
-            return std::nullopt;
         const QRectF bounds = linesBounds(text, run);
         const QRectF block(container.x() + ReaderTextFormat::columnInset, bounds.y(),
             std::max<qreal>(container.width() - 2 * ReaderTextFormat::columnInset, 1), bounds.height());
@@ -439,12 +457,12 @@ void ReaderTextView::drawArticleDecorations(QPainter& painter, const QRectF& dir
     };
     // Quotations first, so that a code block inside one paints over its bar.
     const QColor bar = Theme::gray(6).resolve(colors);
-    forEachPropertyRun(text, ReaderTextProperty::quote, laidOutEnd, [&](TextRange run) {
+    forEachPropertyRun(text, ReaderTextProperty::quote, window, [&](TextRange run) {
         if (const std::optional<QRectF> block = dirtyBlock(run))
             painter.fillRect(QRectF(block->x(), block->y(), 2, block->height()), bar);
     });
     const QColor code = Theme::gray(3).resolve(colors);
-    forEachPropertyRun(text, ReaderTextProperty::codeBlock, laidOutEnd, [&](TextRange run) {
+    forEachPropertyRun(text, ReaderTextProperty::codeBlock, window, [&](TextRange run) {
         const std::optional<QRectF> block = dirtyBlock(run);
         if (!block)
             return;
@@ -456,9 +474,11 @@ void ReaderTextView::drawArticleDecorations(QPainter& painter, const QRectF& dir
 
 void ReaderTextView::resizeEvent(QResizeEvent* event)
 {
-    // The text is laid out again only for a new width: a taller view shows the same lines.
-    if (event->size().width() != event->oldSize().width())
-        QTextBrowser::resizeEvent(event);
+    // The owner sets the margins and cells for a new width before the text is laid out at it.
+    if (event->size().width() != event->oldSize().width() && onWidthChanging)
+        onWidthChanging(viewport()->width());
+    QTextBrowser::resizeEvent(event);
+    layoutChanged();
 }
 
 void ReaderTextView::focusInEvent(QFocusEvent* event)
@@ -470,8 +490,12 @@ void ReaderTextView::focusInEvent(QFocusEvent* event)
 
 void ReaderTextView::mousePressEvent(QMouseEvent* event)
 {
-    const QPointF point = event->position();
+    const QPointF point = toText(event->position());
     m_pressedLink = event->button() == Qt::LeftButton ? linkRange(point) : std::nullopt;
+    m_pressedHighlight.reset();
+    m_pressSelectsHighlight = event->button() == Qt::LeftButton;
+    if (m_pressSelectsHighlight && m_annotations)
+        m_pressedHighlight = m_annotations->highlightID(event->position());
     updateLinkInteraction(point, m_pressedLink.has_value());
     QTextBrowser::mousePressEvent(event);
 }
@@ -479,13 +503,13 @@ void ReaderTextView::mousePressEvent(QMouseEvent* event)
 void ReaderTextView::mouseMoveEvent(QMouseEvent* event)
 {
     QTextBrowser::mouseMoveEvent(event);
-    const QPointF point = event->position();
+    const QPointF point = toText(event->position());
     const bool pressed = m_pressedLink && (event->buttons() & Qt::LeftButton) && linkRange(point) == m_pressedLink;
     updateLinkInteraction(point, pressed);
     updatePointerLook(point);
     if (m_annotations) {
         m_annotations->selecting = bool(event->buttons() & Qt::LeftButton);
-        m_annotations->updatePointer(point);
+        m_annotations->updatePointer(event->position());
     }
 }
 
@@ -494,10 +518,21 @@ void ReaderTextView::mouseReleaseEvent(QMouseEvent* event)
     QTextBrowser::mouseReleaseEvent(event);
     if (m_annotations)
         m_annotations->selecting = false;
+    const bool onLink = m_pressedLink.has_value();
     m_pressedLink.reset();
-    updateLinkInteraction(event->position(), false);
-    if (event->button() == Qt::LeftButton)
-        finishSelection(event->position());
+    updateLinkInteraction(toText(event->position()), false);
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (m_pressSelectsHighlight && m_annotations) {
+        // A click beside every highlight drops the selected one; a click on one (not on a link
+        // in it, not a drag that selected text) selects it.
+        if (!m_pressedHighlight)
+            m_annotations->select(std::nullopt);
+        else if (!onLink && selectedRange().length == 0)
+            m_annotations->select(m_pressedHighlight);
+    }
+    m_pressSelectsHighlight = false;
+    finishSelection(event->position());
 }
 
 void ReaderTextView::leaveEvent(QEvent* event)
@@ -508,10 +543,10 @@ void ReaderTextView::leaveEvent(QEvent* event)
         m_annotations->updatePointer(std::nullopt);
 }
 
-void ReaderTextView::finishSelection(QPointF point)
+void ReaderTextView::finishSelection(QPointF inViewport)
 {
     if (selectedRange().length > 0 && onSelectionFinished)
-        onSelectionFinished(point);
+        onSelectionFinished(viewport()->mapTo(this, inViewport));
 }
 
 bool ReaderTextView::isOverHighlight(QPointF point) const
@@ -526,19 +561,57 @@ void ReaderTextView::updatePointerLook(QPointF point)
     viewport()->setCursor(pointing ? Qt::PointingHandCursor : Qt::IBeamCursor);
 }
 
+bool ReaderTextView::scrollByKey(const QKeyEvent& event)
+{
+    QScrollBar* bar = verticalScrollBar();
+    if (verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff || event.modifiers() != Qt::NoModifier)
+        return false;
+    switch (event.key()) {
+    case Qt::Key_Down:
+        bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        return true;
+    case Qt::Key_Up:
+        bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        return true;
+    case Qt::Key_PageDown:
+        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        return true;
+    case Qt::Key_PageUp:
+        bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+        return true;
+    case Qt::Key_Home:
+        bar->triggerAction(QAbstractSlider::SliderToMinimum);
+        return true;
+    case Qt::Key_End:
+        bar->triggerAction(QAbstractSlider::SliderToMaximum);
+        return true;
+    default:
+        return false;
+    }
+}
+
 void ReaderTextView::keyPressEvent(QKeyEvent* event)
 {
+    if (event->key() == Qt::Key_Escape && m_annotations) {
+        m_annotations->dismissHover();
+        m_annotations->select(std::nullopt);
+    }
     const Qt::KeyboardModifiers commands = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
     if (!(event->modifiers() & commands) && (event->key() == Qt::Key_J || event->key() == Qt::Key_K)) {
         AppState::shared().selectAdjacentItem(event->key() == Qt::Key_J ? 1 : -1);
         event->accept();
         return;
     }
+    // Without Shift the keys move the text as a page is read, not an invisible caret.
+    if (scrollByKey(*event)) {
+        event->accept();
+        return;
+    }
     QTextBrowser::keyPressEvent(event);
     if ((event->modifiers() & Qt::ShiftModifier) && selectedRange().length > 0 && onSelectionFinished) {
         // The bottom middle of the selection: where the menu for it appears.
-        const QRectF bounds = linesBounds(*document(), selectedRange());
-        onSelectionFinished(QPointF(bounds.center().x(), bounds.bottom()));
+        const QRectF bounds = toViewport(linesBounds(*document(), selectedRange()));
+        onSelectionFinished(viewport()->mapTo(this, QPointF(bounds.center().x(), bounds.bottom())));
     }
 }
 
@@ -580,6 +653,7 @@ QMimeData* ReaderTextView::createMimeDataFromSelection() const
 
 ReaderHighlightAnnotations& ReaderTextView::annotations()
 {
+    // The tabs and notes are children of the viewport, over the text they belong to.
     if (!m_annotations)
         m_annotations = new ReaderHighlightAnnotations(this, this);
     return *m_annotations;
@@ -587,17 +661,20 @@ ReaderHighlightAnnotations& ReaderTextView::annotations()
 
 QRectF ReaderTextView::annotationVisibleRect() const
 {
-    return QRectF(visibleRegion().boundingRect());
+    return QRectF(viewport()->visibleRegion().boundingRect());
 }
 
-std::vector<QRectF> ReaderTextView::textRects(const std::vector<TextRange>& ranges) const
+std::vector<QRectF> ReaderTextView::annotationTextRects(const std::vector<TextRange>& ranges) const
 {
-    return textRects(ranges, std::nullopt);
+    std::vector<QRectF> rects = textRects(ranges);
+    for (QRectF& rect : rects)
+        rect = toViewport(rect);
+    return rects;
 }
 
 qreal ReaderTextView::textContainerOriginX() const
 {
-    return columnBand().x();
+    return columnBand().x() - scrollOffset().x();
 }
 
 bool ReaderTextView::hasNonEmptySelection() const

@@ -3,9 +3,7 @@
 #include "Reader/TextRange.h"
 #include "UI/Reader/HighlightAnnotationTextView.h"
 
-#include <QPointer>
 #include <QTextBrowser>
-#include <QTimer>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -15,10 +13,11 @@ class QMimeData;
 // Shows rendered reader text, read-only but selectable. Over the text it paints the bars of
 // quotations, the backgrounds of code blocks, saved and dimmed highlights and the word being
 // read aloud; it gives the glyph rectangles of any range, which marks, margin notes and the
-// speech display share; links get a hover and a pressed look. Its owner sizes it to the whole
-// text (it never scrolls itself), so the view's coordinates are those of the text layout. A long
-// text is laid out as it is shown: the first screen at once, the rest on later turns of the
-// event loop, the view growing with it.
+// speech display share; links get a hover and a pressed look. An article's view scrolls its
+// text itself; a table's view is sized to its whole text by its owner. Places are given in the
+// text's coordinates (the layout's); toViewport turns them into the viewport's, where the views
+// standing over attachments are children. The document's own layout lays a long text out in
+// steps on later turns of the event loop, always to its end.
 class ReaderHighlightAnnotations;
 
 class ReaderTextView : public QTextBrowser, public HighlightAnnotationTextView {
@@ -26,13 +25,12 @@ class ReaderTextView : public QTextBrowser, public HighlightAnnotationTextView {
 public:
     explicit ReaderTextView(QWidget* parent = nullptr);
 
-    // After every layout pass: the owner moves the views that stand over attachments.
+    // After the layout changed or the text scrolled: the owner moves the views that stand over
+    // attachments.
     std::function<void()> onLayout;
-    // The layout is about to reach `range` for the first time at the present width: the owner
-    // sizes the attachments there that it sizes only when they are reached.
-    std::function<void(TextRange)> onLayoutReaching;
-    // The whole text is laid out: what needs every line's place can be done now.
-    std::function<void()> onLayoutSettled;
+    // The viewport is about to be laid out at a new width: the owner sets the column's margins
+    // and the attachments' cells first, so the text is laid out once.
+    std::function<void(int)> onWidthChanging;
     // The view took the keyboard focus.
     std::function<void()> onFocus;
     // A mouse or keyboard selection ended with text selected; the point anchors the menu.
@@ -50,16 +48,34 @@ public:
 
     // The rectangles that cover the glyphs of `ranges`: one per run of one font on a line, as
     // tall as that font, without line-end blanks and without attachments. Lines that miss
-    // `clip` are skipped.
-    std::vector<QRectF> textRects(const std::vector<TextRange>& ranges, const std::optional<QRectF>& clip) const;
+    // `clip` are skipped, and so is text the layout has not reached yet (see ensureLaidOut).
+    std::vector<QRectF> textRects(const std::vector<TextRange>& ranges, const std::optional<QRectF>& clip = std::nullopt) const;
+    // Shows `text` (none lets go of the present one), following its layout from now on.
+    void showText(QTextDocument* text);
+    // The text's coordinates of the viewport's top left, and the two conversions.
+    QPointF scrollOffset() const;
+    QRectF toViewport(const QRectF& inText) const { return inText.translated(-scrollOffset()); }
+    QPointF toText(const QPointF& inViewport) const { return inViewport + scrollOffset(); }
+    // The part of the text in view, in the text's coordinates.
+    QRectF visibleTextRect() const;
+    // Lays the text out at once as far as `position`, for a place that must be known now.
+    void ensureLaidOut(qint64 position);
+    // Lays the line of the character at `position` out again, for an attachment whose cell
+    // changed size. While the layout is still on its way to the end of the text, that waits
+    // until it gets there: a part laid out again meanwhile would leave the text after it unlaid.
+    void relayOut(qint64 position);
+    // Lays the whole text out and lets the scroll bar reach its end now, not on a later turn.
+    void updateScrollRange();
+    // Scrolls so that the text's `y` is at the viewport's top, as far as the text allows.
+    void scrollToTextY(qreal y);
 
     // The numbered tabs and notes of the saved highlights in the left margin, made on first use.
     ReaderHighlightAnnotations& annotations();
 
     // What the margin annotations ask of the text.
-    QWidget* annotationHost() override { return this; }
+    QWidget* annotationHost() override { return viewport(); }
     QRectF annotationVisibleRect() const override;
-    std::vector<QRectF> textRects(const std::vector<TextRange>& ranges) const override;
+    std::vector<QRectF> annotationTextRects(const std::vector<TextRange>& ranges) const override;
     qreal textContainerOriginX() const override;
     bool hasNonEmptySelection() const override;
     // Highlights painted at a quarter of the colour while another one is selected.
@@ -81,23 +97,14 @@ public:
     QRectF attachmentRect(qint64 position) const;
     // Where the text column lies: the layout's width without the root frame's margins.
     QRectF containerRect() const;
-    // Lays the text out at `width` and sizes the view to the whole text, at least
-    // `minimumHeight` tall.
-    void fitToWidth(qreal width, int minimumHeight = 0);
-    // Lays the text out at `width` from the top, as much as the first screen needs now and the
-    // rest in steps on later turns; the view is as tall as the text laid out so far, at least
-    // `minimumHeight`. After a change of content at the same width it goes on where it was.
-    void layOutProgressively(qreal width, int minimumHeight);
-    // Lays the text out at once as far as `position`, for a place that must be known now.
-    void layOutThrough(qint64 position);
-    // Whether every character is laid out at the present width.
-    bool isLayoutSettled() const;
-    // Whether `range` starts in text laid out already (any range, for a text laid out whole).
-    bool isLaidOut(const TextRange& range) const;
+    // Lays the whole text out at `width` and sizes the view to it, for a view that never
+    // scrolls (a table's).
+    void fitToWidth(qreal width);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
     void focusInEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -109,14 +116,13 @@ protected:
 private:
     void drawArticleDecorations(QPainter& painter, const QRectF& dirty) const;
     void updatePointerLook(QPointF point);
-    void finishSelection(QPointF point);
+    void finishSelection(QPointF inViewport);
     bool isOverHighlight(QPointF point) const;
     // The column's left edge and width, of no height: unlike containerRect, it needs no layout.
     QRectF columnBand() const;
-    // Lays out `characters` more; the bottom of the text laid out.
-    qreal layOutMore(qint64 characters);
-    // Grows the view to `bottom`, tells the owner, and goes on later unless the text is done.
-    void finishLayoutStep(qreal bottom);
+    // Up, Down, Page Up, Page Down, Home and End scroll an article; whether the key did.
+    bool scrollByKey(const QKeyEvent& event);
+    void layoutChanged();
 
     std::optional<TextRange> m_spokenRange;
     std::vector<TextRange> m_dimmedHighlightRanges;
@@ -124,8 +130,10 @@ private:
     std::optional<TextRange> m_styledLinkRange;
     // The link pressed by the current mouse press; the pressed look follows the pointer over it.
     std::optional<TextRange> m_pressedLink;
-    QPointer<QTextDocument> m_laidOutDocument;
-    qint64 m_laidOutEnd = 0;
-    int m_minimumHeight = 0;
-    QTimer m_layoutStep;
+    // The present left mouse press, which may select or clear a highlight, and the highlight
+    // under it.
+    bool m_pressSelectsHighlight = false;
+    std::optional<qint64> m_pressedHighlight;
+    std::vector<QMetaObject::Connection> m_layoutConnections;
+    std::vector<qint64> m_pendingRelayouts;
 };

@@ -31,7 +31,7 @@ public:
 
     QWidget* annotationHost() override { return this; }
     QRectF annotationVisibleRect() const override { return visible; }
-    std::vector<QRectF> textRects(const std::vector<TextRange>& ranges) const override
+    std::vector<QRectF> annotationTextRects(const std::vector<TextRange>& ranges) const override
     {
         std::vector<QRectF> result;
         for (const TextRange& range : ranges) {

@@ -6,19 +6,26 @@
 #include "Reader/ReaderAttachmentCell.h"
 #include "Reader/ReaderSelectionError.h"
 #include "UI/Foundation/ArticleImageView.h"
+#include "UI/Reader/MediaPlayerView.h"
 #include "UI/Reader/ReaderHighlightAnnotations.h"
 #include "UI/Reader/ReaderHighlightTab.h"
 #include "UI/Reader/ReaderTableView.h"
 #include "UI/Reader/ReaderTextView.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTimer>
 #include <QImage>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
+#include <QSlider>
 #include <QStyle>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QWheelEvent>
 #include <QTimer>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -83,6 +90,26 @@ void expectPaintedExactly(ReaderTextView& view, const std::vector<QRectF>& rects
         allowed += rect.adjusted(-slack - 1, -1, slack + 1, 1).toAlignedRect();
     }
     EXPECT_TRUE(changed.subtracted(allowed).isEmpty()) << "painted outside the ranges";
+}
+
+// Whether every block with text has lines: the layout reached the whole text.
+bool isWhollyLaidOut(const QTextDocument& text)
+{
+    for (QTextBlock block = text.begin(); block.isValid(); block = block.next()) {
+        if (block.length() > 1 && (!block.layout() || block.layout()->lineCount() == 0))
+            return false;
+    }
+    return true;
+}
+
+// One notch of the wheel over the middle of `widget`: -1 turns towards the end of the text.
+void turnWheel(QWidget& widget, int notches)
+{
+    const QPointF at(widget.width() / 2.0, widget.height() / 2.0);
+    QWheelEvent wheel(at, widget.mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
+        Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&widget, &wheel);
+    QApplication::processEvents();
 }
 
 } // namespace
@@ -322,7 +349,7 @@ TEST(NativeReaderView, TheFeedIconIsPaintedWhenItArrives)
     builder.paragraph(QStringLiteral("The ferry runs again."));
     reader.view->show(item, article(builder.document), std::nullopt, true);
     ReaderTextView& text = *reader.view->textView();
-    ASSERT_TRUE(waitUntil([&] { return text.isLayoutSettled(); }));
+    ASSERT_TRUE(waitUntil([&] { return isWhollyLaidOut(*text.document()); }));
     const ReaderAttachment icon = reader.view->renderer()->attachments().front();
     ASSERT_TRUE(icon.cell->isIcon);
     const QRect iconRect = text.attachmentRect(icon.range.location).toAlignedRect();
@@ -350,24 +377,25 @@ TEST(NativeReaderView, ALongArticleIsLaidOutAsItIsShownAndEverythingStandsInPlac
     reader.view->show(post(), article(builder.document), std::nullopt, true);
     ReaderTextView& text = *reader.view->textView();
     // The first frame needs the first screen, not the whole text.
-    EXPECT_FALSE(text.isLayoutSettled());
-    EXPECT_LT(text.height(), 4 * reader.view->height());
+    EXPECT_FALSE(isWhollyLaidOut(*text.document()));
 
     const TextRange last = rendered(*reader.view, lastPassage);
     std::vector<Highlight> highlights(1);
     highlights.front().id = 5;
     reader.view->setShowAllAnnotations(true);
     reader.view->mark({ { 5, lastPassage } }, std::nullopt, highlights);
-    ASSERT_TRUE(waitUntil([&] { return text.isLayoutSettled(); }));
+    ASSERT_TRUE(waitUntil([&] { return isWhollyLaidOut(*text.document()); }));
 
-    EXPECT_EQ(text.height(), int(std::ceil(text.document()->size().height())));
+    // The table and the margin tab of a passage past the first screen stand at their places
+    // once there.
+    QTest::keyClick(&text, Qt::Key_End);
     const auto& [attachment, table] = reader.view->tables().front();
     EXPECT_TRUE(table->isVisible());
-    EXPECT_EQ(table->geometry(), text.attachmentRect(attachment.range.location).toAlignedRect());
-    // The margin tab of a passage past the first screen stands at its first line.
+    EXPECT_EQ(table->geometry(), text.toViewport(text.attachmentRect(attachment.range.location)).toAlignedRect());
     const ReaderHighlightTab* tab = text.annotations().tab(5);
     ASSERT_NE(tab, nullptr);
-    EXPECT_NEAR(tab->geometry().top(), text.textRects({ last }).front().top(), 1);
+    EXPECT_TRUE(tab->isVisible());
+    EXPECT_NEAR(tab->geometry().top(), text.toViewport(text.textRects({ last }).front()).top(), 1);
 }
 
 namespace {
@@ -400,33 +428,30 @@ struct ShownTableFarBelow {
 
 } // namespace
 
-TEST(NativeReaderView, ATableFarBelowIsMadeWhenTheLayoutReachesItInTheSpaceItNeeds)
+TEST(NativeReaderView, ATableFarBelowStandsInTheSpaceItNeedsWithItsMarks)
 {
     ShownTableFarBelow source;
     ShownReader& reader = source.reader;
-    EXPECT_TRUE(reader.view->tables().empty());
-    // "Quay 3" is marked before the table has its view.
+    // "Quay 3" is marked before the layout reaches the table.
     const TextRange marked { source.tableStart + 36, 6 };
     reader.view->mark({ { 3, marked } }, std::nullopt, {});
     ReaderTextView& text = *reader.view->textView();
-    ASSERT_TRUE(waitUntil([&] { return text.isLayoutSettled(); }));
+    ASSERT_TRUE(waitUntil([&] { return isWhollyLaidOut(*text.document()); }));
     ASSERT_EQ(reader.view->tables().size(), 1u);
 
     ReaderTableView* table = reader.view->tables().front().second;
     const ReaderAttachment attachment = source.table();
     const QRectF space = text.attachmentRect(attachment.range.location);
-    EXPECT_EQ(table->geometry(), space.toAlignedRect());
     // The space is the table's whole height, and the text after it starts below it.
     EXPECT_GE(space.height(), std::ceil(attachment.tableRenderer->content().size().height()));
     const qint64 lastParagraph = text.document()->characterCount() - 100;
     EXPECT_GE(text.textRects({ { lastParagraph, 20 } }).front().top(), space.bottom());
-    EXPECT_EQ(text.height(), int(std::ceil(text.document()->size().height())));
 
-    // Scrolled to, it shows its cells, with the mark made before it was there.
-    const int height = text.height();
-    reader.view->scrollView()->verticalScrollBar()->setValue(int(space.top()) - 100);
-    EXPECT_EQ(text.height(), height);
-    EXPECT_EQ(text.attachmentRect(attachment.range.location), space);
+    // Scrolled to with the wheel, it shows its cells where its character is, with the mark
+    // made before it was there.
+    while (text.visibleTextRect().bottom() < space.bottom() && text.verticalScrollBar()->value() < text.verticalScrollBar()->maximum())
+        turnWheel(*text.viewport(), -1);
+    EXPECT_EQ(table->geometry(), text.toViewport(space).toAlignedRect());
     EXPECT_TRUE(table->isVisible());
     ReaderTextView& cells = *table->textView();
     const TextRange quay = table->renderer().sourceMap().renderedRanges(marked).front();
@@ -444,7 +469,6 @@ TEST(NativeReaderView, AFocusedHighlightInATableFarBelowBringsThatTable)
 {
     ShownTableFarBelow source;
     ShownReader& reader = source.reader;
-    EXPECT_TRUE(reader.view->tables().empty());
 
     const TextRange departs { source.tableStart + 31, 4 };
     EXPECT_TRUE(reader.view->mark({ { 8, departs } }, 8, {}));
@@ -452,9 +476,226 @@ TEST(NativeReaderView, AFocusedHighlightInATableFarBelowBringsThatTable)
     ReaderTableView* table = reader.view->tables().front().second;
     EXPECT_FALSE(table->textView()->highlightRanges.empty());
     const ReaderAttachment attachment = source.table();
-    EXPECT_EQ(table->geometry(), reader.view->textView()->attachmentRect(attachment.range.location).toAlignedRect());
+    ReaderTextView& text = *reader.view->textView();
+    EXPECT_EQ(table->geometry(), text.toViewport(text.attachmentRect(attachment.range.location)).toAlignedRect());
     // Scrolled to: the table stands in the visible part.
-    const QRect shown = reader.view->scrollView()->viewport()->rect();
-    const QRect placed(table->mapTo(reader.view->scrollView()->viewport(), QPoint()), table->size());
-    EXPECT_TRUE(shown.intersects(placed));
+    const QRect shown = text.viewport()->rect();
+    EXPECT_TRUE(shown.contains(table->geometry())) << table->geometry().y();
+    EXPECT_TRUE(table->isVisible());
+}
+
+namespace {
+
+struct ArticleCase {
+    const char* name;
+    // Builds the article; the last paragraph's text is "The last paragraph of the article."
+    std::function<void(DocumentBuilder&)> build;
+};
+
+const QString lastWords = QStringLiteral("The last paragraph of the article.");
+
+void paragraphs(DocumentBuilder& builder, int count)
+{
+    for (int i = 0; i < count; ++i)
+        builder.paragraph(longText(700));
+}
+
+ReaderNode picture(const char* url)
+{
+    return element("img", {}, { { QStringLiteral("src"), QString::fromLatin1(url) } });
+}
+
+std::vector<QStringList> fourRows()
+{
+    return { { QStringLiteral("Stop"), QStringLiteral("Departs") }, { QStringLiteral("Quay"), QStringLiteral("9:15") },
+        { QStringLiteral("Bridge"), QStringLiteral("9:30") }, { QStringLiteral("Mill"), QStringLiteral("9:45") } };
+}
+
+class EveryBlockShown : public testing::TestWithParam<ArticleCase> { };
+
+} // namespace
+
+// Every block of the article gets its lines, the scroll range is the whole text, and the end of
+// the article is painted when the reader goes there.
+TEST_P(EveryBlockShown, AfterSettlingTheLastParagraphIsPainted)
+{
+    ShownReader reader({ 800, 600 });
+    // Pictures arrive after the text was laid out past them, and grow their cells.
+    reader.view->loadImage = [](QUrl) -> QCoro::Task<QImage> {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(30));
+        QImage image(600, 900, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        co_return image;
+    };
+    DocumentBuilder builder;
+    GetParam().build(builder);
+    builder.paragraph(lastWords);
+    reader.view->show(post(), article(builder.document), std::nullopt, true);
+    ReaderTextView& text = *reader.view->textView();
+    QScrollBar* bar = text.verticalScrollBar();
+    const int viewportHeight = text.viewport()->height();
+    ASSERT_TRUE(waitUntil([&] {
+        return isWhollyLaidOut(*text.document())
+            && std::abs(bar->maximum() + viewportHeight - text.document()->size().height()) < 1;
+    })) << bar->maximum() + viewportHeight << " " << text.document()->size().height();
+
+    text.setFocus();
+    QTest::keyClick(&text, Qt::Key_End);
+    const TextRange last { text.document()->characterCount() - 1 - lastWords.size(), lastWords.size() };
+    const std::vector<QRectF> rects = text.textRects({ last });
+    ASSERT_FALSE(rects.empty());
+    const QRect words = text.toViewport(rects.front()).toAlignedRect();
+    ASSERT_TRUE(text.viewport()->rect().contains(words));
+    const QImage shown = text.viewport()->grab().toImage();
+    const QRgb background = shown.pixel(words.left() - 2, words.center().y());
+    int inked = 0;
+    for (int x = words.left(); x < words.right(); ++x)
+        inked += shown.pixel(x, words.center().y()) != background;
+    EXPECT_GT(inked, words.width() / 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(NativeReaderView, EveryBlockShown,
+    testing::Values(
+        ArticleCase { "TableInTheFirstScreen",
+            [](DocumentBuilder& b) {
+                b.paragraph(longText(200)).table(fourRows());
+                paragraphs(b, 40);
+            } },
+        ArticleCase { "TableFarBelow",
+            [](DocumentBuilder& b) {
+                paragraphs(b, 40);
+                b.table(fourRows());
+                paragraphs(b, 40);
+            } },
+        ArticleCase { "PictureFarBelowThatGrows",
+            [](DocumentBuilder& b) {
+                paragraphs(b, 40);
+                b.node(picture("https://cdn.example/far.jpg"));
+                paragraphs(b, 20);
+            } },
+        ArticleCase { "Player",
+            [](DocumentBuilder& b) {
+                b.paragraph(longText(200));
+                b.node(element("video", {}, { { QStringLiteral("src"), QStringLiteral("http://127.0.0.1:9/ferry.mp4") } }));
+                paragraphs(b, 40);
+            } }),
+    [](const testing::TestParamInfo<ArticleCase>& info) { return std::string(info.param.name); });
+
+// The wheel and the keys move the text; the views over its attachments and the margin tab of a
+// passage move with it after every step, and a wheel turn over a player scrolls the article.
+TEST(NativeReaderView, AttachmentsAndTabsStayOnTheirCharactersAsTheReaderScrolls)
+{
+    ShownReader reader({ 800, 600 });
+    reader.view->loadImage = [](QUrl) -> QCoro::Task<QImage> {
+        QImage image(600, 400, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        co_return image;
+    };
+    DocumentBuilder builder;
+    paragraphs(builder, 2);
+    builder.node(picture("https://cdn.example/1.jpg"));
+    paragraphs(builder, 2);
+    builder.table(fourRows());
+    const TextRange passage { builder.document.text.size() + 10, 40 };
+    paragraphs(builder, 2);
+    builder.node(element("video", {}, { { QStringLiteral("src"), QStringLiteral("http://127.0.0.1:9/ferry.mp4") } }));
+    paragraphs(builder, 12);
+    reader.view->show(post(), article(builder.document), std::nullopt, true);
+    std::vector<Highlight> highlights(1);
+    highlights.front().id = 4;
+    reader.view->setShowAllAnnotations(true);
+    reader.view->mark({ { 4, passage } }, std::nullopt, highlights);
+    ReaderTextView& text = *reader.view->textView();
+    ASSERT_TRUE(waitUntil([&] { return isWhollyLaidOut(*text.document()) && !reader.view->textView()->findChildren<ArticleImageView*>().isEmpty(); }));
+    const TextRange marked = rendered(*reader.view, passage);
+    QWidget* player = reader.view->players().front().second;
+
+    const auto expectInPlace = [&](const char* step) {
+        QApplication::processEvents();
+        const auto check = [&](const ReaderAttachment& attachment, QWidget* view) {
+            EXPECT_EQ(view->geometry(), text.toViewport(text.attachmentRect(attachment.range.location)).toAlignedRect()) << step;
+        };
+        for (const auto& [attachment, view] : reader.view->tables())
+            check(attachment, view);
+        for (const auto& [attachment, view] : reader.view->players())
+            check(attachment, view);
+        const ReaderAttachment image = *std::find_if(reader.view->renderer()->attachments().begin(),
+            reader.view->renderer()->attachments().end(), [](const ReaderAttachment& a) { return a.url && !a.media; });
+        check(image, reader.view->textView()->findChildren<ArticleImageView*>().front());
+        const ReaderHighlightTab* tab = text.annotations().tab(4);
+        ASSERT_NE(tab, nullptr) << step;
+        const QRectF line = text.toViewport(text.textRects({ marked }).front());
+        EXPECT_EQ(tab->isVisible(), line.intersects(text.viewport()->rect())) << step;
+        EXPECT_NEAR(tab->geometry().top(), line.top(), 1) << step;
+    };
+    QScrollBar* bar = text.verticalScrollBar();
+    text.setFocus();
+    for (int notch = 0; notch < 5; ++notch) {
+        const int before = bar->value();
+        turnWheel(*text.viewport(), -1);
+        EXPECT_GT(bar->value(), before);
+        expectInPlace("wheel");
+    }
+    // Over the player, and over its controls, the wheel still scrolls the article.
+    QTest::keyClick(&text, Qt::Key_Home);
+    while (!text.viewport()->rect().contains(player->geometry()))
+        turnWheel(*text.viewport(), -1);
+    for (QWidget* target : { player, static_cast<QWidget*>(player->findChild<QSlider*>()) }) {
+        ASSERT_NE(target, nullptr);
+        const int before = bar->value();
+        turnWheel(*target, -1);
+        EXPECT_GT(bar->value(), before);
+        expectInPlace("wheel over the player");
+    }
+    struct Key {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int direction;
+    };
+    QTest::keyClick(&text, Qt::Key_Home);
+    for (const Key& key : { Key { Qt::Key_Space, Qt::NoModifier, 1 }, Key { Qt::Key_PageDown, Qt::NoModifier, 1 },
+             Key { Qt::Key_Down, Qt::NoModifier, 1 }, Key { Qt::Key_Down, Qt::NoModifier, 1 }, Key { Qt::Key_Up, Qt::NoModifier, -1 },
+             Key { Qt::Key_PageUp, Qt::NoModifier, -1 }, Key { Qt::Key_Space, Qt::ShiftModifier, -1 } }) {
+        const int before = bar->value();
+        QTest::keyClick(&text, key.key, key.modifiers);
+        EXPECT_EQ(bar->value() > before ? 1 : bar->value() < before ? -1 : 0, key.direction) << int(key.key);
+        expectInPlace("key");
+    }
+}
+
+// A click on a highlight selects it and dims the others; a click beside it or Escape clears
+// the selection; a new highlight's focus after saving leaves nothing dimmed.
+TEST(NativeReaderView, ClicksAndEscapeSelectAndClearAHighlight)
+{
+    ShownReader reader({ 800, 600 });
+    DocumentBuilder builder;
+    builder.paragraph(longText(600)).paragraph(longText(600));
+    reader.view->show(post(), article(builder.document), std::nullopt, true);
+    std::vector<Highlight> highlights(2);
+    highlights[0].id = 1;
+    highlights[1].id = 2;
+    const std::vector<ArticleExtractor::LocatedHighlight> marks { { 1, { 10, 30 } }, { 2, { 700, 30 } } };
+    reader.view->mark(marks, std::nullopt, highlights);
+    ReaderTextView& text = *reader.view->textView();
+    std::vector<std::optional<qint64>> selected;
+    text.onHighlightSelected = [&](std::optional<qint64> id) { selected.push_back(id); };
+    const auto centreOf = [&](TextRange source) {
+        return text.toViewport(text.textRects({ rendered(*reader.view, source) }).front()).center().toPoint();
+    };
+    const std::vector<TextRange> second { rendered(*reader.view, { 700, 30 }) };
+
+    QTest::mouseClick(text.viewport(), Qt::LeftButton, Qt::NoModifier, centreOf({ 10, 30 }));
+    EXPECT_EQ(text.annotations().selectedID, 1);
+    EXPECT_EQ(text.dimmedHighlightRanges(), second);
+    // Beside every highlight.
+    QTest::mouseClick(text.viewport(), Qt::LeftButton, Qt::NoModifier, centreOf({ 300, 20 }));
+    EXPECT_EQ(text.annotations().selectedID, std::nullopt);
+    EXPECT_TRUE(text.dimmedHighlightRanges().empty());
+
+    QTest::mouseClick(text.viewport(), Qt::LeftButton, Qt::NoModifier, centreOf({ 10, 30 }));
+    EXPECT_EQ(text.annotations().selectedID, 1);
+    QTest::keyClick(&text, Qt::Key_Escape);
+    EXPECT_EQ(text.annotations().selectedID, std::nullopt);
+    EXPECT_TRUE(text.dimmedHighlightRanges().empty());
+    EXPECT_EQ(selected, (std::vector<std::optional<qint64>> { 1, std::nullopt, 1, std::nullopt }));
 }

@@ -93,7 +93,7 @@ TEST(PinnedVideo, PinningMovesThePlayerIntoTheOverlayAndClosingBringsItBack)
     reader.controller.close();
     EXPECT_EQ(reader.controller.player, nullptr);
     EXPECT_FALSE(reader.controller.overlay()->isVisible());
-    EXPECT_EQ(player->parentWidget(), reader.view->textView());
+    EXPECT_EQ(player->parentWidget(), reader.view->textView()->viewport());
     EXPECT_EQ(reader.view->players().size(), 2u);
     EXPECT_TRUE(reader.view->pinnedPlaceholders().empty());
     // It can be pinned anew.
@@ -119,7 +119,7 @@ TEST(PinnedVideo, FromAnotherArticleClosingDiscardsAndRestoringGoesBackToThePost
     // The window opens the post again: the video is back in its text, with no placeholder.
     reader.view->show(post(1), videoArticle(), std::nullopt, true);
     EXPECT_EQ(reader.controller.player, nullptr);
-    EXPECT_EQ(player->parentWidget(), reader.view->textView());
+    EXPECT_EQ(player->parentWidget(), reader.view->textView()->viewport());
     EXPECT_TRUE(reader.view->pinnedPlaceholders().empty());
     EXPECT_EQ(reader.view->players().front().second, player.data());
 
@@ -131,7 +131,7 @@ TEST(PinnedVideo, FromAnotherArticleClosingDiscardsAndRestoringGoesBackToThePost
     EXPECT_EQ(reader.view->pinnedPlaceholders().size(), 1u);
     EXPECT_EQ(reader.controller.player, player);
     reader.controller.close();
-    EXPECT_EQ(player->parentWidget(), reader.view->textView());
+    EXPECT_EQ(player->parentWidget(), reader.view->textView()->viewport());
     EXPECT_TRUE(reader.view->pinnedPlaceholders().empty());
 
     // Pinned, the other article shown, and closed: the video is gone.
