@@ -43,6 +43,9 @@ foreach(name ${boxicon_names})
 endforeach()
 list(APPEND icon_files "${fontawesome}/svgs/solid/chevron-left.svg")
 list(APPEND icon_aliases "Icons/FaChevronLeft.svg")
+# The link symbol of the reader's selection menu, beside the interface's icons.
+list(APPEND icon_files "${boxicons}/svg/regular/bx-link.svg")
+list(APPEND icon_aliases "Icons/BiLink.svg")
 
 foreach(file ${icon_files})
   if(NOT EXISTS "${file}")

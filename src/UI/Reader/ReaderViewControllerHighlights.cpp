@@ -18,6 +18,7 @@
 #include "UI/Reader/NativeReaderView.h"
 #include "UI/Reader/ReaderHighlightAnnotations.h"
 #include "UI/Reader/ReaderWebView.h"
+#include "UI/Reader/SelectionMenu.h"
 #include "UI/Subscriptions/SheetViewController.h"
 
 #include <QApplication>
@@ -240,9 +241,10 @@ QCoro::Task<void> ReaderViewController::runSelectionMenu(QPointF point, QPointer
     if (m_renderedMode == AppConfig::ReaderMode::reader && m_nativeReader->selectionIdentity() != identity)
         co_return;
     QMenu menu(view);
-    menu.addAction(tr("Highlight selection"), this, [this, selection] { saveHighlight(selection); });
+    std::function<void()> copyLink;
     if (!m_bookmarkMode)
-        menu.addAction(tr("Copy link to selection"), this, [this, selection] { copySelectionLink(*selection); });
+        copyLink = [this, selection] { copySelectionLink(*selection); };
+    SelectionMenu::fill(menu, [this, selection] { saveHighlight(selection); }, std::move(copyLink));
     menu.exec(view->mapToGlobal(QPointF(point.x(), point.y() + 8).toPoint()));
 }
 
