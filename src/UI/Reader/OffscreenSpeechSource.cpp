@@ -20,11 +20,10 @@ ArticleExtractor& OffscreenSpeechSource::extractor()
 QCoro::Task<std::optional<SpeechScript>> OffscreenSpeechSource::script(
     FeedItem item, std::optional<Bookmark> bookmark, std::function<bool()> isCurrent)
 {
-    const std::optional<ReaderArticleLoader::Outcome> outcome
-        = co_await ReaderArticleLoader::load(extractor(), item, bookmark, isCurrent);
-    if (!outcome)
+    const std::optional<ReaderLoad> load = co_await ReaderArticleLoader::load(extractor(), item, bookmark, isCurrent);
+    if (!load)
         co_return std::nullopt;
-    const auto* ready = std::get_if<ReaderArticleLoader::Ready>(&*outcome);
+    const auto* ready = std::get_if<ReaderLoad::Ready>(&load->outcome);
     if (!ready)
         co_return SpeechScript();
     NativeReaderRenderer renderer;

@@ -1,49 +1,69 @@
 #include "UI/Reader/ReaderArticleLoader.h"
 
 #include "Reader/ArticleExtractor.h"
+#include "Support/AppError.h"
 
 #include <QCoreApplication>
 
 namespace ReaderArticleLoader {
 
-QCoro::Task<std::optional<Outcome>> load(
+namespace {
+ReaderLoad unavailable(const QString& message)
+{
+    ReaderLoad load;
+    load.outcome = ReaderLoad::Unavailable { message };
+    return load;
+}
+} // namespace
+
+QCoro::Task<std::optional<ReaderLoad>> load(
     ArticleExtractor& extractor, FeedItem item, std::optional<Bookmark> bookmark, std::function<bool()> isCurrent)
 {
-    const std::optional<QString> body = bookmark ? std::optional(bookmark->content) : item.bodyHTML();
+    const std::optional<QString> body = bookmark ? std::optional<QString>(bookmark->content) : item.bodyHTML();
     std::optional<ExtractedArticle> extracted;
-    const std::optional<QUrl> address = item.articleURL();
-    if (!item.forceFeedContent && !item.hasReaderMedia() && address) {
-        // Any failure, a superseded run included, leaves the feed body to read.
-        try {
-            extracted = co_await extractor.extract(*address, body.value_or(QString()), item.id);
-        } catch (...) {
+    if (!item.forceFeedContent && !item.hasReaderMedia()) {
+        if (const std::optional<QUrl> url = item.articleURL()) {
+            try {
+                extracted = co_await extractor.extract(*url, body.value_or(QString()), item.id);
+            } catch (const CancelledError&) {
+                // A newer run of the extractor took over: this load is no longer anyone's.
+                co_return std::nullopt;
+            } catch (const std::exception&) {
+                // The feed's own body stands in for a page that could not be read.
+            }
         }
     }
     if (!isCurrent())
         co_return std::nullopt;
-    std::optional<QString> html = extracted ? std::optional(extracted->html) : body;
-    if (!html && item.hasReaderMedia())
-        html = QString();
-    if (!html) {
-        co_return Outcome {Unavailable {QCoreApplication::translate("ReaderViewController",
-            "Couldn't extract this article. Switch to Web (Ctrl+2) or open it in your browser.")}};
-    }
+    QString html;
+    if (extracted)
+        html = extracted->html;
+    else if (body)
+        html = *body;
+    else if (!item.hasReaderMedia())
+        co_return unavailable(QCoreApplication::translate(
+            "ReaderViewController", "Couldn't extract this article. Switch to Web (Ctrl+2) or open it in your browser."));
+    const std::optional<QString> byline = extracted ? extracted->byline : std::nullopt;
     std::optional<ExtractedArticle> prepared;
     // Each wait a statement of its own: the compiler mishandles waits inside a conditional.
     try {
         if (bookmark)
             prepared = co_await extractor.prepare(*bookmark);
         else
-            prepared = co_await extractor.prepare(*html, item, extracted ? extracted->byline : std::nullopt);
-    } catch (...) {
+            prepared = co_await extractor.prepare(html, item, byline);
+    } catch (const CancelledError&) {
+        co_return std::nullopt;
+    } catch (const std::exception&) {
+        // Told below as an article without readable content.
     }
     if (!isCurrent())
         co_return std::nullopt;
-    if (!prepared) {
-        co_return Outcome {Unavailable {QCoreApplication::translate(
-            "ReaderViewController", "This post has no readable content. Open it in your browser to see the original.")}};
-    }
-    co_return Outcome {Ready {std::move(*prepared), std::move(extracted)}};
+    if (!prepared)
+        co_return unavailable(QCoreApplication::translate(
+            "ReaderViewController", "This post has no readable content. Open it in your browser to see the original."));
+    ReaderLoad ready;
+    ready.outcome = ReaderLoad::Ready { std::move(*prepared), std::move(extracted) };
+    co_return ready;
 }
 
 } // namespace ReaderArticleLoader

@@ -9,21 +9,13 @@
 #include "Support/AppError.h"
 #include "UI/Reader/ArticleSpeechController.h"
 #include "UI/Reader/NativeReaderView.h"
+#include "UI/Reader/ReaderArticleLoader.h"
 #include "UI/Reader/ReaderLoad.h"
 #include "UI/Reader/ReaderWebView.h"
 
 #include <QDateTime>
 #include <QProgressBar>
 #include <cmath>
-
-namespace {
-ReaderLoad unavailableLoad(const QString& message)
-{
-    ReaderLoad load;
-    load.outcome = ReaderLoad::Unavailable { message };
-    return load;
-}
-} // namespace
 
 void ReaderViewController::renderReader(const FeedItem& item, qint64 generation)
 {
@@ -55,50 +47,7 @@ QCoro::Task<void> ReaderViewController::runReader(FeedItem item, qint64 generati
 
 QCoro::Task<std::optional<ReaderLoad>> ReaderViewController::loadReaderArticle(FeedItem item, std::function<bool()> isCurrent)
 {
-    const std::optional<Bookmark> bookmark = m_bookmark;
-    const std::optional<QString> body = bookmark ? std::optional<QString>(bookmark->content) : item.bodyHTML();
-    std::optional<ExtractedArticle> extracted;
-    if (!item.forceFeedContent && !item.hasReaderMedia()) {
-        if (const std::optional<QUrl> url = item.articleURL()) {
-            try {
-                const QString rssContent = body.value_or(QString());
-                extracted = co_await extractor().extract(*url, rssContent, item.id);
-            } catch (const CancelledError&) {
-                // A newer run of the extractor took over: this load is no longer anyone's.
-                co_return std::nullopt;
-            } catch (const std::exception&) {
-                // The feed's own body stands in for a page that could not be read.
-            }
-        }
-    }
-    if (!isCurrent())
-        co_return std::nullopt;
-    QString html;
-    if (extracted)
-        html = extracted->html;
-    else if (body)
-        html = *body;
-    else if (!item.hasReaderMedia())
-        co_return unavailableLoad(tr("Couldn't extract this article. Switch to Web (Ctrl+2) or open it in your browser."));
-    const std::optional<QString> byline = extracted ? extracted->byline : std::nullopt;
-    std::optional<ExtractedArticle> prepared;
-    try {
-        if (bookmark)
-            prepared = co_await extractor().prepare(*bookmark);
-        else
-            prepared = co_await extractor().prepare(html, item, byline);
-    } catch (const CancelledError&) {
-        co_return std::nullopt;
-    } catch (const std::exception&) {
-        // Told below as an article without readable content.
-    }
-    if (!isCurrent())
-        co_return std::nullopt;
-    if (!prepared)
-        co_return unavailableLoad(tr("This post has no readable content. Open it in your browser to see the original."));
-    ReaderLoad ready;
-    ready.outcome = ReaderLoad::Ready { std::move(*prepared), std::move(extracted) };
-    co_return ready;
+    co_return co_await ReaderArticleLoader::load(extractor(), std::move(item), m_bookmark, std::move(isCurrent));
 }
 
 void ReaderViewController::showReadyArticle(const FeedItem& item, const ReaderLoad& load, qint64 startedMs)
