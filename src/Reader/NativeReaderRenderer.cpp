@@ -229,7 +229,9 @@ void NativeReaderRenderer::renderContainer(const ReaderNode& node, ReaderTextSty
         first.setTopMargin(first.topMargin() + 14);
         m_buffer.setParagraphAt(start, first);
         QTextBlockFormat last = m_buffer.lastParagraph();
-        last.setBottomMargin(last.bottomMargin() + 14);
+        ReaderTextStyle text = style;
+        text.pre = false;
+        last.setBottomMargin(ReaderTextFormat::paragraphSpacingAfter(text) + 14);
         m_buffer.setLastParagraph(last);
     }
 }

@@ -87,7 +87,8 @@ ReaderTextFormat ReaderTextFormat::of(const ReaderTextStyle& style)
     const qreal indent = columnInset + listIndent * style.depth + ((style.quote || style.pre) ? blockIndent : 0);
     const qreal lineHeight = style.size * (style.heading ? 1.25 : 1.625);
     const qreal before = style.heading ? 1.3 * style.size : 0;
-    const qreal after = (style.heading || style.depth > 0) ? 7 : 14;
+    // Code keeps its lines together; the block as a whole stands off (the renderer adds it).
+    const qreal after = style.pre ? 0 : paragraphSpacingAfter(style);
     QTextBlockFormat& paragraph = format.paragraph;
     paragraph = paragraphOf(indent, indent, -columnInset, lineHeight, before, after);
     if (style.rightToLeft) {
@@ -140,11 +141,16 @@ ReaderTextFormat ReaderTextFormat::of(const ReaderTextStyle& style)
     return format;
 }
 
+qreal ReaderTextFormat::paragraphSpacingAfter(const ReaderTextStyle& style)
+{
+    return (style.heading || style.depth > 0) ? 7 : 14;
+}
+
 qreal ReaderTextFormat::captionSpacingAfter(const ReaderTextStyle& style)
 {
     if (style.wideCaption)
         return 28 + 14;
-    const qreal after = style.depth > 0 ? 7 : 14;
+    const qreal after = paragraphSpacingAfter(style);
     return style.figureHasCaption ? after + 14 : after;
 }
 

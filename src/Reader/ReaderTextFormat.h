@@ -47,6 +47,8 @@ struct ReaderTextFormat {
     static qreal firstLineIndent(const QTextBlockFormat& paragraph);
     // A single tab stop at the head indent: where a list item's text starts after its marker.
     static void setTabAtHeadIndent(QTextBlockFormat& paragraph);
+    // The space below a paragraph of running text in `style`.
+    static qreal paragraphSpacingAfter(const ReaderTextStyle& style);
     // The space below a whole caption in `style`.
     static qreal captionSpacingAfter(const ReaderTextStyle& style);
     // The indent on the side where lines start: the right margin of right-to-left text.

@@ -125,9 +125,10 @@ TEST(NativeReaderRenderer, TextAttributes)
     EXPECT_EQ(code.property(ReaderTextProperty::codeBlock).toInt(), 2);
     EXPECT_EQ(code.font().family(), Theme::font(QStringLiteral("GeistMono-Regular"), 12.6).family());
     EXPECT_FALSE(code.hasProperty(ReaderTextProperty::quote));
-    // The block's first and last lines stand off 14 more than its own lines.
+    // The block stands off 14 more than a paragraph would; its own lines keep together.
     EXPECT_DOUBLE_EQ(blockFormatAt(content, at(u"P\n")).topMargin(), 14);
-    EXPECT_DOUBLE_EQ(blockFormatAt(content, at(u"P\n")).bottomMargin(), 14);
+    EXPECT_DOUBLE_EQ(blockFormatAt(content, at(u"P\n")).bottomMargin(), 0);
+    EXPECT_DOUBLE_EQ(blockFormatAt(content, at(u"P2")).topMargin(), 0);
     EXPECT_DOUBLE_EQ(blockFormatAt(content, at(u"P2")).bottomMargin(), 28);
 
     const QTextCharFormat body = charFormatAt(content, at(u"x"));
