@@ -57,21 +57,22 @@ std::optional<bool> firstStrongDirection(const ReaderNode& node)
     return std::nullopt;
 }
 
-// `style` with the writing direction `node` asks for with its "dir" attribute.
-ReaderTextStyle withDirection(const ReaderNode& node, const ReaderTextStyle& style)
+// `style` with the writing direction `node` asks for with its "dir" attribute; nothing when it
+// asks for none (most nodes: the style is then used as it is, without a copy).
+std::optional<ReaderTextStyle> directed(const ReaderNode& node, const ReaderTextStyle& style)
 {
     const std::optional<QString> dir = node.attribute(QStringLiteral("dir"));
     if (!dir)
-        return style;
-    ReaderTextStyle directed = style;
+        return std::nullopt;
+    ReaderTextStyle result = style;
     const QString value = dir->trimmed().toLower();
     if (value == u"rtl")
-        directed.rightToLeft = true;
+        result.rightToLeft = true;
     else if (value == u"ltr")
-        directed.rightToLeft = false;
+        result.rightToLeft = false;
     else if (value == u"auto")
-        directed.rightToLeft = firstStrongDirection(node).value_or(style.rightToLeft);
-    return directed;
+        result.rightToLeft = firstStrongDirection(node).value_or(style.rightToLeft);
+    return result;
 }
 
 const ReaderNode* firstChildTagged(const ReaderNode& node, QStringView tag)
@@ -111,7 +112,8 @@ void NativeReaderRenderer::finish()
 
 void NativeReaderRenderer::render(const ReaderNode& node, const ReaderTextStyle& inherited, bool mapped)
 {
-    const ReaderTextStyle style = withDirection(node, inherited);
+    const std::optional<ReaderTextStyle> ownDirection = directed(node, inherited);
+    const ReaderTextStyle& style = ownDirection ? *ownDirection : inherited;
     const QString& tag = node.tag;
     if (tag == u"text" && node.text)
         renderText(node, style, mapped);
@@ -259,7 +261,7 @@ void NativeReaderRenderer::renderList(const ReaderNode& node, const ReaderTextSt
             continue;
         }
         const ReaderNode& item = child;
-        const ReaderTextStyle itemStyle = withDirection(item, listStyle);
+        const ReaderTextStyle itemStyle = directed(item, listStyle).value_or(listStyle);
         const QString marker = counter.nextMarker(item);
         ReaderTextFormat format = m_formats.of(itemStyle);
         const qreal width = QFontMetricsF(format.character.font()).horizontalAdvance(marker);
