@@ -86,6 +86,14 @@ void ArticleTableView::keyPressEvent(QKeyEvent* event)
         Q_EMIT stepRequested(key == u"j" ? 1 : -1);
         return;
     }
+    // Home and End go to the top and the end of the list, as on a page, and open nothing.
+    if (plain && (event->key() == Qt::Key_Home || event->key() == Qt::Key_End)) {
+        if (event->key() == Qt::Key_Home)
+            scrollToTop();
+        else
+            scrollToBottom();
+        return;
+    }
     QListView::keyPressEvent(event);
 }
 

@@ -315,6 +315,23 @@ TEST_F(ItemListTest, KeysMoveAndOpenAtOnce)
     }
 }
 
+// Home and End go to the top and the end of the list without opening an article; the end asks
+// for the next page as scrolling there does.
+TEST_F(ItemListTest, HomeAndEndGoToTheTopAndTheEndOfTheList)
+{
+    show(SidebarSelection::channel(5), pageOf(100, 25, QStringLiteral("c1"), true));
+    table().setFocus();
+    QScrollBar* bar = table().verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    QTest::keyClick(&table(), Qt::Key_End);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    ASSERT_TRUE(testing_support::waitUntil([&] { return postsAPI.postsCall.calls.size() == 2u; }));
+    QTest::keyClick(&table(), Qt::Key_Home);
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(table().selectedRow(), -1);
+    EXPECT_EQ(state->selectedItemID(), std::nullopt);
+}
+
 TEST_F(ItemListTest, ClosingTheArticleDeselectsWithoutOpeningAnything)
 {
     show(SidebarSelection::channel(5), pageOf(100, 5, std::nullopt, false));
