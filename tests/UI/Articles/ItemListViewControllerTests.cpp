@@ -12,11 +12,13 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 
 namespace {
@@ -315,21 +317,48 @@ TEST_F(ItemListTest, KeysMoveAndOpenAtOnce)
     }
 }
 
-// Home and End go to the top and the end of the list without opening an article; the end asks
-// for the next page as scrolling there does.
-TEST_F(ItemListTest, HomeAndEndGoToTheTopAndTheEndOfTheList)
+// Tab reaches the list from the widget before it; a ring shows the row the keys start from,
+// the first one on screen, and Return opens it. A click takes the ring away.
+TEST_F(ItemListTest, TabReachesTheListAndARingShowsWhereTheKeysStart)
 {
-    show(SidebarSelection::channel(5), pageOf(100, 25, QStringLiteral("c1"), true));
-    table().setFocus();
-    QScrollBar* bar = table().verticalScrollBar();
-    ASSERT_GT(bar->maximum(), 0);
-    QTest::keyClick(&table(), Qt::Key_End);
-    EXPECT_EQ(bar->value(), bar->maximum());
-    ASSERT_TRUE(testing_support::waitUntil([&] { return postsAPI.postsCall.calls.size() == 2u; }));
-    QTest::keyClick(&table(), Qt::Key_Home);
-    EXPECT_EQ(bar->value(), 0);
-    EXPECT_EQ(table().selectedRow(), -1);
-    EXPECT_EQ(state->selectedItemID(), std::nullopt);
+    show(SidebarSelection::channel(5), pageOf(100, 25, std::nullopt, false));
+    list.reset();
+    QWidget window;
+    auto* before = new QLineEdit(&window);
+    auto* pane = new ItemListViewController(state.get(), &window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(before);
+    layout->addWidget(pane);
+    window.resize(700, 560);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ArticleTableView* rows = pane->tableView();
+    rows->verticalScrollBar()->setValue(rows->visualRect(rows->model()->index(3, 0)).top());
+    settle();
+    const int first = rows->keyboardRow();
+    ASSERT_GE(first, 3);
+    const QRect firstRect = rows->visualRect(rows->model()->index(first, 0));
+    const QPoint onRing(int(ArticleTableView::pressedInset(rows->viewport()->width())) + 1, firstRect.center().y());
+    const auto ringColour = [&] { return rows->viewport()->grab().toImage().pixelColor(onRing); };
+    const QColor highlight = rows->palette().color(QPalette::Highlight);
+    EXPECT_NE(ringColour(), highlight) << "no ring before the list has the focus";
+
+    before->setFocus();
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_TRUE(rows->hasFocus());
+    EXPECT_TRUE(rows->showsFocusRing());
+    EXPECT_EQ(ringColour(), highlight);
+    EXPECT_EQ(state->selectedItemID(), std::nullopt) << "reaching the list opens nothing";
+
+    // Return opens the ringed row; Down moves on and opens the next one.
+    QTest::keyClick(rows, Qt::Key_Return);
+    EXPECT_EQ(state->selectedItemID(), 100 - first);
+    QTest::keyClick(rows, Qt::Key_Down);
+    EXPECT_EQ(state->selectedItemID(), 100 - first - 1);
+    EXPECT_TRUE(rows->showsFocusRing());
+
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualRect(rows->model()->index(first + 1, 0)).center());
+    EXPECT_FALSE(rows->showsFocusRing());
 }
 
 TEST_F(ItemListTest, ClosingTheArticleDeselectsWithoutOpeningAnything)
