@@ -1,4 +1,5 @@
 #include "State/AppStateFixture.h"
+#include "UI/Articles/ArticleRefreshAnimation.h"
 #include "UI/Articles/ArticleTableView.h"
 #include "UI/Articles/FeedItemListModel.h"
 #include "UI/Articles/ItemListViewController.h"
@@ -440,6 +441,51 @@ TEST_F(ItemListTest, ARightClickOpensTheMenuOfItsRowWithoutOpeningIt)
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("https://example.test/b"));
     EXPECT_EQ(table().selectedRow(), 0);
     EXPECT_EQ(state->selectedItemID(), 100);
+}
+
+// New posts put above the listed ones bring the list back to its top, and only the new rows on
+// screen fade in; the rows that were listed, and new rows below the screen, show at once.
+TEST_F(ItemListTest, NewPostsScrollToTheTopAndOnlyTheNewRowsOnScreenFadeIn)
+{
+    show(SidebarSelection::channel(5), pageOf(100, 20, std::nullopt, false));
+    QScrollBar* bar = table().verticalScrollBar();
+    for (int notch = 0; notch < 3; ++notch)
+        wheelDown();
+    settle();
+    ASSERT_GT(bar->value(), 0);
+
+    auto check = state->checkForNewPosts(QDateTime::currentDateTimeUtc().addSecs(3600));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return pauses.pendingCount() > 0; }));
+    pauses.succeed(pauses.count() - 1);
+    settle();
+    // Posts 110 to 101 are new; 100 and below are listed.
+    pageAnswers.succeed(pageAnswers.count() - 1, pageOf(110, 30, std::nullopt, false));
+    testing_support::await(std::move(check));
+    ASSERT_TRUE(state->hasPendingPosts());
+    state->loadNewPosts();
+
+    EXPECT_EQ(bar->value(), 0);
+    const ArticleRefreshAnimation& fades = list->rows().fades();
+    ASSERT_TRUE(fades.isRunning());
+    const QRect visible = table().viewport()->rect();
+    int fadingNew = 0;
+    int newBelow = 0;
+    for (int row = 0; row < table().model()->rowCount(); ++row) {
+        const qint64 id = list->model().items()[size_t(row)].id;
+        const bool onScreen = table().visualRect(table().model()->index(row, 0)).intersects(visible);
+        const bool isNew = id > 100;
+        if (isNew && onScreen) {
+            EXPECT_LT(fades.opacity(id), 1.0) << id;
+            ++fadingNew;
+        } else {
+            EXPECT_EQ(fades.opacity(id), 1.0) << id;
+            newBelow += isNew ? 1 : 0;
+        }
+    }
+    EXPECT_GT(fadingNew, 0);
+    EXPECT_GT(newBelow, 0) << "the case needs new rows below the screen";
+    EXPECT_TRUE(testing_support::waitUntil([&] { return !fades.isRunning(); }));
+    EXPECT_EQ(fades.opacity(110), 1.0);
 }
 
 TEST_F(ItemListTest, RowsAreMeasuredAgainWhenTheWidthChanges)
