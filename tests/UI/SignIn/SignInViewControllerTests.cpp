@@ -219,6 +219,12 @@ TEST(SignInViewController, TheButtonsShowTheirStateInTheirColours)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(s.screen.get()));
     // The card's entrance fade is over.
     ASSERT_TRUE(waitUntil([&] { return !s.screen->card()->graphicsEffect(); }));
+    // The pointer starts away from the card, wherever an earlier test left it.
+    for (QWidget* button : { static_cast<QWidget*>(s.screen->signInButton()), static_cast<QWidget*>(s.screen->createAccountButton()) }) {
+        QTest::mouseMove(button, QPoint(20, 20));
+        QTest::mouseMove(s.screen.get(), QPoint(4, 4));
+    }
+    ASSERT_TRUE(waitUntil([&] { return !s.screen->signInButton()->isHovered() && !s.screen->createAccountButton()->isHovered(); }));
     const bool dark = DynamicColor::isDark(s.screen->palette());
     const auto gray = [dark](int step, double alpha = 1.0) {
         QColor colour = Theme::gray(step).resolve(dark);
