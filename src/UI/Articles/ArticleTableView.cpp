@@ -3,6 +3,7 @@
 #include "Support/ArticleCardLayout.h"
 #include "UI/Foundation/AppBackground.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -33,6 +34,14 @@ int ArticleTableView::selectedRow() const
     return selected.isEmpty() ? -1 : selected.first().row();
 }
 
+int ArticleTableView::keyboardRow() const
+{
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && current.row() < m_rows.count())
+        return current.row();
+    return m_rows.count() > 0 ? std::max(m_rows.rowAt(verticalOffset()), 0) : -1;
+}
+
 bool ArticleTableView::isSeparatorPressed(int row) const
 {
     const int pressed = selectedRow();
@@ -49,6 +58,7 @@ void ArticleTableView::mousePressEvent(QMouseEvent* event)
 {
     // Only the left button picks a row. The right one opens the row's menu and leaves the
     // selection, and with it the open article, as they are.
+    m_keyboardFocus = false;
     if (event->button() != Qt::LeftButton) {
         setFocus(Qt::MouseFocusReason);
         event->accept();
@@ -78,8 +88,31 @@ void ArticleTableView::mouseMoveEvent(QMouseEvent* event)
     viewport()->setCursor(overRow ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
+void ArticleTableView::focusInEvent(QFocusEvent* event)
+{
+    QListView::focusInEvent(event);
+    // Reached by Tab or sent here by a command: the ring shows where the keys start.
+    const Qt::FocusReason reason = event->reason();
+    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason
+        || reason == Qt::OtherFocusReason)
+        m_keyboardFocus = true;
+    viewport()->update();
+}
+
+void ArticleTableView::focusOutEvent(QFocusEvent* event)
+{
+    QListView::focusOutEvent(event);
+    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
+        m_keyboardFocus = false;
+    viewport()->update();
+}
+
 void ArticleTableView::keyPressEvent(QKeyEvent* event)
 {
+    if (!m_keyboardFocus) {
+        m_keyboardFocus = true;
+        viewport()->update();
+    }
     const QString key = event->text();
     const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     if (plain && (key == u"j" || key == u"k")) {
@@ -266,8 +299,9 @@ QModelIndex ArticleTableView::moveCursor(CursorAction cursorAction, Qt::Keyboard
 {
     const int count = m_rows.count();
     const QModelIndex current = currentIndex();
+    // Without a current row the keys start from the first row on screen, where the ring is.
     if (count == 0 || !current.isValid())
-        return indexOfRow(0);
+        return indexOfRow(keyboardRow());
     const int row = std::min(current.row(), count - 1);
     const int page = viewport()->height();
     switch (cursorAction) {
@@ -341,5 +375,15 @@ void ArticleTableView::paintEvent(QPaintEvent* event)
         if (index == current && hasFocus())
             option.state |= QStyle::State_HasFocus;
         itemDelegateForIndex(index)->paint(&painter, option, index);
+    }
+    if (showsFocusRing()) {
+        const int row = keyboardRow();
+        if (row >= 0) {
+            const double inset = pressedInset(viewport()->width());
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(QRectF(visualRect(indexOfRow(row))).adjusted(inset + 1, 1, -inset - 1, -1), 8, 8);
+        }
     }
 }

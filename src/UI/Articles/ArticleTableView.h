@@ -30,6 +30,11 @@ public:
     bool isSeparatorPressed(int row) const;
     // The row that was pressed and released over, whose article opens.
     int selectedRow() const;
+    // The row the keys act on: the current one, else the first one on screen; -1 when empty.
+    int keyboardRow() const;
+    // Whether the ring around `keyboardRow()` shows: the list has the focus and the person
+    // reached it or works it with the keyboard.
+    bool showsFocusRing() const { return m_keyboardFocus && hasFocus(); }
 
     QRect visualRect(const QModelIndex& index) const override;
     QModelIndex indexAt(const QPoint& point) const override;
@@ -45,6 +50,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void keyboardSearch(const QString& search) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -70,5 +77,6 @@ private:
 
     RowStack m_rows { firstRowGuess };
     bool m_pressing = false;
+    bool m_keyboardFocus = false;
     bool m_measuring = false;
 };

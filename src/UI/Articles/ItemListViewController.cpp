@@ -94,6 +94,8 @@ ItemListViewController::ItemListViewController(AppState* state, QWidget* parent,
         if (index.row() == m_tableView->selectedRow())
             openRow(index.row());
     });
+    // Return on the row the keys are on.
+    connect(m_tableView, &QAbstractItemView::activated, this, [this](const QModelIndex& index) { openRow(index.row()); });
     connect(m_tableView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
         &ItemListViewController::currentRowChanged);
     connect(m_tableView, &ArticleTableView::stepRequested, this, [this](int offset) { m_state.selectAdjacentItem(offset); });

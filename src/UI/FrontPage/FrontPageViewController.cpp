@@ -17,6 +17,7 @@
 #include "UI/FrontPage/FrontTopChannelCard.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -374,6 +375,20 @@ void FrontPageViewController::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     m_skeleton->raise();
     arrange();
+}
+
+void FrontPageViewController::keyPressEvent(QKeyEvent* event)
+{
+    // Home and End, from a card or the page, go to the top and the end of the page.
+    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier | Qt::ShiftModifier));
+    if (plain && (event->key() == Qt::Key_Home || event->key() == Qt::Key_End)) {
+        if (event->key() == Qt::Key_Home)
+            scrollToTop(*m_scrollArea);
+        else
+            m_scrollArea->verticalScrollBar()->setValue(m_scrollArea->verticalScrollBar()->maximum());
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void FrontPageViewController::changeEvent(QEvent* event)

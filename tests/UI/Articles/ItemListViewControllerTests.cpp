@@ -1,4 +1,5 @@
 #include "State/AppStateFixture.h"
+#include "UI/Articles/ArticleRefreshAnimation.h"
 #include "UI/Articles/ArticleTableView.h"
 #include "UI/Articles/FeedItemListModel.h"
 #include "UI/Articles/ItemListViewController.h"
@@ -12,11 +13,13 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 
 namespace {
@@ -315,6 +318,50 @@ TEST_F(ItemListTest, KeysMoveAndOpenAtOnce)
     }
 }
 
+// Tab reaches the list from the widget before it; a ring shows the row the keys start from,
+// the first one on screen, and Return opens it. A click takes the ring away.
+TEST_F(ItemListTest, TabReachesTheListAndARingShowsWhereTheKeysStart)
+{
+    show(SidebarSelection::channel(5), pageOf(100, 25, std::nullopt, false));
+    list.reset();
+    QWidget window;
+    auto* before = new QLineEdit(&window);
+    auto* pane = new ItemListViewController(state.get(), &window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(before);
+    layout->addWidget(pane);
+    window.resize(700, 560);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ArticleTableView* rows = pane->tableView();
+    rows->verticalScrollBar()->setValue(rows->visualRect(rows->model()->index(3, 0)).top());
+    settle();
+    const int first = rows->keyboardRow();
+    ASSERT_GE(first, 3);
+    const QRect firstRect = rows->visualRect(rows->model()->index(first, 0));
+    const QPoint onRing(int(ArticleTableView::pressedInset(rows->viewport()->width())) + 1, firstRect.center().y());
+    const auto ringColour = [&] { return rows->viewport()->grab().toImage().pixelColor(onRing); };
+    const QColor highlight = rows->palette().color(QPalette::Highlight);
+    EXPECT_NE(ringColour(), highlight) << "no ring before the list has the focus";
+
+    before->setFocus();
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_TRUE(rows->hasFocus());
+    EXPECT_TRUE(rows->showsFocusRing());
+    EXPECT_EQ(ringColour(), highlight);
+    EXPECT_EQ(state->selectedItemID(), std::nullopt) << "reaching the list opens nothing";
+
+    // Return opens the ringed row; Down moves on and opens the next one.
+    QTest::keyClick(rows, Qt::Key_Return);
+    EXPECT_EQ(state->selectedItemID(), 100 - first);
+    QTest::keyClick(rows, Qt::Key_Down);
+    EXPECT_EQ(state->selectedItemID(), 100 - first - 1);
+    EXPECT_TRUE(rows->showsFocusRing());
+
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualRect(rows->model()->index(first + 1, 0)).center());
+    EXPECT_FALSE(rows->showsFocusRing());
+}
+
 TEST_F(ItemListTest, ClosingTheArticleDeselectsWithoutOpeningAnything)
 {
     show(SidebarSelection::channel(5), pageOf(100, 5, std::nullopt, false));
@@ -394,6 +441,51 @@ TEST_F(ItemListTest, ARightClickOpensTheMenuOfItsRowWithoutOpeningIt)
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("https://example.test/b"));
     EXPECT_EQ(table().selectedRow(), 0);
     EXPECT_EQ(state->selectedItemID(), 100);
+}
+
+// New posts put above the listed ones bring the list back to its top, and only the new rows on
+// screen fade in; the rows that were listed, and new rows below the screen, show at once.
+TEST_F(ItemListTest, NewPostsScrollToTheTopAndOnlyTheNewRowsOnScreenFadeIn)
+{
+    show(SidebarSelection::channel(5), pageOf(100, 20, std::nullopt, false));
+    QScrollBar* bar = table().verticalScrollBar();
+    for (int notch = 0; notch < 3; ++notch)
+        wheelDown();
+    settle();
+    ASSERT_GT(bar->value(), 0);
+
+    auto check = state->checkForNewPosts(QDateTime::currentDateTimeUtc().addSecs(3600));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return pauses.pendingCount() > 0; }));
+    pauses.succeed(pauses.count() - 1);
+    settle();
+    // Posts 110 to 101 are new; 100 and below are listed.
+    pageAnswers.succeed(pageAnswers.count() - 1, pageOf(110, 30, std::nullopt, false));
+    testing_support::await(std::move(check));
+    ASSERT_TRUE(state->hasPendingPosts());
+    state->loadNewPosts();
+
+    EXPECT_EQ(bar->value(), 0);
+    const ArticleRefreshAnimation& fades = list->rows().fades();
+    ASSERT_TRUE(fades.isRunning());
+    const QRect visible = table().viewport()->rect();
+    int fadingNew = 0;
+    int newBelow = 0;
+    for (int row = 0; row < table().model()->rowCount(); ++row) {
+        const qint64 id = list->model().items()[size_t(row)].id;
+        const bool onScreen = table().visualRect(table().model()->index(row, 0)).intersects(visible);
+        const bool isNew = id > 100;
+        if (isNew && onScreen) {
+            EXPECT_LT(fades.opacity(id), 1.0) << id;
+            ++fadingNew;
+        } else {
+            EXPECT_EQ(fades.opacity(id), 1.0) << id;
+            newBelow += isNew ? 1 : 0;
+        }
+    }
+    EXPECT_GT(fadingNew, 0);
+    EXPECT_GT(newBelow, 0) << "the case needs new rows below the screen";
+    EXPECT_TRUE(testing_support::waitUntil([&] { return !fades.isRunning(); }));
+    EXPECT_EQ(fades.opacity(110), 1.0);
 }
 
 TEST_F(ItemListTest, RowsAreMeasuredAgainWhenTheWidthChanges)

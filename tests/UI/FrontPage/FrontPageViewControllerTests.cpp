@@ -9,6 +9,7 @@
 #include "support/ImageFixtures.h"
 #include "support/StaticHttpServer.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -302,6 +303,23 @@ TEST_F(FrontPageTest, AServiceThatNeverMovesOnStopsThePaging)
     EXPECT_FALSE(state->hasMore());
     EXPECT_EQ(pageRequests(), 2u) << "no further request for a page that added nothing";
     EXPECT_EQ(page->moreLabel()->text(), QStringLiteral("You’ve reached the end of your posts."));
+}
+
+// Home and End pressed on the focused card go to the top and the end of the page; the card
+// keeps the focus and nothing opens.
+TEST_F(FrontPageTest, HomeAndEndGoToTheTopAndTheEndOfThePage)
+{
+    show(SidebarSelection::frontPage(), frontPage({ -1, -2, -3, -4, -5, -6, -7, -8, -9, -10, -11, -12, -13, -14 }));
+    showPage(1000, 400);
+    ASSERT_GT(scrollBar()->maximum(), 0);
+    page->focusContent();
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_TRUE(focused);
+    QTest::keyClick(focused, Qt::Key_End);
+    EXPECT_EQ(scrollBar()->value(), scrollBar()->maximum());
+    QTest::keyClick(focused, Qt::Key_Home);
+    EXPECT_EQ(scrollBar()->value(), 0);
+    EXPECT_EQ(state->selectedItemID(), std::nullopt);
 }
 
 TEST_F(FrontPageTest, UpToThreeTopChannelsAndNoneWithoutPosts)

@@ -79,8 +79,18 @@ TEST(SignInMosaicView, NewTilesReplaceTheShownOnesOnlyWhenTheyDiffer)
     EXPECT_EQ(shown.view->builtSide(), side);
     const auto columns = shown.view->columns();
     EXPECT_EQ(columns.front().posts.size(), 2u);
+    // The same tiles leave the built mosaic itself in place: a rebuild would make equal columns
+    // anew, so the check is on the very entries and columns, not on their values.
+    const auto* entries = shown.view->entries().data();
+    const auto* built = shown.view->columns().data();
     shown.view->updateTiles({ mosaicTile(1), mosaicTile(2) });
+    EXPECT_EQ(shown.view->entries().data(), entries);
+    EXPECT_EQ(shown.view->columns().data(), built);
     EXPECT_EQ(shown.view->columns().front().posts, columns.front().posts);
+    // Other tiles do replace them.
+    shown.view->updateTiles({ mosaicTile(1), mosaicTile(3) });
+    EXPECT_NE(shown.view->entries().data(), entries);
+    EXPECT_NE(shown.view->columns().front().posts, columns.front().posts);
 }
 
 TEST(SignInMosaicView, PaintsFromCachedCards)

@@ -1,6 +1,7 @@
 #include "support/Await.h"
 
 #include "Auth/OAuthError.h"
+#include "Support/Theme.h"
 #include "UI/Foundation/AntialiasedLabel.h"
 #include "UI/SignIn/SignInButton.h"
 #include "UI/SignIn/SignInCardView.h"
@@ -207,6 +208,100 @@ TEST(SignInViewController, TheCardIsCentredAgainWhenTheErrorGoes)
         EXPECT_NEAR(faceCentre().y(), before.y(), 1);
         EXPECT_NEAR(faceCentre().x(), before.x(), 1);
     }
+}
+
+// What the buttons show, sampled from the screen as drawn: the fill beside the title and the
+// darkest pixel of the title, in each state a person meets.
+TEST(SignInViewController, TheButtonsShowTheirStateInTheirColours)
+{
+    SignInScreen s;
+    s.screen->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(s.screen.get()));
+    // The card's entrance fade is over.
+    ASSERT_TRUE(waitUntil([&] { return !s.screen->card()->graphicsEffect(); }));
+    // The pointer starts away from the card, wherever an earlier test left it.
+    for (QWidget* button : { static_cast<QWidget*>(s.screen->signInButton()), static_cast<QWidget*>(s.screen->createAccountButton()) }) {
+        QTest::mouseMove(button, QPoint(20, 20));
+        QTest::mouseMove(s.screen.get(), QPoint(4, 4));
+    }
+    ASSERT_TRUE(waitUntil([&] { return !s.screen->signInButton()->isHovered() && !s.screen->createAccountButton()->isHovered(); }));
+    const bool dark = DynamicColor::isDark(s.screen->palette());
+    const auto gray = [dark](int step, double alpha = 1.0) {
+        QColor colour = Theme::gray(step).resolve(dark);
+        colour.setAlphaF(float(alpha));
+        return colour;
+    };
+    struct Drawn {
+        QColor fill;
+        QColor title;
+    };
+    const auto drawn = [&](SignInButton* button) {
+        const QImage frame = s.screen->grab().toImage();
+        const QPoint origin = button->mapTo(s.screen.get(), QPoint());
+        Drawn result { frame.pixelColor(origin + QPoint(6, button->height() / 2)), QColor() };
+        const SignInButton::ContentLayout layout = button->contentLayout();
+        // The title is the pixel furthest from the fill.
+        const int fillSum = result.fill.red() + result.fill.green() + result.fill.blue();
+        int furthest = -1;
+        for (int y = 12; y < button->height() - 12; ++y) {
+            for (int x = int(layout.titleX); x < int(layout.titleX + layout.titleSize.width()); ++x) {
+                const QColor pixel = frame.pixelColor(origin + QPoint(x, y));
+                const int distance = std::abs(pixel.red() + pixel.green() + pixel.blue() - fillSum);
+                if (distance > furthest) {
+                    furthest = distance;
+                    result.title = pixel;
+                }
+            }
+        }
+        return result;
+    };
+    const auto near = [](const QColor& seen, const QColor& wanted, int tolerance) {
+        return std::abs(seen.red() - wanted.red()) <= tolerance && std::abs(seen.green() - wanted.green()) <= tolerance
+            && std::abs(seen.blue() - wanted.blue()) <= tolerance;
+    };
+    // A fill over the card's face, as the screen composes it.
+    const QColor face = s.screen->grab().toImage().pixelColor(
+        s.screen->card()->mapTo(s.screen.get(), s.screen->card()->face().topLeft() + QPoint(30, 30)));
+    const auto over = [&](const QColor& fill) {
+        const double a = fill.alphaF();
+        return QColor(int(std::round(fill.red() * a + face.red() * (1 - a))), int(std::round(fill.green() * a + face.green() * (1 - a))),
+            int(std::round(fill.blue() * a + face.blue() * (1 - a))));
+    };
+    SignInButton* primary = s.screen->signInButton();
+    SignInButton* secondary = s.screen->createAccountButton();
+
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        SignInButton* button;
+        QColor fill;
+        QColor title;
+    };
+    const std::vector<Case> cases {
+        { "primary at rest", [] {}, primary, gray(12), gray(1) },
+        { "secondary at rest", [] {}, secondary, gray(3), gray(12) },
+        { "primary under the pointer", [&] { QTest::mouseMove(primary, QPoint(20, 20)); }, primary, over(gray(12, 0.9)), gray(1) },
+        { "secondary under the pointer", [&] { QTest::mouseMove(secondary, QPoint(20, 20)); }, secondary, gray(4), gray(12) },
+        { "secondary held down", [&] { QTest::mousePress(secondary, Qt::LeftButton, {}, QPoint(20, 20)); }, secondary, gray(5), gray(12) },
+        // Released: the account flow is busy and the other button is disabled.
+        { "secondary busy", [&] { QTest::mouseRelease(secondary, Qt::LeftButton, {}, QPoint(20, 20)); }, secondary, gray(3), gray(12) },
+        { "primary disabled while the other is busy", [] {}, primary, gray(3), gray(9) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.act();
+        QTest::qWait(0);
+        const Drawn seen = drawn(c.button);
+        EXPECT_TRUE(near(seen.fill, c.fill, 2)) << seen.fill.name().toStdString() << " for " << c.fill.name().toStdString();
+        EXPECT_TRUE(near(seen.title, c.title, 40)) << seen.title.name().toStdString() << " for " << c.title.name().toStdString();
+    }
+    EXPECT_TRUE(secondary->isBusy());
+    EXPECT_EQ(secondary->text(), QStringLiteral("Continue in browser"));
+    EXPECT_FALSE(s.screen->settingsButton()->isEnabled());
+    s.signIn.finish(std::make_exception_ptr(OAuthError::cancelled()));
+    ASSERT_TRUE(waitUntil([&] { return !s.screen->isAuthenticating(); }));
+    EXPECT_TRUE(near(drawn(primary).fill, gray(12), 2));
+    EXPECT_TRUE(s.screen->settingsButton()->isEnabled());
 }
 
 } // namespace
