@@ -579,7 +579,7 @@ void BookmarksViewController::focusContent()
         return;
     if (!m_cards.empty())
         m_cards.front()->setFocus(Qt::OtherFocusReason);
-    else if (m_emptyState->isVisible())
+    else if (m_emptyState->isVisible() && m_emptyState->actionButton()->isVisibleTo(m_emptyState))
         m_emptyState->actionButton()->setFocus(Qt::OtherFocusReason);
     else
         m_scroll->setFocus(Qt::OtherFocusReason);
