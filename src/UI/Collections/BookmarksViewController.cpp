@@ -593,7 +593,7 @@ void BookmarksViewController::reloadForModeChange()
 
 void BookmarksViewController::remove(const Bookmark& bookmark)
 {
-    QWidget* owner = m_reader ? m_reader->window() : nullptr;
+    QWidget* owner = reader()->window();
     if (!owner)
         return;
     auto* confirm = new QMessageBox(QMessageBox::Warning, tr("Remove this bookmark?"), tr("Remove this bookmark?"),
