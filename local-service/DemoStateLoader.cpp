@@ -254,8 +254,18 @@ void DemoStateLoader::loadBookmarks(DemoState& state, const QDateTime& now) cons
         const std::optional<QString> image = fields.flag("image", false)
             ? std::optional<QString>(state.assetUrl(QStringLiteral("images/b%1.png").arg(id)))
             : std::nullopt;
-        const GeneratedArticle text = state.generator.article(topic, quint64(id) * 7919u,
+        GeneratedArticle text = state.generator.article(topic, quint64(id) * 7919u,
             image ? QStringList { *image } : QStringList {});
+        // A saved social post carries the post's own words, not a made-up article.
+        if (const std::optional<QString> post = fields.optionalText("post_text")) {
+            text.paragraphs = post->split(QStringLiteral("\n\n"));
+            text.plainText = *post;
+            text.description = text.paragraphs.first();
+            text.title = fields.text("title");
+            text.html.clear();
+            for (const QString& paragraph : text.paragraphs)
+                text.html += QStringLiteral("<p>%1</p>").arg(paragraph.toHtmlEscaped());
+        }
         std::optional<QJsonObject> author;
         if (fields.has("x_author")) {
             const Fields authorFields(fields.object().value(QStringLiteral("x_author")), fields.context() + QStringLiteral(".x_author"));

@@ -33,7 +33,12 @@ TEST_F(BookmarkApi, PagesNewestFirstWithTheIntegerCursor)
     ASSERT_NE(social, all.items.end());
     EXPECT_EQ(social->xAuthor->handle, QStringLiteral("wrenashby"));
     EXPECT_TRUE(social->siteName.isEmpty());
-    EXPECT_EQ(social->publisher(), QStringLiteral("social.example"));
+    EXPECT_EQ(social->publisher(), QStringLiteral("x.com"));
+    const auto post = data<Bookmark>(apiGet(QStringLiteral("/bookmarks/") + social->slug));
+    EXPECT_TRUE(post.content.startsWith(QStringLiteral("<p>Three winters on a north windowsill")))
+        << "the post's own words" << post.content.toStdString();
+    EXPECT_EQ(post.excerpt, QStringLiteral("Three winters on a north windowsill and the moth orchid finally flowered. "
+                                           "Nothing changed but patience and a little less water."));
     EXPECT_TRUE(std::any_of(all.items.begin(), all.items.end(), [](const Bookmark& b) { return !b.isRead.has_value(); }))
         << "the read flag is left out where the service does not know it";
 }
@@ -47,7 +52,7 @@ TEST_F(BookmarkApi, SitesAndRelatedBookmarks)
     EXPECT_EQ(std::accumulate(sites.begin(), sites.end(), qint64(0), [](qint64 sum, const BookmarkSite& site) { return sum + site.count; }), 10);
     const auto social = std::find_if(sites.begin(), sites.end(), [](const BookmarkSite& site) { return site.slug == QLatin1String("social-example"); });
     ASSERT_NE(social, sites.end());
-    EXPECT_EQ(social->title, QStringLiteral("social.example")) << "a site without a name is named by its host";
+    EXPECT_EQ(social->title, QStringLiteral("x.com")) << "a site without a name is named by its host";
 
     const auto site = data<BookmarksPage>(apiGet(QStringLiteral("/bookmarks?site=quietcartography-example")));
     EXPECT_EQ(idsOf(site.items), (std::vector<qint64> { 510, 509, 501 }));

@@ -125,7 +125,7 @@ TEST_F(CollectionsService, ABookmarkSlugThatIsNoSegmentIsRefusedWithAnAlert)
         }
         ASSERT_TRUE(waitUntil([&] {
             for (QMessageBox* box : screen.findChildren<QMessageBox*>())
-                if (box->windowTitle() == QStringLiteral("Couldn’t remove the bookmark") && box->isVisible())
+                if (box->text() == QStringLiteral("Couldn’t remove bookmark") && box->isVisible())
                     return true;
             return false;
         }));

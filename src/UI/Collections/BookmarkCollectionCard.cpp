@@ -5,6 +5,7 @@
 #include "Support/HTMLText.h"
 #include "Support/ImageLoader.h"
 #include "Support/Theme.h"
+#include "UI/Reader/XAuthorView.h"
 
 #include <QContextMenuEvent>
 #include <QDesktopServices>
@@ -34,6 +35,13 @@ BookmarkCollectionCard::BookmarkCollectionCard(Bookmark bookmark, QWidget* paren
         if (onOpen)
             onOpen();
     });
+    if (m_bookmark.xAuthor) {
+        m_authorView = new XAuthorView(*m_bookmark.xAuthor, m_bookmark.faviconURL, m_bookmark.url, isRead(), this);
+        // The card takes every click, the header only shows.
+        m_authorView->setAttribute(Qt::WA_TransparentForMouseEvents);
+        connect(this, &QAbstractButton::pressed, m_authorView, [this] { m_authorView->setPressed(true); });
+        connect(this, &QAbstractButton::released, m_authorView, [this] { m_authorView->setPressed(false); });
+    }
 }
 
 std::optional<QUrl> BookmarkCollectionCard::coverURL() const
@@ -50,11 +58,18 @@ qreal BookmarkCollectionCard::arrange(qreal width)
     m_coverFrame = QRectF(beside ? width - layout.margin - layout.imageWidth : layout.margin, 21, layout.imageWidth,
         layout.imageHeight);
     const qreal top = m_hasImage && layout.isStacked ? 21 + layout.imageHeight + 14 : 21;
-    m_faviconFrame = QRectF(layout.margin + 2, top + 2.5, 16, 16);
-    m_publisher.arrange(std::max<qreal>(layout.textWidth - 22, 1));
-    m_publisher.setPosition(QPointF(layout.margin + 22, top));
-    m_headline.setPosition(QPointF(layout.margin, top + 28));
-    const qreal textTop = top + 28 + m_headline.arrange(layout.readableWidth);
+    qreal textTop = top;
+    if (m_authorView) {
+        const qreal headerHeight = m_authorView->arrange(layout.readableWidth);
+        m_authorView->move(int(layout.margin), int(top));
+        textTop += headerHeight;
+    } else {
+        m_faviconFrame = QRectF(layout.margin + 2, top + 2.5, 16, 16);
+        m_publisher.arrange(std::max<qreal>(layout.textWidth - 22, 1));
+        m_publisher.setPosition(QPointF(layout.margin + 22, top));
+        m_headline.setPosition(QPointF(layout.margin, top + 28));
+        textTop += 28 + m_headline.arrange(layout.readableWidth);
+    }
     m_date.arrange(layout.readableWidth);
     m_date.setPosition(QPointF(layout.margin, textTop + 5.25));
     const qreal summaryTop = textTop + 5.25 + 29.75;
@@ -111,9 +126,11 @@ void BookmarkCollectionCard::paintContent(QPainter& painter)
         else
             paintCover(painter, m_coverFrame, m_cover);
     }
-    paintFavicon(painter, m_faviconFrame, m_favicon, AppIcon::globe);
-    m_publisher.paint(painter, colors);
-    m_headline.paint(painter, colors);
+    if (!m_authorView) {
+        paintFavicon(painter, m_faviconFrame, m_favicon, AppIcon::globe);
+        m_publisher.paint(painter, colors);
+        m_headline.paint(painter, colors);
+    }
     m_date.paint(painter, colors);
     m_summary.paint(painter, colors);
 }

@@ -4,8 +4,10 @@
 #include "UI/Collections/CardText.h"
 #include "UI/Collections/CollectionCard.h"
 
-// One saved page in the bookmarks collection: favicon and publisher, headline, the date it was
-// saved, a short summary and its cover picture. A click opens it in the bookmark reader; the
+class XAuthorView;
+
+// One saved page in the bookmarks collection: favicon and publisher, headline (or, for a social
+// post, its author's header), the date it was saved, a short summary and its cover picture. A click opens it in the bookmark reader; the
 // context menu opens the page itself in the browser.
 class BookmarkCollectionCard : public CollectionCard {
     Q_OBJECT
@@ -18,6 +20,9 @@ public:
     const CardText& headline() const { return m_headline; }
     const CardText& summary() const { return m_summary; }
     QRectF coverFrame() const { return m_hasImage ? m_coverFrame : QRectF(); }
+    const CardText& dateText() const { return m_date; }
+    // The header of a saved social post, in place of the favicon, publisher and headline.
+    XAuthorView* authorView() const { return m_authorView; }
 
     qreal arrange(qreal width) override;
     bool holdsPictures() const override { return !m_cover.isNull() || !m_favicon.isNull(); }
@@ -49,6 +54,7 @@ private:
     CardText m_headline;
     CardText m_date;
     CardText m_summary;
+    XAuthorView* m_authorView = nullptr;
     qreal m_arrangedWidth = -1;
     bool m_arrangedHasImage = false;
 };

@@ -579,7 +579,7 @@ void BookmarksViewController::focusContent()
         return;
     if (!m_cards.empty())
         m_cards.front()->setFocus(Qt::OtherFocusReason);
-    else if (m_emptyState->isVisible())
+    else if (m_emptyState->isVisible() && m_emptyState->actionButton()->isVisibleTo(m_emptyState))
         m_emptyState->actionButton()->setFocus(Qt::OtherFocusReason);
     else
         m_scroll->setFocus(Qt::OtherFocusReason);
@@ -593,7 +593,7 @@ void BookmarksViewController::reloadForModeChange()
 
 void BookmarksViewController::remove(const Bookmark& bookmark)
 {
-    QWidget* owner = m_reader ? m_reader->window() : nullptr;
+    QWidget* owner = reader()->window();
     if (!owner)
         return;
     auto* confirm = new QMessageBox(QMessageBox::Warning, tr("Remove this bookmark?"), tr("Remove this bookmark?"),

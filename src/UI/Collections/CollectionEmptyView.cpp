@@ -42,6 +42,7 @@ CollectionEmptyView::CollectionEmptyView(Kind kind, AppState* state, QWidget* pa
     , m_action(new CollectionEmptyButton(tr("Add to Chrome"), QIcon(), this))
     , m_safari(new CollectionEmptyButton(
           tr("Add to Safari"), TemplateIconEngine::icon(AppIcon::globe, Theme::gray(12)), this))
+    , m_storeLinks(configuredStoreLinks())
     , openURL([](const QUrl& url) { QDesktopServices::openUrl(url); })
 {
     m_filterIcon->setPixmap(TemplateIconEngine::icon(kind == Kind::highlights ? AppIcon::highlight : AppIcon::bookmark,
@@ -50,7 +51,7 @@ CollectionEmptyView::CollectionEmptyView(Kind kind, AppState* state, QWidget* pa
     m_safari->setAccessibleName(tr("Add to Safari"));
     connect(m_action, &QAbstractButton::clicked, this, &CollectionEmptyView::performAction);
     connect(m_safari, &QAbstractButton::clicked, this,
-        [this] { openStorePage(QStringLiteral("QuenlarkSafariExtensionURL")); });
+        [this] { openStorePage(m_storeLinks.safari); });
     configure(false);
 }
 
@@ -102,13 +103,39 @@ void CollectionEmptyView::configure(bool filtered)
     m_action->setText(action);
     m_action->setIcon(bookmarks && !filtered ? TemplateIconEngine::icon(AppIcon::globe, Theme::gray(12)) : QIcon());
     m_action->setAccessibleName(action);
-    m_action->setHidden(!bookmarks && !filtered);
+    updateButtons();
     m_preview->setHidden(filtered);
-    m_safari->setHidden(!bookmarks || filtered);
     m_filterIcon->setHidden(!filtered);
     setAccessibleName(title);
     setAccessibleDescription(detail);
     update();
+}
+
+CollectionEmptyView::StoreLinks CollectionEmptyView::configuredStoreLinks()
+{
+    const auto link = [](const QString& key) -> std::optional<QUrl> {
+        const QUrl url(BundleInfo::main().string(key).value_or(QString()));
+        const QString scheme = url.scheme().toLower();
+        if (url.isValid() && (scheme == QLatin1String("https") || scheme == QLatin1String("http")))
+            return url;
+        return std::nullopt;
+    };
+    return { link(QStringLiteral("QuenlarkChromeExtensionURL")), link(QStringLiteral("QuenlarkSafariExtensionURL")) };
+}
+
+void CollectionEmptyView::setStoreLinks(StoreLinks links)
+{
+    m_storeLinks = std::move(links);
+    updateButtons();
+    arrange(width());
+}
+
+void CollectionEmptyView::updateButtons()
+{
+    const bool filtered = m_filtered.value_or(false);
+    const bool welcome = m_kind == Kind::bookmarks && !filtered;
+    m_action->setHidden(welcome ? !m_storeLinks.chrome : !filtered);
+    m_safari->setHidden(!welcome || !m_storeLinks.safari);
 }
 
 void CollectionEmptyView::balanceTitle(qreal width)
@@ -151,17 +178,20 @@ qreal CollectionEmptyView::arrange(qreal width)
     const qreal previewHeight = previewWidth * 154 / 230;
     m_preview->setGeometry(QRectF(centred(width, previewWidth), y, previewWidth, previewHeight).toRect());
     y += previewHeight + 26;
-    if (m_kind == Kind::bookmarks) {
+    const bool chrome = !m_action->isHidden();
+    const bool safari = !m_safari->isHidden();
+    if (chrome || safari) {
         const qreal buttonWidth = std::min<qreal>(usable, 154);
-        QRectF action(centred(width, buttonWidth), y, buttonWidth, 38);
-        QRectF safari = action.translated(0, 50);
-        if (usable >= 2 * buttonWidth + 10.5) {
-            action.moveLeft((width - 2 * buttonWidth - 10.5) / 2);
-            safari = action.translated(buttonWidth + 10.5, 0);
+        QRectF first(centred(width, buttonWidth), y, buttonWidth, 38);
+        QRectF second = first.translated(0, 50);
+        if (chrome && safari && usable >= 2 * buttonWidth + 10.5) {
+            first.moveLeft((width - 2 * buttonWidth - 10.5) / 2);
+            second = first.translated(buttonWidth + 10.5, 0);
         }
-        m_action->setGeometry(action.toRect());
-        m_safari->setGeometry(safari.toRect());
-        y = safari.bottom() + 21;
+        // A button alone stands in the first place.
+        m_action->setGeometry(first.toRect());
+        m_safari->setGeometry((chrome ? second : first).toRect());
+        y = (chrome && safari ? second : first).bottom() + 21;
     }
     const qreal detailHeight = m_detail.arrange(detailWidth);
     m_detail.setPosition(QPointF(centred(width, detailWidth), y));
@@ -201,13 +231,11 @@ void CollectionEmptyView::performAction()
             m_kind == Kind::highlights ? SidebarSelection::highlights(std::nullopt) : SidebarSelection::bookmarks());
         return;
     }
-    openStorePage(QStringLiteral("QuenlarkChromeExtensionURL"));
+    openStorePage(m_storeLinks.chrome);
 }
 
-void CollectionEmptyView::openStorePage(const QString& key)
+void CollectionEmptyView::openStorePage(const std::optional<QUrl>& url)
 {
-    const QUrl url(BundleInfo::main().string(key).value_or(QString()));
-    const QString scheme = url.scheme().toLower();
-    if (url.isValid() && (scheme == QLatin1String("https") || scheme == QLatin1String("http")))
-        openURL(url);
+    if (url)
+        openURL(*url);
 }

@@ -2,7 +2,9 @@
 
 #include "UI/Collections/CardText.h"
 
+#include <QUrl>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 class AnimatedCollectionIllustration;
@@ -37,6 +39,14 @@ public:
     QAbstractButton* safariButton() const;
     QLabel* filterIcon() const { return m_filterIcon; }
 
+    // The extensions' store pages; a button whose page is not configured is not shown.
+    struct StoreLinks {
+        std::optional<QUrl> chrome;
+        std::optional<QUrl> safari;
+    };
+    // The links of the build's configuration that are web addresses.
+    static StoreLinks configuredStoreLinks();
+    void setStoreLinks(StoreLinks links);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -44,7 +54,8 @@ protected:
 
 private:
     void performAction();
-    void openStorePage(const QString& key);
+    void openStorePage(const std::optional<QUrl>& url);
+    void updateButtons();
     void balanceTitle(qreal width);
     QString unfilteredTitle() const;
 
@@ -59,6 +70,7 @@ private:
     QLabel* m_filterIcon;
     CollectionEmptyButton* m_action;
     CollectionEmptyButton* m_safari;
+    StoreLinks m_storeLinks;
 
 public:
     // Opens the browser's page of a store link; QDesktopServices unless a test sets its own.

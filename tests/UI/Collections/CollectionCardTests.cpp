@@ -2,10 +2,12 @@
 
 #include "UI/Collections/BookmarkCollectionCard.h"
 #include "UI/Collections/HighlightCollectionCard.h"
+#include "UI/Reader/XAuthorView.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
+#include <QTest>
 
 namespace {
 
@@ -123,6 +125,36 @@ TEST(BookmarkCollectionCardTest, ACoverStandsBesideTheTextOrAboveItWhenNarrow)
     plain.arrange(1000);
     EXPECT_FALSE(plain.hasImage());
     EXPECT_TRUE(plain.coverFrame().isNull());
+}
+
+TEST(BookmarkCollectionCardTest, ASocialPostShowsItsAuthorInPlaceOfThePublisherAndHeadline)
+{
+    Bookmark post = bookmark(3, QStringLiteral("Slow mornings make good code."));
+    post.url = QStringLiteral("https://social.example/wren/status/1");
+    post.xAuthor = BookmarkXAuthor { QStringLiteral("Wren Ashby"), QStringLiteral("wren"), QString(), true };
+    BookmarkCollectionCard card(post);
+    card.resize(800, 300);
+    card.show();
+    card.arrange(800);
+    XAuthorView* author = card.authorView();
+    ASSERT_NE(author, nullptr);
+    EXPECT_TRUE(author->isVisible());
+    EXPECT_EQ(author->nameBlock().text(), QStringLiteral("Wren Ashby"));
+    EXPECT_EQ(author->pos(), QPoint(32, 21)) << "at the top of the text column";
+    EXPECT_DOUBLE_EQ(card.dateText().frame().top(), 21 + author->height() + 5.25);
+    EXPECT_LT(card.summary().frame().top(), card.height());
+
+    // The header follows the card's pressed look; the card takes the press.
+    QTest::mousePress(&card, Qt::LeftButton, {}, author->geometry().center());
+    EXPECT_TRUE(author->isPressed());
+    int opened = 0;
+    card.onOpen = [&opened] { ++opened; };
+    QTest::mouseRelease(&card, Qt::LeftButton, {}, author->geometry().center());
+    EXPECT_FALSE(author->isPressed());
+    EXPECT_EQ(opened, 1);
+
+    BookmarkCollectionCard page(bookmark(4));
+    EXPECT_EQ(page.authorView(), nullptr);
 }
 
 } // namespace

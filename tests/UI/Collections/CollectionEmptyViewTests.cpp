@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QTest>
 
 namespace {
 
@@ -54,9 +55,13 @@ TEST(KeyframeTrackTest, HoldsTheEndsAndEasesBetweenKeys)
 
 class EmptyViewTest : public state_testing::AppStateTest { };
 
+const CollectionEmptyView::StoreLinks bothStores { QUrl(QStringLiteral("https://chrome.example/quenlark")),
+    QUrl(QStringLiteral("https://safari.example/quenlark")) };
+
 TEST_F(EmptyViewTest, BookmarkButtonsSitSideBySideFromAUsableWidthOfTwoButtons)
 {
     CollectionEmptyView view(CollectionEmptyView::Kind::bookmarks, state.get());
+    view.setStoreLinks(bothStores);
     view.arrange(366.5);
     EXPECT_EQ(view.actionButton()->y(), view.safariButton()->y());
     view.arrange(366);
@@ -84,6 +89,46 @@ TEST_F(EmptyViewTest, FilteredAndWelcomeTextsSwitchBack)
         QStringLiteral("Goodreads,savedforlater"));
     EXPECT_EQ(view.actionButton()->text(), QStringLiteral("Add to Chrome"));
     EXPECT_TRUE(view.filterIcon()->isHidden());
+}
+
+TEST_F(EmptyViewTest, OnlyAStoreButtonWithAConfiguredLinkIsShownAndAClickOpensIt)
+{
+    struct Case {
+        const char* name;
+        CollectionEmptyView::StoreLinks links;
+        bool chrome;
+        bool safari;
+    };
+    const Case cases[] = {
+        { "no links", {}, false, false },
+        { "Chrome only", { bothStores.chrome, std::nullopt }, true, false },
+        { "Safari only", { std::nullopt, bothStores.safari }, false, true },
+        { "both", bothStores, true, true },
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        CollectionEmptyView view(CollectionEmptyView::Kind::bookmarks, state.get());
+        std::vector<QUrl> opened;
+        view.openURL = [&opened](const QUrl& url) { opened.push_back(url); };
+        view.setStoreLinks(each.links);
+        view.resize(800, 900);
+        view.show();
+        const qreal height = view.arrange(800);
+        EXPECT_EQ(view.actionButton()->isVisible(), each.chrome);
+        EXPECT_EQ(view.safariButton()->isVisible(), each.safari);
+        std::vector<QUrl> expected;
+        for (QAbstractButton* button : { view.actionButton(), view.safariButton() }) {
+            if (!button->isVisible())
+                continue;
+            EXPECT_TRUE(QRect(0, 0, 800, int(height)).contains(button->geometry()));
+            if (!(each.chrome && each.safari)) {
+                EXPECT_NEAR(button->x() + button->width() / 2.0, 400, 1) << "a button alone stands in the middle";
+            }
+            QTest::mouseClick(button, Qt::LeftButton);
+            expected.push_back(button == view.actionButton() ? *each.links.chrome : *each.links.safari);
+        }
+        EXPECT_EQ(opened, expected);
+    }
 }
 
 TEST_F(EmptyViewTest, TheIllustrationPlaysOnceAndWithReducedMotionShowsItsLastFrame)
