@@ -10,6 +10,7 @@
 #include "RequestError.h"
 #include "ServiceSettings.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QUrl>
 #include <QUuid>
@@ -22,6 +23,22 @@ constexpr qint64 syncIntervalSeconds = 3600;
 
 const QStringList providers { QStringLiteral("feedbin"), QStringLiteral("theoldreader"), QStringLiteral("bazqux"),
     QStringLiteral("freshrss") };
+
+// The provider's name as people know it.
+QString providerName(const QString& provider)
+{
+    static const QHash<QString, QString> names { { QStringLiteral("feedbin"), QStringLiteral("Feedbin") },
+        { QStringLiteral("theoldreader"), QStringLiteral("The Old Reader") },
+        { QStringLiteral("bazqux"), QStringLiteral("BazQux Reader") }, { QStringLiteral("freshrss"), QStringLiteral("FreshRSS") } };
+    return names.value(provider, provider);
+}
+
+// The account's folders as its import takes them: the loose feeds go to a channel named after
+// the provider.
+std::vector<OutlineFolder> importedFolders(const StoredAccount& account)
+{
+    return OutlineFolder::namingLooseFeeds(account.providerFolders, providerName(account.provider));
+}
 
 struct Credentials {
     QString username;
@@ -132,7 +149,7 @@ ServiceReply ConnectedAccountRoutes::connect(const ServiceRequest& request)
         });
         return Envelope::success(QJsonObject {
             { QStringLiteral("account"), account.toJson() },
-            { QStringLiteral("preview"), ImportPreview::json(QString(), account.providerFolders, state) },
+            { QStringLiteral("preview"), ImportPreview::json(QString(), importedFolders(account), state) },
         }, 201);
     });
 }
@@ -142,7 +159,7 @@ ServiceReply ConnectedAccountRoutes::preview(const ServiceRequest& request) cons
     return m_store.read([&](const DemoState& state) {
         const StoredAccount& account = requestedAccount(state, request);
         return Envelope::success(QJsonObject {
-            { QStringLiteral("preview"), ImportPreview::json(QString(), account.providerFolders, state) },
+            { QStringLiteral("preview"), ImportPreview::json(QString(), importedFolders(account), state) },
         });
     });
 }
@@ -156,7 +173,7 @@ ServiceReply ConnectedAccountRoutes::setUp(const ServiceRequest& request)
             throw RequestError(409, QStringLiteral("This account is already set up."), QStringLiteral("already_set_up"));
         plan.check(state);
         const QDateTime now = QDateTime::currentDateTimeUtc();
-        for (const OutlineFolder& folder : account.providerFolders) {
+        for (const OutlineFolder& folder : importedFolders(account)) {
             const auto channelID = ImportPlan::channelFor(plan.target(folder, state), folder, state, now);
             StoredAccount::Folder synced { .key = folder.key, .name = folder.name, .skipped = !channelID, .channel = std::nullopt, .feeds = {} };
             if (channelID) {

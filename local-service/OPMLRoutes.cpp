@@ -31,7 +31,8 @@ Upload upload(const MultipartForm& form)
     const MultipartForm::Part* file = form.part("file");
     if (!file)
         throw RequestError::badRequest(QStringLiteral("The upload has no \"file\" part."));
-    return Upload { QString::fromUtf8(file->filename), OpmlDocument::read(file->data) };
+    return Upload { QString::fromUtf8(file->filename),
+        OutlineFolder::namingLooseFeeds(OpmlDocument::read(file->data), QStringLiteral("Imported")) };
 }
 
 // Items whose feed may still be added by trying again.

@@ -14,4 +14,15 @@ struct OutlineFolder {
     QString key;
     QString name;
     std::vector<OutlineFeed> feeds;
+
+    // `folders` with the unnamed folder of loose feeds named `name`: the name of the channel an
+    // import makes of it, so that a preview shows what the import will do.
+    static std::vector<OutlineFolder> namingLooseFeeds(std::vector<OutlineFolder> folders, const QString& name)
+    {
+        for (OutlineFolder& folder : folders) {
+            if (folder.key.isEmpty() && folder.name.isEmpty())
+                folder.name = name;
+        }
+        return folders;
+    }
 };

@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-httpserver-dev qt6-declarative-dev
   qcoro-qt6-dev qtkeychain-qt6-dev libsecret-1-0
   gnome-keyring dbus dbus-x11 xvfb xdg-utils desktop-file-utils
-  qt6-svg-dev qt6-webengine-dev qt6-webchannel-dev fonts-inter fonts-vollkorn nodejs
+  qt6-svg-dev qt6-webengine-dev qt6-webchannel-dev fonts-inter fonts-vollkorn fonts-noto-color-emoji nodejs
   libssl-dev tzdata libsimdjson-dev
   qt6-multimedia-dev libespeak-ng-dev libexttextcat-dev libexttextcat-data
   # The native audio and video players: Qt Multimedia plays through GStreamer.

@@ -67,6 +67,9 @@ TEST_F(ConnectedAccountApi, ConnectPreviewSetUpAndSyncIntoChannels)
     const QString path = QStringLiteral("/connected-accounts/") + connection.account.id;
     const auto preview = data<ConnectedAccountPreviewResponse>(apiGet(path + QStringLiteral("/preview"))).preview;
     EXPECT_EQ(preview.folders[1].key, QStringLiteral("kitchen"));
+    EXPECT_EQ(preview.folders[2].key, QString()) << "the feeds outside any folder";
+    EXPECT_EQ(preview.folders[2].name, QStringLiteral("BazQux Reader")) << "named as the channel they will go to";
+    EXPECT_EQ(connection.preview.folders[2].name, QStringLiteral("BazQux Reader"));
     expectError(call("POST", path + QStringLiteral("/sync")), 409, QStringLiteral("setup_required"));
 
     service.setSimulatedWorkDuration(300);
@@ -87,6 +90,8 @@ TEST_F(ConnectedAccountApi, ConnectPreviewSetUpAndSyncIntoChannels)
     EXPECT_EQ(account.failures[0].error, QStringLiteral("unreachable"));
     EXPECT_EQ(account.folders[0].channel->name, QStringLiteral("Reading")) << "a folder of its own becomes a new channel";
     EXPECT_EQ(account.folders[1].channel->id, 102);
+    ASSERT_TRUE(account.folders[2].channel);
+    EXPECT_EQ(account.folders[2].channel->name, preview.folders[2].name) << "the loose feeds' channel is the one the plan named";
     const auto workbench = idsOf(data<std::vector<Feed>>(apiGet(QStringLiteral("/feeds?channel_id=102"))));
     EXPECT_NE(std::find(workbench.begin(), workbench.end(), 22), workbench.end()) << "a known feed joins the channel";
     EXPECT_EQ(workbench.size(), 6u);

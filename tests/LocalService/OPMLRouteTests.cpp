@@ -87,6 +87,7 @@ TEST_F(OPMLApi, PreviewTellsWhatAnImportWouldDoWithEachFolderAndFeed)
     EXPECT_EQ(kitchen.feeds[1].error, QStringLiteral("invalid_url"));
 
     EXPECT_TRUE(result.folders[2].key.isEmpty()) << "feeds outside any folder";
+    EXPECT_EQ(result.folders[2].name, QStringLiteral("Imported")) << "named as the channel the import makes of them";
     EXPECT_EQ(result.folders[2].feeds[0].title, QStringLiteral("Loose & Found"));
     ASSERT_EQ(result.channels.size(), 3u);
     EXPECT_EQ(result.channels[0], (OPMLOwnedChannel { 101, QStringLiteral("Morning Brief") }));
@@ -110,6 +111,9 @@ TEST_F(OPMLApi, ImportAddsFeedsAsPlannedAndReportsEachOne)
     for (const Channel& channel : channels)
         names.append(channel.name);
     EXPECT_TRUE(names.contains(QStringLiteral("Kitchen")) && names.contains(QStringLiteral("Imported"))) << names.join(QLatin1Char(',')).toStdString();
+    const auto loose = std::find_if(status.items.begin(), status.items.end(), [](const auto& item) { return item.title == QLatin1String("Loose & Found"); });
+    ASSERT_NE(loose, status.items.end());
+    EXPECT_EQ(loose->channelName, preview().folders[2].name) << "the loose feeds went to the channel the preview named";
     const auto morning = data<std::vector<Feed>>(apiGet(QStringLiteral("/feeds?channel_id=101")));
     EXPECT_EQ(morning.back().url, QStringLiteral("https://paperlanterns.example/feed.xml"));
 

@@ -3,6 +3,8 @@
 #include "Support/CommandNames.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QMessageBox>
 #include <QWidget>
 
@@ -27,6 +29,20 @@ void ApplicationCommands::performCommand(const QString& command)
         arrangeInFront();
 }
 
+QString ApplicationCommands::bundledLicences()
+{
+    // The icon sets and fonts ask to be credited with their licence; each is kept in the
+    // resources under the name of its set.
+    QStringList texts;
+    const QDir folder(QStringLiteral(":/Licenses"));
+    for (const QString& set : folder.entryList(QDir::Files, QDir::Name)) {
+        QFile file(folder.filePath(set));
+        if (file.open(QIODevice::ReadOnly))
+            texts.append(set + QStringLiteral("\n\n") + QString::fromUtf8(file.readAll()).trimmed());
+    }
+    return texts.join(QStringLiteral("\n\n――――――――\n\n"));
+}
+
 void ApplicationCommands::showAboutBox()
 {
     const QString name = QApplication::applicationDisplayName();
@@ -34,6 +50,11 @@ void ApplicationCommands::showAboutBox()
         name + QLatin1Char('\n') + QApplication::tr("Version %1").arg(QApplication::applicationVersion()),
         QMessageBox::Ok);
     box->setTextFormat(Qt::PlainText);
+    const QString licences = bundledLicences();
+    if (!licences.isEmpty()) {
+        box->setInformativeText(QApplication::tr("This application includes icons and fonts used under their licences."));
+        box->setDetailedText(licences);
+    }
     box->setIconPixmap(QApplication::windowIcon().pixmap(64, 64));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->show();

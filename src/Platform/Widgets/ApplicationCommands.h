@@ -10,6 +10,10 @@ public:
     bool validateCommand(const QString& command, QAction& action) override;
     void performCommand(const QString& command) override;
 
+    // The licences of the icon sets and fonts the application carries, each under its set's
+    // name; empty when it carries none.
+    static QString bundledLicences();
+
 private:
     static void showAboutBox();
     static void arrangeInFront();

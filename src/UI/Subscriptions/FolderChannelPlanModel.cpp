@@ -62,8 +62,12 @@ qint64 FolderChannelPlanModel::currentTag(int row) const
 
 QString FolderChannelPlanModel::title(int row, qint64 tag) const
 {
-    if (tag == newChannelTag)
-        return tr("New channel “%1”").arg(m_preview.folders[size_t(row)].name);
+    if (tag == newChannelTag) {
+        // A service that sends no name for the loose feeds names their channel as an import's
+        // unnamed folder is named everywhere else.
+        const QString& name = m_preview.folders[size_t(row)].name;
+        return tr("New channel “%1”").arg(name.isEmpty() ? tr("Imported") : name);
+    }
     if (tag == skipTag)
         return tr("Skip");
     for (const OPMLOwnedChannel& channel : m_preview.channels) {

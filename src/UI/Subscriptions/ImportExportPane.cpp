@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QDateTime>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPointer>
@@ -89,7 +90,7 @@ void ImportExportPane::importOPML()
     if (windowShowsSheet())
         return;
     showStatus(QString(), false);
-    auto* dialog = new QFileDialog(this, tr("Choose an OPML file exported from another feed reader."));
+    auto* dialog = new QFileDialog(this, tr("Choose an OPML file exported from another feed reader."), QDir::homePath());
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setNameFilters({ tr("OPML files (*.opml *.xml)"), tr("All files (*)") });
     dialog->setLabelText(QFileDialog::Accept, tr("Choose"));
@@ -141,8 +142,10 @@ void ImportExportPane::exportOPML()
     // The choice in force when the panel opens is the one the export follows.
     const bool includePrivate = m_includePrivate->isChecked();
     auto* dialog = new QFileDialog(this, tr("Export the feeds in channels you own. Each channel becomes a folder."),
-        OPMLUpload::defaultExportFilename(QDateTime::currentDateTimeUtc()), tr("OPML files (*.opml)"));
+        QDir::home().filePath(OPMLUpload::defaultExportFilename(QDateTime::currentDateTimeUtc())), tr("OPML files (*.opml)"));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
+    // A name typed without its extension is saved as an OPML file all the same.
+    dialog->setDefaultSuffix(QStringLiteral("opml"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QFileDialog::fileSelected, this,
         [this, includePrivate](const QString& path) { detach(exportTo(path, includePrivate)); });

@@ -18,6 +18,7 @@
 #include <QAccessible>
 #include <QCloseEvent>
 #include <QCoro/QCoroTimer>
+#include <QDir>
 #include <QFileDialog>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -630,9 +631,10 @@ void OPMLImportSheetController::downloadFailed()
 {
     if (!m_status)
         return;
-    auto* dialog = new QFileDialog(this, tr("Save Failed Feeds"), QStringLiteral("quenlark-failed-feeds.opml"),
-        tr("OPML files (*.opml)"));
+    auto* dialog = new QFileDialog(this, tr("Save Failed Feeds"),
+        QDir::home().filePath(QStringLiteral("quenlark-failed-feeds.opml")), tr("OPML files (*.opml)"));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setDefaultSuffix(QStringLiteral("opml"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) { saveFailedFeeds(path); });
     dialog->open();

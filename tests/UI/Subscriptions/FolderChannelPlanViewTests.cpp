@@ -47,6 +47,27 @@ QStringList items(const FolderChannelPlanView& view, const QString& key)
     return titles;
 }
 
+TEST(FolderChannelPlan, ANewChannelIsOfferedUnderTheNameItWillHave)
+{
+    const struct {
+        const char* name;
+        const char* offered;
+    } cases[] = {
+        { "Tech", "New channel “Tech”" },
+        { "The Old Reader", "New channel “The Old Reader”" },
+        { "", "New channel “Imported”" }, // a service that names nothing: the name an import gives
+    };
+    for (const auto& c : cases) {
+        OPMLPreview value;
+        OPMLPreviewFolder loose = folder(QString(), QStringLiteral("new"), std::nullopt, 1);
+        loose.name = QString::fromUtf8(c.name);
+        value.folders = { loose };
+        const FolderChannelPlanView view(value, {}, 400);
+        EXPECT_EQ(items(view, QString()).first(), QString::fromUtf8(c.offered)) << c.name;
+        EXPECT_EQ(shown(view, QString(), FolderChannelPlanModel::destinationTitleRole).toString(), QString::fromUtf8(c.offered));
+    }
+}
+
 TEST(FolderChannelPlan, OffersTheOwnedChannelsAndSelectsEachFolderDefault)
 {
     FolderChannelPlanView view(preview({ { 7, QStringLiteral("Mine") } }), {}, 300);

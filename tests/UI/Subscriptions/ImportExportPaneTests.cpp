@@ -6,7 +6,13 @@
 #include "support/SignedInLocalService.h"
 
 #include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QScopeGuard>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTest>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -64,6 +70,63 @@ TEST(ImportExportPane, ExportsToAPrivateFileAndWithPrivateFeedsOnlyWhenAsked)
         ASSERT_TRUE(request);
         EXPECT_EQ(request->queryValue(QStringLiteral("include_private")).isNull(), !includePrivate);
     }
+}
+
+QFileDialog* shownDialog(const QWidget& pane)
+{
+    for (QFileDialog* dialog : pane.findChildren<QFileDialog*>())
+        if (dialog->isVisible())
+            return dialog;
+    return nullptr;
+}
+
+TEST(ImportExportPane, TheDialogsOpenInTheHomeFolderAndANameTypedBareIsSavedAsOPML)
+{
+    SignedInLocalService local;
+    ASSERT_TRUE(local.isReady());
+    ImportExportPane pane(&local.client(), [] { return true; });
+    pane.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
+    // A home folder of the test's own, where the person types a bare name.
+    QTemporaryDir dir;
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(dir.path()));
+    const auto restore = qScopeGuard([&] { qputenv("HOME", home); });
+
+    const struct {
+        QPushButton* button;
+        const char* typed; // none: the dialog is dismissed with Escape
+        const char* written;
+    } cases[] = {
+        { pane.importButton(), nullptr, nullptr },
+        { pane.exportButton(), "subs", "subs.opml" },
+        { pane.exportButton(), "feeds.opml", "feeds.opml" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button->text().toStdString());
+        QTest::mouseClick(c.button, Qt::LeftButton);
+        ASSERT_TRUE(testing_support::waitUntil([&] { return shownDialog(pane) != nullptr; }));
+        QFileDialog* dialog = shownDialog(pane);
+        EXPECT_EQ(dialog->directory().absolutePath(), QDir(dir.path()).absolutePath());
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        if (!c.typed) {
+            QTest::keyClick(name, Qt::Key_Escape);
+            ASSERT_TRUE(testing_support::waitUntil([&] { return shownDialog(pane) == nullptr; }));
+            continue;
+        }
+        name->selectAll();
+        QTest::keyClicks(name, QString::fromLatin1(c.typed));
+        auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        ASSERT_NE(buttons, nullptr);
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Save), Qt::LeftButton);
+        const QString written = dir.filePath(QString::fromLatin1(c.written));
+        EXPECT_TRUE(testing_support::waitUntil([&] { return QFile::exists(written) && pane.exportButton()->isEnabled(); }))
+            << written.toStdString();
+        EXPECT_FALSE(feedAddresses(contents(written)).isEmpty());
+        EXPECT_EQ(pane.statusText(), QStringLiteral("Exported to %1.").arg(QString::fromLatin1(c.written)));
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("subs")))) << "nothing saved without the extension";
 }
 
 // An answer that is not an OPML document, or none at all, must never replace the file the
