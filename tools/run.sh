@@ -6,7 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
 build=${QUENLARK_BUILD_DIR:-build}
-cmake -S . -B "$build" -G Ninja
+# Configured once: the build runs CMake again by itself when a list of sources changes, and
+# builds nothing when no source did.
+[ -f "$build/build.ninja" ] || cmake -S . -B "$build" -G Ninja
 cmake --build "$build" --target quenlark quenlark-local-service
 
 # The browser hands the sign-in callback to this build through the callback scheme.

@@ -1,6 +1,7 @@
 #include "Networking/HTTPTransfer.h"
 
 #include <QCoro/QCoroNetworkReply>
+#include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -17,7 +18,7 @@ QByteArray HTTPTransfer::header(const QByteArray& name) const
 }
 
 QCoro::Task<HTTPTransfer> HTTPTransfer::send(QNetworkAccessManager& network, QNetworkRequest request,
-    QByteArray verb, QByteArray body, int deadlineMs, CancellationToken cancellation)
+    QByteArray verb, QByteArray body, int deadlineMs, CancellationToken cancellation, qint64 byteLimit)
 {
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(
         network.sendCustomRequest(request, verb, body), [](QNetworkReply* r) { r->deleteLater(); });
@@ -37,7 +38,17 @@ QCoro::Task<HTTPTransfer> HTTPTransfer::send(QNetworkAccessManager& network, QNe
         });
         deadline.start(deadlineMs);
     }
+    bool tooLarge = false;
+    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(),
+        [running = reply.get(), byteLimit, &tooLarge](qint64 received, qint64 total) {
+            if (received > byteLimit || total > byteLimit) {
+                tooLarge = true;
+                running->abort();
+            }
+        });
     co_await reply.get();
+    // The progress check can miss a body whose last part comes with the end of the reply.
+    tooLarge = tooLarge || reply->bytesAvailable() > byteLimit;
 
     HTTPTransfer transfer;
     transfer.url = reply->url();
@@ -48,7 +59,10 @@ QCoro::Task<HTTPTransfer> HTTPTransfer::send(QNetworkAccessManager& network, QNe
     const int error = reply->error();
     const bool cut = (error > 0 && error < 200)
         || (error >= 300 && error < 400 && error != QNetworkReply::ProtocolInvalidOperationError);
-    if (status.isValid() && !cut) {
+    if (tooLarge) {
+        transfer.transportError = QNetworkReply::UnknownContentError;
+        transfer.transportErrorText = QStringLiteral("The answer was larger than %1.").arg(QLocale::c().formattedDataSize(byteLimit, 0));
+    } else if (status.isValid() && !cut) {
         transfer.status = status.toInt();
         transfer.body = reply->readAll();
         transfer.headers = reply->rawHeaderPairs();

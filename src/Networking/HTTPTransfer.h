@@ -24,8 +24,14 @@ struct HTTPTransfer {
     bool isSuccess() const { return status >= 200 && status <= 299; }
     QByteArray header(const QByteArray& name) const;
 
+    // The largest answer taken: far above any the service gives, so that a faulty or hostile
+    // server cannot fill the memory.
+    static constexpr qint64 answerByteLimit = 64 * 1024 * 1024;
+
     // `deadlineMs` > 0 caps the whole exchange: a reply still running then is aborted and
-    // reported as a time-out. Cancelling `cancellation` aborts the exchange.
+    // reported as a time-out. Cancelling `cancellation` aborts the exchange. An answer whose
+    // body passes `byteLimit` is aborted and reported as a transport failure.
     static QCoro::Task<HTTPTransfer> send(QNetworkAccessManager& network, QNetworkRequest request,
-        QByteArray verb, QByteArray body = {}, int deadlineMs = 0, CancellationToken cancellation = {});
+        QByteArray verb, QByteArray body = {}, int deadlineMs = 0, CancellationToken cancellation = {},
+        qint64 byteLimit = answerByteLimit);
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 struct ReaderNode;
@@ -40,7 +41,7 @@ public:
 private:
     static void collectRows(const ReaderNode& node, std::vector<const ReaderNode*>& rows);
 
-    size_t m_rowCount = 0;
+    std::size_t m_rowCount = 0;
     int m_columnCount = 1;
     std::vector<Cell> m_cells;
 };

@@ -23,6 +23,34 @@ QUrl decodeScopeURL(const JSONObjectReader& json, const QString& key)
     return url;
 }
 
+// A private subscription's address may carry what opens it (a token, a login), which the
+// snapshot must not keep on disk: it keeps the address without its query, user and fragment.
+QString withoutSecrets(const QString& address)
+{
+    const QUrl url(address);
+    if (!url.isValid())
+        return {};
+    return url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::FullyEncoded);
+}
+
+std::vector<Feed> storedFeeds(std::vector<Feed> feeds)
+{
+    for (Feed& feed : feeds) {
+        if (feed.isPrivate)
+            feed.url = withoutSecrets(feed.url);
+    }
+    return feeds;
+}
+
+std::vector<FeedItem> storedItems(std::vector<FeedItem> items)
+{
+    for (FeedItem& item : items) {
+        if (item.isPrivate && item.feedURL)
+            item.feedURL = withoutSecrets(*item.feedURL);
+    }
+    return items;
+}
+
 } // namespace
 
 StartupCache::Scope StartupCache::Scope::decode(const JSONObjectReader& json)
@@ -69,13 +97,13 @@ QByteArray StartupCache::Snapshot::encoded() const
     scope.encode(scopeJSON);
     json.add(QStringLiteral("scope"), scopeJSON);
     json.add(QStringLiteral("channels"), JSONRecordArray::encode(channels));
-    json.add(QStringLiteral("allFeeds"), JSONRecordArray::encode(allFeeds));
+    json.add(QStringLiteral("allFeeds"), JSONRecordArray::encode(storedFeeds(allFeeds)));
     JSONObjectWriter byChannel;
     for (const auto& [channelID, feeds] : feedsByChannel)
-        byChannel.add(QString::number(channelID), JSONRecordArray::encode(feeds));
+        byChannel.add(QString::number(channelID), JSONRecordArray::encode(storedFeeds(feeds)));
     json.add(QStringLiteral("feedsByChannel"), byChannel);
     if (frontPageItems)
-        json.add(QStringLiteral("frontPageItems"), JSONRecordArray::encode(*frontPageItems));
+        json.add(QStringLiteral("frontPageItems"), JSONRecordArray::encode(storedItems(*frontPageItems)));
     json.addArray(QStringLiteral("readItemIDs"), std::vector<qint64>(readItemIDs.begin(), readItemIDs.end()));
     if (frontPageTopChannels)
         json.add(QStringLiteral("frontPageTopChannels"), JSONRecordArray::encode(*frontPageTopChannels));

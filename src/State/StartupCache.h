@@ -49,7 +49,8 @@ public:
 
         // Throws JSONDecodeError for a missing required member or a record its decoder refuses.
         static Snapshot decode(const JSONObjectReader& json);
-        // Throws JSONEncodeError for a value JSON cannot hold.
+        // Throws JSONEncodeError for a value JSON cannot hold. Private subscriptions' addresses
+        // are written without their query, user and fragment.
         QByteArray encoded() const;
         bool operator==(const Snapshot&) const = default;
     };

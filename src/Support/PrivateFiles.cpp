@@ -24,6 +24,12 @@ bool PrivateFiles::makeFolder(const QString& path)
     return QDir().mkdir(info.absoluteFilePath(), ownerFolder) || QFileInfo(path).isDir();
 }
 
+void PrivateFiles::closeFolder(const QString& path)
+{
+    if (QFileInfo(path).isDir())
+        QFile::setPermissions(path, ownerFolder);
+}
+
 void PrivateFiles::closeSubfolders(const QString& path)
 {
     QDirIterator folders(path, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks,

@@ -9,6 +9,8 @@ namespace PrivateFiles {
 // Creates `path` and any missing parent, each new folder with mode 0700. True when the
 // folder exists afterwards.
 bool makeFolder(const QString& path);
+// Gives `path` mode 0700 when it is a folder already, for one made with a looser mode before.
+void closeFolder(const QString& path);
 // Gives every folder below `path` mode 0700, for folders that a library made with its own
 // mode. Symbolic links are left alone.
 void closeSubfolders(const QString& path);

@@ -41,7 +41,7 @@ StartupCache::Snapshot snapshot()
     Feed feed;
     feed.id = 9;
     feed.title = QStringLiteral("Private diary");
-    feed.url = QStringLiteral("https://example.test/private.xml?token=secret");
+    feed.url = QStringLiteral("https://example.test/private/diary.xml");
     feed.channelID = 5;
     feed.isPrivate = true;
     value.allFeeds = { feed };
@@ -107,6 +107,41 @@ TEST_F(StartupCacheTest, ASavedSnapshotComesBackWholeForItsScope)
     next.readItemIDs = {};
     cache.save(next);
     EXPECT_EQ(cache.load(scope()), next);
+}
+
+// What opens a private subscription (a token, a login) never reaches the disk; the rest of its
+// address, and every public address, is kept as it was.
+TEST_F(StartupCacheTest, PrivateSubscriptionsAreKeptWithoutWhatOpensThem)
+{
+    struct Case {
+        bool isPrivate;
+        const char* url;
+        const char* stored;
+    };
+    for (const Case& c : {
+             Case { true, "https://example.test/private.xml?token=s3cr3t", "https://example.test/private.xml" },
+             Case { true, "https://reader:s3cr3t@example.test/feed?key=s3cr3t&page=2#s3cr3t", "https://example.test/feed" },
+             Case { true, "https://example.test/feed/", "https://example.test/feed/" },
+             Case { true, "https://[s3cr3t/feed", "" },
+             Case { false, "https://example.test/feed?page=s3cr3t", "https://example.test/feed?page=s3cr3t" } }) {
+        StartupCache::Snapshot saved = snapshot();
+        saved.allFeeds[0].url = QString::fromUtf8(c.url);
+        saved.allFeeds[0].isPrivate = c.isPrivate;
+        saved.feedsByChannel[5] = saved.allFeeds;
+        (*saved.frontPageItems)[0].feedURL = QString::fromUtf8(c.url);
+        (*saved.frontPageItems)[0].isPrivate = c.isPrivate;
+
+        StartupCache cache(path());
+        cache.save(saved);
+        const std::optional<StartupCache::Snapshot> loaded = cache.load(scope());
+        ASSERT_TRUE(loaded) << c.url;
+        EXPECT_EQ(loaded->allFeeds[0].url, QString::fromUtf8(c.stored)) << c.url;
+        EXPECT_EQ(loaded->feedsByChannel.at(5)[0].url, QString::fromUtf8(c.stored)) << c.url;
+        EXPECT_EQ((*loaded->frontPageItems)[0].feedURL, QString::fromUtf8(c.stored)) << c.url;
+        QFile file(path());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll().contains("s3cr3t"), !c.isPrivate) << c.url;
+    }
 }
 
 TEST_F(StartupCacheTest, TheFileIsPrivateFromTheStartAndItsFoldersAreCreated)
