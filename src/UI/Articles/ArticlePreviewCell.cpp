@@ -14,6 +14,7 @@
 #include <QListView>
 #include <QPainter>
 #include <QPainterPath>
+#include <cmath>
 
 namespace {
 
@@ -86,6 +87,9 @@ ArticlePreviewCell::ArticlePreviewCell(QListView& view, PreviewSource source, Im
         if (m_view)
             m_view->viewport()->update();
     });
+    // New rows let the pictures of the old ones go.
+    if (QAbstractItemModel* model = view.model())
+        connect(model, &QAbstractItemModel::modelReset, this, [this] { m_images.clear(); });
 }
 
 double ArticlePreviewCell::textWidth(double width, bool hasThumbnail)
@@ -124,8 +128,9 @@ void ArticlePreviewCell::paintPreview(QPainter& painter, const Preview& preview,
 
     const double text = textWidth(width, preview.image.has_value());
     if (preview.image) {
+        const int side = int(std::ceil(thumbnailSide * painter.device()->devicePixelRatioF()));
+        m_images.request(*preview.image, QSize(side, side));
         const QImage image = m_images.image(*preview.image);
-        m_images.request(*preview.image);
         if (!image.isNull()) {
             const QRectF slot(width - 72, 35, thumbnailSide, thumbnailSide);
             QPainterPath clip;
@@ -139,9 +144,9 @@ void ArticlePreviewCell::paintPreview(QPainter& painter, const Preview& preview,
     }
 
     const QRectF icon(18, 13, 12, 12);
-    const QImage favicon = preview.favicon ? m_images.image(*preview.favicon) : QImage();
     if (preview.favicon)
         m_images.request(*preview.favicon);
+    const QImage favicon = preview.favicon ? m_images.image(*preview.favicon) : QImage();
     if (!favicon.isNull())
         FeedIconView::paint(painter, icon, favicon.size(), true, true,
             [&](const QRectF& target) { painter.drawImage(target, favicon); });

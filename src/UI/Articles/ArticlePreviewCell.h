@@ -50,7 +50,7 @@ public:
     // footers), which are drawn as plain items.
     using PreviewSource = std::function<std::optional<Preview>(const QModelIndex& index)>;
 
-    // Installs itself on `view`. `images` absent: the shared loader.
+    // Installs itself on `view`, whose model is set. `images` absent: the shared loader.
     ArticlePreviewCell(QListView& view, PreviewSource source, ImageLoader* images = nullptr);
 
     // The width left for the headline and excerpt in a row `width` wide.
@@ -65,6 +65,7 @@ private:
 
     QPointer<QListView> m_view;
     PreviewSource m_source;
+    // Thumbnails decoded at their slot's size, let go when the rows are replaced.
     mutable RowImageStore m_images;
     TemplateImage m_feedPlaceholder;
     TemplateImage m_globePlaceholder;
