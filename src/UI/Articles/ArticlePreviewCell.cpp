@@ -51,13 +51,21 @@ ArticlePreviewCell::Preview ArticlePreviewCell::Preview::article(const FeedItem&
     preview.headline = item.title;
     preview.excerpt = HTMLText::excerpt(item.content.value_or(item.description.value_or(QString())), 300);
     preview.date = DateText::publicationDate(item.publishedAt ? item.publishedAt : item.createdAt);
-    preview.emphasised = !read || current;
-    preview.current = current;
     preview.image = ItemRowDelegate::imageURL(item);
     preview.favicon = ItemRowDelegate::faviconURL(item);
-    preview.accessibleText = preview.feed + QStringLiteral(": ") + item.title + QStringLiteral(". ")
-        + (current ? tr("Reading") + QStringLiteral(". ") : QString()) + preview.excerpt;
+    preview.setState(current, read);
     return preview;
+}
+
+void ArticlePreviewCell::Preview::setState(bool isCurrent, bool read)
+{
+    const bool isEmphasised = !read || isCurrent;
+    if (!accessibleText.isEmpty() && current == isCurrent && emphasised == isEmphasised)
+        return;
+    emphasised = isEmphasised;
+    current = isCurrent;
+    accessibleText = feed + QStringLiteral(": ") + headline + QStringLiteral(". ")
+        + (current ? tr("Reading") + QStringLiteral(". ") : QString()) + excerpt;
 }
 
 ArticlePreviewCell::Preview ArticlePreviewCell::Preview::bookmark(const Bookmark& bookmark)

@@ -42,6 +42,8 @@ public:
 
         // A read article is dimmed unless it is the open one.
         static Preview article(const FeedItem& item, bool current, bool read);
+        // Marks an article's preview open or read, as article() does.
+        void setState(bool current, bool read);
         // A saved page: its own excerpt, a social post's author as the headline, "Saved on"
         // and its date.
         static Preview bookmark(const Bookmark& bookmark);

@@ -2,6 +2,7 @@
 #include "UI/Articles/ArticleNavigationViewController.h"
 #include "UI/Articles/FeedItemListModel.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
 #include <QListView>
@@ -121,6 +122,51 @@ TEST_F(NavigationPaneTest, RowsOnScreenStayPutWhenNewerArticlesArriveAbove)
     const QModelIndex top = table.indexAt(QPoint(1, 1));
     EXPECT_EQ(pane->model().item(top.row())->id, topID);
     EXPECT_EQ(table.visualRect(top).top(), topOffset);
+}
+
+TEST_F(NavigationPaneTest, ARowReadsOutItsFeedTheReadingMarkAndItsExcerpt)
+{
+    show(SidebarSelection::channel(5), page({ 3, 2, 1 }));
+    makePane();
+    open(2);
+    QByteArray items;
+    for (const int id : { 3, 2, 1 }) {
+        items += QStringLiteral(R"(%1{"id":%2,"feed_id":40,"title":"Post %2","cursor":"c%2","feed_title":"Harbour Notes",)"
+                                R"("content":"<p>Lamp %2 was lit.</p>"})")
+                     .arg(id == 3 ? "" : ",")
+                     .arg(id)
+                     .toUtf8();
+    }
+    transport->answerData(QStringLiteral("/feed-items"), R"({"items":[)" + items + R"(],"has_newer":false,"has_more":false})");
+    settle();
+    ASSERT_EQ(pane->model().rowCount(), 3);
+
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(pane->table());
+    ASSERT_TRUE(list && list->tableInterface());
+    const auto readOut = [&](qint64 id) {
+        QAccessibleInterface* cell = list->tableInterface()->cellAt(*pane->model().rowOf(id), 0);
+        return cell ? cell->text(QAccessible::Name) : QString();
+    };
+    struct Case {
+        qint64 open;
+        qint64 row;
+        QString text;
+    };
+    const Case cases[] = {
+        { 2, 2, QStringLiteral("Harbour Notes: Post 2. Reading. Lamp 2 was lit.") },
+        { 2, 3, QStringLiteral("Harbour Notes: Post 3. Lamp 3 was lit.") },
+        // The mark follows the open article.
+        { 3, 3, QStringLiteral("Harbour Notes: Post 3. Reading. Lamp 3 was lit.") },
+        { 3, 2, QStringLiteral("Harbour Notes: Post 2. Lamp 2 was lit.") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        if (state->selectedItemID() != c.open) {
+            state->setSelectedItemID(c.open);
+            settle();
+        }
+        EXPECT_EQ(readOut(c.row), c.text);
+    }
 }
 
 TEST_F(NavigationPaneTest, EdgesAskForMoreOnlyWhenTheStateHasMore)
