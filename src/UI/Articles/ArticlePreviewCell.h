@@ -55,6 +55,8 @@ public:
     // Installs itself on `view`, whose model is set. `images` absent: the shared loader.
     ArticlePreviewCell(QListView& view, PreviewSource source, ImageLoader* images = nullptr);
 
+    RowImageStore& images() { return m_images; }
+
     // The width left for the headline and excerpt in a row `width` wide.
     static double textWidth(double width, bool hasThumbnail);
 

@@ -1,10 +1,17 @@
 #include "State/AppStateFixture.h"
+#include "Support/ArticleImageCache.h"
+#include "Support/FaviconCache.h"
+#include "Support/ImageLoader.h"
 #include "UI/Articles/ArticleNavigationViewController.h"
+#include "UI/Articles/ArticlePreviewCell.h"
+#include "support/ImageFixtures.h"
+#include "support/StaticHttpServer.h"
 #include "UI/Articles/FeedItemListModel.h"
 
 #include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
+#include <QNetworkAccessManager>
 #include <QListView>
 #include <QPushButton>
 #include <QScrollBar>
@@ -46,9 +53,9 @@ protected:
         settle();
     }
 
-    void makePane()
+    void makePane(ImageLoader* images = nullptr)
     {
-        pane = std::make_unique<ArticleNavigationViewController>(state.get());
+        pane = std::make_unique<ArticleNavigationViewController>(state.get(), nullptr, images);
         pane->resize(360, 600);
         pane->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(pane.get()));
@@ -167,6 +174,47 @@ TEST_F(NavigationPaneTest, ARowReadsOutItsFeedTheReadingMarkAndItsExcerpt)
         }
         EXPECT_EQ(readOut(c.row), c.text);
     }
+}
+
+TEST_F(NavigationPaneTest, ThumbnailsAreDecodedForTheirSlotAndLetGoWhenTheRowsAreReplaced)
+{
+    StaticHttpServer server;
+    const QByteArray picture = testing_support::encoded(testing_support::solidImage(1280, 720), "jpeg");
+    const auto pictureURL = [&](qint64 id) { return server.url(QStringLiteral("/%1.jpg").arg(id)); };
+    ImageLoader loader(std::make_unique<QNetworkAccessManager>(), nullptr, nullptr);
+    makePane(&loader);
+    auto* cell = qobject_cast<ArticlePreviewCell*>(pane->table()->itemDelegate());
+    ASSERT_TRUE(cell);
+
+    // Two lists in turn, each around its open article.
+    for (const qint64 first : { 3, 13 }) {
+        SCOPED_TRACE(first);
+        show(SidebarSelection::channel(first), page({ first, first - 1, first - 2 }));
+        open(first - 1);
+        QByteArray items;
+        for (qint64 id = first; id > first - 3; --id) {
+            server.serve(pictureURL(id).path(), StaticHttpServer::Response(picture, "image/jpeg"));
+            items += QStringLiteral(R"(%1{"id":%2,"feed_id":40,"title":"Post %2","cursor":"c%2","image_url":"%3"})")
+                         .arg(id == first ? "" : ",")
+                         .arg(id)
+                         .arg(pictureURL(id).toString())
+                         .toUtf8();
+        }
+        transport->answerData(QStringLiteral("/feed-items"), R"({"items":[)" + items + R"(],"has_newer":false,"has_more":false})");
+        settle();
+        ASSERT_EQ(pane->model().rowCount(), 3);
+        ASSERT_TRUE(testing_support::waitUntil([&] { return cell->images().holds(pictureURL(first)); }));
+        const QImage thumbnail = cell->images().image(pictureURL(first));
+        // Enough to fill the 56-point square on any screen this test meets, far from the whole.
+        const double side = ArticlePreviewCell::thumbnailSide * pane->devicePixelRatioF();
+        EXPECT_GE(std::min(thumbnail.width(), thumbnail.height()), side);
+        EXPECT_LE(thumbnail.height(), 2 * side);
+        if (first == 13) {
+            for (const qint64 old : { 3, 2, 1 })
+                EXPECT_FALSE(cell->images().holds(pictureURL(old))) << old;
+        }
+    }
+    pane.reset();
 }
 
 TEST_F(NavigationPaneTest, EdgesAskForMoreOnlyWhenTheStateHasMore)
