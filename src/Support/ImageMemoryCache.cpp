@@ -36,6 +36,13 @@ void ImageMemoryCache::setLeadURLs(QSet<QUrl> urls)
     evict();
 }
 
+void ImageMemoryCache::clear()
+{
+    m_items.clear();
+    m_index.clear();
+    m_bytes = 0;
+}
+
 void ImageMemoryCache::evict()
 {
     // From the oldest: first the images that are not lead images, then the lead images.

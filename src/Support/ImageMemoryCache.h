@@ -23,10 +23,13 @@ public:
     ImageMemoryCache(int countLimit, qint64 byteLimit);
 
     std::optional<QImage> object(const Key& key);
+    // Whether `key` is held, without making it the most recently used.
+    bool contains(const Key& key) const { return m_index.contains(key); }
     // An image larger than the byte limit on its own is not kept.
     void insert(const Key& key, const QImage& image);
     // Makes the images of `urls`, at any size, the lead images, replacing the previous ones.
     void setLeadURLs(QSet<QUrl> urls);
+    void clear();
 
     int count() const { return int(m_index.size()); }
     qint64 bytes() const { return m_bytes; }

@@ -7,6 +7,7 @@
 #include "Support/NotificationNames.h"
 #include "Support/Theme.h"
 #include "UI/Articles/ArticlePreviewCell.h"
+#include "UI/Articles/ArticlePreviews.h"
 #include "UI/Articles/FeedItemListModel.h"
 #include "UI/Foundation/AntialiasedLabel.h"
 #include "UI/Foundation/AppBackground.h"
@@ -20,10 +21,32 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace {
+
+// The pane's rows read out as they are drawn: feed, title, "Reading" for the open article and
+// the excerpt, not the title alone.
+class PreviewListModel : public FeedItemListModel {
+public:
+    using FeedItemListModel::FeedItemListModel;
+
+    std::function<QString(const FeedItem&)> accessibleText;
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role == Qt::AccessibleTextRole && accessibleText) {
+            if (const FeedItem* shown = item(index.row()))
+                return accessibleText(*shown);
+        }
+        return FeedItemListModel::data(index, role);
+    }
+};
+
+} // namespace
+
 ArticleNavigationViewController::ArticleNavigationViewController(AppState* state, QWidget* parent, ImageLoader* images)
     : QWidget(parent)
     , m_state(state ? *state : AppState::shared())
-    , m_model(new FeedItemListModel(this))
+    , m_model(new PreviewListModel(this))
     , m_table(new QListView)
     , m_scope(new QComboBox)
     , m_previous(new QToolButton)
@@ -55,12 +78,19 @@ ArticleNavigationViewController::ArticleNavigationViewController(AppState* state
 
     m_model->setParent(m_table);
     m_table->setModel(m_model);
-    m_cells = new ArticlePreviewCell(*m_table, [this](const QModelIndex& index) -> std::optional<ArticlePreviewCell::Preview> {
+    // Rows are drawn and read out from one preview per article, made once while it is listed.
+    auto previews = std::make_shared<ArticlePreviews>();
+    const auto previewOf = [this, previews](const FeedItem& item) -> const ArticlePreviewCell::Preview& {
+        return previews->of(item, m_state.selectedItemID() == item.id,
+            m_state.isRead(item.id) || m_state.articleNavigation().readIDs().contains(item.id));
+    };
+    connect(m_model, &QAbstractItemModel::modelReset, this, [previews] { previews->clear(); });
+    static_cast<PreviewListModel*>(m_model)->accessibleText = [previewOf](const FeedItem& item) { return previewOf(item).accessibleText; };
+    m_cells = new ArticlePreviewCell(*m_table, [this, previewOf](const QModelIndex& index) -> std::optional<ArticlePreviewCell::Preview> {
         const FeedItem* item = m_model->item(index.row());
         if (!item)
             return std::nullopt;
-        return ArticlePreviewCell::Preview::article(*item, m_state.selectedItemID() == item->id,
-            m_state.isRead(item->id) || m_state.articleNavigation().readIDs().contains(item->id));
+        return previewOf(*item);
     }, images);
     m_table->setUniformItemSizes(true);
     m_table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);

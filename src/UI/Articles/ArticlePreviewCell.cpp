@@ -14,6 +14,7 @@
 #include <QListView>
 #include <QPainter>
 #include <QPainterPath>
+#include <cmath>
 
 namespace {
 
@@ -50,13 +51,21 @@ ArticlePreviewCell::Preview ArticlePreviewCell::Preview::article(const FeedItem&
     preview.headline = item.title;
     preview.excerpt = HTMLText::excerpt(item.content.value_or(item.description.value_or(QString())), 300);
     preview.date = DateText::publicationDate(item.publishedAt ? item.publishedAt : item.createdAt);
-    preview.emphasised = !read || current;
-    preview.current = current;
     preview.image = ItemRowDelegate::imageURL(item);
     preview.favicon = ItemRowDelegate::faviconURL(item);
-    preview.accessibleText = preview.feed + QStringLiteral(": ") + item.title + QStringLiteral(". ")
-        + (current ? tr("Reading") + QStringLiteral(". ") : QString()) + preview.excerpt;
+    preview.setState(current, read);
     return preview;
+}
+
+void ArticlePreviewCell::Preview::setState(bool isCurrent, bool read)
+{
+    const bool isEmphasised = !read || isCurrent;
+    if (!accessibleText.isEmpty() && current == isCurrent && emphasised == isEmphasised)
+        return;
+    emphasised = isEmphasised;
+    current = isCurrent;
+    accessibleText = feed + QStringLiteral(": ") + headline + QStringLiteral(". ")
+        + (current ? tr("Reading") + QStringLiteral(". ") : QString()) + excerpt;
 }
 
 ArticlePreviewCell::Preview ArticlePreviewCell::Preview::bookmark(const Bookmark& bookmark)
@@ -86,6 +95,9 @@ ArticlePreviewCell::ArticlePreviewCell(QListView& view, PreviewSource source, Im
         if (m_view)
             m_view->viewport()->update();
     });
+    // New rows let the pictures of the old ones go.
+    if (QAbstractItemModel* model = view.model())
+        connect(model, &QAbstractItemModel::modelReset, this, [this] { m_images.clear(); });
 }
 
 double ArticlePreviewCell::textWidth(double width, bool hasThumbnail)
@@ -124,8 +136,9 @@ void ArticlePreviewCell::paintPreview(QPainter& painter, const Preview& preview,
 
     const double text = textWidth(width, preview.image.has_value());
     if (preview.image) {
+        const int side = int(std::ceil(thumbnailSide * painter.device()->devicePixelRatioF()));
+        m_images.request(*preview.image, QSize(side, side));
         const QImage image = m_images.image(*preview.image);
-        m_images.request(*preview.image);
         if (!image.isNull()) {
             const QRectF slot(width - 72, 35, thumbnailSide, thumbnailSide);
             QPainterPath clip;
@@ -139,9 +152,9 @@ void ArticlePreviewCell::paintPreview(QPainter& painter, const Preview& preview,
     }
 
     const QRectF icon(18, 13, 12, 12);
-    const QImage favicon = preview.favicon ? m_images.image(*preview.favicon) : QImage();
     if (preview.favicon)
         m_images.request(*preview.favicon);
+    const QImage favicon = preview.favicon ? m_images.image(*preview.favicon) : QImage();
     if (!favicon.isNull())
         FeedIconView::paint(painter, icon, favicon.size(), true, true,
             [&](const QRectF& target) { painter.drawImage(target, favicon); });

@@ -42,6 +42,8 @@ public:
 
         // A read article is dimmed unless it is the open one.
         static Preview article(const FeedItem& item, bool current, bool read);
+        // Marks an article's preview open or read, as article() does.
+        void setState(bool current, bool read);
         // A saved page: its own excerpt, a social post's author as the headline, "Saved on"
         // and its date.
         static Preview bookmark(const Bookmark& bookmark);
@@ -50,8 +52,10 @@ public:
     // footers), which are drawn as plain items.
     using PreviewSource = std::function<std::optional<Preview>(const QModelIndex& index)>;
 
-    // Installs itself on `view`. `images` absent: the shared loader.
+    // Installs itself on `view`, whose model is set. `images` absent: the shared loader.
     ArticlePreviewCell(QListView& view, PreviewSource source, ImageLoader* images = nullptr);
+
+    RowImageStore& images() { return m_images; }
 
     // The width left for the headline and excerpt in a row `width` wide.
     static double textWidth(double width, bool hasThumbnail);
@@ -65,6 +69,7 @@ private:
 
     QPointer<QListView> m_view;
     PreviewSource m_source;
+    // Thumbnails decoded at their slot's size, let go when the rows are replaced.
     mutable RowImageStore m_images;
     TemplateImage m_feedPlaceholder;
     TemplateImage m_globePlaceholder;

@@ -1,6 +1,7 @@
 #include "UI/Articles/ItemRowDelegate.h"
 
 #include "Support/AppIcon.h"
+#include "Support/ArticleCardLayout.h"
 #include "Support/DetachedTask.h"
 #include "Support/ImageLoader.h"
 #include "Support/PreviewTextScript.h"
@@ -60,12 +61,22 @@ double ItemRowDelegate::rowWidth() const
     return m_view ? m_view->viewport()->width() : 0;
 }
 
+QSize ItemRowDelegate::artworkPixels(double width) const
+{
+    // At least the smallest picture a row takes, so that a picture reduced to this box fits or
+    // fails the slot just as its source would.
+    const ArticleCardLayout slot(width, true, 1);
+    const qreal ratio = m_view ? m_view->devicePixelRatioF() : 1;
+    return QSize(std::max(ItemRowLayout::minimumImageWidth, int(std::ceil(slot.imageWidth * ratio))),
+        std::max(ItemRowLayout::minimumImageHeight, int(std::ceil(slot.imageHeight * ratio))));
+}
+
 bool ItemRowDelegate::keepsImageSlot(const FeedItem& item, double width) const
 {
     const std::optional<QUrl> url = imageURL(item);
     if (!url || m_droppedImages.contains(item.id))
         return false;
-    if (!m_images.hasFinished(*url))
+    if (!m_images.hasFinished(*url, artworkPixels(width)))
         return true;
     const QImage image = m_images.image(*url);
     if (!image.isNull() && ItemRowLayout::acceptsArtwork(image.size(), width))
@@ -161,6 +172,7 @@ void ItemRowDelegate::forgetRows()
     ++m_rowsGeneration;
     m_droppedImages.clear();
     m_artworkRows.clear();
+    m_images.clear();
     m_fades.stop();
 }
 
@@ -168,8 +180,11 @@ void ItemRowDelegate::imageArrived(const QUrl& url, const QImage& image)
 {
     // Only the rows drawn while the picture loaded hold its slot open; any other row with it
     // finds it arrived when it is next laid out.
+    // A picture decoded for a narrower list than the present one tells nothing yet: the rows
+    // ask for it at their size when they are drawn.
     const QSet<qint64> waiting = m_artworkRows.take(url);
-    if (image.isNull() || !ItemRowLayout::acceptsArtwork(image.size(), rowWidth())) {
+    const bool judged = m_images.hasFinished(url, artworkPixels(rowWidth()));
+    if (image.isNull() || (judged && !ItemRowLayout::acceptsArtwork(image.size(), rowWidth()))) {
         for (const qint64 id : waiting)
             giveUpImage(id);
     }
@@ -233,13 +248,14 @@ void ItemRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     const QPointF origin = bounds.topLeft();
     if (row->hasImage) {
         const QUrl url = *imageURL(*item);
-        const QImage artwork = m_images.image(url);
-        if (!artwork.isNull()) {
-            paintImage(*painter, row->thumbnail.translated(origin), artwork);
-        } else {
+        const QSize pixels = artworkPixels(row->width);
+        // A picture decoded for a narrower list is drawn until the one for this width arrives.
+        if (!m_images.hasFinished(url, pixels)) {
             m_artworkRows[url].insert(item->id);
-            m_images.request(url);
+            m_images.request(url, pixels);
         }
+        if (const QImage artwork = m_images.image(url); !artwork.isNull())
+            paintImage(*painter, row->thumbnail.translated(origin), artwork);
     }
 
     const QRectF icon = row->favicon.translated(origin);

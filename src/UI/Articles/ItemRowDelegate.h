@@ -24,9 +24,10 @@ struct FeedItem;
 // Paints the article rows of a list straight onto it: favicon and feed, headline and excerpt
 // with their search matches on the highlight colour, date, the image beside or above the text,
 // and the separator. Keeps each row's height for the width it was measured at, and the full
-// layouts of the rows recently drawn. An article image keeps its slot from the moment the row
-// knows its address; a picture that fails, or is too small for the slot, gives the slot up and
-// the row is measured again. The excerpts of rows that come in are made on a worker thread, so
+// layouts of the rows recently drawn. Pictures are decoded at the size of their slot and held
+// only for the rows drawn last; all of them go when the rows are replaced. An article image
+// keeps its slot from the moment the row knows its address; a picture that fails, or is too
+// small for the slot, gives the slot up and the row is measured again. The excerpts of rows that come in are made on a worker thread, so
 // that measuring them as they come near the screen seldom waits for the formatting script.
 class ItemRowDelegate : public QStyledItemDelegate {
     Q_OBJECT
@@ -59,6 +60,8 @@ private:
         bool hasImage = false;
         int height = 0;
     };
+    // The box an article picture is decoded to cover for rows `width` wide.
+    QSize artworkPixels(double width) const;
     bool keepsImageSlot(const FeedItem& item, double width) const;
     const QString& excerptOf(const FeedItem& item) const;
     // Makes on the worker the excerpts of rows `first` to `last` that are not made yet.

@@ -1,9 +1,17 @@
 #include "State/AppStateFixture.h"
+#include "Support/ArticleImageCache.h"
+#include "Support/FaviconCache.h"
+#include "Support/ImageLoader.h"
 #include "UI/Articles/ArticleNavigationViewController.h"
+#include "UI/Articles/ArticlePreviewCell.h"
+#include "support/ImageFixtures.h"
+#include "support/StaticHttpServer.h"
 #include "UI/Articles/FeedItemListModel.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
+#include <QNetworkAccessManager>
 #include <QListView>
 #include <QPushButton>
 #include <QScrollBar>
@@ -45,9 +53,9 @@ protected:
         settle();
     }
 
-    void makePane()
+    void makePane(ImageLoader* images = nullptr)
     {
-        pane = std::make_unique<ArticleNavigationViewController>(state.get());
+        pane = std::make_unique<ArticleNavigationViewController>(state.get(), nullptr, images);
         pane->resize(360, 600);
         pane->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(pane.get()));
@@ -121,6 +129,92 @@ TEST_F(NavigationPaneTest, RowsOnScreenStayPutWhenNewerArticlesArriveAbove)
     const QModelIndex top = table.indexAt(QPoint(1, 1));
     EXPECT_EQ(pane->model().item(top.row())->id, topID);
     EXPECT_EQ(table.visualRect(top).top(), topOffset);
+}
+
+TEST_F(NavigationPaneTest, ARowReadsOutItsFeedTheReadingMarkAndItsExcerpt)
+{
+    show(SidebarSelection::channel(5), page({ 3, 2, 1 }));
+    makePane();
+    open(2);
+    QByteArray items;
+    for (const int id : { 3, 2, 1 }) {
+        items += QStringLiteral(R"(%1{"id":%2,"feed_id":40,"title":"Post %2","cursor":"c%2","feed_title":"Harbour Notes",)"
+                                R"("content":"<p>Lamp %2 was lit.</p>"})")
+                     .arg(id == 3 ? "" : ",")
+                     .arg(id)
+                     .toUtf8();
+    }
+    transport->answerData(QStringLiteral("/feed-items"), R"({"items":[)" + items + R"(],"has_newer":false,"has_more":false})");
+    settle();
+    ASSERT_EQ(pane->model().rowCount(), 3);
+
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(pane->table());
+    ASSERT_TRUE(list && list->tableInterface());
+    const auto readOut = [&](qint64 id) {
+        QAccessibleInterface* cell = list->tableInterface()->cellAt(*pane->model().rowOf(id), 0);
+        return cell ? cell->text(QAccessible::Name) : QString();
+    };
+    struct Case {
+        qint64 open;
+        qint64 row;
+        QString text;
+    };
+    const Case cases[] = {
+        { 2, 2, QStringLiteral("Harbour Notes: Post 2. Reading. Lamp 2 was lit.") },
+        { 2, 3, QStringLiteral("Harbour Notes: Post 3. Lamp 3 was lit.") },
+        // The mark follows the open article.
+        { 3, 3, QStringLiteral("Harbour Notes: Post 3. Reading. Lamp 3 was lit.") },
+        { 3, 2, QStringLiteral("Harbour Notes: Post 2. Lamp 2 was lit.") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        if (state->selectedItemID() != c.open) {
+            state->setSelectedItemID(c.open);
+            settle();
+        }
+        EXPECT_EQ(readOut(c.row), c.text);
+    }
+}
+
+TEST_F(NavigationPaneTest, ThumbnailsAreDecodedForTheirSlotAndLetGoWhenTheRowsAreReplaced)
+{
+    StaticHttpServer server;
+    const QByteArray picture = testing_support::encoded(testing_support::solidImage(1280, 720), "jpeg");
+    const auto pictureURL = [&](qint64 id) { return server.url(QStringLiteral("/%1.jpg").arg(id)); };
+    ImageLoader loader(std::make_unique<QNetworkAccessManager>(), nullptr, nullptr);
+    makePane(&loader);
+    auto* cell = qobject_cast<ArticlePreviewCell*>(pane->table()->itemDelegate());
+    ASSERT_TRUE(cell);
+
+    // Two lists in turn, each around its open article.
+    for (const qint64 first : { 3, 13 }) {
+        SCOPED_TRACE(first);
+        show(SidebarSelection::channel(first), page({ first, first - 1, first - 2 }));
+        open(first - 1);
+        QByteArray items;
+        for (qint64 id = first; id > first - 3; --id) {
+            server.serve(pictureURL(id).path(), StaticHttpServer::Response(picture, "image/jpeg"));
+            items += QStringLiteral(R"(%1{"id":%2,"feed_id":40,"title":"Post %2","cursor":"c%2","image_url":"%3"})")
+                         .arg(id == first ? "" : ",")
+                         .arg(id)
+                         .arg(pictureURL(id).toString())
+                         .toUtf8();
+        }
+        transport->answerData(QStringLiteral("/feed-items"), R"({"items":[)" + items + R"(],"has_newer":false,"has_more":false})");
+        settle();
+        ASSERT_EQ(pane->model().rowCount(), 3);
+        ASSERT_TRUE(testing_support::waitUntil([&] { return cell->images().holds(pictureURL(first)); }));
+        const QImage thumbnail = cell->images().image(pictureURL(first));
+        // Enough to fill the 56-point square on any screen this test meets, far from the whole.
+        const double side = ArticlePreviewCell::thumbnailSide * pane->devicePixelRatioF();
+        EXPECT_GE(std::min(thumbnail.width(), thumbnail.height()), side);
+        EXPECT_LE(thumbnail.height(), 2 * side);
+        if (first == 13) {
+            for (const qint64 old : { 3, 2, 1 })
+                EXPECT_FALSE(cell->images().holds(pictureURL(old))) << old;
+        }
+    }
+    pane.reset();
 }
 
 TEST_F(NavigationPaneTest, EdgesAskForMoreOnlyWhenTheStateHasMore)

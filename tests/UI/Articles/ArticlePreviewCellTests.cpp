@@ -2,6 +2,7 @@
 #include "Networking/FeedItem.h"
 #include "Support/DateText.h"
 #include "UI/Articles/ArticlePreviewCell.h"
+#include "UI/Articles/ArticlePreviews.h"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +110,29 @@ TEST(ArticlePreview, ASavedPageShowsItsOwnExcerptAndTheDayItWasSaved)
                 + preview.date + QStringLiteral(". <b>Kept</b> for later reading."))
             << c.name;
     }
+}
+
+TEST(ArticlePreview, AListMakesEachPreviewOnceAndMarksItAtEveryLookUp)
+{
+    ArticlePreviews previews;
+    FeedItem item = article();
+    EXPECT_EQ(previews.of(item, false, false).excerpt, QStringLiteral("The last lamp was lit on Tuesday."));
+    // Made once: the excerpt is not made again while the article stays listed.
+    item.content = QStringLiteral("<p>Changed.</p>");
+    struct Case {
+        bool current;
+        bool read;
+    };
+    for (const Case& c : { Case { true, true }, Case { false, true }, Case { false, false } }) {
+        const Preview& kept = previews.of(item, c.current, c.read);
+        const Preview made = Preview::article(article(), c.current, c.read);
+        EXPECT_EQ(kept.excerpt, made.excerpt);
+        EXPECT_EQ(kept.current, made.current);
+        EXPECT_EQ(kept.emphasised, made.emphasised);
+        EXPECT_EQ(kept.accessibleText, made.accessibleText);
+    }
+    previews.clear();
+    EXPECT_EQ(previews.of(item, false, false).excerpt, QStringLiteral("Changed."));
 }
 
 TEST(ArticlePreview, TextKeepsEightyPointsInANarrowRow)
