@@ -90,7 +90,7 @@ TEST_F(AuthStoreTest, SignInThroughTheBrowserKeepsTheSessionAndIdentity)
     ASSERT_EQ(journal->size(), 1);
     EXPECT_FALSE(journal->first().prefersEphemeralSession);
     EXPECT_EQ(journal->first().callbackScheme, QStringLiteral("quenlark"));
-    EXPECT_EQ(secrets.find(service, QStringLiteral("session")).status, SecretStore::success);
+    EXPECT_EQ(await(secrets.find(service, QStringLiteral("session"))).status, SecretStore::success);
     EXPECT_EQ(userRequestStatus(store->session()->accessToken), 200);
 
     // A restart restores the session and the identity of the ID token.
@@ -258,7 +258,7 @@ TEST_F(AuthStoreTest, ARefusedRefreshSignsOut)
         StoredSession session = *signedIn->session();
         if (c.refreshToken)
             session.refreshToken = c.refreshToken;
-        SessionStore(Keychain(service, &secrets)).save(session);
+        await(SessionStore(Keychain(service, &secrets)).save(session));
         auto store = makeStore();
         c.refuse(AppConfig::issuerURL());
         AuthAnnouncements announcements;
@@ -361,10 +361,10 @@ TEST_F(AuthStoreTest, AResendAlwaysCarriesANewerToken)
     // A keychain that tells when a session is saved.
     class WatchedStore final : public SecretStore {
     public:
-        Lookup find(const QString& s, const QString& a) override { return inner.find(s, a); }
-        int update(const QString& s, const QString& a, const QByteArray& d) override { return saved(inner.update(s, a, d)); }
-        int add(const QString& s, const QString& a, const QByteArray& d) override { return saved(inner.add(s, a, d)); }
-        int remove(const QString& s, const QString& a) override { return inner.remove(s, a); }
+        QCoro::Task<Lookup> find(QString s, QString a) override { return inner.find(s, a); }
+        QCoro::Task<int> update(QString s, QString a, QByteArray d) override { co_return saved(co_await inner.update(s, a, d)); }
+        QCoro::Task<int> add(QString s, QString a, QByteArray d) override { co_return saved(co_await inner.add(s, a, d)); }
+        QCoro::Task<int> remove(QString s, QString a) override { return inner.remove(s, a); }
         std::function<void()> onSave;
 
     private:
@@ -427,10 +427,10 @@ TEST_F(AuthStoreTest, AnUnknownClientIsForgottenSoTheNextSignInRegisters)
 TEST_F(AuthStoreTest, WithoutAWorkingSecretStoreTheSessionLastsOneRun)
 {
     class BrokenStore final : public SecretStore {
-        Lookup find(const QString&, const QString&) override { return {notAvailable, {}}; }
-        int update(const QString&, const QString&, const QByteArray&) override { return notAvailable; }
-        int add(const QString&, const QString&, const QByteArray&) override { return notAvailable; }
-        int remove(const QString&, const QString&) override { return notAvailable; }
+        QCoro::Task<Lookup> find(QString, QString) override { co_return Lookup {notAvailable, {}}; }
+        QCoro::Task<int> update(QString, QString, QByteArray) override { co_return notAvailable; }
+        QCoro::Task<int> add(QString, QString, QByteArray) override { co_return notAvailable; }
+        QCoro::Task<int> remove(QString, QString) override { co_return notAvailable; }
     } broken;
     AuthStore store {SessionStore(Keychain(service, &broken))};
     EXPECT_FALSE(store.isSignedIn());

@@ -174,7 +174,7 @@ TEST_F(OAuthClientServerTest, ARefreshKeepsTheNameWhenTheAccessTokenHasNone)
     StoredSession session;
     session.accessToken = token({});
     session.refreshToken = QStringLiteral("refresh-1");
-    SessionStore(Keychain(service, &secrets)).save(session);
+    await(SessionStore(Keychain(service, &secrets)).save(session));
     AuthStore store { SessionStore(Keychain(service, &secrets)) };
     ASSERT_TRUE(store.isSignedIn());
 

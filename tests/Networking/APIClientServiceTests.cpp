@@ -49,7 +49,7 @@ protected:
     // A store restored from `session`, as after a restart, and a client that uses it.
     void restore(const StoredSession& session)
     {
-        sessionStore().save(session);
+        await(sessionStore().save(session));
         store = std::make_unique<AuthStore>(sessionStore());
         client = std::make_unique<APIClient>(std::make_unique<NetworkTransport>(),
             std::make_unique<AuthStoreCredentials>(*store), &AppConfig::apiBaseURL);
@@ -201,7 +201,7 @@ TEST_F(APIClientServiceTest, ARenewalThatFailsForNowFailsTheRequestAndKeepsTheSe
 
         EXPECT_EQ(apiErrorOf(client->profile()).kind(), APIError::Kind::transport) << fault.status;
         EXPECT_EQ(store->session(), expired) << fault.status;
-        EXPECT_EQ(sessionStore().load(), expired) << fault.status;
+        EXPECT_EQ(await(sessionStore().load()), expired) << fault.status;
         EXPECT_EQ(announcements, 0) << fault.status;
 
         // The next request tries again.
