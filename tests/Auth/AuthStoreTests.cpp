@@ -434,8 +434,12 @@ TEST_F(AuthStoreTest, WithoutAWorkingSecretStoreTheSessionLastsOneRun)
     } broken;
     AuthStore store {SessionStore(Keychain(service, &broken))};
     EXPECT_FALSE(store.isSignedIn());
+    // Said from the start, so that the sign-in screen can tell it.
+    ASSERT_TRUE(store.keyringProblem().has_value());
+    EXPECT_TRUE(store.keyringProblem()->startsWith(QStringLiteral("No keyring is available"))) << store.keyringProblem()->toStdString();
     await(store.signIn(nullptr, false));
     EXPECT_TRUE(store.isSignedIn());
+    EXPECT_TRUE(store.keyringProblem().has_value()) << "the session was not kept";
     store.discardStoredSession();
     EXPECT_FALSE(store.isSignedIn());
 }
