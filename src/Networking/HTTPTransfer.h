@@ -28,4 +28,6 @@ struct HTTPTransfer {
     // reported as a time-out. Cancelling `cancellation` aborts the exchange.
     static QCoro::Task<HTTPTransfer> send(QNetworkAccessManager& network, QNetworkRequest request,
         QByteArray verb, QByteArray body = {}, int deadlineMs = 0, CancellationToken cancellation = {});
+    // The text of a transfer that ended for want of an answer.
+    static QString timeoutText();
 };

@@ -503,3 +503,33 @@ TEST_F(AppDelegateTest, AServiceThatRefusesTheSessionWhileTheFrontPageLaysOutEnd
     service().setAccessTokenLifetime(3600);
     SecretStore::setShared(&secrets());
 }
+
+TEST_F(AppDelegateTest, AClientIDLostFromTheSettingsFileKeepsTheSessionAndTheSnapshot)
+{
+    // Tokens that have expired when issued: the launch's first request needs a renewal.
+    service().setAccessTokenLifetime(0);
+    signIn();
+    const StartupCache::Scope scope = currentScope();
+    writeSnapshot(scope);
+    const std::optional<StoredSession> session = AuthStore::shared().session();
+    ASSERT_TRUE(session.has_value());
+    AppConfig::forgetRegisteredClientID(AppConfig::issuerURL());
+    const int refreshes = service().tokenRequestCount(QStringLiteral("refresh_token"));
+
+    AppDelegate delegate;
+    delegate.applicationDidFinishLaunching();
+    // The launch's requests need a renewal, which cannot be made without the client id.
+    EXPECT_FALSE(waitUntil([] { return !AuthStore::shared().isSignedIn(); }, 2000));
+
+    EXPECT_EQ(AuthStore::shared().session(), session) << "only the sign-in server may end the session";
+    EXPECT_FALSE(delegate.mainWindowController()->signInViewController());
+    EXPECT_TRUE(StartupCache().load(scope).has_value()) << "the snapshot stays";
+    EXPECT_EQ(service().tokenRequestCount(QStringLiteral("refresh_token")), refreshes);
+
+    // The next sign-in registers this installation again.
+    const qsizetype registered = service().registeredClients().size();
+    signIn();
+    EXPECT_TRUE(AuthStore::shared().isSignedIn());
+    EXPECT_EQ(service().registeredClients().size(), registered + 1);
+    service().setAccessTokenLifetime(3600);
+}

@@ -251,8 +251,6 @@ TEST_F(AuthStoreTest, ARefusedRefreshSignsOut)
              Case { "client unknown to the server",
                  [](const QUrl& issuer) { AppConfig::setRegisteredClientID(QStringLiteral("forgotten-client"), issuer); },
                  std::nullopt },
-             Case { "no registered client", [](const QUrl& issuer) { AppConfig::forgetRegisteredClientID(issuer); },
-                 std::nullopt },
          }) {
         auto signedIn = signedInStore();
         StoredSession session = *signedIn->session();
@@ -303,6 +301,19 @@ TEST_F(AuthStoreTest, ARefreshThatFailsForNowKeepsTheSession)
         ASSERT_TRUE(renewed.has_value()) << c.name;
         EXPECT_EQ(userRequestStatus(*renewed), 200) << c.name;
     }
+}
+
+TEST_F(AuthStoreTest, AClientIDLostOnThisMachineKeepsTheSession)
+{
+    auto store = signedInStore();
+    const StoredSession session = *store->session();
+    AppConfig::forgetRegisteredClientID(AppConfig::issuerURL());
+    AuthAnnouncements announcements;
+    EXPECT_THROW(await(store->performRefresh()), TransportError);
+    EXPECT_EQ(store->session(), session);
+    EXPECT_EQ(makeStore()->session(), session) << "the keyring keeps it";
+    EXPECT_EQ(announcements.count, 0);
+    EXPECT_EQ(localService.tokenRequestCount(QStringLiteral("refresh_token")), 0);
 }
 
 TEST_F(AuthStoreTest, ARefreshFinishingAfterSignOutIsDropped)
