@@ -13,6 +13,7 @@
 #include "Platform/InMemorySecretStore.h"
 #include "State/AppState.h"
 #include "Support/AppConfig.h"
+#include "Support/DetachedTask.h"
 #include "Support/Keychain.h"
 
 #include <QDateTime>
@@ -53,7 +54,9 @@ int main(int argc, char** argv)
     QuenlarkApplication app(argc, argv);
     InMemorySecretStore secrets;
     SecretStore::setShared(&secrets);
-    SessionStore(Keychain::session()).save(benchSession());
+    // The in-memory store answers at once: the session is kept when this returns.
+    const SessionStore sessions(Keychain::session());
+    detach(sessions.save(benchSession()));
 
     app.readFontsAhead();
     FirstPaintReport report;

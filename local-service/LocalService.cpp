@@ -215,6 +215,12 @@ QList<RegisteredClient> LocalService::registeredClients() const
     return d->authorizations.clients();
 }
 
+void LocalService::forgetRegistrations()
+{
+    d->authorizations.restore({});
+    d->authorizations.changes().notify();
+}
+
 int LocalService::tokenRequestCount(const QString& grantType) const
 {
     return d->authorizations.tokenRequestCount(grantType);

@@ -55,6 +55,9 @@ public:
     QUrl baseUrl() const;
 
     QList<RegisteredClient> registeredClients() const;
+    // Forgets every registered client and the refresh tokens issued to them, as a sign-in server
+    // that lost its registrations does.
+    void forgetRegistrations();
     // Token requests received with this "grant_type", whether they succeeded or not.
     int tokenRequestCount(const QString& grantType) const;
     // The last request a route took, named by method and the route's path, e.g. ("GET", "/api/v1/user").

@@ -13,6 +13,7 @@
 
 #include <QGuiApplication>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTimer>
 
 AppDelegate::ShowcaseRefresh AppDelegate::defaultShowcaseRefresh()
@@ -31,6 +32,16 @@ AppDelegate::~AppDelegate() = default;
 
 void AppDelegate::applicationDidFinishLaunching()
 {
+    launch();
+}
+
+QCoro::Task<void> AppDelegate::launch()
+{
+    // The window opens signed in or out as the keyring says; it answers without blocking.
+    QPointer<AppDelegate> self(this);
+    co_await AuthStore::shared().whenRestored();
+    if (!self)
+        co_return;
     SettingsWindowController::applyAppearance();
     m_updaterController = UpdaterController::createIfConfigured(m_bundle);
     buildMainMenu();

@@ -35,9 +35,9 @@ public:
         QObject* parent = nullptr);
     ~AppDelegate() override;
 
-    // The launch sequence: appearance, update checks, main menu, the startup snapshot, then
-    // the main window shown and started; the showcase refreshes 20 seconds later and on every
-    // activation of the application.
+    // The launch sequence, once the kept session has been read: appearance, update checks,
+    // main menu, the startup snapshot, then the main window shown and started; the showcase
+    // refreshes 20 seconds later and on every activation of the application.
     void applicationDidFinishLaunching();
 
     // Opens the settings window, made once and kept, and brings it to the front.
@@ -56,6 +56,7 @@ public:
     void performCommand(const QString& command) override;
 
 private:
+    QCoro::Task<void> launch();
     void buildMainMenu();
     void refreshShowcase() const;
 

@@ -7,6 +7,7 @@
 #include "Auth/TokenResponse.h"
 #include "Networking/TransportError.h"
 #include "Platform/NotificationCenter.h"
+#include "Platform/SecretStore.h"
 #include "Support/AppConfig.h"
 #include "Support/NotificationNames.h"
 
@@ -21,6 +22,11 @@ constexpr qint64 refreshMarginSeconds = 60;
 std::unique_ptr<OAuthClient> makeClient()
 {
     return std::make_unique<OAuthClient>(AppConfig::issuerURL(), std::make_unique<QNetworkAccessManager>());
+}
+
+QString sessionEndedText()
+{
+    return QStringLiteral("Your session has ended. Please sign in again.");
 }
 
 std::optional<QString> nonEmptyString(const QJsonValue& value)
@@ -67,21 +73,121 @@ AuthStore::AuthStore(SessionStore persistence, QObject* parent)
     : QObject(parent)
     , m_persistence(std::move(persistence))
 {
-    try {
-        m_session = m_persistence.load();
-    } catch (const std::exception&) {
-        qCCritical(authStoreLog) << "Unable to load the saved session";
-    }
-    if (!m_session)
-        return;
-    readIdentity(m_session->idToken, false);
-    if (const auto tokenIssuer = JWT::issuer(m_session->accessToken)) {
-        if (*tokenIssuer != normalizedIssuer(AppConfig::issuerURL()))
-            discardStoredSession();
-    }
+    // A keychain that answers at once has restored the session when this returns.
+    restore();
 }
 
 AuthStore::~AuthStore() = default;
+
+QCoro::Task<void> AuthStore::restore()
+{
+    QPointer<AuthStore> self(this);
+    const quint64 generation = m_generation;
+    const SessionStore persistence = m_persistence;
+    std::optional<StoredSession> loaded;
+    std::optional<int> failure;
+    try {
+        loaded = co_await persistence.load();
+    } catch (const Keychain::Failure& error) {
+        failure = error.status();
+    } catch (const std::exception&) {
+        // A session item that does not decode: signed out, and the next save replaces it.
+    }
+    if (!self)
+        co_return;
+    m_restored = true;
+    if (failure || !loaded) {
+        if (failure) {
+            qCCritical(authStoreLog) << "Unable to load the saved session";
+            setKeyringProblem(keyringProblemText(*failure));
+        } else {
+            m_kept = Kept::nothing;
+        }
+        Q_EMIT restored();
+        co_return;
+    }
+    m_kept = Kept::session;
+    // A sign-in or sign-out while the keychain answered has the last word.
+    if (generation == m_generation && !m_session) {
+        m_session = std::move(loaded);
+        readIdentity(m_session->idToken, false);
+        if (const auto tokenIssuer = JWT::issuer(m_session->accessToken)) {
+            if (*tokenIssuer != normalizedIssuer(AppConfig::issuerURL()))
+                discardStoredSession();
+        }
+    }
+    Q_EMIT restored();
+}
+
+QCoro::Task<void> AuthStore::whenRestored()
+{
+    if (!m_restored)
+        co_await qCoro(this, &AuthStore::restored);
+}
+
+QString AuthStore::keyringProblemText(int status)
+{
+    if (status == SecretStore::notAvailable)
+        return QStringLiteral("No keyring is available to keep your sign-in, so you will have to sign in again the next time Quenlark starts.");
+    return QStringLiteral("The keyring did not keep your sign-in (it may have no default keyring, or the request was declined), so you will have to sign in again the next time Quenlark starts.");
+}
+
+void AuthStore::setKeyringProblem(std::optional<QString> problem)
+{
+    if (problem == m_keyringProblem)
+        return;
+    m_keyringProblem = std::move(problem);
+    Q_EMIT keyringProblemChanged();
+}
+
+void AuthStore::persist(std::optional<StoredSession> session)
+{
+    m_pendingWrite = std::move(session);
+    if (!m_writing)
+        writePending();
+}
+
+QCoro::Task<void> AuthStore::writePending()
+{
+    QPointer<AuthStore> self(this);
+    const SessionStore persistence = m_persistence;
+    m_writing = true;
+    while (self && m_pendingWrite) {
+        const std::optional<StoredSession> next = std::move(*m_pendingWrite);
+        m_pendingWrite.reset();
+        // A keyring known to hold no session is not asked to delete it again.
+        if (!next && m_kept == Kept::nothing)
+            continue;
+        std::optional<int> failure;
+        try {
+            if (next)
+                co_await persistence.save(*next);
+            else
+                co_await persistence.clear();
+        } catch (const Keychain::Failure& error) {
+            failure = error.status();
+        } catch (const std::exception&) {
+            failure = SecretStore::ioFailure;
+        }
+        if (!self)
+            co_return;
+        if (failure) {
+            m_kept = Kept::unknown;
+            if (next) {
+                qCCritical(authStoreLog) << "Unable to save the session";
+                setKeyringProblem(keyringProblemText(*failure));
+            } else {
+                qCCritical(authStoreLog) << "Unable to clear the saved session";
+            }
+        } else {
+            m_kept = next ? Kept::session : Kept::nothing;
+            if (next)
+                setKeyringProblem(std::nullopt);
+        }
+    }
+    if (self)
+        m_writing = false;
+}
 
 QString AuthStore::normalizedIssuer(const QUrl& issuer)
 {
@@ -132,11 +238,9 @@ void AuthStore::store(const TokenResponse& response, Origin origin)
         endSession();
     }
     m_session = base.refreshing(response, QDateTime::currentDateTimeUtc());
-    try {
-        m_persistence.save(*m_session);
-    } catch (const std::exception&) {
-        qCCritical(authStoreLog) << "Unable to save the session";
-    }
+    if (origin == Origin::signIn)
+        m_sessionEndNotice.reset();
+    persist(m_session);
     if (response.idToken)
         readIdentity(response.idToken, false);
     if (!m_email || m_email->isEmpty())
@@ -179,8 +283,14 @@ QCoro::Task<std::optional<QString>> AuthStore::performRefresh()
 {
     std::shared_ptr<RefreshFlight> flight = m_refresh;
     if (!flight) {
-        if (!m_session || !m_session->refreshToken) {
+        if (!m_session) {
+            // Already signed out: said again, with nothing left to discard.
+            announce();
+            co_return std::nullopt;
+        }
+        if (!m_session->refreshToken) {
             discardStoredSession();
+            m_sessionEndNotice = sessionEndedText();
             announce();
             co_return std::nullopt;
         }
@@ -229,6 +339,7 @@ QCoro::Task<void> AuthStore::runRefresh(std::shared_ptr<RefreshFlight> flight, Q
     }
     if (!response) {
         discardStoredSession();
+        m_sessionEndNotice = sessionEndedText();
         announce();
         flight->finish(std::nullopt);
         co_return;
@@ -251,11 +362,7 @@ void AuthStore::discardStoredSession()
 {
     endSession();
     m_session.reset();
-    try {
-        m_persistence.clear();
-    } catch (const std::exception&) {
-        qCCritical(authStoreLog) << "Unable to clear the saved session";
-    }
+    persist(std::nullopt);
 }
 
 #include "AuthStore.moc"

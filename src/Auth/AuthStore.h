@@ -14,15 +14,24 @@ struct TokenResponse;
 // The one owner of the signed-in state: restores the session at start-up, runs the browser
 // sign-in, hands every request a valid access token (refreshing it once for all callers at a
 // time) and signs out locally. Announces sign-in and forced sign-out with
-// "QuenlarkAuthStateChanged". Lives on the GUI thread.
+// "QuenlarkAuthStateChanged". Lives on the GUI thread; the keychain is read and written in the
+// background, so no call here waits on it.
 class AuthStore : public QObject {
     Q_OBJECT
 public:
     static AuthStore& shared();
 
-    // Restores the session kept in `persistence`.
+    // Starts restoring the session kept in `persistence`; see whenRestored().
     explicit AuthStore(SessionStore persistence, QObject* parent = nullptr);
     ~AuthStore() override;
+
+    bool isRestored() const { return m_restored; }
+    // Returns once the session kept at start-up has been read (or could not be).
+    QCoro::Task<void> whenRestored();
+    // A sentence for the person when the keyring could not keep or give back the session.
+    const std::optional<QString>& keyringProblem() const { return m_keyringProblem; }
+    // Why the last session ended without the person signing out, for the sign-in screen.
+    const std::optional<QString>& sessionEndNotice() const { return m_sessionEndNotice; }
 
     const std::optional<StoredSession>& session() const { return m_session; }
     bool isSignedIn() const { return m_session.has_value(); }
@@ -45,6 +54,12 @@ public:
     void discardStoredSession();
 
     static QString normalizedIssuer(const QUrl& issuer);
+    // The sentence for a keyring that failed with `status`.
+    static QString keyringProblemText(int status);
+
+Q_SIGNALS:
+    void restored();
+    void keyringProblemChanged();
 
 private:
     class RefreshFlight;
@@ -56,8 +71,23 @@ private:
     // Forgets the identity and any refresh of the session that ends; the caller sets the next.
     void endSession();
     void announce();
+    QCoro::Task<void> restore();
+    // Makes `session` (none: no session) the one the keyring keeps, after the writes before it.
+    void persist(std::optional<StoredSession> session);
+    QCoro::Task<void> writePending();
+    void setKeyringProblem(std::optional<QString> problem);
+
+    // What the keyring holds as far as this store knows.
+    enum class Kept { unknown, session, nothing };
 
     SessionStore m_persistence;
+    bool m_restored = false;
+    Kept m_kept = Kept::unknown;
+    // The next state to write; only the latest one matters.
+    std::optional<std::optional<StoredSession>> m_pendingWrite;
+    bool m_writing = false;
+    std::optional<QString> m_keyringProblem;
+    std::optional<QString> m_sessionEndNotice;
     std::optional<StoredSession> m_session;
     std::optional<QString> m_email;
     std::optional<QString> m_name;

@@ -253,6 +253,11 @@ QCoro::Task<TokenResponse> OAuthClient::exchange(QUrl endpoint, QList<std::pair<
         throw transportError(transfer);
     if (transfer.isSuccess())
         co_return TokenResponse::decode(transfer.body);
+    // A failing server's body (an error page, its own JSON) means nothing to the person.
+    if (transfer.status >= 500) {
+        throw OAuthError::tokenExchangeFailed(
+            QStringLiteral("The sign-in service is not working right now (status %1). Please try again later.").arg(transfer.status));
+    }
 
     const QJsonDocument answer = QJsonDocument::fromJson(transfer.body);
     const QJsonObject object = answer.object();
@@ -280,8 +285,10 @@ QCoro::Task<TokenResponse> OAuthClient::refresh(QString refreshToken)
 {
     const OAuthMetadata discovered = co_await metadata();
     const auto id = AppConfig::registeredClientID(m_issuer);
+    // A registration lost on this machine (a damaged settings file) is no refusal by the server:
+    // the session stays, and the next sign-in registers again.
     if (!id)
-        throw OAuthError::grantRefused(QStringLiteral("This app is no longer registered with the sign-in service."));
+        throw OAuthError::tokenExchangeFailed(QStringLiteral("This app is no longer registered with the sign-in service."));
     const QList<std::pair<QString, QString>> form {
         {QStringLiteral("grant_type"), QStringLiteral("refresh_token")},
         {QStringLiteral("refresh_token"), refreshToken},

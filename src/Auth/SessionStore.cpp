@@ -41,44 +41,44 @@ SessionStore::SessionStore(Keychain keychain)
 {
 }
 
-std::optional<StoredSession> SessionStore::load() const
+QCoro::Task<std::optional<StoredSession>> SessionStore::load() const
 {
-    if (const auto json = m_keychain.get(sessionAccount))
-        return StoredSession::decode(json->toUtf8());
+    if (const auto json = co_await m_keychain.get(sessionAccount))
+        co_return StoredSession::decode(json->toUtf8());
 
-    const auto accessToken = m_keychain.get(legacyAccessToken);
+    const auto accessToken = co_await m_keychain.get(legacyAccessToken);
     if (!accessToken)
-        return std::nullopt;
+        co_return std::nullopt;
     StoredSession session;
     session.accessToken = *accessToken;
-    session.refreshToken = m_keychain.get(legacyRefreshToken);
-    session.idToken = m_keychain.get(legacyIDToken);
-    session.expiresAt = legacyExpiry(m_keychain.get(legacyExpiresAt));
-    save(session);
-    return session;
+    session.refreshToken = co_await m_keychain.get(legacyRefreshToken);
+    session.idToken = co_await m_keychain.get(legacyIDToken);
+    session.expiresAt = legacyExpiry(co_await m_keychain.get(legacyExpiresAt));
+    co_await save(session);
+    co_return session;
 }
 
-void SessionStore::save(const StoredSession& session) const
+QCoro::Task<void> SessionStore::save(StoredSession session) const
 {
-    const int status = m_keychain.set(QString::fromUtf8(session.encode()), sessionAccount);
+    const int status = co_await m_keychain.set(QString::fromUtf8(session.encode()), sessionAccount);
     if (status != SecretStore::success)
         throw Keychain::Failure(status);
-    removeLegacyItems();
+    co_await removeLegacyItems();
 }
 
-void SessionStore::removeLegacyItems() const
+QCoro::Task<void> SessionStore::removeLegacyItems() const
 {
     for (const QString& account : legacyAccounts())
-        m_keychain.set(std::nullopt, account);
+        co_await m_keychain.set(std::nullopt, account);
 }
 
-void SessionStore::clear() const
+QCoro::Task<void> SessionStore::clear() const
 {
     // The session goes first and every item is tried, so a failing older item never leaves
     // the session behind after sign-out.
     std::optional<Keychain::Failure> firstFailure;
     for (const QString& account : QStringList {sessionAccount} + legacyAccounts()) {
-        const int status = m_keychain.set(std::nullopt, account);
+        const int status = co_await m_keychain.set(std::nullopt, account);
         if (status != SecretStore::success && status != SecretStore::itemNotFound && !firstFailure)
             firstFailure.emplace(status);
     }

@@ -17,6 +17,11 @@ QByteArray HTTPTransfer::header(const QByteArray& name) const
     return {};
 }
 
+QString HTTPTransfer::timeoutText()
+{
+    return QStringLiteral("The service did not answer in time. Please try again later.");
+}
+
 QCoro::Task<HTTPTransfer> HTTPTransfer::send(QNetworkAccessManager& network, QNetworkRequest request,
     QByteArray verb, QByteArray body, int deadlineMs, CancellationToken cancellation, qint64 byteLimit)
 {
@@ -66,9 +71,11 @@ QCoro::Task<HTTPTransfer> HTTPTransfer::send(QNetworkAccessManager& network, QNe
         transfer.status = status.toInt();
         transfer.body = reply->readAll();
         transfer.headers = reply->rawHeaderPairs();
-    } else if (timedOut) {
+    } else if (timedOut || (error == QNetworkReply::OperationCanceledError && !cancellation.isCancelled())) {
+        // Nobody cancelled it: the request's deadline or the network's idle limit (Qt's transfer
+        // timeout, which reads "Operation canceled") ended it.
         transfer.transportError = QNetworkReply::TimeoutError;
-        transfer.transportErrorText = QStringLiteral("The request timed out.");
+        transfer.transportErrorText = timeoutText();
     } else {
         transfer.transportError = reply->error() == QNetworkReply::NoError ? QNetworkReply::UnknownNetworkError : reply->error();
         transfer.transportErrorText = reply->errorString();

@@ -34,4 +34,6 @@ struct HTTPTransfer {
     static QCoro::Task<HTTPTransfer> send(QNetworkAccessManager& network, QNetworkRequest request,
         QByteArray verb, QByteArray body = {}, int deadlineMs = 0, CancellationToken cancellation = {},
         qint64 byteLimit = answerByteLimit);
+    // The text of a transfer that ended for want of an answer.
+    static QString timeoutText();
 };

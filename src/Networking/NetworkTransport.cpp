@@ -5,10 +5,11 @@
 
 const QByteArray NetworkTransport::userAgent = QByteArrayLiteral("Quenlark/1.0 (Linux)");
 
-NetworkTransport::NetworkTransport()
+NetworkTransport::NetworkTransport(int idleLimitMs, int requestLimitMs)
     : m_network(std::make_unique<QNetworkAccessManager>())
+    , m_requestLimitMs(requestLimitMs)
 {
-    m_network->setTransferTimeout(idleTimeoutMs);
+    m_network->setTransferTimeout(idleLimitMs);
     m_network->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
 }
 
@@ -19,5 +20,5 @@ QCoro::Task<HTTPTransfer> NetworkTransport::send(QNetworkRequest request, QByteA
 {
     request.setHeader(QNetworkRequest::UserAgentHeader, userAgent);
     co_return co_await HTTPTransfer::send(*m_network, std::move(request), std::move(method), std::move(body),
-        requestTimeoutMs, std::move(cancellation));
+        m_requestLimitMs, std::move(cancellation));
 }

@@ -16,7 +16,8 @@ public:
     static constexpr int requestTimeoutMs = 60000;
     static const QByteArray userAgent;
 
-    NetworkTransport();
+    // The limits are in milliseconds.
+    explicit NetworkTransport(int idleLimitMs = idleTimeoutMs, int requestLimitMs = requestTimeoutMs);
     ~NetworkTransport() override;
 
     QCoro::Task<HTTPTransfer> send(QNetworkRequest request, QByteArray method, QByteArray body,
@@ -24,4 +25,5 @@ public:
 
 private:
     std::unique_ptr<QNetworkAccessManager> m_network;
+    int m_requestLimitMs;
 };

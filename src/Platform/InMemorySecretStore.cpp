@@ -5,39 +5,41 @@ QString InMemorySecretStore::key(const QString& service, const QString& account)
     return service + QChar(0) + account;
 }
 
-SecretStore::Lookup InMemorySecretStore::find(const QString& service, const QString& account)
+// Each call answers at once, without suspending.
+
+QCoro::Task<SecretStore::Lookup> InMemorySecretStore::find(QString service, QString account)
 {
     QMutexLocker lock(&m_mutex);
     const auto it = m_items.constFind(key(service, account));
     if (it == m_items.constEnd())
-        return {itemNotFound, {}};
-    return {success, *it};
+        co_return Lookup {itemNotFound, {}};
+    co_return Lookup {success, *it};
 }
 
-int InMemorySecretStore::update(const QString& service, const QString& account, const QByteArray& data)
+QCoro::Task<int> InMemorySecretStore::update(QString service, QString account, QByteArray data)
 {
     QMutexLocker lock(&m_mutex);
     const auto it = m_items.find(key(service, account));
     if (it == m_items.end())
-        return itemNotFound;
+        co_return itemNotFound;
     *it = data;
-    return success;
+    co_return success;
 }
 
-int InMemorySecretStore::add(const QString& service, const QString& account, const QByteArray& data)
+QCoro::Task<int> InMemorySecretStore::add(QString service, QString account, QByteArray data)
 {
     QMutexLocker lock(&m_mutex);
     const QString k = key(service, account);
     if (m_items.contains(k))
-        return duplicateItem;
+        co_return duplicateItem;
     m_items.insert(k, data);
-    return success;
+    co_return success;
 }
 
-int InMemorySecretStore::remove(const QString& service, const QString& account)
+QCoro::Task<int> InMemorySecretStore::remove(QString service, QString account)
 {
     QMutexLocker lock(&m_mutex);
-    return m_items.remove(key(service, account)) ? success : itemNotFound;
+    co_return m_items.remove(key(service, account)) ? success : itemNotFound;
 }
 
 int InMemorySecretStore::count(const QString& service) const

@@ -8,10 +8,10 @@
 // A secret store that lives only in this process: for unit tests.
 class InMemorySecretStore final : public SecretStore {
 public:
-    Lookup find(const QString& service, const QString& account) override;
-    int update(const QString& service, const QString& account, const QByteArray& data) override;
-    int add(const QString& service, const QString& account, const QByteArray& data) override;
-    int remove(const QString& service, const QString& account) override;
+    QCoro::Task<Lookup> find(QString service, QString account) override;
+    QCoro::Task<int> update(QString service, QString account, QByteArray data) override;
+    QCoro::Task<int> add(QString service, QString account, QByteArray data) override;
+    QCoro::Task<int> remove(QString service, QString account) override;
 
     // Number of items of `service`, for tests that check what a store left behind.
     int count(const QString& service) const;

@@ -1,12 +1,16 @@
 #include "Platform/SecretServiceStore.h"
 
-#include <QEventLoop>
-#include <QTimer>
+#include <QCoro/QCoroSignal>
 #include <qt6keychain/keychain.h>
+
+#include <memory>
+#include <optional>
 
 namespace {
 
-constexpr int answerTimeoutMs = 30000;
+// A lookup gives up after this long; writes wait for the keyring as long as it takes, since
+// it may be asking the person to create or unlock a keyring.
+constexpr std::chrono::seconds lookupTimeout(30);
 
 int statusOf(QKeychain::Error error)
 {
@@ -28,66 +32,81 @@ int statusOf(QKeychain::Error error)
     return SecretStore::ioFailure;
 }
 
-// Runs the job to its end and returns its status.
-int run(QKeychain::Job& job)
+// Runs the job to its end, suspending meanwhile, and returns its status. A job that outlives
+// its timeout deletes itself once the keyring answers.
+QCoro::Task<int> run(std::unique_ptr<QKeychain::Job> job, std::optional<std::chrono::milliseconds> timeout = std::nullopt)
 {
-    job.setAutoDelete(false);
-    job.setInsecureFallback(false);
-    QEventLoop loop;
-    bool finished = false;
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, [&] {
-        finished = true;
-        loop.quit();
-    });
-    QTimer::singleShot(answerTimeoutMs, &loop, &QEventLoop::quit);
-    job.start();
-    if (!finished)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    return finished ? statusOf(job.error()) : SecretStore::ioFailure;
+    job->setAutoDelete(false);
+    job->setInsecureFallback(false);
+    // A job that fails at once may finish inside start().
+    auto finished = std::make_shared<bool>(false);
+    QObject::connect(job.get(), &QKeychain::Job::finished, job.get(), [finished] { *finished = true; });
+    job->start();
+    if (!*finished) {
+        if (timeout) {
+            co_await qCoro(job.get(), &QKeychain::Job::finished, *timeout);
+        } else {
+            co_await qCoro(job.get(), &QKeychain::Job::finished);
+        }
+    }
+    if (!*finished) {
+        job.release()->setAutoDelete(true);
+        co_return SecretStore::ioFailure;
+    }
+    co_return statusOf(job->error());
+}
+
+QCoro::Task<SecretStore::Lookup> read(QString service, QString account, std::optional<std::chrono::milliseconds> timeout)
+{
+    auto job = std::make_unique<QKeychain::ReadPasswordJob>(service);
+    job->setKey(account);
+    QKeychain::ReadPasswordJob& reader = *job;
+    const int status = co_await run(std::move(job), timeout);
+    if (status != SecretStore::success)
+        co_return SecretStore::Lookup {status, {}};
+    // The job is still alive: run() released it only when it timed out.
+    co_return SecretStore::Lookup {SecretStore::success, reader.binaryData()};
+}
+
+QCoro::Task<int> write(QString service, QString account, QByteArray data)
+{
+    auto job = std::make_unique<QKeychain::WritePasswordJob>(service);
+    job->setKey(account);
+    job->setBinaryData(data);
+    co_return co_await run(std::move(job));
 }
 
 } // namespace
 
-SecretStore::Lookup SecretServiceStore::find(const QString& service, const QString& account)
+QCoro::Task<SecretStore::Lookup> SecretServiceStore::find(QString service, QString account)
 {
-    QKeychain::ReadPasswordJob job(service);
-    job.setKey(account);
-    const int status = run(job);
-    if (status != success)
-        return {status, {}};
-    return {success, job.binaryData()};
+    co_return co_await read(service, account, lookupTimeout);
 }
 
-int SecretServiceStore::update(const QString& service, const QString& account, const QByteArray& data)
+QCoro::Task<int> SecretServiceStore::update(QString service, QString account, QByteArray data)
 {
-    const int existing = find(service, account).status;
+    const int existing = (co_await read(service, account, std::nullopt)).status;
     if (existing != success)
-        return existing;
-    QKeychain::WritePasswordJob job(service);
-    job.setKey(account);
-    job.setBinaryData(data);
-    return run(job);
+        co_return existing;
+    co_return co_await write(service, account, data);
 }
 
-int SecretServiceStore::add(const QString& service, const QString& account, const QByteArray& data)
+QCoro::Task<int> SecretServiceStore::add(QString service, QString account, QByteArray data)
 {
-    const int existing = find(service, account).status;
+    const int existing = (co_await read(service, account, std::nullopt)).status;
     if (existing == success)
-        return duplicateItem;
+        co_return duplicateItem;
     if (existing != itemNotFound)
-        return existing;
-    QKeychain::WritePasswordJob job(service);
-    job.setKey(account);
-    job.setBinaryData(data);
-    return run(job);
+        co_return existing;
+    co_return co_await write(service, account, data);
 }
 
-int SecretServiceStore::remove(const QString& service, const QString& account)
+QCoro::Task<int> SecretServiceStore::remove(QString service, QString account)
 {
-    const int existing = find(service, account).status;
+    const int existing = (co_await read(service, account, std::nullopt)).status;
     if (existing != success)
-        return existing;
-    QKeychain::DeletePasswordJob job(service);
-    job.setKey(account);
-    return run(job);
+        co_return existing;
+    auto job = std::make_unique<QKeychain::DeletePasswordJob>(service);
+    job->setKey(account);
+    co_return co_await run(std::move(job));
 }

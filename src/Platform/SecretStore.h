@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoro/QCoroTask>
 #include <QString>
 
 // Generic secret items addressed by service and account, as the system's secret service keeps
 // them. Results are keychain-style status codes so that callers can tell "not found" apart.
+// Every call suspends while the store answers, without blocking the calling thread: a keyring
+// may wait on the person (an unlock or new-keyring prompt) for as long as they take.
 class SecretStore {
 public:
     static constexpr int success = 0;
@@ -22,13 +25,13 @@ public:
 
     virtual ~SecretStore() = default;
 
-    virtual Lookup find(const QString& service, const QString& account) = 0;
+    virtual QCoro::Task<Lookup> find(QString service, QString account) = 0;
     // Replaces the data of an existing item; itemNotFound when there is none.
-    virtual int update(const QString& service, const QString& account, const QByteArray& data) = 0;
+    virtual QCoro::Task<int> update(QString service, QString account, QByteArray data) = 0;
     // Creates an item; duplicateItem when one exists.
-    virtual int add(const QString& service, const QString& account, const QByteArray& data) = 0;
+    virtual QCoro::Task<int> add(QString service, QString account, QByteArray data) = 0;
     // Deletes the item; itemNotFound when there was none.
-    virtual int remove(const QString& service, const QString& account) = 0;
+    virtual QCoro::Task<int> remove(QString service, QString account) = 0;
 
     // The store the application uses: the desktop's Secret Service. Tests replace it.
     static SecretStore& shared();

@@ -18,6 +18,11 @@ constexpr qsizetype maxMessageBytes = 32 * 1024;
 constexpr int handOffTimeoutMs = 2000;
 constexpr int connectionTimeoutMs = 5000;
 
+QString tooLongText()
+{
+    return QStringLiteral("The sign-in service sent back an address that is too long.");
+}
+
 } // namespace
 
 SingleInstance::SingleInstance(QString serverName, CallbackRouter& router, QObject* parent)
@@ -48,6 +53,9 @@ bool SingleInstance::handOff(const QStringList& arguments)
         const QUrl url(argument, QUrl::StrictMode);
         if (m_router.accepts(url))
             message += url.toEncoded() + '\n';
+        // An address of ours that does not read goes as it came, so the waiting sign-in hears of it.
+        else if (m_router.claims(argument) && !argument.contains(QLatin1Char('\n')) && !argument.contains(QLatin1Char('\r')))
+            message += argument.toUtf8() + '\n';
     }
     if (!message.isEmpty()) {
         socket.write(message);
@@ -75,6 +83,7 @@ void SingleInstance::acceptConnections()
             *message += socket->readAll();
             if (message->size() > maxMessageBytes) {
                 drop(socket);
+                m_router.refuse(tooLongText());
                 return false;
             }
             return true;
@@ -101,7 +110,12 @@ void SingleInstance::route(const QByteArray& message)
 {
     // Lines that are no address, or not of the callback scheme, are dropped by the router.
     for (const QByteArray& line : message.split('\n')) {
-        if (!line.isEmpty())
-            m_router.deliver(QUrl::fromEncoded(line, QUrl::StrictMode));
+        if (line.isEmpty())
+            continue;
+        const QUrl url = QUrl::fromEncoded(line, QUrl::StrictMode);
+        if (m_router.accepts(url))
+            m_router.deliver(url);
+        else if (m_router.claims(QString::fromUtf8(line)))
+            m_router.refuse(QStringLiteral("The sign-in service sent back an address that could not be read."));
     }
 }

@@ -38,30 +38,30 @@ SecretStore& Keychain::store() const
     return m_store ? *m_store : SecretStore::shared();
 }
 
-std::optional<QString> Keychain::get(const QString& account) const
+QCoro::Task<std::optional<QString>> Keychain::get(QString account) const
 {
-    const SecretStore::Lookup found = store().find(m_service, account);
+    const SecretStore::Lookup found = co_await store().find(m_service, account);
     if (found.status == SecretStore::itemNotFound)
-        return std::nullopt;
+        co_return std::nullopt;
     if (found.status != SecretStore::success)
         throw Failure(found.status);
     QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
     QString text = decoder.decode(found.data);
     if (decoder.hasError())
         throw Failure(SecretStore::decodeFailure);
-    return text;
+    co_return text;
 }
 
-int Keychain::set(const std::optional<QString>& value, const QString& account) const
+QCoro::Task<int> Keychain::set(std::optional<QString> value, QString account) const
 {
     if (!value)
-        return store().remove(m_service, account);
+        co_return co_await store().remove(m_service, account);
     const QByteArray data = value->toUtf8();
-    const int updated = store().update(m_service, account, data);
+    const int updated = co_await store().update(m_service, account, data);
     if (updated != SecretStore::itemNotFound)
-        return updated;
-    const int added = store().add(m_service, account, data);
+        co_return updated;
+    const int added = co_await store().add(m_service, account, data);
     if (added == SecretStore::duplicateItem)
-        return store().update(m_service, account, data);
-    return added;
+        co_return co_await store().update(m_service, account, data);
+    co_return added;
 }

@@ -3,6 +3,7 @@
 #include "Support/AppConfig.h"
 #include "Support/AppError.h"
 
+#include <QCoro/QCoroTask>
 #include <QString>
 #include <optional>
 
@@ -31,10 +32,10 @@ public:
 
     const QString& service() const { return m_service; }
 
-    // The item's text; nothing when there is no such item.
-    std::optional<QString> get(const QString& account) const;
+    // The item's text; nothing when there is no such item. The keychain must outlive the call.
+    QCoro::Task<std::optional<QString>> get(QString account) const;
     // Stores `value` (or deletes the item when there is none); returns the store's status.
-    int set(const std::optional<QString>& value, const QString& account) const;
+    QCoro::Task<int> set(std::optional<QString> value, QString account) const;
 
 private:
     SecretStore& store() const;

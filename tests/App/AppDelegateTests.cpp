@@ -5,9 +5,12 @@
 #include "Platform/NotificationCenter.h"
 #include "State/AppState.h"
 #include "State/StartupCache.h"
+#include "Support/Keychain.h"
 #include "Support/NotificationNames.h"
+#include "UI/Foundation/AntialiasedLabel.h"
 #include "UI/MainWindow/MainWindowController.h"
 #include "UI/Settings/SettingsWindowController.h"
+#include "UI/SignIn/SignInViewController.h"
 
 #include "support/Await.h"
 #include "support/ScopedDefaults.h"
@@ -16,6 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCoro/QCoroTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMenu>
@@ -86,6 +90,35 @@ bool hasItemTitled(const QMenuBar& bar, const QString& title)
     return false;
 }
 
+// A keyring that answers on a later turn of the event loop, as the desktop's does: whatever is
+// queued (layout, replies, announcements) runs while a lookup or a deletion is under way.
+class LateSecretStore final : public SecretStore {
+public:
+    QCoro::Task<Lookup> find(QString service, QString account) override
+    {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+        co_return co_await items.find(service, account);
+    }
+    QCoro::Task<int> update(QString service, QString account, QByteArray data) override
+    {
+        return items.update(service, account, data);
+    }
+    QCoro::Task<int> add(QString service, QString account, QByteArray data) override
+    {
+        return items.add(service, account, data);
+    }
+    QCoro::Task<int> remove(QString service, QString account) override
+    {
+        if (account == QLatin1String("session"))
+            ++sessionRemovals;
+        co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+        co_return co_await items.remove(service, account);
+    }
+
+    InMemorySecretStore items;
+    int sessionRemovals = 0;
+};
+
 FeedItem post(qint64 id)
 {
     FeedItem item;
@@ -145,6 +178,15 @@ protected:
     }
 
     static void signIn() { await(AuthStore::shared().signIn(nullptr, false)); }
+
+    // The sign-in screen's error line as the person sees it, or nothing.
+    static std::optional<QString> signInErrorLine(MainWindowController& window)
+    {
+        const SignInViewController* signIn = window.signInViewController();
+        if (!signIn || !signIn->errorLabel()->isVisible())
+            return std::nullopt;
+        return signIn->errorLabel()->text();
+    }
 
     static StartupCache::Scope currentScope()
     {
@@ -419,4 +461,75 @@ TEST_F(AppDelegateTest, ThePreviewFlagShowsTheSignInScreenWithoutLoadingOutsideP
     }
     suiteDefaults()->defaults().remove(previewFlag);
     AppConfig::useBundleInfo(BundleInfo(testing_support::localBundle(service().baseUrl().toString())));
+}
+
+TEST_F(AppDelegateTest, AServiceThatRefusesTheSessionWhileTheFrontPageLaysOutEndsOnTheSignInScreen)
+{
+    LateSecretStore keyring;
+    SecretStore::setShared(&keyring);
+    // Tokens that have expired when issued: the first request of the launch renews the session.
+    service().setAccessTokenLifetime(0);
+    signIn();
+    ASSERT_TRUE(waitUntil([&] { return keyring.items.count(Keychain::session().service()) == 1; }));
+    // A snapshot of many posts, whose pictures arrive slowly: the front page is still laying
+    // out its cards, each reporting its impression, when the refusal comes.
+    StartupCache::Snapshot snapshot = snapshotFor(currentScope());
+    std::vector<FeedItem> posts;
+    for (qint64 id = 1; id <= 24; ++id) {
+        FeedItem item = post(id);
+        item.imageURL = service().baseUrl().toString() + QStringLiteral("/demo-assets/images/%1.png").arg(id);
+        posts.push_back(item);
+    }
+    snapshot.frontPageItems = posts;
+    StartupCache().save(snapshot);
+    ASSERT_TRUE(StartupCache().load(currentScope()).has_value());
+    service().setFault(QStringLiteral("GET"), QStringLiteral("/demo-assets/**"), Fault {.delayMs = 300});
+    service().forgetRegistrations();
+
+    AppDelegate delegate;
+    delegate.applicationDidFinishLaunching();
+    MainWindowController* window = delegate.mainWindowController();
+    ASSERT_TRUE(window);
+
+    EXPECT_TRUE(waitUntil([&] { return signInErrorLine(*window).has_value(); }, 10000));
+    EXPECT_EQ(signInErrorLine(*window), QStringLiteral("Your session has ended. Please sign in again."));
+    EXPECT_FALSE(AuthStore::shared().isSignedIn());
+    EXPECT_TRUE(waitUntil([&] { return keyring.items.count(Keychain::session().service()) == 0; }));
+    // Later requests of the signed-out window leave the keyring alone.
+    QTest::qWait(300);
+    EXPECT_EQ(keyring.sessionRemovals, 1);
+
+    service().clearFaults();
+    service().setAccessTokenLifetime(3600);
+    SecretStore::setShared(&secrets());
+}
+
+TEST_F(AppDelegateTest, AClientIDLostFromTheSettingsFileKeepsTheSessionAndTheSnapshot)
+{
+    // Tokens that have expired when issued: the launch's first request needs a renewal.
+    service().setAccessTokenLifetime(0);
+    signIn();
+    const StartupCache::Scope scope = currentScope();
+    writeSnapshot(scope);
+    const std::optional<StoredSession> session = AuthStore::shared().session();
+    ASSERT_TRUE(session.has_value());
+    AppConfig::forgetRegisteredClientID(AppConfig::issuerURL());
+    const int refreshes = service().tokenRequestCount(QStringLiteral("refresh_token"));
+
+    AppDelegate delegate;
+    delegate.applicationDidFinishLaunching();
+    // The launch's requests need a renewal, which cannot be made without the client id.
+    EXPECT_FALSE(waitUntil([] { return !AuthStore::shared().isSignedIn(); }, 2000));
+
+    EXPECT_EQ(AuthStore::shared().session(), session) << "only the sign-in server may end the session";
+    EXPECT_FALSE(delegate.mainWindowController()->signInViewController());
+    EXPECT_TRUE(StartupCache().load(scope).has_value()) << "the snapshot stays";
+    EXPECT_EQ(service().tokenRequestCount(QStringLiteral("refresh_token")), refreshes);
+
+    // The next sign-in registers this installation again.
+    const qsizetype registered = service().registeredClients().size();
+    signIn();
+    EXPECT_TRUE(AuthStore::shared().isSignedIn());
+    EXPECT_EQ(service().registeredClients().size(), registered + 1);
+    service().setAccessTokenLifetime(3600);
 }

@@ -90,7 +90,7 @@ TEST_F(AuthStoreTest, SignInThroughTheBrowserKeepsTheSessionAndIdentity)
     ASSERT_EQ(journal->size(), 1);
     EXPECT_FALSE(journal->first().prefersEphemeralSession);
     EXPECT_EQ(journal->first().callbackScheme, QStringLiteral("quenlark"));
-    EXPECT_EQ(secrets.find(service, QStringLiteral("session")).status, SecretStore::success);
+    EXPECT_EQ(await(secrets.find(service, QStringLiteral("session"))).status, SecretStore::success);
     EXPECT_EQ(userRequestStatus(store->session()->accessToken), 200);
 
     // A restart restores the session and the identity of the ID token.
@@ -251,14 +251,12 @@ TEST_F(AuthStoreTest, ARefusedRefreshSignsOut)
              Case { "client unknown to the server",
                  [](const QUrl& issuer) { AppConfig::setRegisteredClientID(QStringLiteral("forgotten-client"), issuer); },
                  std::nullopt },
-             Case { "no registered client", [](const QUrl& issuer) { AppConfig::forgetRegisteredClientID(issuer); },
-                 std::nullopt },
          }) {
         auto signedIn = signedInStore();
         StoredSession session = *signedIn->session();
         if (c.refreshToken)
             session.refreshToken = c.refreshToken;
-        SessionStore(Keychain(service, &secrets)).save(session);
+        await(SessionStore(Keychain(service, &secrets)).save(session));
         auto store = makeStore();
         c.refuse(AppConfig::issuerURL());
         AuthAnnouncements announcements;
@@ -303,6 +301,19 @@ TEST_F(AuthStoreTest, ARefreshThatFailsForNowKeepsTheSession)
         ASSERT_TRUE(renewed.has_value()) << c.name;
         EXPECT_EQ(userRequestStatus(*renewed), 200) << c.name;
     }
+}
+
+TEST_F(AuthStoreTest, AClientIDLostOnThisMachineKeepsTheSession)
+{
+    auto store = signedInStore();
+    const StoredSession session = *store->session();
+    AppConfig::forgetRegisteredClientID(AppConfig::issuerURL());
+    AuthAnnouncements announcements;
+    EXPECT_THROW(await(store->performRefresh()), TransportError);
+    EXPECT_EQ(store->session(), session);
+    EXPECT_EQ(makeStore()->session(), session) << "the keyring keeps it";
+    EXPECT_EQ(announcements.count, 0);
+    EXPECT_EQ(localService.tokenRequestCount(QStringLiteral("refresh_token")), 0);
 }
 
 TEST_F(AuthStoreTest, ARefreshFinishingAfterSignOutIsDropped)
@@ -361,10 +372,10 @@ TEST_F(AuthStoreTest, AResendAlwaysCarriesANewerToken)
     // A keychain that tells when a session is saved.
     class WatchedStore final : public SecretStore {
     public:
-        Lookup find(const QString& s, const QString& a) override { return inner.find(s, a); }
-        int update(const QString& s, const QString& a, const QByteArray& d) override { return saved(inner.update(s, a, d)); }
-        int add(const QString& s, const QString& a, const QByteArray& d) override { return saved(inner.add(s, a, d)); }
-        int remove(const QString& s, const QString& a) override { return inner.remove(s, a); }
+        QCoro::Task<Lookup> find(QString s, QString a) override { return inner.find(s, a); }
+        QCoro::Task<int> update(QString s, QString a, QByteArray d) override { co_return saved(co_await inner.update(s, a, d)); }
+        QCoro::Task<int> add(QString s, QString a, QByteArray d) override { co_return saved(co_await inner.add(s, a, d)); }
+        QCoro::Task<int> remove(QString s, QString a) override { return inner.remove(s, a); }
         std::function<void()> onSave;
 
     private:
@@ -427,15 +438,19 @@ TEST_F(AuthStoreTest, AnUnknownClientIsForgottenSoTheNextSignInRegisters)
 TEST_F(AuthStoreTest, WithoutAWorkingSecretStoreTheSessionLastsOneRun)
 {
     class BrokenStore final : public SecretStore {
-        Lookup find(const QString&, const QString&) override { return {notAvailable, {}}; }
-        int update(const QString&, const QString&, const QByteArray&) override { return notAvailable; }
-        int add(const QString&, const QString&, const QByteArray&) override { return notAvailable; }
-        int remove(const QString&, const QString&) override { return notAvailable; }
+        QCoro::Task<Lookup> find(QString, QString) override { co_return Lookup {notAvailable, {}}; }
+        QCoro::Task<int> update(QString, QString, QByteArray) override { co_return notAvailable; }
+        QCoro::Task<int> add(QString, QString, QByteArray) override { co_return notAvailable; }
+        QCoro::Task<int> remove(QString, QString) override { co_return notAvailable; }
     } broken;
     AuthStore store {SessionStore(Keychain(service, &broken))};
     EXPECT_FALSE(store.isSignedIn());
+    // Said from the start, so that the sign-in screen can tell it.
+    ASSERT_TRUE(store.keyringProblem().has_value());
+    EXPECT_TRUE(store.keyringProblem()->startsWith(QStringLiteral("No keyring is available"))) << store.keyringProblem()->toStdString();
     await(store.signIn(nullptr, false));
     EXPECT_TRUE(store.isSignedIn());
+    EXPECT_TRUE(store.keyringProblem().has_value()) << "the session was not kept";
     store.discardStoredSession();
     EXPECT_FALSE(store.isSignedIn());
 }

@@ -140,7 +140,10 @@ TEST_F(OAuthClientServerTest, TokenEndpointFailuresSayWhy)
                  QStringLiteral("invalid_scope"), false },
              Case { "plain text", { "I'm a teapot", "text/plain", 418 }, QStringLiteral("I'm a teapot"), false },
              Case { "empty body", { QByteArray(), "text/plain", 400 }, QString(), false },
-             Case { "unavailable", { "Try later", "text/plain", 503 }, QStringLiteral("Try later"), false },
+             Case { "unavailable", { "Try later", "text/plain", 503 },
+                 QStringLiteral("The sign-in service is not working right now (status 503). Please try again later."), false },
+             Case { "failing with its own JSON", { json({ { QStringLiteral("error"), QStringLiteral("server_error") } }), "application/json", 500 },
+                 QStringLiteral("The sign-in service is not working right now (status 500). Please try again later."), false },
          }) {
         AppConfig::setRegisteredClientID(QStringLiteral("client-1"), issuer());
         serveDiscovery();
@@ -155,7 +158,7 @@ TEST_F(OAuthClientServerTest, TokenEndpointFailuresSayWhy)
     }
 }
 
-TEST_F(OAuthClientServerTest, ARefreshWithoutARegisteredClientIsRefused)
+TEST_F(OAuthClientServerTest, ARefreshWithoutARegisteredClientFailsWithoutEndingTheSession)
 {
     serveDiscovery();
     AppConfig::forgetRegisteredClientID(issuer());
@@ -163,7 +166,7 @@ TEST_F(OAuthClientServerTest, ARefreshWithoutARegisteredClientIsRefused)
     ASSERT_TRUE(error);
     EXPECT_EQ(error->message(),
         QStringLiteral("Couldn't complete sign-in. This app is no longer registered with the sign-in service."));
-    EXPECT_TRUE(error->refusesGrant());
+    EXPECT_FALSE(error->refusesGrant()) << "only the sign-in server may refuse the session";
     EXPECT_EQ(server.requestCount(QStringLiteral("/token")), 0);
 }
 
@@ -174,7 +177,7 @@ TEST_F(OAuthClientServerTest, ARefreshKeepsTheNameWhenTheAccessTokenHasNone)
     StoredSession session;
     session.accessToken = token({});
     session.refreshToken = QStringLiteral("refresh-1");
-    SessionStore(Keychain(service, &secrets)).save(session);
+    await(SessionStore(Keychain(service, &secrets)).save(session));
     AuthStore store { SessionStore(Keychain(service, &secrets)) };
     ASSERT_TRUE(store.isSignedIn());
 

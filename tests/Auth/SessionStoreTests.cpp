@@ -3,9 +3,12 @@
 #include "Auth/TokenResponse.h"
 #include "Platform/InMemorySecretStore.h"
 #include "Support/JSONDecodeError.h"
+#include "support/Await.h"
 
 #include <QTimeZone>
 #include <gtest/gtest.h>
+
+using testing_support::await;
 
 namespace {
 
@@ -17,12 +20,14 @@ public:
     InMemorySecretStore items;
     QStringList failingRemovals;
 
-    Lookup find(const QString& s, const QString& a) override { return items.find(s, a); }
-    int update(const QString& s, const QString& a, const QByteArray& d) override { return items.update(s, a, d); }
-    int add(const QString& s, const QString& a, const QByteArray& d) override { return items.add(s, a, d); }
-    int remove(const QString& s, const QString& a) override
+    QCoro::Task<Lookup> find(QString s, QString a) override { return items.find(s, a); }
+    QCoro::Task<int> update(QString s, QString a, QByteArray d) override { return items.update(s, a, d); }
+    QCoro::Task<int> add(QString s, QString a, QByteArray d) override { return items.add(s, a, d); }
+    QCoro::Task<int> remove(QString s, QString a) override
     {
-        return failingRemovals.contains(a) ? SecretStore::interactionDenied : items.remove(s, a);
+        if (failingRemovals.contains(a))
+            co_return SecretStore::interactionDenied;
+        co_return co_await items.remove(s, a);
     }
 };
 
@@ -46,16 +51,16 @@ TEST(Keychain, SetCreatesUpdatesAndDeletes)
 {
     InMemorySecretStore store;
     const Keychain keychain(service, &store);
-    EXPECT_FALSE(keychain.get(QStringLiteral("x")).has_value());
-    EXPECT_EQ(keychain.set(QStringLiteral("one"), QStringLiteral("x")), 0);
-    EXPECT_EQ(keychain.set(QStringLiteral("two"), QStringLiteral("x")), 0);
-    EXPECT_EQ(keychain.get(QStringLiteral("x")), QStringLiteral("two"));
-    EXPECT_EQ(keychain.set(std::nullopt, QStringLiteral("x")), 0);
-    EXPECT_EQ(keychain.set(std::nullopt, QStringLiteral("x")), SecretStore::itemNotFound);
+    EXPECT_FALSE(await(keychain.get(QStringLiteral("x"))).has_value());
+    EXPECT_EQ(await(keychain.set(QStringLiteral("one"), QStringLiteral("x"))), 0);
+    EXPECT_EQ(await(keychain.set(QStringLiteral("two"), QStringLiteral("x"))), 0);
+    EXPECT_EQ(await(keychain.get(QStringLiteral("x"))), QStringLiteral("two"));
+    EXPECT_EQ(await(keychain.set(std::nullopt, QStringLiteral("x"))), 0);
+    EXPECT_EQ(await(keychain.set(std::nullopt, QStringLiteral("x"))), SecretStore::itemNotFound);
 
-    store.add(service, QStringLiteral("bad"), QByteArray("\xff\xfe", 2));
+    await(store.add(service, QStringLiteral("bad"), QByteArray("\xff\xfe", 2)));
     try {
-        keychain.get(QStringLiteral("bad"));
+        await(keychain.get(QStringLiteral("bad")));
         FAIL() << "invalid UTF-8 must fail";
     } catch (const Keychain::Failure& failure) {
         EXPECT_EQ(failure.status(), SecretStore::decodeFailure);
@@ -123,38 +128,38 @@ protected:
     InMemorySecretStore secrets;
     SessionStore store {Keychain(service, &secrets)};
 
-    void putLegacy(const QString& account, const QString& value) { secrets.add(service, account, value.toUtf8()); }
+    void putLegacy(const QString& account, const QString& value) { await(secrets.add(service, account, value.toUtf8())); }
 };
 
 TEST_F(SessionStoreTest, EmptyStoreLoadsNothingAndWritesNothing)
 {
-    EXPECT_FALSE(store.load().has_value());
+    EXPECT_FALSE(await(store.load()).has_value());
     EXPECT_EQ(secrets.count(service), 0);
-    EXPECT_NO_THROW(store.clear());
+    EXPECT_NO_THROW(await(store.clear()));
 }
 
 TEST_F(SessionStoreTest, SaveLoadAndClear)
 {
     const StoredSession session {QStringLiteral("a"), QStringLiteral("r"), std::nullopt, std::nullopt};
-    store.save(session);
-    store.save(session);
-    EXPECT_EQ(store.load(), session);
+    await(store.save(session));
+    await(store.save(session));
+    EXPECT_EQ(await(store.load()), session);
     EXPECT_EQ(secrets.count(service), 1);
-    store.clear();
-    EXPECT_FALSE(store.load().has_value());
+    await(store.clear());
+    EXPECT_FALSE(await(store.load()).has_value());
 }
 
 TEST_F(SessionStoreTest, MigratesTheOlderLayoutOnce)
 {
     putLegacy(QStringLiteral("accessToken"), QStringLiteral("legacy"));
     putLegacy(QStringLiteral("expiresAt"), QStringLiteral("100.5"));
-    const auto session = store.load();
+    const auto session = await(store.load());
     ASSERT_TRUE(session.has_value());
     EXPECT_EQ(session->accessToken, QStringLiteral("legacy"));
     EXPECT_FALSE(session->refreshToken || session->idToken);
     EXPECT_EQ(session->expiresAt, utc(100500));
     EXPECT_EQ(secrets.count(service), 1);
-    EXPECT_EQ(secrets.find(service, QStringLiteral("session")).status, SecretStore::success);
+    EXPECT_EQ(await(secrets.find(service, QStringLiteral("session"))).status, SecretStore::success);
 }
 
 TEST_F(SessionStoreTest, FarLegacyExpiriesStopAtTheFourDigitYears)
@@ -165,9 +170,9 @@ TEST_F(SessionStoreTest, FarLegacyExpiriesStopAtTheFourDigitYears)
     };
     for (const auto& [text, expected] : cases) {
         InMemorySecretStore fresh;
-        fresh.add(service, QStringLiteral("accessToken"), "t");
-        fresh.add(service, QStringLiteral("expiresAt"), text.toUtf8());
-        const auto session = SessionStore(Keychain(service, &fresh)).load();
+        await(fresh.add(service, QStringLiteral("accessToken"), "t"));
+        await(fresh.add(service, QStringLiteral("expiresAt"), text.toUtf8()));
+        const auto session = await(SessionStore(Keychain(service, &fresh)).load());
         ASSERT_TRUE(session.has_value());
         EXPECT_EQ(session->expiresAt, expected) << text.toStdString();
     }
@@ -177,9 +182,9 @@ TEST_F(SessionStoreTest, UnreadableLegacyExpiryMeansNoExpiry)
 {
     for (const QString& text : {QStringLiteral(" 100"), QStringLiteral("soon"), QString()}) {
         InMemorySecretStore fresh;
-        fresh.add(service, QStringLiteral("accessToken"), "t");
-        fresh.add(service, QStringLiteral("expiresAt"), text.toUtf8());
-        const auto session = SessionStore(Keychain(service, &fresh)).load();
+        await(fresh.add(service, QStringLiteral("accessToken"), "t"));
+        await(fresh.add(service, QStringLiteral("expiresAt"), text.toUtf8()));
+        const auto session = await(SessionStore(Keychain(service, &fresh)).load());
         ASSERT_TRUE(session.has_value());
         EXPECT_FALSE(session->expiresAt.has_value()) << text.toStdString();
     }
@@ -188,24 +193,24 @@ TEST_F(SessionStoreTest, UnreadableLegacyExpiryMeansNoExpiry)
 TEST_F(SessionStoreTest, UndecodableSessionThrowsAndStays)
 {
     putLegacy(QStringLiteral("session"), QStringLiteral("{\"refreshToken\":\"r\"}"));
-    EXPECT_THROW(store.load(), JSONDecodeError);
-    EXPECT_EQ(secrets.find(service, QStringLiteral("session")).status, SecretStore::success);
+    EXPECT_THROW(await(store.load()), JSONDecodeError);
+    EXPECT_EQ(await(secrets.find(service, QStringLiteral("session"))).status, SecretStore::success);
 }
 
 TEST(SessionStoreClear, AFailingOlderItemNeverLeavesTheSessionBehind)
 {
     FailingSecretStore secrets;
     SessionStore store {Keychain(service, &secrets)};
-    store.save(StoredSession {QStringLiteral("a"), std::nullopt, std::nullopt, std::nullopt});
-    secrets.items.add(service, QStringLiteral("refreshToken"), "r");
-    secrets.items.add(service, QStringLiteral("idToken"), "i");
+    await(store.save(StoredSession {QStringLiteral("a"), std::nullopt, std::nullopt, std::nullopt}));
+    await(secrets.items.add(service, QStringLiteral("refreshToken"), "r"));
+    await(secrets.items.add(service, QStringLiteral("idToken"), "i"));
     secrets.failingRemovals = {QStringLiteral("refreshToken")};
     try {
-        store.clear();
+        await(store.clear());
         FAIL() << "the failure must be reported";
     } catch (const Keychain::Failure& failure) {
         EXPECT_EQ(failure.status(), SecretStore::interactionDenied);
     }
-    EXPECT_EQ(secrets.items.find(service, QStringLiteral("session")).status, SecretStore::itemNotFound);
-    EXPECT_EQ(secrets.items.find(service, QStringLiteral("idToken")).status, SecretStore::itemNotFound);
+    EXPECT_EQ(await(secrets.items.find(service, QStringLiteral("session"))).status, SecretStore::itemNotFound);
+    EXPECT_EQ(await(secrets.items.find(service, QStringLiteral("idToken"))).status, SecretStore::itemNotFound);
 }

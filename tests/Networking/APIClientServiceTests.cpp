@@ -49,7 +49,7 @@ protected:
     // A store restored from `session`, as after a restart, and a client that uses it.
     void restore(const StoredSession& session)
     {
-        sessionStore().save(session);
+        await(sessionStore().save(session));
         store = std::make_unique<AuthStore>(sessionStore());
         client = std::make_unique<APIClient>(std::make_unique<NetworkTransport>(),
             std::make_unique<AuthStoreCredentials>(*store), &AppConfig::apiBaseURL);
@@ -199,9 +199,15 @@ TEST_F(APIClientServiceTest, ARenewalThatFailsForNowFailsTheRequestAndKeepsTheSe
         NotificationCenter::shared().observe(NotificationName::authStateChanged, &observer, [&](QObject*) { ++announcements; });
         service.setFault(QStringLiteral("POST"), QStringLiteral("/oauth2/token"), fault);
 
-        EXPECT_EQ(apiErrorOf(client->profile()).kind(), APIError::Kind::transport) << fault.status;
+        const APIError error = apiErrorOf(client->profile());
+        EXPECT_EQ(error.kind(), APIError::Kind::transport) << fault.status;
+        // A plain sentence: never the server's own body.
+        EXPECT_FALSE(error.message().contains(QLatin1Char('{'))) << error.message().toStdString();
+        if (fault.status == 503) {
+            EXPECT_TRUE(error.message().contains(QStringLiteral("(status 503)"))) << error.message().toStdString();
+        }
         EXPECT_EQ(store->session(), expired) << fault.status;
-        EXPECT_EQ(sessionStore().load(), expired) << fault.status;
+        EXPECT_EQ(await(sessionStore().load()), expired) << fault.status;
         EXPECT_EQ(announcements, 0) << fault.status;
 
         // The next request tries again.
@@ -210,6 +216,29 @@ TEST_F(APIClientServiceTest, ARenewalThatFailsForNowFailsTheRequestAndKeepsTheSe
         ASSERT_NE(store->session()->refreshToken, expired.refreshToken) << fault.status;
         signedIn = *store->session();
     }
+}
+
+TEST_F(APIClientServiceTest, AServiceThatTakesTheRequestAndNeverAnswersIsToldAsATimeOut)
+{
+    restore(expiringIn(3600));
+    // Holds the answer far beyond either limit.
+    service.setFault(QStringLiteral("GET"), QStringLiteral("/api/v1/user"), Fault { 0, 60000, false, false });
+    const struct {
+        const char* name;
+        int idleLimitMs;
+        int requestLimitMs;
+    } cases[] = {
+        { "nothing arrives for a while", 300, NetworkTransport::requestTimeoutMs },
+        { "the whole exchange takes too long", NetworkTransport::idleTimeoutMs, 300 },
+    };
+    for (const auto& c : cases) {
+        APIClient hung(std::make_unique<NetworkTransport>(c.idleLimitMs, c.requestLimitMs),
+            std::make_unique<AuthStoreCredentials>(*store), &AppConfig::apiBaseURL);
+        const APIError error = apiErrorOf(hung.profile());
+        EXPECT_EQ(error.kind(), APIError::Kind::transport) << c.name;
+        EXPECT_TRUE(error.message().contains(QStringLiteral("did not answer in time"))) << c.name << ": " << error.message().toStdString();
+    }
+    EXPECT_TRUE(store->isSignedIn());
 }
 
 TEST_F(APIClientServiceTest, ACancelledRequestIsAbandonedOnTheWire)

@@ -1,7 +1,11 @@
 #include "Platform/SecretServiceStore.h"
 
+#include "support/Await.h"
+
 #include <QUuid>
 #include <gtest/gtest.h>
+
+using testing_support::await;
 
 namespace {
 
@@ -24,25 +28,25 @@ TEST(SecretServiceStore, KeepsItemsInTheDesktopKeyringAcrossStoreObjects)
     const QByteArray second("{\"accessToken\":\"b\",\"refreshToken\":\"r\"}");
     {
         SecretServiceStore store;
-        EXPECT_EQ(store.find(service, account).status, SecretStore::itemNotFound);
-        EXPECT_EQ(store.update(service, account, first), SecretStore::itemNotFound);
-        ASSERT_EQ(store.add(service, account, first), SecretStore::success);
-        EXPECT_EQ(store.add(service, account, second), SecretStore::duplicateItem);
+        EXPECT_EQ(await(store.find(service, account)).status, SecretStore::itemNotFound);
+        EXPECT_EQ(await(store.update(service, account, first)), SecretStore::itemNotFound);
+        ASSERT_EQ(await(store.add(service, account, first)), SecretStore::success);
+        EXPECT_EQ(await(store.add(service, account, second)), SecretStore::duplicateItem);
     }
 
     SecretServiceStore reopened;
-    const SecretStore::Lookup found = reopened.find(service, account);
+    const SecretStore::Lookup found = await(reopened.find(service, account));
     ASSERT_EQ(found.status, SecretStore::success);
     EXPECT_EQ(found.data, first);
     // Items of another account of the same service are apart.
-    EXPECT_EQ(reopened.find(service, QStringLiteral("accessToken")).status, SecretStore::itemNotFound);
+    EXPECT_EQ(await(reopened.find(service, QStringLiteral("accessToken"))).status, SecretStore::itemNotFound);
 
-    ASSERT_EQ(reopened.update(service, account, second), SecretStore::success);
-    EXPECT_EQ(SecretServiceStore().find(service, account).data, second);
+    ASSERT_EQ(await(reopened.update(service, account, second)), SecretStore::success);
+    EXPECT_EQ(await(SecretServiceStore().find(service, account)).data, second);
 
-    ASSERT_EQ(reopened.remove(service, account), SecretStore::success);
-    EXPECT_EQ(SecretServiceStore().find(service, account).status, SecretStore::itemNotFound);
-    EXPECT_EQ(reopened.remove(service, account), SecretStore::itemNotFound);
+    ASSERT_EQ(await(reopened.remove(service, account)), SecretStore::success);
+    EXPECT_EQ(await(SecretServiceStore().find(service, account)).status, SecretStore::itemNotFound);
+    EXPECT_EQ(await(reopened.remove(service, account)), SecretStore::itemNotFound);
 }
 
 } // namespace

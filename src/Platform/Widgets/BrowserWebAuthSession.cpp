@@ -85,7 +85,8 @@ QCoro::Task<WebAuthSession::Outcome> BrowserWebAuthSession::run(QUrl url, QStrin
     WebAuthCompletion* const done = completion.get();
     CallbackRouter& router = m_router;
     router.wait(done, callbackScheme,
-        [done](const QUrl& callback) { done->complete({Kind::callback, callback, {}}); });
+        [done](const QUrl& callback) { done->complete({Kind::callback, callback, {}}); },
+        [done](const QString& reason) { done->complete({Kind::failed, {}, reason}); });
     if (!m_openUrl(url)) {
         router.stopWaiting(done);
         co_return Outcome{Kind::refusedToStart, {}, {}};

@@ -314,10 +314,14 @@ void FrontPageViewController::trackImpressions()
     if (!isInView())
         return;
     const QRectF visible(QPointF(0, m_scrollArea->verticalScrollBar()->value()), QSizeF(m_scrollArea->viewport()->size()));
+    std::vector<qint64> seen;
     for (const auto& [id, card] : m_cards) {
         // A hidden card waits for its place: its frame is not where it will be.
-        if (card->isHidden() || m_seenImpressions.contains(id) || !isSeen(visible, card->frame()))
-            continue;
+        if (!card->isHidden() && !m_seenImpressions.contains(id) && isSeen(visible, card->frame()))
+            seen.push_back(id);
+    }
+    // Reporting may end the session and so rebuild the cards: the ids are taken first.
+    for (const qint64 id : seen) {
         m_seenImpressions.insert(id);
         m_state.trackImpression(id);
     }

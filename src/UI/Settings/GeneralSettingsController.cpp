@@ -99,6 +99,12 @@ void GeneralSettingsController::loadView()
     form()->addWidget(makeHeader(), 0, Qt::AlignHCenter);
     form()->addSpacing(24 - form()->spacing());
     form()->addWidget(makeAccountRow(), 0, Qt::AlignHCenter);
+    m_keyringProblem = text(QString(), true);
+    m_keyringProblem->setObjectName(QStringLiteral("keyringProblem"));
+    SettingsLabels::makeSmall(*m_keyringProblem);
+    m_keyringProblem->setAlignment(Qt::AlignHCenter);
+    m_keyringProblem->setFixedWidth(SettingsSection::groupWidth);
+    form()->addWidget(m_keyringProblem, 0, Qt::AlignHCenter);
     form()->addWidget(makeUpdatesGroup(), 0, Qt::AlignHCenter);
     refreshAccount();
 }
@@ -236,6 +242,10 @@ void GeneralSettingsController::refreshAccount()
     m_manageButton->setToolTip(signedIn ? tr("Your profile is managed on the Quenlark website.")
                                         : tr("Sign in to manage your account"));
     m_signOutButton->setEnabled(signedIn);
+    const std::optional<QString> keyringProblem
+        = signedIn && m_account.keyringProblem ? m_account.keyringProblem() : std::nullopt;
+    m_keyringProblem->setText(keyringProblem.value_or(QString()));
+    m_keyringProblem->setVisible(keyringProblem.has_value());
 
     std::optional<QUrl> picture;
     if (signedIn) {

@@ -60,6 +60,7 @@ private:
     QLabel* m_email = nullptr;
     QPushButton* m_manageButton = nullptr;
     QPushButton* m_signOutButton = nullptr;
+    QLabel* m_keyringProblem = nullptr;
     QCheckBox* m_automatic = nullptr;
     QPushButton* m_checkNow = nullptr;
     std::optional<QUrl> m_avatarURL;

@@ -19,5 +19,6 @@ SettingsAccountSource SettingsAccountSource::standard()
                 return profile->profilePictureURL;
             return AuthStore::shared().profilePictureURL();
         },
+        [] { return AuthStore::shared().keyringProblem(); },
     };
 }

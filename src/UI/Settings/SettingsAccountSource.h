@@ -13,6 +13,8 @@ struct SettingsAccountSource {
     Text name;
     // The address of the profile picture.
     Text pictureURL;
+    // Why the sign-in will not outlast this run, when the keyring could not keep it. May be empty.
+    Text keyringProblem;
 
     // The sign-in and the loaded profile: e-mail, name and token picture from the sign-in,
     // user name from the profile, whose picture, when it has one, wins over the token's.

@@ -112,6 +112,12 @@ SignInViewController::SignInViewController(std::vector<ShowcaseTile> cachedTiles
     }
     if (!m_environment.reduceMotion)
         m_environment.reduceMotion = [] { return ReduceMotion::shared().isEnabled(); };
+    if (!m_environment.notice) {
+        m_environment.notice = []() -> std::optional<QString> {
+            const AuthStore& store = AuthStore::shared();
+            return store.sessionEndNotice() ? store.sessionEndNotice() : store.keyringProblem();
+        };
+    }
     if (!m_environment.isProduction)
         m_environment.isProduction = AppConfig::buildChannel() == AppConfig::BuildChannel::production;
 
@@ -133,6 +139,8 @@ SignInViewController::SignInViewController(std::vector<ShowcaseTile> cachedTiles
         m_cardRise = signInCardRise * (1 - value.toDouble());
         layoutViews();
     });
+    if (const auto notice = m_environment.notice())
+        showError(*notice);
 }
 
 SignInViewController::~SignInViewController()
@@ -328,15 +336,21 @@ QCoro::Task<void> SignInViewController::authenticate(bool createAccount)
     if (!self)
         co_return;
     self->setBusy(false, createAccount);
-    if (failure) {
-        self->m_errorLabel->setText(*failure);
-        // At most four lines below the gap.
-        const int limit = 16 + 4 * QFontMetrics(self->m_errorLabel->font()).lineSpacing();
-        self->m_errorLabel->setFixedHeight(std::min(self->m_errorLabel->heightForWidth(signInContentWidth), limit));
-        self->m_errorLabel->show();
-    }
-    self->layoutViews();
+    if (failure)
+        self->showError(*failure);
+    else
+        self->layoutViews();
     Q_EMIT self->authenticationEnded();
+}
+
+void SignInViewController::showError(const QString& text)
+{
+    m_errorLabel->setText(text);
+    // At most four lines below the gap.
+    const int limit = 16 + 4 * QFontMetrics(m_errorLabel->font()).lineSpacing();
+    m_errorLabel->setFixedHeight(std::min(m_errorLabel->heightForWidth(signInContentWidth), limit));
+    m_errorLabel->show();
+    layoutViews();
 }
 
 void SignInViewController::setBusy(bool busy, bool createAccount)

@@ -43,6 +43,9 @@ public:
         std::function<bool()> reduceMotion;
         // Absent: whether the build is a production one.
         std::optional<bool> isProduction;
+        // What the screen says when it opens, such as why the session ended. Absent: the
+        // authentication store's word.
+        std::function<std::optional<QString>()> notice;
     };
 
     // `cachedTiles` show at once (placeholders when empty); each appearance fetches fresh ones.
@@ -87,6 +90,8 @@ private:
     QCoro::Task<void> fetchShowcase();
     QCoro::Task<void> authenticate(bool createAccount);
     void setBusy(bool busy, bool createAccount);
+    // Shows `text` on the error line below the buttons.
+    void showError(const QString& text);
 
     Environment m_environment;
     SignInMosaicView* m_mosaic;

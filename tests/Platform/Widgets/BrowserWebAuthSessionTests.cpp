@@ -1,11 +1,13 @@
 #include "Platform/Widgets/BrowserWebAuthSession.h"
 
 #include "Platform/CallbackRouter.h"
+#include "Platform/SingleInstance.h"
 #include "support/Await.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -165,6 +167,43 @@ TEST_F(BrowserWebAuthSessionTest, NewRunCancelsTheOneStillWaiting)
     EXPECT_TRUE(firstPanel.isNull());
     EXPECT_TRUE(scene.router.deliver(callback));
     EXPECT_EQ(await(std::move(second)).kind, Kind::callback);
+}
+
+} // namespace
+
+namespace {
+
+// The browser opens the callback with a new process, which hands it to the running one: an
+// address too long for the hand-off, or one that does not read, ends the wait with a reason
+// rather than leaving the panel up for ever.
+TEST_F(BrowserWebAuthSessionTest, ACallbackThatCannotBeHandedOverEndsTheSignInWithAReason)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString name = dir.filePath(QStringLiteral("instance"));
+    SingleInstance running(name, scene.router);
+    ASSERT_TRUE(running.listen());
+    const struct {
+        const char* name;
+        QString argument;
+        QString reason;
+    } cases[] = {
+        {"40 KB", QStringLiteral("quenlark://auth/callback?state=s&code=") + QString(40 * 1024, QLatin1Char('a')),
+            QStringLiteral("The sign-in service sent back an address that is too long.")},
+        {"bad percent-encoding", QStringLiteral("quenlark://auth/callback?state=s&code=%ZZ"),
+            QStringLiteral("The sign-in service sent back an address that could not be read.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto task = scene.start(*scene.session, scene.anchor->windowHandle());
+        CallbackRouter handOffRouter(QStringLiteral("quenlark"));
+        SingleInstance browserStarted(name, handOffRouter);
+        ASSERT_TRUE(browserStarted.handOff({QStringLiteral("quenlark"), c.argument}));
+        const WebAuthSession::Outcome outcome = await(std::move(task));
+        EXPECT_EQ(outcome.kind, Kind::failed);
+        EXPECT_EQ(outcome.errorDescription, c.reason);
+        EXPECT_FALSE(scene.session->panel());
+    }
 }
 
 } // namespace

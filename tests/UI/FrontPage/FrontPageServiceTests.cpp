@@ -35,7 +35,7 @@ protected:
         AuthStore signIn(sessionStore());
         await(signIn.signIn(nullptr, false));
         ASSERT_TRUE(signIn.session());
-        sessionStore().save(*signIn.session());
+        await(sessionStore().save(*signIn.session()));
         store = std::make_unique<AuthStore>(sessionStore());
         client = std::make_unique<APIClient>(std::make_unique<NetworkTransport>(),
             std::make_unique<AuthStoreCredentials>(*store), &AppConfig::apiBaseURL);

@@ -20,6 +20,7 @@ struct Account {
     std::optional<QString> email;
     std::optional<QString> username;
     std::optional<QString> name;
+    std::optional<QString> keyringProblem;
     int usernameReads = 0;
 
     SettingsAccountSource source()
@@ -29,7 +30,7 @@ struct Account {
                 ++usernameReads;
                 return username;
             },
-            [this] { return name; }, [] { return std::optional<QString>(); }};
+            [this] { return name; }, [] { return std::optional<QString>(); }, [this] { return keyringProblem; }};
     }
 };
 
@@ -128,6 +129,39 @@ TEST(GeneralSettingsController, SignedOutShowsNoAccountAndNeverAsksForTheUserNam
     EXPECT_EQ(manage->toolTip(), QStringLiteral("Sign in to manage your account"));
     EXPECT_FALSE(buttonTitled(pane, QStringLiteral("Sign Out"))->isEnabled());
     EXPECT_EQ(account.usernameReads, 0);
+}
+
+TEST(GeneralSettingsController, SaysBelowTheAccountWhenTheKeyringCouldNotKeepTheSignIn)
+{
+    ScopedDefaults scope;
+    const QString problem = QStringLiteral("No keyring is available to keep your sign-in.");
+    const struct {
+        std::optional<QString> email;
+        std::optional<QString> problem;
+        bool shown;
+    } cases[] = {
+        {QStringLiteral("ada@example.com"), problem, true},
+        {QStringLiteral("ada@example.com"), std::nullopt, false},
+        {std::nullopt, problem, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.email.value_or(QStringLiteral("signed out")).toStdString() + (c.problem ? " with a problem" : ""));
+        Account account;
+        account.email = c.email;
+        account.keyringProblem = c.problem;
+        GeneralSettingsController pane(nullptr, account.source());
+        pane.ensureViewLoaded();
+        pane.resize(600, 600);
+        pane.show();
+        pane.viewWillAppear();
+        QLabel* note = labelNamed(pane, QStringLiteral("keyringProblem"));
+        ASSERT_TRUE(note);
+        EXPECT_EQ(note->isVisible(), c.shown);
+        if (c.shown) {
+            EXPECT_EQ(note->text(), problem);
+            EXPECT_TRUE(pane.rect().contains(QRect(note->mapTo(&pane, QPoint()), note->size())));
+        }
+    }
 }
 
 TEST(GeneralSettingsController, SignedInShowsTheServicesTextsAsPlainText)

@@ -28,7 +28,7 @@ namespace {
 SettingsAccountSource signedOut()
 {
     const auto none = [] { return std::optional<QString>(); };
-    return {none, none, none, none};
+    return {none, none, none, none, none};
 }
 
 QJsonObject bundleOf(const QString& channel)
@@ -128,7 +128,7 @@ TEST(SettingsWindowController, EverySignInChangeReachesTheGeneralPane)
     ScopedDefaults scope;
     std::optional<QString> email;
     const auto none = [] { return std::optional<QString>(); };
-    SettingsWindowController window(nullptr, {[&] { return email; }, none, none, none});
+    SettingsWindowController window(nullptr, {[&] { return email; }, none, none, none, none});
     auto* general = window.pane(QStringLiteral("general"));
     const auto shownEmail = [&] {
         for (const QLabel* label : general->findChildren<QLabel*>()) {

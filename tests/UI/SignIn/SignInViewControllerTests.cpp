@@ -43,7 +43,8 @@ Q_SIGNALS:
 };
 
 struct SignInScreen {
-    explicit SignInScreen(bool production = false, std::function<QCoro::Task<SignInViewController::Tiles>()> fetch = {})
+    explicit SignInScreen(bool production = false, std::function<QCoro::Task<SignInViewController::Tiles>()> fetch = {},
+        std::optional<QString> notice = std::nullopt)
     {
         SignInViewController::Environment environment;
         environment.signIn = [this](QWindow*, bool createAccount) { return signIn.run(createAccount); };
@@ -51,6 +52,7 @@ struct SignInScreen {
         environment.openServerSettings = [this] { ++settingsOpened; };
         environment.reduceMotion = [] { return true; };
         environment.isProduction = production;
+        environment.notice = [notice] { return notice; };
         screen = std::make_unique<SignInViewController>(std::vector<ShowcaseTile> {}, std::move(environment));
         screen->resize(1100, 720);
     }
@@ -124,6 +126,22 @@ TEST(SignInViewController, AFailureShowsAsPlainTextUntilTheNextAttempt)
     ASSERT_TRUE(waitUntil([&] { return ended.count() == 2; }));
     EXPECT_TRUE(s.screen->errorLabel()->isHidden());
     EXPECT_FALSE(s.screen->isAuthenticating());
+}
+
+TEST(SignInViewController, WhyTheSessionEndedShowsOnTheErrorLineUntilTheNextAttempt)
+{
+    const QString notice = QStringLiteral("Your session has ended. Please sign in again.");
+    SignInScreen s(false, {}, notice);
+    s.screen->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(s.screen.get()));
+    EXPECT_TRUE(s.screen->errorLabel()->isVisible());
+    EXPECT_EQ(s.screen->errorLabel()->text(), notice);
+    const AntialiasedLabel* line = s.screen->errorLabel();
+    EXPECT_TRUE(s.screen->rect().contains(QRect(line->mapTo(s.screen.get(), QPoint()), line->size())));
+
+    QTest::mouseClick(s.screen->signInButton(), Qt::LeftButton);
+    EXPECT_TRUE(s.screen->errorLabel()->isHidden());
+    s.signIn.finish();
 }
 
 TEST(SignInViewController, ServerSettingsOnlyOutsideProduction)
