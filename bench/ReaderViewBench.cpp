@@ -156,9 +156,8 @@ void OpenReaderArticle(benchmark::State& run)
             }
             QApplication::processEvents();
         }
-        // The rest of the article is laid out on later turns, to its end; then top to bottom, half a
-        // screen
-        // at a time, each step painted.
+        // The rest of the article is laid out on later turns, to its end; then top to bottom, half
+        // a screen at a time, each step painted.
         const QTextDocument& text = *reader.view->textView()->document();
         while (!text.lastBlock().layout() || text.lastBlock().layout()->lineCount() == 0)
             QApplication::processEvents(QEventLoop::WaitForMoreEvents);

@@ -695,6 +695,13 @@ void NativeReaderView::dismissHighlightAnnotations()
     annotations.positionControls();
 }
 
+void NativeReaderView::selectHighlight(std::optional<qint64> id)
+{
+    ReaderHighlightAnnotations& annotations = m_textView->annotations();
+    annotations.selectedID = id;
+    annotations.positionControls();
+}
+
 void NativeReaderView::setShowAllAnnotations(bool show)
 {
     ReaderHighlightAnnotations& annotations = m_textView->annotations();
