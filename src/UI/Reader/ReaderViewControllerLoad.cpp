@@ -6,6 +6,7 @@
 #include "Networking/APIClient.h"
 #include "Reader/ArticleExtractor.h"
 #include "State/AppState.h"
+#include "Reader/ExtractionError.h"
 #include "Support/AppError.h"
 #include "UI/Reader/ArticleSpeechController.h"
 #include "UI/Reader/NativeReaderView.h"
@@ -82,6 +83,7 @@ QCoro::Task<std::optional<ReaderLoad>> ReaderViewController::loadReaderArticle(F
         co_return unavailableLoad(tr("Couldn't extract this article. Switch to Web (Ctrl+2) or open it in your browser."));
     const std::optional<QString> byline = extracted ? extracted->byline : std::nullopt;
     std::optional<ExtractedArticle> prepared;
+    bool timedOut = false;
     try {
         if (bookmark)
             prepared = co_await extractor().prepare(*bookmark);
@@ -89,11 +91,16 @@ QCoro::Task<std::optional<ReaderLoad>> ReaderViewController::loadReaderArticle(F
             prepared = co_await extractor().prepare(html, item, byline);
     } catch (const CancelledError&) {
         co_return std::nullopt;
+    } catch (const ExtractionError& error) {
+        // A page too big to prepare in time still has content: it is told apart.
+        timedOut = error.kind() == ExtractionError::Kind::timedOut;
     } catch (const std::exception&) {
         // Told below as an article without readable content.
     }
     if (!isCurrent())
         co_return std::nullopt;
+    if (!prepared && timedOut)
+        co_return unavailableLoad(tr("This article took too long to prepare. Switch to Web (Ctrl+2) or open it in your browser."));
     if (!prepared)
         co_return unavailableLoad(tr("This post has no readable content. Open it in your browser to see the original."));
     ReaderLoad ready;
