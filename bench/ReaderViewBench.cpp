@@ -13,6 +13,7 @@
 #include "Networking/FeedItem.h"
 #include "ReaderBenchArticle.h"
 #include "Reader/ExtractedArticle.h"
+#include "Reader/ReaderNode.h"
 #include "UI/Reader/NativeReaderView.h"
 #include "UI/Reader/ReaderTextView.h"
 
@@ -156,9 +157,8 @@ void OpenReaderArticle(benchmark::State& run)
             }
             QApplication::processEvents();
         }
-        // The rest of the article is laid out on later turns, to its end; then top to bottom, half a
-        // screen
-        // at a time, each step painted.
+        // The rest of the article is laid out on later turns, to its end; then top to bottom, half
+        // a screen at a time, each step painted.
         const QTextDocument& text = *reader.view->textView()->document();
         while (!text.lastBlock().layout() || text.lastBlock().layout()->lineCount() == 0)
             QApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -205,7 +205,87 @@ void ReopenSecondArticle(benchmark::State& run)
     run.counters["memory_growth"] = last / first;
 }
 
+ReaderNode node(const char* tag, std::vector<ReaderNode> children = {})
+{
+    return ReaderNode { QString::fromLatin1(tag), std::nullopt, std::nullopt, std::nullopt, {}, std::move(children) };
+}
+
+ReaderNode textNode(NativeReaderDocument& document, const QString& text)
+{
+    ReaderNode node { QStringLiteral("text"), std::nullopt, text, document.text.size(), {}, {} };
+    document.text += text;
+    return node;
+}
+
+void addParagraph(NativeReaderDocument& document, const QString& text)
+{
+    document.children.push_back(node("p", { textNode(document, text) }));
+    document.text += u'\n';
+}
+
+// A paragraph, a table of 500 rows by 200 columns, a paragraph.
+NativeReaderDocument bigTable()
+{
+    NativeReaderDocument document;
+    addParagraph(document, QStringLiteral("Every sailing of the year, stop by stop."));
+    std::vector<ReaderNode> rows;
+    for (int r = 0; r < 500; ++r) {
+        std::vector<ReaderNode> cells;
+        for (int c = 0; c < 200; ++c) {
+            cells.push_back(node("td", { textNode(document, QStringLiteral("%1:%2").arg(r).arg(c)) }));
+            document.text += u' ';
+        }
+        rows.push_back(node("tr", std::move(cells)));
+    }
+    document.children.push_back(node("table", { node("tbody", std::move(rows)) }));
+    addParagraph(document, QStringLiteral("More boats in July."));
+    return document;
+}
+
+// 20 MB of text in paragraphs of a thousand characters.
+NativeReaderDocument hugeArticle()
+{
+    NativeReaderDocument document;
+    const QString sentence = QStringLiteral("The council met on Tuesday and agreed to fund the new ferry line. ");
+    QString paragraph;
+    while (paragraph.size() < 1000)
+        paragraph += sentence;
+    paragraph.truncate(1000);
+    while (document.text.size() < 20'000'000)
+        addParagraph(document, paragraph);
+    return document;
+}
+
+// Opening a big article: the longest single step of the GUI thread from show() to the text
+// laid out to its end, each turn of the event loop one step. Goal: at most 100 ms.
+void OpenBigArticle(benchmark::State& run)
+{
+    ExtractedArticle article;
+    article.html = QStringLiteral("<p>body</p>");
+    article.nativeDocument = run.range(0) == 0 ? bigTable() : hugeArticle();
+    ReaderWindow reader;
+    double longestStep = 0;
+    double total = 0;
+    for (auto _ : run) {
+        const double open = timedMs([&] {
+            reader.view->show(post(3), article, std::nullopt, true);
+            reader.window.repaint();
+        });
+        longestStep = open;
+        total = open;
+        const QTextDocument& text = *reader.view->textView()->document();
+        while (!text.lastBlock().layout() || text.lastBlock().layout()->lineCount() == 0) {
+            const double step = timedMs([] { QApplication::processEvents(QEventLoop::WaitForMoreEvents); });
+            longestStep = std::max(longestStep, step);
+            total += step;
+        }
+    }
+    run.counters["longest_stall_ms"] = longestStep;
+    run.counters["until_laid_out_ms"] = total;
+}
+
 } // namespace
 
 BENCHMARK(OpenReaderArticle)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenBigArticle)->Arg(0)->Arg(1)->ArgNames({ "huge" })->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReopenSecondArticle)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -39,6 +39,8 @@ public:
     const ReaderSourceMap& sourceMap() const { return m_sourceMap; }
     const std::vector<ReaderAttachment>& attachments() const { return m_attachments; }
     bool isVideoOnly() const { return m_isVideoOnly; }
+    // The rows of a table's renderer left out for the cell budget.
+    int hiddenTableRows() const { return m_hiddenTableRows; }
 
     // The top-level nodes of `document` as an article body, mapped to the document's text.
     void renderDocument(const NativeReaderDocument& document);
@@ -55,6 +57,8 @@ public:
 
     // The body text size of articles.
     static constexpr qreal bodySize = 16.1;
+    // A table shows its first rows up to this many cells: laying out more would hold the window.
+    static constexpr int tableCellBudget = 1500;
 
 private:
     struct AttachmentRequest {
@@ -123,6 +127,7 @@ private:
     ReaderTextFormatCache m_formats;
     std::vector<ReaderAttachment> m_attachments;
     bool m_isVideoOnly = false;
+    int m_hiddenTableRows = 0;
     // A list marker waits for its item's first text: blocks do not start a new line before it.
     bool m_pendingListMarker = false;
     struct PendingMarker {

@@ -12,6 +12,7 @@
 #include <QPalette>
 #include <QTextDocument>
 #include <QTextTable>
+#include <algorithm>
 
 void NativeReaderRenderer::renderTableNode(const ReaderNode& node, const ReaderTextStyle& style, bool mapped)
 {
@@ -70,14 +71,19 @@ void NativeReaderRenderer::renderTable(const ReaderNode& node, const ReaderTextS
     format.setCellSpacing(0);
     format.setCellPadding(0);
     format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
-    QTextTable* table = m_buffer.insertTable(grid.rowCount(), grid.columnCount(), format);
+    const int rows = std::min(grid.rowCount(), std::max(tableCellBudget / grid.columnCount(), 1));
+    if (style.tableDepth == 0)
+        m_hiddenTableRows = grid.rowCount() - rows;
+    QTextTable* table = m_buffer.insertTable(rows, grid.columnCount(), format);
     for (const ReaderTableGrid::Cell& cell : grid.cells()) {
-        if (cell.column >= 0 && (cell.rowSpan > 1 || cell.columnSpan > 1))
-            table->mergeCells(cell.row, cell.column, cell.rowSpan, cell.columnSpan);
+        if (cell.row < rows && cell.column >= 0 && (cell.rowSpan > 1 || cell.columnSpan > 1))
+            table->mergeCells(cell.row, cell.column, std::min(cell.rowSpan, rows - cell.row), cell.columnSpan);
     }
     const QBrush border = Theme::gray(4).resolve(QGuiApplication::palette());
-    const int lastRow = grid.rowCount() - 1;
+    const int lastRow = rows - 1;
     for (const ReaderTableGrid::Cell& cell : grid.cells()) {
+        if (cell.row >= rows)
+            break;
         ReaderTextStyle cellStyle = style;
         cellStyle.tableDepth += 1;
         cellStyle.size = 14;

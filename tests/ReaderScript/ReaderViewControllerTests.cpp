@@ -4,6 +4,7 @@
 #include "Support/AppConfig.h"
 #include "UI/Reader/HighlightAnnotationOverlayView.h"
 #include "UI/Reader/HighlightNoteController.h"
+#include "UI/Reader/ReaderHighlightAnnotations.h"
 #include "UI/Reader/NativeReaderView.h"
 #include "UI/Reader/ReaderTextView.h"
 #include "UI/Reader/ReaderViewController.h"
@@ -180,6 +181,10 @@ TEST_F(ReaderPaneTest, ReaderModeShowsTheArticleWithItsSavedHighlightsMarked)
 TEST_F(ReaderPaneTest, HighlightMadeInReaderModeIsSavedAndFoundInBothModes)
 {
     openPane(AppConfig::ReaderMode::reader);
+    // A saved highlight selected first dims the others.
+    ASSERT_TRUE(findsHighlight(pane->articleHighlights()->front()));
+    ReaderTextView& text = *pane->nativeReader().textView();
+    EXPECT_EQ(text.annotations().selectedID, pane->articleHighlights()->front().id);
     const QString quote = readerSentence();
     ASSERT_FALSE(quote.isEmpty());
     selectInReader(quote);
@@ -187,6 +192,10 @@ TEST_F(ReaderPaneTest, HighlightMadeInReaderModeIsSavedAndFoundInBothModes)
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->sourceView, QStringLiteral("reader"));
     EXPECT_EQ(saved->quote, quote);
+    // Once the new highlight is marked, none is selected and none dimmed.
+    EXPECT_TRUE(waitUntil([&] { return pane->nativeReader().markedRanges().size() == pane->articleHighlights()->size(); }));
+    EXPECT_EQ(text.annotations().selectedID, std::nullopt);
+    EXPECT_TRUE(text.dimmedHighlightRanges().empty());
     EXPECT_TRUE(findsHighlight(*saved));
 
     switchMode(AppConfig::ReaderMode::web);

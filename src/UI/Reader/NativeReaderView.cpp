@@ -437,6 +437,10 @@ void NativeReaderView::addTable(const ReaderAttachment& attachment)
         if (self)
             self->resizeAttachments();
     };
+    table->onOpenInBrowser = [self] {
+        if (self && self->m_currentItem)
+            self->openLink(QUrl(self->m_currentItem->url.value_or(QString())));
+    };
     tableText->onSelectionFinished = [self, weakTable](QPointF point) {
         if (self && weakTable && self->m_textView->onSelectionFinished)
             self->m_textView->onSelectionFinished(weakTable->textView()->mapTo(self->m_textView, point.toPoint()));
@@ -692,6 +696,13 @@ void NativeReaderView::dismissHighlightAnnotations()
     ReaderHighlightAnnotations& annotations = m_textView->annotations();
     annotations.selectedID.reset();
     annotations.dismissHover();
+    annotations.positionControls();
+}
+
+void NativeReaderView::selectHighlight(std::optional<qint64> id)
+{
+    ReaderHighlightAnnotations& annotations = m_textView->annotations();
+    annotations.selectedID = id;
     annotations.positionControls();
 }
 

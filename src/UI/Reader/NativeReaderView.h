@@ -87,6 +87,8 @@ public:
     // and dismissing the selection and hover.
     void hoverHighlight(std::optional<qint64> id);
     void dismissHighlightAnnotations();
+    // The highlight the pane has selected, none for none: the others are dimmed while one is.
+    void selectHighlight(std::optional<qint64> id);
     void setShowAllAnnotations(bool show);
 
     // Marks the word being read aloud (none removes the mark) and, with `follow`, keeps it in view.

@@ -1,6 +1,7 @@
 #include "UI/Reader/ReaderArticleLoader.h"
 
 #include "Reader/ArticleExtractor.h"
+#include "Reader/ExtractionError.h"
 #include "Support/AppError.h"
 
 #include <QCoreApplication>
@@ -45,6 +46,7 @@ QCoro::Task<std::optional<ReaderLoad>> load(
             "ReaderViewController", "Couldn't extract this article. Switch to Web (Ctrl+2) or open it in your browser."));
     const std::optional<QString> byline = extracted ? extracted->byline : std::nullopt;
     std::optional<ExtractedArticle> prepared;
+    bool timedOut = false;
     // Each wait a statement of its own: the compiler mishandles waits inside a conditional.
     try {
         if (bookmark)
@@ -53,11 +55,17 @@ QCoro::Task<std::optional<ReaderLoad>> load(
             prepared = co_await extractor.prepare(html, item, byline);
     } catch (const CancelledError&) {
         co_return std::nullopt;
+    } catch (const ExtractionError& error) {
+        // A page too big to prepare in time still has content: it is told apart.
+        timedOut = error.kind() == ExtractionError::Kind::timedOut;
     } catch (const std::exception&) {
         // Told below as an article without readable content.
     }
     if (!isCurrent())
         co_return std::nullopt;
+    if (!prepared && timedOut)
+        co_return unavailable(QCoreApplication::translate(
+            "ReaderViewController", "This article took too long to prepare. Switch to Web (Ctrl+2) or open it in your browser."));
     if (!prepared)
         co_return unavailable(QCoreApplication::translate(
             "ReaderViewController", "This post has no readable content. Open it in your browser to see the original."));

@@ -10,9 +10,12 @@
 #include "UI/Reader/ReaderWebModule.h"
 #include "UI/Reader/ReaderTextView.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTextDocument>
@@ -63,6 +66,23 @@ ReaderTableView::ReaderTableView(std::shared_ptr<NativeReaderRenderer> renderer,
     m_textView->setAccessibleName(tr("Table"));
     setWidget(m_textView);
     m_fade->setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (const int hidden = m_renderer->hiddenTableRows(); hidden > 0) {
+        m_remainder = new QWidget(this);
+        auto* row = new QHBoxLayout(m_remainder);
+        row->setContentsMargins(10, 4, 10, 4);
+        auto* label = new QLabel(tr("%n more rows are not shown.", nullptr, hidden));
+        label->setTextFormat(Qt::PlainText);
+        auto* open = new QPushButton(tr("Open in Browser"));
+        QPointer<ReaderTableView> self(this);
+        connect(open, &QPushButton::clicked, this, [self] {
+            if (self && self->onOpenInBrowser)
+                self->onOpenInBrowser();
+        });
+        row->addWidget(label);
+        row->addWidget(open);
+        row->addStretch();
+        setViewportMargins(0, 0, 0, m_remainder->sizeHint().height());
+    }
 
     for (const ReaderAttachment& attachment : m_renderer->attachments()) {
         QWidget* player = nullptr;
@@ -116,7 +136,9 @@ QSizeF ReaderTableView::sizeToFit(qreal viewportWidth)
         }
         m_textView->fitToWidth(width);
     }
-    const QSizeF space = ReaderTableLayout::space(text, viewportWidth, style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this));
+    QSizeF space = ReaderTableLayout::space(text, viewportWidth, style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this));
+    if (m_remainder)
+        space.rheight() += m_remainder->sizeHint().height();
     for (const auto& [attachment, view] : m_mediaViews)
         view->setGeometry(m_textView->attachmentRect(attachment.range.location).toAlignedRect());
     // No empty space beyond the right edge after the column got wider.
@@ -186,4 +208,8 @@ void ReaderTableView::resizeEvent(QResizeEvent* event)
 {
     QScrollArea::resizeEvent(event);
     updateOverflowMask();
+    if (m_remainder) {
+        const QRect shown = viewport()->geometry();
+        m_remainder->setGeometry(shown.left(), shown.bottom() + 1, shown.width(), m_remainder->sizeHint().height());
+    }
 }

@@ -138,8 +138,6 @@ ReaderTextView::ReaderTextView(QWidget* parent)
     viewport()->setMouseTracking(true);
     // The owner's background shows through: the article's, or the article's under a table.
     viewport()->setAutoFillBackground(false);
-    // Read-only text shows no caret.
-    setCursorWidth(0);
 }
 
 void ReaderTextView::showText(QTextDocument* text)
@@ -151,6 +149,8 @@ void ReaderTextView::showText(QTextDocument* text)
     setDocument(text);
     if (!text)
         return;
+    // Read-only text shows no caret; the caret's width belongs to the text's layout.
+    setCursorWidth(0);
     QAbstractTextDocumentLayout* layout = text->documentLayout();
     // A change anywhere in the text and every further step of its layout can move what stands
     // over it.

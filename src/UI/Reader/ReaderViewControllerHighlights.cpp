@@ -200,7 +200,11 @@ QCoro::Task<bool> ReaderViewController::markReader(
     const std::vector<Highlight> sorted = HighlightOrder::sorted(highlights, positions);
     if (onHighlightOrderChanged)
         onHighlightOrderChanged(HighlightOrder::ids(sorted));
-    co_return m_nativeReader->mark(located, focusID, sorted);
+    const bool found = m_nativeReader->mark(located, focusID, sorted);
+    // Which highlight is selected is the pane's, as in Web mode: the focus on a highlight just
+    // saved brings it into view without selecting it and dimming the others.
+    m_nativeReader->selectHighlight(m_selectedHighlightID);
+    co_return found;
 }
 
 QCoro::Task<HighlightSelection> ReaderViewController::captureSelection()
@@ -335,6 +339,8 @@ QCoro::Task<void> ReaderViewController::createHighlight(CreateHighlight highligh
     const CreatedHighlight created = co_await m_state.api().createHighlight(highlight);
     if (!self || self->m_renderGeneration != generation)
         co_return;
+    // Saving ends the selection of a highlight, in either mode; the new one is brought into view.
+    dismissHighlightAnnotations();
     m_pendingFocusID = created.id;
     if (view == QLatin1String("reader"))
         m_nativeReader->clearSelection();

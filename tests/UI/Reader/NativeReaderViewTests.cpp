@@ -17,6 +17,8 @@
 #include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTimer>
 #include <QImage>
+#include <QLabel>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
@@ -25,6 +27,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QTextTable>
 #include <QWheelEvent>
 #include <QTimer>
 #include <QTextDocument>
@@ -698,4 +701,56 @@ TEST(NativeReaderView, ClicksAndEscapeSelectAndClearAHighlight)
     EXPECT_EQ(text.annotations().selectedID, std::nullopt);
     EXPECT_TRUE(text.dimmedHighlightRanges().empty());
     EXPECT_EQ(selected, (std::vector<std::optional<qint64>> { 1, std::nullopt, 1, std::nullopt }));
+}
+
+// A table over the cell budget shows its first rows and a line with the rows left, which
+// offers the page in the browser; a smaller one shows whole.
+TEST(NativeReaderView, ABigTableShowsItsFirstRowsAndOffersTheRest)
+{
+    struct Case {
+        int rows;
+        int columns;
+        int shownRows;
+    };
+    for (const Case& c : { Case { 200, 10, 150 }, Case { 30, 10, 30 }, Case { 5000, 1, 1500 } }) {
+        ShownReader reader({ 800, 600 });
+        std::vector<QUrl> opened;
+        reader.view->openURL = [&](const QUrl& url) { opened.push_back(url); };
+        DocumentBuilder builder;
+        std::vector<QStringList> rows;
+        for (int r = 0; r < c.rows; ++r) {
+            QStringList cells;
+            for (int column = 0; column < c.columns; ++column)
+                cells << QStringLiteral("r%1c%2").arg(r).arg(column);
+            rows.push_back(cells);
+        }
+        builder.paragraph(QStringLiteral("Every sailing of the year.")).table(rows).paragraph(lastWords);
+        reader.view->show(post(), article(builder.document), std::nullopt, true);
+        ASSERT_EQ(reader.view->tables().size(), 1u);
+        ReaderTableView& table = *reader.view->tables().front().second;
+        const QTextTable* grid = qobject_cast<QTextTable*>(table.renderer().content().rootFrame()->childFrames().front());
+        ASSERT_NE(grid, nullptr);
+        EXPECT_EQ(grid->rows(), c.shownRows) << c.rows;
+        QWidget* line = table.remainderLine();
+        if (c.shownRows == c.rows) {
+            EXPECT_EQ(line, nullptr);
+            continue;
+        }
+        ASSERT_NE(line, nullptr);
+        ReaderTextView& text = *reader.view->textView();
+        ASSERT_TRUE(waitUntil([&] { return isWhollyLaidOut(*text.document()); }));
+        QTest::keyClick(&text, Qt::Key_End);
+        const QLabel* label = line->findChild<QLabel*>();
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), QStringLiteral("%1 more rows are not shown.").arg(c.rows - c.shownRows));
+        // The line stands inside the table's space, under its rows, in view.
+        EXPECT_TRUE(line->isVisible());
+        const QRect placed(line->mapTo(text.viewport(), QPoint()), line->size());
+        EXPECT_TRUE(table.geometry().contains(placed));
+        EXPECT_TRUE(text.viewport()->rect().contains(placed));
+        QPushButton* open = line->findChild<QPushButton*>();
+        ASSERT_NE(open, nullptr);
+        QTest::mouseClick(open, Qt::LeftButton);
+        EXPECT_EQ(opened, std::vector<QUrl> { QUrl(QStringLiteral("https://news.example/1")) });
+    }
 }
