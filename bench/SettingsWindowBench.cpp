@@ -22,7 +22,8 @@ SettingsAccountSource benchAccount()
 {
     return {[] { return std::optional<QString>(QStringLiteral("reader@example.com")); },
         [] { return std::optional<QString>(QStringLiteral("reader")); },
-        [] { return std::optional<QString>(QStringLiteral("Ada Reader")); }, [] { return std::optional<QString>(); }};
+        [] { return std::optional<QString>(QStringLiteral("Ada Reader")); }, [] { return std::optional<QString>(); },
+        [] { return std::optional<QString>(); }};
 }
 
 // The settings of the run in a folder of its own.
