@@ -12,6 +12,11 @@ void WebModule::provide(WebModule& module)
     providedWebModule = &module;
 }
 
+bool WebModule::isLoaded()
+{
+    return providedWebModule != nullptr;
+}
+
 WebModule& WebModule::shared()
 {
     if (!providedWebModule) {

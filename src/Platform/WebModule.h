@@ -16,6 +16,8 @@ public:
     // The module: the one linked in, or else the one beside the program's executable, loaded
     // now. A program without it cannot go on.
     static WebModule& shared();
+    // Whether the module is there already, so that asking for it loads nothing.
+    static bool isLoaded();
     // Called by the module as it is loaded.
     static void provide(WebModule& module);
 };

@@ -9,6 +9,7 @@
 #include "UI/Reader/ReaderTextView.h"
 #include "UI/Reader/ReaderViewController.h"
 #include "UI/Reader/ReaderWebView.h"
+#include "UI/Reader/Web/ReaderWebPage.h"
 #include "support/Await.h"
 #include "support/SignedInLocalService.h"
 #include "support/StaticHttpServer.h"
@@ -27,6 +28,7 @@
 #include <QTextDocument>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -427,6 +429,62 @@ TEST_F(ReaderPaneWebPolicyTest, PageDialogsAndWindowsAreRefused)
         "alert('a'); return [confirm('b'), prompt('c', 'd'), window.open('https://example.com/') === null];"));
     EXPECT_EQ(answers.toList(), (QVariantList { false, QVariant(), true }));
     EXPECT_TRUE(opened.empty());
+}
+
+// Whether any message logged while it lives, from any thread, held `marker`.
+class LoggedMarker {
+public:
+    explicit LoggedMarker(QString marker)
+    {
+        s_marker = std::move(marker);
+        s_seen = false;
+        m_previous = qInstallMessageHandler(&LoggedMarker::record);
+    }
+    ~LoggedMarker() { qInstallMessageHandler(m_previous); }
+    bool seen() const { return s_seen; }
+
+private:
+    static void record(QtMsgType, const QMessageLogContext&, const QString& text)
+    {
+        if (text.contains(s_marker))
+            s_seen = true;
+    }
+    static inline QString s_marker;
+    static inline std::atomic<bool> s_seen = false;
+    QtMessageHandler m_previous;
+};
+
+// What a page writes to its console stays out of the application's log, at every level.
+TEST_F(ReaderPaneWebPolicyTest, PageConsoleLinesStayOutOfTheLog)
+{
+    const LoggedMarker logged(QStringLiteral("page-wrote-this"));
+    StaticHttpServer site;
+    site.serve(QStringLiteral("/article"),
+        StaticHttpServer::Response("<!doctype html><html><body><p>Article</p><script>"
+                                   "for (var i = 0; i < 20; ++i) { console.error('page-wrote-this ' + i); "
+                                   "console.warn('page-wrote-this'); console.log('page-wrote-this'); }</script></body></html>",
+            "text/html"));
+    openPage(site.url(QStringLiteral("/article")));
+    ASSERT_TRUE(waitUntil([this] { return pane->documentReady(); }, 20000));
+    // The page's lines travel before this answer does.
+    EXPECT_EQ(runInPage(QStringLiteral("console.error('page-wrote-this'); return 1;")).toInt(), 1);
+    EXPECT_FALSE(logged.seen());
+}
+
+// Signing out forgets what Web mode's pages kept: the last account's cookies are gone.
+TEST_F(ReaderPaneWebPolicyTest, ForgettingTheBrowsingDropsThePagesCookies)
+{
+    StaticHttpServer site;
+    site.serve(QStringLiteral("/article"),
+        StaticHttpServer::Response("<!doctype html><html><body><p>Article</p></body></html>", "text/html", 200,
+            { { "Set-Cookie", "visitor=first; Max-Age=3600; Path=/" } }));
+    const QString cookie = QStringLiteral("return document.cookie;");
+    openPage(site.url(QStringLiteral("/article")));
+    ASSERT_TRUE(waitUntil([this] { return pane->documentReady(); }, 20000));
+    ASSERT_EQ(runInPage(cookie).toString(), QStringLiteral("visitor=first"));
+
+    ReaderWebPage::forgetBrowsing();
+    EXPECT_TRUE(waitUntil([&] { return runInPage(cookie).toString().isEmpty(); }, 20000));
 }
 
 // A page server that sends the start of a page and hangs up when told.

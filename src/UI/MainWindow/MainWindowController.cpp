@@ -32,6 +32,7 @@
 #include "UI/MainWindow/WindowMinimumWidth.h"
 #include "UI/Reader/PinnedVideoController.h"
 #include "UI/Reader/ReaderViewController.h"
+#include "UI/Reader/ReaderWebModule.h"
 #include "UI/Search/ArticleSearchViewController.h"
 #include "UI/Sidebar/SidebarViewController.h"
 #include "UI/SignIn/ShowcaseCache.h"
@@ -270,7 +271,11 @@ void MainWindowController::saveSplitLayout()
 void MainWindowController::observe()
 {
     NotificationCenter& center = NotificationCenter::shared();
-    center.observe(NotificationName::authStateChanged, this, [this](QObject*) { applyAuthState(); });
+    center.observe(NotificationName::authStateChanged, this, [this](QObject*) {
+        if (!m_environment.hasSession())
+            ReaderWebModule::forgetBrowsing();
+        applyAuthState();
+    });
     for (const QString& name : {NotificationName::selectionChanged, NotificationName::channelsChanged,
              NotificationName::itemsChanged})
         center.observe(name, this, [this](QObject*) { selectionChanged(); });

@@ -337,10 +337,12 @@ TEST(NativeReaderView, ImagesOfAnEarlierArticleNeverAppear)
 TEST(NativeReaderView, TheFeedIconIsPaintedWhenItArrives)
 {
     ShownReader reader;
+    // Held until the test starts it again with no interval.
     auto gate = std::make_shared<QTimer>();
     gate->setSingleShot(true);
+    gate->start(std::chrono::hours(1));
     reader.view->loadImage = [gate](QUrl) -> QCoro::Task<QImage> {
-        co_await qCoro(gate.get(), &QTimer::timeout);
+        co_await qCoro(gate.get()).waitForTimeout();
         QImage icon(14, 14, QImage::Format_RGB32);
         icon.fill(Qt::red);
         co_return icon;

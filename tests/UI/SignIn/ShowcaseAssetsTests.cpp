@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QCoro/QCoroSignal>
 #include <QTimer>
+#include <QCoro/QCoroTimer>
 #include <gtest/gtest.h>
 
 using testing_support::await;
@@ -87,7 +88,7 @@ TEST_F(ShowcaseAssetStore, DownloadsInBatchesOfFourAtMost)
         QTimer timer;
         timer.setSingleShot(true);
         timer.start(startedWith.size() == 3 ? 0 : 20);
-        co_await qCoro(&timer, &QTimer::timeout);
+        co_await qCoro(timer).waitForTimeout();
         --running;
     };
     await(ShowcaseAssets::storeAssets(tiles, folder, download));

@@ -30,3 +30,7 @@ bool ReaderMediaPage::acceptNavigationRequest(const QUrl& url, NavigationType ty
 {
     return allows(url, type, isMainFrame, m_initialNavigation, m_openURL);
 }
+
+void ReaderMediaPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&)
+{
+}

@@ -17,6 +17,9 @@ public:
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+    // Dropped: a player's lines would otherwise land in the application's log as its own.
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int lineNumber,
+        const QString& sourceID) override;
 
 private:
     std::function<void(const QUrl&)> m_openURL;

@@ -3,6 +3,7 @@
 #include "Reader/Web/WebReaderScriptPage.h"
 #include "UI/Reader/Web/ReaderMediaView.h"
 #include "UI/Reader/Web/ReaderWebEngineView.h"
+#include "UI/Reader/Web/ReaderWebPage.h"
 
 namespace {
 ReaderWebEngineModule webEngineModule;
@@ -23,4 +24,9 @@ ReaderMediaPlayer* ReaderWebEngineModule::createMediaPlayer(const QString& html,
     std::function<void(const QUrl&)> openURL, QWidget* parent)
 {
     return new ReaderMediaView(html, label, std::move(openURL), parent);
+}
+
+void ReaderWebEngineModule::forgetPageData()
+{
+    ReaderWebPage::forgetBrowsing();
 }

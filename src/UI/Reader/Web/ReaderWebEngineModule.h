@@ -10,4 +10,5 @@ public:
     ReaderWebView* createWebView(QWidget* parent) override;
     ReaderMediaPlayer* createMediaPlayer(const QString& html, const QString& label,
         std::function<void(const QUrl&)> openURL, QWidget* parent) override;
+    void forgetPageData() override;
 };

@@ -1,6 +1,10 @@
 #include "UI/Reader/Web/ReaderWebPage.h"
 
+#include "UI/Reader/ReaderWebModule.h"
+
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QWebEngineCookieStore>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineFileSystemAccessRequest>
 #include <QWebEngineFullScreenRequest>
@@ -33,15 +37,30 @@ private:
 };
 } // namespace
 
+namespace {
+QWebEngineProfile* sharedProfile = nullptr;
+} // namespace
+
 QWebEngineProfile* ReaderWebPage::profile()
 {
-    static QWebEngineProfile* const shared = [] {
-        auto* profile = new QWebEngineProfile(QStringLiteral("Reader"), QCoreApplication::instance());
-        QObject::connect(profile, &QWebEngineProfile::downloadRequested, profile,
+    if (!sharedProfile) {
+        sharedProfile = new QWebEngineProfile(ReaderWebModule::webProfileName(), QCoreApplication::instance());
+        QObject::connect(sharedProfile, &QWebEngineProfile::downloadRequested, sharedProfile,
             [](QWebEngineDownloadRequest* download) { download->cancel(); });
-        return profile;
-    }();
-    return shared;
+    }
+    return sharedProfile;
+}
+
+void ReaderWebPage::forgetBrowsing()
+{
+    // The engine starts only when there is something to forget: a profile used in this run, or
+    // one a run before left on disk.
+    if (!sharedProfile && !QFileInfo::exists(ReaderWebModule::webProfileFolder()))
+        return;
+    QWebEngineProfile* shared = profile();
+    shared->cookieStore()->deleteAllCookies();
+    shared->clearHttpCache();
+    shared->clearAllVisitedLinks();
 }
 
 ReaderWebPage::ReaderWebPage(QObject* parent)
@@ -88,4 +107,8 @@ bool ReaderWebPage::javaScriptConfirm(const QUrl&, const QString&)
 bool ReaderWebPage::javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*)
 {
     return false;
+}
+
+void ReaderWebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&)
+{
 }

@@ -15,6 +15,9 @@ public:
     // The profile of every Web-mode page: cookies and storage kept like a browser's, and
     // every download refused.
     static QWebEngineProfile* profile();
+    // Forgets the cookies, cached pages and visited links of the profile, so that the next
+    // account does not browse as the last one.
+    static void forgetBrowsing();
 
 Q_SIGNALS:
     // A link the person activated, in any frame or aimed at a new window.
@@ -26,4 +29,7 @@ protected:
     void javaScriptAlert(const QUrl& origin, const QString& message) override;
     bool javaScriptConfirm(const QUrl& origin, const QString& message) override;
     bool javaScriptPrompt(const QUrl& origin, const QString& message, const QString& defaultValue, QString* result) override;
+    // Dropped: a page's lines would otherwise land in the application's log as its own.
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int lineNumber,
+        const QString& sourceID) override;
 };
