@@ -72,7 +72,7 @@ ArticleSearchState::ArticleSearchState(ArticleSearchAPI& api, Pause pause, QObje
 
 ArticleSearchState::~ArticleSearchState() = default;
 
-QString ArticleSearchState::effectiveQuery(const QString& text)
+QString ArticleSearchState::capped(const QString& text)
 {
     QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
     qsizetype end = text.size();
@@ -82,7 +82,12 @@ QString ArticleSearchState::effectiveQuery(const QString& text)
     }
     if (graphemes.position() >= 0)
         end = graphemes.position();
-    return text.left(end).trimmed();
+    return text.left(end);
+}
+
+QString ArticleSearchState::effectiveQuery(const QString& text)
+{
+    return capped(text).trimmed();
 }
 
 bool ArticleSearchState::isLoading() const

@@ -71,7 +71,9 @@ public:
     const std::vector<ArticleSearchResult>& results() const;
     const std::optional<QString>& errorMessage() const;
 
-    // The query as it is searched: at most 200 characters as people count them, trimmed.
+    // The first 200 characters of `text` as people count them: no character is split.
+    static QString capped(const QString& text);
+    // The query as it is searched: capped, then trimmed.
     static QString effectiveQuery(const QString& text);
 
 private:

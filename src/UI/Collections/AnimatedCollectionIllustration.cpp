@@ -2,7 +2,9 @@
 
 #include "Platform/ReduceMotion.h"
 
+#include <QGuiApplication>
 #include <QPainter>
+#include <QWindow>
 #include <QPainterPath>
 
 namespace {
@@ -23,18 +25,58 @@ AnimatedCollectionIllustration::AnimatedCollectionIllustration(QWidget* parent)
     : QWidget(parent)
     , clock(&steadySeconds)
     , reduceMotion([] { return ReduceMotion::shared().isEnabled(); })
+    , applicationIsActive([] { return QGuiApplication::applicationState() == Qt::ApplicationActive; })
 {
     // Decoration: the texts beside it carry the meaning.
     setAccessibleName(QString());
     setAttribute(Qt::WA_TransparentForMouseEvents);
     m_frames.setInterval(16);
     connect(&m_frames, &QTimer::timeout, this, [this] {
-        if (demoTime() >= cycleSeconds) {
+        if (demoTime() >= cycleSeconds || !isSeen()) {
             m_playing = false;
             m_frames.stop();
         }
         update();
     });
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, &AnimatedCollectionIllustration::scheduleCheck);
+}
+
+bool AnimatedCollectionIllustration::isSeen() const
+{
+    const QWidget* top = window();
+    const QWindow* handle = top ? top->windowHandle() : nullptr;
+    return isVisible() && handle && handle->isExposed() && applicationIsActive() && !visibleRegion().isEmpty();
+}
+
+void AnimatedCollectionIllustration::scheduleCheck()
+{
+    if (std::exchange(m_checkScheduled, true))
+        return;
+    QTimer::singleShot(0, this, [this] {
+        m_checkScheduled = false;
+        reconcile();
+    });
+}
+
+void AnimatedCollectionIllustration::reconcile()
+{
+    if (!isSeen()) {
+        if (m_playing) {
+            m_playing = false;
+            m_frames.stop();
+            update();
+        }
+        return;
+    }
+    if (m_hasPlayed)
+        return;
+    m_hasPlayed = true;
+    if (reduceMotion())
+        return;
+    m_cycleStart = clock();
+    m_playing = true;
+    m_frames.start();
+    update();
 }
 
 double AnimatedCollectionIllustration::demoTime() const
@@ -47,7 +89,22 @@ double AnimatedCollectionIllustration::demoTime() const
 void AnimatedCollectionIllustration::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    startDemo();
+    QWindow* handle = window()->windowHandle();
+    if (handle != m_watchedWindow) {
+        if (m_watchedWindow)
+            m_watchedWindow->removeEventFilter(this);
+        m_watchedWindow = handle;
+        if (handle)
+            handle->installEventFilter(this);
+    }
+    scheduleCheck();
+}
+
+bool AnimatedCollectionIllustration::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_watchedWindow && event->type() == QEvent::Expose)
+        scheduleCheck();
+    return QWidget::eventFilter(watched, event);
 }
 
 void AnimatedCollectionIllustration::hideEvent(QHideEvent* event)
@@ -57,19 +114,6 @@ void AnimatedCollectionIllustration::hideEvent(QHideEvent* event)
     m_hasPlayed = false;
     m_playing = false;
     m_frames.stop();
-}
-
-void AnimatedCollectionIllustration::startDemo()
-{
-    if (m_hasPlayed)
-        return;
-    m_hasPlayed = true;
-    if (reduceMotion())
-        return;
-    m_cycleStart = clock();
-    m_playing = true;
-    m_frames.start();
-    update();
 }
 
 void AnimatedCollectionIllustration::paintEvent(QPaintEvent*)

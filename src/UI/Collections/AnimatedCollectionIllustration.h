@@ -3,15 +3,18 @@
 #include "Support/AppIcon.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
 
 class QPainter;
+class QWindow;
 
 // The drawn illustration of an empty collection: a scene designed on a canvas 460 units wide
 // and 308 high, scaled to the view's width, that acts its feature out once in an eight-second
-// demo each time it is shown. With Reduce Motion on it shows the finished picture at once.
+// demo each time it is shown, and only while it is seen in the active application. With Reduce
+// Motion on, or while unseen, it shows the finished picture.
 // Subclasses paint the scene for a moment of the demo.
 class AnimatedCollectionIllustration : public QWidget {
     Q_OBJECT
@@ -31,6 +34,12 @@ public:
     std::function<double()> clock;
     // Whether motion is reduced; the system setting unless a test sets its own.
     std::function<bool()> reduceMotion;
+    // Whether the application is the active one; the platform's answer unless a test sets its own.
+    std::function<bool()> applicationIsActive;
+
+    // Whether the view is really seen now: in an exposed window of the active application,
+    // with some of it inside the visible area.
+    bool isSeen() const;
 
 protected:
     // Paints the scene at `seconds` of the demo, in design units.
@@ -44,12 +53,19 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void startDemo();
+    // Looks again, on the next turn, whether the view is seen; many asks make one look.
+    void scheduleCheck();
+    // Plays the demo once per showing while the view is seen; stops it as soon as it is not.
+    void reconcile();
 
     bool m_hasPlayed = false;
     bool m_playing = false;
+    bool m_checkScheduled = false;
+    // The window whose exposure is watched: shown, covered or uncovered, it is looked at again.
+    QPointer<QWindow> m_watchedWindow;
     double m_cycleStart = 0;
     QTimer m_frames;
 };

@@ -443,8 +443,11 @@ void HighlightsViewController::rebuildCards()
         covered = end;
         ++kept;
     }
-    for (size_t index = kept; index < m_cards.size(); ++index)
-        delete m_cards[index];
+    // A card may be going away inside its own click handler.
+    for (size_t index = kept; index < m_cards.size(); ++index) {
+        m_cards[index]->hide();
+        m_cards[index]->deleteLater();
+    }
     m_cards.resize(kept);
     const std::vector<std::vector<Highlight>> groups
         = HighlightCollectionCard::groups(std::span<const Highlight>(m_highlights).subspan(covered));

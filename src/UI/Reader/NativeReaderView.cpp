@@ -381,8 +381,10 @@ void NativeReaderView::show(const FeedItem& item, const ExtractedArticle& articl
     showFace(m_textView);
     if (article.xPost && makeAuthorHeader) {
         m_authorView = makeAuthorHeader(item, article);
-        if (m_authorView)
+        if (m_authorView) {
             m_authorView->setParent(m_textView->viewport());
+            m_authorView->show();
+        }
     }
     m_document = article.nativeDocument;
     m_renderer = std::make_unique<NativeReaderRenderer>();

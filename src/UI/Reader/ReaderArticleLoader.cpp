@@ -69,6 +69,11 @@ QCoro::Task<std::optional<ReaderLoad>> load(
     if (!prepared)
         co_return unavailable(QCoreApplication::translate(
             "ReaderViewController", "This post has no readable content. Open it in your browser to see the original."));
+    // The service knows a saved social post by its author; the saved page may not show it.
+    if (bookmark && bookmark->xAuthor && !prepared->xPost) {
+        const BookmarkXAuthor& author = *bookmark->xAuthor;
+        prepared->xPost = BookmarkXPost { author.name, author.handle, author.avatar, author.verified, {}, {}, {} };
+    }
     ReaderLoad ready;
     ready.outcome = ReaderLoad::Ready { std::move(*prepared), std::move(extracted) };
     co_return ready;

@@ -1,5 +1,7 @@
 #include "UI/Reader/ReaderViewController.h"
 
+#include "UI/Reader/XAuthorView.h"
+
 #include "Platform/NotificationCenter.h"
 #include "Reader/ArticleExtractor.h"
 #include "State/AppState.h"
@@ -12,6 +14,7 @@
 #include "UI/Reader/ReaderHighlightAnnotations.h"
 #include "UI/Reader/ReaderTextView.h"
 #include "UI/Reader/ReaderWebView.h"
+#include "UI/Reader/XAuthorView.h"
 
 #include <QDesktopServices>
 #include <QGridLayout>
@@ -43,6 +46,15 @@ ReaderViewController::ReaderViewController(
     m_progressBar->hide();
     connectReaderText();
     setUpListening();
+    // A social post stands under its author's header.
+    m_nativeReader->makeAuthorHeader = [](const FeedItem& item, const ExtractedArticle& article) -> QWidget* {
+        const BookmarkXPost& post = *article.xPost;
+        return new XAuthorView(
+            BookmarkXAuthor { post.name, post.handle, post.avatar, post.verified }, item.feedFavicon, item.url, false);
+    };
+    m_nativeReader->arrangeAuthorHeader = [](QWidget* header, qreal width) {
+        return static_cast<XAuthorView*>(header)->arrange(width);
+    };
 
     NotificationCenter& center = NotificationCenter::shared();
     center.observe(NotificationName::selectionChanged, this, [this](QObject*) { render(false); });

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -28,6 +29,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -112,6 +114,7 @@ ArticleSearchViewController::ArticleSearchViewController(AppState& app, std::uni
 
     m_search->installEventFilter(this);
     connect(m_search, &QLineEdit::textEdited, this, [this] { textChanged(); });
+    connect(m_search, &QLineEdit::textChanged, this, [this] { fitPrompt(); });
     m_state->onChange = [self = QPointer(this)] {
         if (self)
             self->render();
@@ -229,8 +232,8 @@ void ArticleSearchViewController::filterChanged(QComboBox* sender)
 void ArticleSearchViewController::textChanged()
 {
     cancelOpening();
-    if (m_search->text().size() > ArticleSearchState::queryLimit)
-        m_search->setText(m_search->text().left(ArticleSearchState::queryLimit));
+    if (const QString kept = ArticleSearchState::capped(m_search->text()); kept != m_search->text())
+        m_search->setText(kept);
     m_openingError.reset();
     m_state->update(m_search->text(), m_state->filters());
 }
@@ -597,8 +600,33 @@ void ArticleSearchViewController::resizeEvent(QResizeEvent* event)
     m_table->updateHoverFromPointer();
 }
 
+void ArticleSearchViewController::fitPrompt()
+{
+    // The prompt is longer than the field in some faces: while it shows, the field's face is
+    // made just small enough to show all of it; typed text has the full size.
+    const QFont full = Theme::ui(18.2);
+    QFont font = full;
+    if (m_search->text().isEmpty()) {
+        // QLineEdit keeps two pixels clear on each side of its text.
+        const qreal room = m_search->contentsRect().width() - m_search->textMargins().left()
+            - m_search->textMargins().right() - 4;
+        const qreal needed = QFontMetricsF(full).horizontalAdvance(m_search->placeholderText());
+        if (room > 0 && needed > room) {
+            const qreal ratio = std::floor(room / needed * 100) / 100;
+            if (full.pixelSize() > 0)
+                font.setPixelSize(std::max(1, int(full.pixelSize() * ratio)));
+            else
+                font.setPointSizeF(full.pointSizeF() * ratio);
+        }
+    }
+    if (m_search->font() != font)
+        m_search->setFont(font);
+}
+
 bool ArticleSearchViewController::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_search && event->type() == QEvent::Resize)
+        fitPrompt();
     if (watched == m_search && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         switch (key->key()) {

@@ -92,6 +92,7 @@ private:
     static void selectInFilterMenu(QComboBox& menu, std::optional<qint64> selected);
     void filterChanged(QComboBox* sender);
     void textChanged();
+    void fitPrompt();
     void cancelOpening();
     // Moves the selection by `step` rows (1 down, -1 up), from the keyboard.
     void steer(int step);

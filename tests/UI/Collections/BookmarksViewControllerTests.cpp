@@ -10,6 +10,7 @@
 #include "UI/Reader/HighlightNoteController.h"
 #include "UI/Reader/NativeReaderView.h"
 #include "UI/Reader/ReaderHighlightButton.h"
+#include "UI/Reader/XAuthorView.h"
 #include "UI/Reader/ReaderViewController.h"
 
 #include <QAbstractButton>
@@ -571,6 +572,33 @@ TEST_F(BookmarksTest, ThePopoverKeepsTheSelectionWhenAskedAndGivesTheFocusBackOn
     screen->showHighlights(anchor);
     screen->back();
     EXPECT_FALSE(popover->isVisible());
+}
+
+TEST_F(BookmarksTest, ASavedSocialPostOpensUnderItsAuthorsHeader)
+{
+    state->setSelection(SidebarSelection::bookmarks());
+    Bookmark post = bookmark(7);
+    post.xAuthor = BookmarkXAuthor { QStringLiteral("Wren Ashby"), QStringLiteral("wrenashby"), QString(), true };
+    answerPage(bookmarksPath, std::vector<Bookmark> { post }, 0);
+    ASSERT_EQ(screen->cards().size(), 1u);
+    ASSERT_NE(screen->cards().front()->authorView(), nullptr);
+    EXPECT_TRUE(screen->cards().front()->authorView()->isVisible());
+
+    ReaderViewController* reader = showReader();
+    QTest::mouseClick(screen->cards().front(), Qt::LeftButton);
+    Bookmark full = fullRecord(7, QStringLiteral("Three winters on a north windowsill."));
+    full.xAuthor = post.xAuthor;
+    answerBookmark(full);
+    ASSERT_TRUE(testing_support::waitUntil([reader] { return reader->documentReady(); }, 20000));
+    XAuthorView* header = nullptr;
+    ASSERT_TRUE(testing_support::waitUntil([&] {
+        header = reader->findChild<XAuthorView*>();
+        return header && header->isVisible();
+    }));
+    EXPECT_EQ(header->nameBlock().text(), QStringLiteral("Wren Ashby"));
+    EXPECT_GT(header->height(), 0);
+    const QRect shown = header->rect().translated(header->mapTo(reader, QPoint()));
+    EXPECT_TRUE(reader->rect().contains(shown)) << "at the top of the reader, inside it";
 }
 
 TEST_F(BookmarksTest, AHighlightOfAnArticleIsNotTheBookmarkScreensBusiness)

@@ -6,6 +6,7 @@
 #include "State/AppStateFixture.h"
 
 #include <QAbstractButton>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QTest>
 
@@ -140,9 +141,13 @@ TEST_F(EmptyViewTest, TheIllustrationPlaysOnceAndWithReducedMotionShowsItsLastFr
         double now = 100;
         preview->clock = [&now] { return now; };
         preview->reduceMotion = [reduced] { return reduced; };
+        preview->applicationIsActive = [] { return true; };
         EXPECT_EQ(preview->demoTime(), AnimatedCollectionIllustration::cycleSeconds) << "the finished picture at rest";
         view.resize(600, 800);
         view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        EXPECT_TRUE(testing_support::waitUntil([&] { return preview->isPlaying() == !reduced && preview->isSeen(); }));
+        QTest::qWait(20);
         EXPECT_EQ(preview->isPlaying(), !reduced);
         now += 3;
         EXPECT_EQ(preview->demoTime(), reduced ? 8.0 : 3.0);
@@ -150,6 +155,39 @@ TEST_F(EmptyViewTest, TheIllustrationPlaysOnceAndWithReducedMotionShowsItsLastFr
         EXPECT_EQ(preview->demoTime(), 8.0);
         view.hide();
     }
+}
+
+TEST_F(EmptyViewTest, TheIllustrationStopsWhenItsApplicationIsNotActiveAndPlaysOnlyOncePerShowing)
+{
+    CollectionEmptyView view(CollectionEmptyView::Kind::bookmarks, state.get());
+    AnimatedCollectionIllustration* preview = view.preview();
+    double now = 100;
+    bool active = false;
+    preview->clock = [&now] { return now; };
+    preview->reduceMotion = [] { return false; };
+    preview->applicationIsActive = [&active] { return active; };
+    view.resize(600, 800);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QTest::qWait(50);
+    EXPECT_FALSE(preview->isPlaying()) << "behind another application";
+    EXPECT_EQ(preview->demoTime(), AnimatedCollectionIllustration::cycleSeconds);
+
+    active = true;
+    Q_EMIT qApp->applicationStateChanged(Qt::ApplicationActive);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return preview->isPlaying(); }));
+    now += 2;
+    active = false;
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !preview->isPlaying(); })) << "stopped on the next frame";
+    EXPECT_EQ(preview->demoTime(), AnimatedCollectionIllustration::cycleSeconds) << "the finished picture";
+    active = true;
+    Q_EMIT qApp->applicationStateChanged(Qt::ApplicationActive);
+    QTest::qWait(50);
+    EXPECT_FALSE(preview->isPlaying()) << "once per showing";
+
+    view.hide();
+    view.show();
+    EXPECT_TRUE(testing_support::waitUntil([&] { return preview->isPlaying(); })) << "a new showing plays again";
 }
 
 } // namespace

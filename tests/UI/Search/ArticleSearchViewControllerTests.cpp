@@ -7,6 +7,9 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QToolButton>
@@ -35,6 +38,31 @@ TEST_F(SearchSheet, TheSearchFieldFollowsASwitchBetweenLightAndDark)
     }
     QGuiApplication::setPalette(start);
     settle();
+}
+
+TEST_F(SearchSheet, TheFieldShowsItsWholePromptAndKeepsTwoHundredWholeCharacters)
+{
+    showSheet();
+    QLineEdit* field = sheet->searchField();
+    const QString prompt = QStringLiteral("Search channels, feeds, posts, highlights, and bookmarks…");
+    EXPECT_EQ(field->placeholderText(), prompt);
+    QStyleOptionFrame option;
+    option.initFrom(field);
+    const QRect textArea = field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field);
+    EXPECT_GE(textArea.width() - field->textMargins().left() - field->textMargins().right() - 4,
+        field->fontMetrics().horizontalAdvance(prompt))
+        << "the prompt is not cut";
+    const QFont promptFont = field->font();
+
+    const QString face = QStringLiteral("\U0001F600");
+    field->clear();
+    QTest::keyClicks(field, QString(199, QLatin1Char('a')));
+    QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, face, Qt::NoModifier);
+    QTest::keyClicks(field, QStringLiteral("b"));
+    settle();
+    EXPECT_EQ(field->text(), QString(199, QLatin1Char('a')) + face) << "the face is kept whole, the 201st character dropped";
+    EXPECT_GE(field->font().pointSizeF(), promptFont.pointSizeF()) << "typed text keeps the full size";
+    EXPECT_GE(field->font().pixelSize(), promptFont.pixelSize());
 }
 
 TEST_F(SearchSheet, ShowsTheFrontPageUntilSomethingIsTyped)
