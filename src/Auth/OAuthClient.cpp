@@ -168,12 +168,20 @@ QCoro::Task<TokenResponse> OAuthClient::signIn(QWindow* anchor, bool createAccou
 {
     m_presentationAnchor = anchor;
     const OAuthMetadata discovered = co_await metadata();
-    const QString id = co_await clientID(discovered);
+    const bool registeredBefore = AppConfig::registeredClientID(m_issuer).has_value();
+    QString id = co_await clientID(discovered);
 
     const QString verifier = PKCE::randomURLSafeString(32);
     const QString challenge = PKCE::codeChallenge(verifier);
     const QString state = PKCE::randomURLSafeString(16);
-    const QUrl authorization = authorizationURL(discovered, id, state, challenge);
+    QUrl authorization = authorizationURL(discovered, id, state, challenge);
+    // A server that lost its registrations would show its error in the browser and never
+    // call back: such a client registers again first.
+    if (registeredBefore && !co_await knowsClient(authorization)) {
+        AppConfig::forgetRegisteredClientID(m_issuer);
+        id = co_await clientID(discovered);
+        authorization = authorizationURL(discovered, id, state, challenge);
+    }
 
     QUrl callback;
     if (createAccount) {
@@ -191,6 +199,16 @@ QCoro::Task<TokenResponse> OAuthClient::signIn(QWindow* anchor, bool createAccou
         {QStringLiteral("code_verifier"), verifier},
     };
     co_return co_await exchange(discovered.tokenEndpoint, form);
+}
+
+QCoro::Task<bool> OAuthClient::knowsClient(QUrl authorizationURL)
+{
+    QNetworkRequest probe = request(authorizationURL);
+    probe.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    const HTTPTransfer transfer = co_await HTTPTransfer::send(*m_network, probe, "GET");
+    // With an unknown client there is nowhere safe to send the browser back to, so the server
+    // refuses the request itself. Anything else (a redirect, a page, no answer) is left to the browser.
+    co_return !(transfer.status == 400 || transfer.status == 401);
 }
 
 QCoro::Task<QUrl> OAuthClient::signUpPage(QUrl authorizationURL)

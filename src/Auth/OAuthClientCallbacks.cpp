@@ -13,6 +13,12 @@ struct QueryItem {
     std::optional<QString> value; // absent for an item written without "="
 };
 
+// A query item's text: the query is form-encoded, so "+" stands for a space.
+QString formDecoded(QString text)
+{
+    return QUrl::fromPercentEncoding(text.replace(QLatin1Char('+'), QLatin1Char(' ')).toUtf8());
+}
+
 // The query items of `url` in order, telling "name" and "name=" apart as URL components do.
 QList<QueryItem> queryItems(const QUrl& url)
 {
@@ -21,11 +27,11 @@ QList<QueryItem> queryItems(const QUrl& url)
         return items;
     for (const QString& piece : url.query(QUrl::FullyEncoded).split(QLatin1Char('&'))) {
         const qsizetype equals = piece.indexOf(QLatin1Char('='));
-        const QString name = QUrl::fromPercentEncoding(piece.left(equals < 0 ? piece.size() : equals).toUtf8());
+        const QString name = formDecoded(piece.left(equals < 0 ? piece.size() : equals));
         if (equals < 0)
             items.append({name, std::nullopt});
         else
-            items.append({name, QUrl::fromPercentEncoding(piece.mid(equals + 1).toUtf8())});
+            items.append({name, formDecoded(piece.mid(equals + 1))});
     }
     return items;
 }

@@ -316,6 +316,20 @@ TEST_F(AuthStoreTest, AClientIDLostOnThisMachineKeepsTheSession)
     EXPECT_EQ(localService.tokenRequestCount(QStringLiteral("refresh_token")), 0);
 }
 
+TEST_F(AuthStoreTest, ASignInServerThatLostItsRegistrationsIsRegisteredWithAgain)
+{
+    auto store = signedInStore();
+    const QString before = *AppConfig::registeredClientID(AppConfig::issuerURL());
+    store->discardStoredSession();
+    localService.forgetRegistrations();
+
+    await(store->signIn(nullptr, false));
+    EXPECT_TRUE(store->isSignedIn());
+    ASSERT_EQ(localService.registeredClients().size(), 1);
+    EXPECT_NE(localService.registeredClients().front().clientId, before);
+    EXPECT_EQ(AppConfig::registeredClientID(AppConfig::issuerURL()), localService.registeredClients().front().clientId);
+}
+
 TEST_F(AuthStoreTest, ARefreshFinishingAfterSignOutIsDropped)
 {
     auto store = signedInStore();

@@ -106,6 +106,9 @@ TEST(OAuthClient, CallbackChecksStateFirst)
             QStringLiteral("The sign-in response didn't match this request. Please try again.")},
         {"quenlark://auth/callback?state=good&error=denied&error_description=You%20said%20no", Kind::tokenExchangeFailed,
             QStringLiteral("Couldn't complete sign-in. You said no")},
+        // Form-encoded: "+" is a space, "%2B" a plus.
+        {"quenlark://auth/callback?state=good&error=access_denied&error_description=End-User+aborted+interaction%2B", Kind::tokenExchangeFailed,
+            QStringLiteral("Couldn't complete sign-in. End-User aborted interaction+")},
         {"quenlark://auth/callback?state=good&error=denied&code=c", Kind::tokenExchangeFailed, QStringLiteral("Couldn't complete sign-in. denied")},
         {"quenlark://auth/callback?state=good&error&code=c", std::nullopt, {}},
         {"quenlark://auth/callback?state=good&error=", Kind::tokenExchangeFailed, QStringLiteral("Couldn't complete sign-in. ")},
