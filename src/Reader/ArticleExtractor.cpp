@@ -109,6 +109,13 @@ ArticleExtractor::~ArticleExtractor()
     finish(std::make_exception_ptr(CancelledError()));
 }
 
+void ArticleExtractor::warmUp()
+{
+    // A run loads a document of its own; its load supersedes this one.
+    if (m_generation == 0 && !m_pending)
+        m_page->loadEmptyDocument();
+}
+
 QCoro::Task<ExtractedArticle> ArticleExtractor::extract(QUrl address, QString rssContent, std::optional<qint64> itemID)
 {
     finish(std::make_exception_ptr(CancelledError()));

@@ -52,6 +52,11 @@ public:
     // Lets file addresses be read from disk, for tests; otherwise only web pages are read.
     void setReadsFiles(bool reads) { m_readsFiles = reads; }
 
+    // Loads the page's empty document once ahead of the first run, so that the engine's page
+    // process has started and the script is set up by the time an article needs them. Does
+    // nothing once work has begun.
+    void warmUp();
+
     // The article of a post: the service's reader version ("shared"), else the page at
     // `address` run through the script ("local"). `rssContent` is the post's feed body ("" for
     // none). Throws CancelledError when superseded, ExtractionError, TransportError,

@@ -297,6 +297,16 @@ void MainWindowController::observe()
     QApplication::instance()->installEventFilter(this);
 }
 
+void MainWindowController::paintEvent(QPaintEvent* event)
+{
+    QMainWindow::paintEvent(event);
+    if (std::exchange(m_readerWarmUpScheduled, true))
+        return;
+    // Never before the first frame, and at low precision: the engine's start is not worth a
+    // wake-up of its own.
+    QTimer::singleShot(readerWarmUpDelayMs, Qt::VeryCoarseTimer, this, [this] { readerViewController()->warmUp(); });
+}
+
 bool MainWindowController::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {

@@ -78,6 +78,9 @@ public:
     static constexpr QLatin1String flexibleSpace = ToolbarStrip::flexibleSpaceName;
 
     static constexpr int postCheckIntervalMs = 30'000;
+    // How long after the window's first frame the reader's web engine starts: late enough for
+    // the launch's own work to be done, early enough to be ready for the first article.
+    static constexpr int readerWarmUpDelayMs = 1000;
 
     explicit MainWindowController(QWidget* parent = nullptr);
     explicit MainWindowController(Environment environment, QWidget* parent = nullptr);
@@ -176,6 +179,7 @@ public:
 protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -262,6 +266,7 @@ private:
     ContentHostController* m_contentHost = nullptr;
     PinnedVideoController* m_pinnedVideo;
     bool m_isReading = false;
+    bool m_readerWarmUpScheduled = false;
     bool m_isHome = true;
     bool m_titleBarTransparent = false;
     ToolbarTransition* m_toolbarTransition;

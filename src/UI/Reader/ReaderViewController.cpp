@@ -104,6 +104,11 @@ ArticleExtractor& ReaderViewController::extractor()
     return *m_extractor;
 }
 
+void ReaderViewController::warmUp()
+{
+    extractor().warmUp();
+}
+
 std::optional<FeedItem> ReaderViewController::shownItem() const
 {
     if (!m_bookmarkMode)

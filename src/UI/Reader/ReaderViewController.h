@@ -47,6 +47,8 @@ public:
 
     // Renders the shown article again in the mode now configured, without a pending focus.
     void rerenderArticle();
+    // Starts the reader's web engine ahead of the first article: it takes a moment to start.
+    void warmUp();
     void focusContent();
     // Bookmark mode: drops the bookmark and shows `message`, or the loading face.
     void clearBookmark(const QString& message, bool loading);
