@@ -272,6 +272,8 @@ private:
 
     std::optional<QDateTime> m_lastPostCheck;
     std::optional<quint64> m_checkingGeneration;
+    // A refresh the person asked for on the shown front page: a failed look is said, not dropped.
+    bool m_reportsCheckFailure = false;
     std::optional<PendingPosts> m_pendingPosts;
 
     std::optional<qint64> m_selectedItemID;

@@ -57,11 +57,30 @@ QCoro::Task<void> AppState::lookForNewPosts(QDateTime now, CancellationToken can
     }
 
     // A failed request leaves the check time alone, so the next trigger is not held back.
-    const std::optional<FeedItemsPage> fresh = co_await valueOrNone(m_postsAPI.posts(selection, std::nullopt));
-    if (!fresh || !self || cancellation.isCancelled() || m_loadGeneration != generation || m_selection != selection)
+    const bool reportsFailure = std::exchange(m_reportsCheckFailure, false) && frontPage;
+    std::optional<FeedItemsPage> fresh;
+    std::optional<QString> failure;
+    try {
+        fresh = co_await m_postsAPI.posts(selection, std::nullopt);
+    } catch (const std::exception& error) {
+        failure = errorDescription(error);
+    }
+    if (!self || cancellation.isCancelled() || m_loadGeneration != generation || m_selection != selection)
         co_return;
+    if (!fresh) {
+        // The page on screen stays; the person who asked for a refresh learns it failed.
+        if (reportsFailure && failure) {
+            m_itemsError = failure;
+            post(NotificationName::itemsChanged);
+        }
+        co_return;
+    }
     const FeedItemsPage& page = *fresh;
     m_lastPostCheck = now;
+    if (frontPage && m_itemsError && !m_items.empty()) {
+        m_itemsError = std::nullopt;
+        post(NotificationName::itemsChanged);
+    }
 
     if (frontPage) {
         const bool unchanged = m_cachedFrontPageItems && recordIDs(page.items) == recordIDs(*m_cachedFrontPageItems);
@@ -162,6 +181,7 @@ QCoro::Task<void> AppState::refreshFeeds()
     invalidatePostChecks();
     if (frontPageShown) {
         // The shown front page stays; what the refresh brings arrives as new posts.
+        m_reportsCheckFailure = true;
         m_loadedSelection = SidebarSelection::frontPage();
         m_pendingPosts = std::move(kept);
         post(NotificationName::newPostsChanged);
@@ -179,6 +199,8 @@ QCoro::Task<void> AppState::refreshFeeds()
     m_isRefreshingFeeds = false;
     post(NotificationName::loadingChanged);
     co_await loadItems();
+    if (self)
+        m_reportsCheckFailure = false;
 }
 
 void AppState::saveStartupCache()

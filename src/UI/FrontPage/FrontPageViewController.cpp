@@ -49,6 +49,7 @@ FrontPageViewController::FrontPageViewController(AppState* state, QWidget* paren
     , m_channelsLabel(new AntialiasedLabel(tr("Your top channels"), m_document))
     , m_moreLabel(new AntialiasedLabel(QString(), m_document))
     , m_moreButton(new QPushButton(tr("Load more posts"), m_document))
+    , m_retryButton(new QPushButton(tr("Try again"), m_document))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -78,6 +79,8 @@ FrontPageViewController::FrontPageViewController(AppState* state, QWidget* paren
     m_moreButton->hide();
     applyColors();
     connect(m_moreButton, &QPushButton::clicked, this, &FrontPageViewController::loadMore);
+    m_retryButton->hide();
+    connect(m_retryButton, &QPushButton::clicked, this, [this] { detach(m_state.refreshFeeds()); });
 
     NotificationCenter& center = NotificationCenter::shared();
     center.observe(NotificationName::itemsChanged, this, [this](QObject*) { itemsChanged(); });

@@ -69,6 +69,8 @@ public:
     AntialiasedLabel* statusLabel() const { return m_statusLabel; }
     AntialiasedLabel* moreLabel() const { return m_moreLabel; }
     QPushButton* moreButton() const { return m_moreButton; }
+    // "Try again" under the status text of a failed load or refresh.
+    QPushButton* retryButton() const { return m_retryButton; }
     LoadingSkeletonView* skeleton() const { return m_skeleton; }
     ProgressSpinner* spinner() const { return m_spinner; }
     const QSet<qint64>& seenImpressions() const { return m_seenImpressions; }
@@ -126,6 +128,7 @@ private:
     AntialiasedLabel* m_channelsLabel;
     AntialiasedLabel* m_moreLabel;
     QPushButton* m_moreButton;
+    QPushButton* m_retryButton;
     std::vector<FrontTopChannelCard*> m_channelCards;
     std::optional<QUuid> m_displayedSessionID;
     std::map<qint64, FrontPageCard*> m_cards;

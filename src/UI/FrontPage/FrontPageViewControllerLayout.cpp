@@ -97,16 +97,32 @@ void FrontPageViewController::arrangeWithin(qint64 budgetMs)
     const double C = geometry.contentWidth;
     std::vector<QRectF> rules;
     std::vector<QWidget*> focus;
-    double y = pageTop;
-
     m_spinner->setGeometry(rounded(QRectF(W - M - 20, 32, 16, 16)));
-    m_statusLabel->setGeometry(rounded(QRectF(M, 48, C, 90)));
+    // The status text with its "Try again" after a failure; over posts still shown (a refresh
+    // that failed) it sits above them and the page starts below it.
+    double top = pageTop;
+    m_retryButton->setVisible(m_statusLabel->isVisible() && m_state.itemsError());
+    if (m_statusLabel->isVisible()) {
+        const double textTop = m_items.empty() ? 48 : pageTop;
+        const double textHeight = std::max(m_statusLabel->heightForWidth(int(std::round(C))), 20);
+        m_statusLabel->setGeometry(rounded(QRectF(M, textTop, C, textHeight)));
+        double bottom = textTop + textHeight;
+        if (m_retryButton->isVisible()) {
+            m_retryButton->resize(m_retryButton->sizeHint());
+            m_retryButton->move(int(std::round(M)), int(std::round(bottom + 8)));
+            focus.push_back(m_retryButton);
+            bottom += 8 + m_retryButton->height();
+        }
+        if (!m_items.empty())
+            top = bottom + 24;
+    }
+    double y = top;
 
     const FrontPageSections sections = openingSections();
     if (sections.hero) {
-        const double h0 = placeCard(sections.hero->id, Style::hero, geometry.heroWidth, QPointF(M, pageTop),
+        const double h0 = placeCard(sections.hero->id, Style::hero, geometry.heroWidth, QPointF(M, top),
             false, focus);
-        double ty = geometry.leadSideBySide ? 28 : pageTop + h0 + blockGap;
+        double ty = geometry.leadSideBySide ? top + 4 : top + h0 + blockGap;
         for (size_t index = 0; index < sections.topStories.size(); ++index) {
             const qint64 id = sections.topStories[index].id;
             if (index > 0) {
@@ -118,7 +134,7 @@ void FrontPageViewController::arrangeWithin(qint64 budgetMs)
                 card->second->extendPressSurface(index == 0 ? ty - 10 : ty - 20, ty + h + 21);
             ty += h + 20;
         }
-        y = std::max(pageTop + h0, ty) + blockGap;
+        y = std::max(top + h0, ty) + blockGap;
     }
 
     for (size_t start = 0; start < sections.imageRow.size(); start += size_t(geometry.columns)) {

@@ -322,6 +322,38 @@ TEST_F(FrontPageTest, HomeAndEndGoToTheTopAndTheEndOfThePage)
     EXPECT_EQ(state->selectedItemID(), std::nullopt);
 }
 
+// A refresh the person asks for that cannot reach the service keeps the page and says so above
+// it, with "Try again"; a good refresh takes the text away.
+TEST_F(FrontPageTest, AFailedRefreshIsSaidAboveThePostsWithARetry)
+{
+    postsAPI.refreshFeedsCall.answer = testing_support::returning(RefreshResult());
+    const FeedItemsPage shown = frontPage({ 1, 2, 3 });
+    show(SidebarSelection::frontPage(), shown);
+    showPage(1000, 700);
+    const int heroTop = card(1)->y();
+
+    const size_t asked = pageRequests();
+    auto refresh = state->refreshFeeds();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return pageRequests() == asked + 1; }));
+    pageAnswers.fail(pageAnswers.count() - 1, APIError::transport(QStringLiteral("Connection refused")));
+    testing_support::await(std::move(refresh));
+    settle();
+    EXPECT_EQ(page->cards().size(), 3u) << "the page stays";
+    ASSERT_TRUE(page->statusLabel()->isVisible());
+    EXPECT_EQ(page->statusLabel()->text(), QStringLiteral("Connection refused"));
+    ASSERT_TRUE(page->retryButton()->isVisible());
+    EXPECT_GE(card(1)->y(), page->retryButton()->geometry().bottom()) << "the posts start below the text";
+    EXPECT_GT(card(1)->y(), heroTop);
+
+    QTest::mouseClick(page->retryButton(), Qt::LeftButton);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return pageRequests() == asked + 2; }));
+    answerPage(shown);
+    settle();
+    EXPECT_FALSE(page->statusLabel()->isVisible());
+    EXPECT_FALSE(page->retryButton()->isVisible());
+    EXPECT_EQ(card(1)->y(), heroTop);
+}
+
 TEST_F(FrontPageTest, UpToThreeTopChannelsAndNoneWithoutPosts)
 {
     const std::vector<FrontTopChannel> four { topChannel(1), topChannel(2), topChannel(3), topChannel(4) };
