@@ -386,7 +386,7 @@ void DemoStateLoader::loadAccounts(DemoState& state, const QDateTime& now) const
 {
     const QJsonObject source = file(QStringLiteral("connected-accounts.json"));
     const auto outline = [this](const Fields& fields) {
-        OutlineFolder folder { .key = fields.text("key"), .name = fields.text("name"), .feeds = {} };
+        OutlineFolder folder { .key = fields.text("key"), .name = fields.text("name"), .feeds = {}, .merged = {} };
         for (const Fields& feed : entries(fields.object(), "feeds", fields.context()))
             folder.feeds.push_back(OutlineFeed { .title = feed.text("title"), .url = withOrigin(feed.text("url")) });
         return folder;

@@ -42,6 +42,12 @@ QJsonObject ImportPreview::json(const QString& filename, const std::vector<Outli
         };
         if (target.channelID)
             object.insert(QStringLiteral("channel_id"), *target.channelID);
+        if (!folder.merged.empty()) {
+            QJsonArray merged;
+            for (const QString& path : folder.merged)
+                merged.append(path);
+            object.insert(QStringLiteral("merged_folders"), merged);
+        }
         folderArray.append(object);
     }
     QJsonArray channels;

@@ -8,8 +8,11 @@
 #include <algorithm>
 
 namespace {
-RequestError notOpml(const QString& why)
+RequestError notOpml(QString why)
 {
+    // The parser's own reasons end in a full stop already.
+    while (why.endsWith(QLatin1Char('.')))
+        why.chop(1);
     return RequestError::unprocessable(QStringLiteral("The file is not an OPML subscription list: %1.").arg(why),
         QStringLiteral("invalid_opml"));
 }
@@ -32,7 +35,7 @@ OutlineFolder& folderNamed(std::vector<OutlineFolder>& folders, const QString& n
     const QString base = key;
     for (int n = 2; std::any_of(folders.begin(), folders.end(), [&](const OutlineFolder& folder) { return folder.key == key; }); ++n)
         key = base + QLatin1Char('-') + QString::number(n);
-    return folders.emplace_back(OutlineFolder { .key = key, .name = name, .feeds = {} });
+    return folders.emplace_back(OutlineFolder { .key = key, .name = name, .feeds = {}, .merged = {} });
 }
 } // namespace
 
@@ -55,14 +58,24 @@ std::vector<OutlineFolder> OpmlDocument::read(const QByteArray& data)
                 inBody = true;
             else if (name == QLatin1String("outline") && inBody) {
                 const QXmlStreamAttributes attributes = xml.attributes();
-                const QString feedUrl = attributes.value(QStringLiteral("xmlUrl")).toString().trimmed();
-                if (!feedUrl.isEmpty()) {
-                    folderNamed(folders, open.isEmpty() ? QString() : open.first())
-                        .feeds.push_back(OutlineFeed { .title = outlineName(attributes), .url = feedUrl });
+                // An outline with a feed address, even an empty one, is a feed: one without a
+                // usable address is listed as one that cannot be imported, not dropped.
+                const bool isFeed = attributes.hasAttribute(QStringLiteral("xmlUrl"));
+                if (isFeed) {
+                    OutlineFolder& folder = folderNamed(folders, open.isEmpty() ? QString() : open.first());
+                    folder.feeds.push_back(OutlineFeed { .title = outlineName(attributes),
+                        .url = attributes.value(QStringLiteral("xmlUrl")).toString().trimmed() });
+                    // Folders inside folders are not kept: their feeds join the top folder, which
+                    // says so.
+                    if (open.size() > 1) {
+                        const QString path = open.join(QStringLiteral(" › "));
+                        if (std::find(folder.merged.begin(), folder.merged.end(), path) == folder.merged.end())
+                            folder.merged.push_back(path);
+                    }
                 } else {
                     open.append(outlineName(attributes));
                 }
-                openIsFeed.push_back(!feedUrl.isEmpty());
+                openIsFeed.push_back(isFeed);
             }
         } else if (xml.isEndElement()) {
             if (xml.name() == QLatin1String("outline") && !openIsFeed.empty()) {

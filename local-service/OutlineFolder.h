@@ -14,6 +14,8 @@ struct OutlineFolder {
     QString key;
     QString name;
     std::vector<OutlineFeed> feeds;
+    // The folders inside this one whose feeds joined it, each as its path ("Tech › Programming").
+    std::vector<QString> merged;
 
     // `folders` with the unnamed folder of loose feeds named `name`: the name of the channel an
     // import makes of it, so that a preview shows what the import will do.

@@ -106,6 +106,8 @@ QString OPMLImportStatus::summary() const
         parts.append(QString::number(counts.alreadySubscribed) + QStringLiteral(" already subscribed"));
     if (counts.failed > 0)
         parts.append(QString::number(counts.failed) + QStringLiteral(" failed"));
+    if (counts.invalid > 0)
+        parts.append(QString::number(counts.invalid) + QStringLiteral(" skipped"));
     return parts.join(QStringLiteral(" · "));
 }
 

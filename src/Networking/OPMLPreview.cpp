@@ -1,5 +1,6 @@
 #include "Networking/OPMLPreview.h"
 
+#include "Support/JSONElement.h"
 #include "Support/JSONReader.h"
 
 OPMLPreviewFeed OPMLPreviewFeed::decode(const JSONObjectReader& json)
@@ -21,6 +22,7 @@ OPMLPreviewFolder OPMLPreviewFolder::decode(const JSONObjectReader& json)
     folder.defaultAction = json.string(QStringLiteral("default_action"), QStringLiteral("new"));
     folder.channelID = json.optionalInt64(QStringLiteral("channel_id"));
     folder.feeds = json.arrayOrEmpty(QStringLiteral("feeds"), &OPMLPreviewFeed::decode);
+    folder.mergedFolders = json.arrayOrEmpty(QStringLiteral("merged_folders"), &JSONElement::string);
     return folder;
 }
 

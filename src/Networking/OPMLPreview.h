@@ -29,6 +29,8 @@ struct OPMLPreviewFolder {
     QString defaultAction;
     std::optional<qint64> channelID;
     std::vector<OPMLPreviewFeed> feeds;
+    // The folders inside this one whose feeds joined it, each as its path from the top.
+    std::vector<QString> mergedFolders;
 
     static OPMLPreviewFolder decode(const JSONObjectReader& json);
 };

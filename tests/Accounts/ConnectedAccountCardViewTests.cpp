@@ -2,9 +2,11 @@
 #include "UI/Accounts/ConnectedAccountCardView.h"
 #include "UI/Accounts/ConnectedAccountProviderTile.h"
 #include "UI/Foundation/ProgressSpinner.h"
+#include "UI/Subscriptions/SubscriptionLabel.h"
 #include "support/ShownLabels.h"
 
 #include <QImage>
+#include <QTest>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -103,6 +105,37 @@ TEST(ConnectedAccountCard, AnOpenedFolderShowsItsNameAnArrowAndItsChannelSideByS
     for (size_t index = 1; index < head.size(); ++index) {
         SCOPED_TRACE(head[index]->fullText().toStdString());
         EXPECT_GT(head[index]->geometry().left(), head[index - 1]->geometry().right()) << "beside the one before";
+    }
+}
+
+TEST(ConnectedAccountCard, ALongUserNameIsCutInTheMiddleKeepingItsDomain)
+{
+    const struct {
+        const char* username;
+        bool cut;
+    } cases[] = {
+        { "reader@example.com", false },
+        { "a.very.long.name.of.someone.who.reads.a.great.deal.of.feeds.every.single.day@subscriptions.example.org", true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.username);
+        ConnectedAccountCardView card;
+        ConnectedAccount account = testing_support::account(QStringLiteral("a"), ConnectedAccountProvider::feedbin, ConnectedAccountStatus::active);
+        account.username = QString::fromLatin1(c.username);
+        card.update(account, false);
+        card.resize(540, card.sizeHint().height());
+        card.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&card));
+        const SubscriptionLabel* label = card.usernameLabel();
+        EXPECT_EQ(label->fullText(), account.accountDescription());
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width()) << "what is shown fits";
+        if (c.cut) {
+            EXPECT_TRUE(label->text().contains(QChar(0x2026))) << label->text().toStdString();
+            EXPECT_TRUE(label->text().startsWith(QStringLiteral("a.very"))) << label->text().toStdString();
+            EXPECT_TRUE(label->text().endsWith(QStringLiteral("example.org"))) << label->text().toStdString();
+        } else {
+            EXPECT_EQ(label->text(), label->fullText());
+        }
     }
 }
 

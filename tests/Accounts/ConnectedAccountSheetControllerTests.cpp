@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using testing_support::FakeConnectedAccountsAPI;
@@ -241,6 +242,58 @@ TEST(ConnectedAccountSheet, ThePasswordIsEmptiedWhenTheSheetHidesAndALateAnswerI
     shown.sheet->reject();
     ASSERT_TRUE(waitUntil([&] { return answered; }));
     EXPECT_TRUE(shown.changed.empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(ConnectedAccountSheet, ReturnSendsOneSignInOnlyWhenItIsCompleteAndAHiddenSheetReportsNothing)
+{
+    const ConnectedAccount feedbin = testing_support::account(QStringLiteral("f"), ConnectedAccountProvider::feedbin, ConnectedAccountStatus::authFailed);
+    const struct {
+        const char* name;
+        bool reconnect;
+        const char* username;
+        const char* password;
+        int returns;
+        bool hideWhileSending;
+        size_t requests;
+        size_t reported;
+    } cases[] = {
+        { "Return pressed twice", false, "me@example.com", "pw", 2, false, 1, 1 },
+        { "an empty password", false, "me@example.com", "", 1, false, 0, 0 },
+        { "a blank user name", false, "  ", "pw", 1, false, 0, 0 },
+        { "a reconnect", true, "", "pw", 1, false, 1, 1 },
+        { "a reconnect hidden while it runs", true, "", "pw", 1, true, 1, 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeConnectedAccountsAPI api;
+        size_t answered = 0;
+        api.connectAccountCall.answer = [&](ConnectedAccountCredentials) -> QCoro::Task<ConnectedAccountConnection> {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(40));
+            ++answered;
+            co_return ConnectedAccountConnection { feedbin, OPMLPreview {} };
+        };
+        api.updateConnectedAccountCredentialsCall.answer = [&](QString, ConnectedAccountCredentials) -> QCoro::Task<ConnectedAccount> {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(40));
+            ++answered;
+            co_return feedbin;
+        };
+        ShownSheet shown(c.reconnect ? Sheet::Mode::reconnect(feedbin) : Sheet::Mode::add(ConnectedAccountProvider::feedbin), &api);
+        if (!c.reconnect)
+            QTest::keyClicks(shown.sheet->usernameField(), QString::fromLatin1(c.username));
+        QTest::keyClicks(shown.sheet->passwordField(), QString::fromLatin1(c.password));
+        for (int i = 0; i < c.returns; ++i)
+            QTest::keyClick(shown.sheet->passwordField(), Qt::Key_Return);
+        if (c.hideWhileSending)
+            shown.sheet->hide();
+        // Every answer given has reached the sheet once it has been counted.
+        ASSERT_TRUE(waitUntil([&] { return answered == c.requests; }));
+        EXPECT_EQ(api.connectAccountCall.calls.size() + api.updateConnectedAccountCredentialsCall.calls.size(), c.requests);
+        EXPECT_EQ(shown.changed.size(), c.reported);
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QUrl>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using testing_support::shownWhole;
@@ -61,16 +62,21 @@ struct ShownSheet {
     std::vector<QUrl> opened;
 };
 
-TEST(NewsletterSheet, ShowsTheSenderAndCannotCloseWhileLoading)
+TEST(NewsletterSheet, ShowsTheSenderAndCanBeClosedWhileOnlyItsLoadRuns)
 {
     SignedInLocalService local;
     ASSERT_TRUE(local.isReady());
+    {
+        // Closed before the sender arrives: an unresponsive service does not hold the sheet.
+        ShownSheet early(local, 18);
+        EXPECT_FALSE(early.sheet->isBusy());
+        EXPECT_TRUE(early.sheet->closeButton()->isEnabled());
+        QTest::mouseClick(early.sheet->closeButton(), Qt::LeftButton);
+        EXPECT_TRUE(!early.sheet || !early.sheet->isVisible());
+    }
     ShownSheet shown(local, 18);
-    EXPECT_TRUE(shown.sheet->isBusy());
     EXPECT_TRUE(shown.sheet->blockButton()->isHidden());
-    shown.sheet->reject();
-    EXPECT_TRUE(shown.sheet->isVisible());
-    ASSERT_TRUE(waitUntil([&] { return !shown.sheet->isBusy(); }));
+    ASSERT_TRUE(waitUntil([&] { return !shown.sheet->blockButton()->isHidden(); }));
     EXPECT_EQ(shown.sheet->fromValue()->fullText(), QStringLiteral("Field Notes · wren@fieldnotes.example"));
     for (const QString& name : {QStringLiteral("From"), QStringLiteral("Issues"), QStringLiteral("Last issue")})
         shownWhole(*shown.sheet, name);
@@ -193,6 +199,41 @@ TEST(NewsletterSheet, ASenderWithoutAWayToLeaveOffersOnlyClose)
     EXPECT_TRUE(shown.sheet->closeButton()->isDefault());
     EXPECT_EQ(shown.sheet->issuesValue()->fullText(), QLocale().toString(1234));
     EXPECT_EQ(shown.sheet->lastValue()->fullText(), QStringLiteral("—"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(NewsletterSheet, OnlyWebLinksAndMailLinksWithAnAddressAreOpened)
+{
+    const struct {
+        const char* link;
+        bool openable;
+    } cases[] = {
+        { "https://news.example/unsubscribe?u=1", true },
+        { "mailto:leave@news.example?subject=unsubscribe", true },
+        { "MAILTO:leave@news.example", true },
+        { "mailto:", false }, // no address to write to
+        { "mailto:?subject=unsubscribe", false },
+        { "javascript:alert(1)", false },
+        { "file:///etc/passwd", false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NewsletterSettingsSheetController::isOpenableLink(QUrl(QString::fromLatin1(c.link))), c.openable) << c.link;
+}
+
+TEST(NewsletterSheet, TheLastIssueIsShownToTheMinute)
+{
+    const QDateTime moment(QDate(2024, 3, 5), QTime(14, 7, 42));
+    for (const QLocale& locale : { QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German) }) {
+        const QLocale saved;
+        QLocale::setDefault(locale);
+        const QString shown = NewsletterSettingsSheetController::shortDateTime(moment);
+        QLocale::setDefault(saved);
+        EXPECT_FALSE(shown.contains(QStringLiteral("42"))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QStringLiteral("07"))) << shown.toStdString();
+    }
 }
 
 } // namespace

@@ -179,5 +179,6 @@ TEST_F(OPMLApi, RefusesUploadsItCannotRead)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         expectError(c.response, c.status, c.code);
+        EXPECT_FALSE(c.response.body.contains("..")) << "one full stop: " << c.response.body.constData();
     }
 }

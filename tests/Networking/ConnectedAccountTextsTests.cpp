@@ -78,6 +78,28 @@ TEST_F(ConnectedAccountTexts, StatusLine)
         EXPECT_EQ(account(c.fields).statusText(now), QString::fromUtf8(c.text)) << c.fields;
 }
 
+TEST_F(ConnectedAccountTexts, LastSyncedCountsWholeDaysAcrossMidnightAndMonthEnds)
+{
+    const struct {
+        const char* now;
+        const char* synced;
+        const char* text;
+    } cases[] = {
+        { "2024-03-05T00:30:00Z", "2024-03-04T23:30:00Z", "Last synced 1 hour ago" },
+        { "2024-03-05T00:30:00Z", "2024-03-04T01:30:00Z", "Last synced 23 hours ago" },
+        { "2024-03-05T00:30:00Z", "2024-03-04T00:30:00Z", "Last synced 1 day ago" },
+        { "2024-03-05T00:30:00Z", "2024-03-03T23:45:00Z", "Last synced 1 day ago" },
+        { "2024-03-01T00:30:00Z", "2024-02-29T23:30:00Z", "Last synced 1 hour ago" },
+        { "2024-03-31T10:00:00Z", "2024-02-29T10:00:00Z", "Last synced 1 month ago" },
+        { "2025-01-01T00:10:00Z", "2024-12-31T23:50:00Z", "Last synced 20 minutes ago" },
+    };
+    for (const auto& c : cases) {
+        const QDateTime now = QDateTime::fromString(QString::fromLatin1(c.now), Qt::ISODate);
+        const std::string fields = std::string(R"("provider": "feedbin", "status": "active", "last_synced_at": ")") + c.synced + "\"";
+        EXPECT_EQ(account(QByteArray::fromStdString(fields)).statusText(now), QString::fromUtf8(c.text)) << c.synced << " at " << c.now;
+    }
+}
+
 TEST_F(ConnectedAccountTexts, ReviewQuestionAgreesWithTheCount)
 {
     EXPECT_EQ(account(R"("provider": "feedbin", "pending_removals": 1)").reviewText(),

@@ -91,7 +91,8 @@ TEST_F(OPMLImportStatusTexts, SummaryShowsOnlyTheCountsThatHappened)
     };
     const Case cases[] = {
         { { 9, 8, 1, 0, 0, 0 }, "1 feed added" },
-        { { 6, 0, 3, 2, 1, 4 }, "3 feeds added · 2 already subscribed · 1 failed" },
+        { { 6, 0, 3, 2, 1, 4 }, "3 feeds added · 2 already subscribed · 1 failed · 4 skipped" },
+        { { 2, 0, 1, 0, 0, 1 }, "1 feed added · 1 skipped" }, // a skipped link is never left unsaid
         { { 0, 0, 0, 0, 2, 0 }, "0 feeds added · 2 failed" },
         { { 0, 0, 1234, 0, 1234, 0 }, "1,234 feeds added · 1234 failed" },
     };

@@ -64,7 +64,7 @@ TEST(OPMLReaderFiles, PreviewsTheFilesOtherReadersWrite)
   <outline type="rss" text="Loose &lt;one&gt;" xmlUrl="https://loose.example/feed"/>
 </body></opml>)",
             { QStringLiteral("Café & Küche: 日本のニュース <https://news.example/feed?a=1&b=2>"),
-                QStringLiteral(": Loose <one> <https://loose.example/feed>") } },
+                QStringLiteral("Imported: Loose <one> <https://loose.example/feed>") } },
     };
     testing_support::SignedInLocalService local;
     ASSERT_TRUE(local.isReady());

@@ -73,7 +73,7 @@ ConnectedAccountCardView::ConnectedAccountCardView(QWidget* parent)
     : QWidget(parent)
     , m_icon(new QLabel)
     , m_nameLabel(SettingsLabels::plain())
-    , m_usernameLabel(SettingsLabels::secondary())
+    , m_usernameLabel(new SubscriptionLabel(QString()))
     , m_spinner(new ProgressSpinner)
     , m_statusLabel(cardWrappingLabel(QString(), 442))
     , m_syncButton(cardButton(tr("Sync Now")))
@@ -95,6 +95,8 @@ ConnectedAccountCardView::ConnectedAccountCardView(QWidget* parent)
     m_icon->setFixedSize(cardIconSide, cardIconSide);
     SettingsLabels::makeSemibold(*m_nameLabel);
     SettingsLabels::makeSmall(*m_usernameLabel);
+    // A long user name keeps its start and its domain.
+    m_usernameLabel->setElideMode(Qt::ElideMiddle);
     m_usernameLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_nameLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_usernameLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -229,7 +231,8 @@ void ConnectedAccountCardView::update(const ConnectedAccount& account, bool busy
     }
     m_nameLabel->setText(name);
     const QString description = account.accountDescription();
-    m_usernameLabel->setText(description);
+    m_usernameLabel->setFullText(description);
+    m_usernameLabel->setTextColor(AccountColors::secondary(palette()));
     m_usernameLabel->setVisible(!description.isEmpty());
     m_statusLabel->setText(account.statusText(QDateTime::currentDateTimeUtc()));
     const bool failing = account.status == ConnectedAccountStatus::error || account.status == ConnectedAccountStatus::authFailed;

@@ -8,6 +8,7 @@
 
 class ProgressSpinner;
 class QLabel;
+class SubscriptionLabel;
 class QPushButton;
 class QToolButton;
 class QVBoxLayout;
@@ -32,7 +33,7 @@ public:
     const std::optional<ConnectedAccount>& account() const { return m_account; }
 
     QLabel* nameLabel() const { return m_nameLabel; }
-    QLabel* usernameLabel() const { return m_usernameLabel; }
+    SubscriptionLabel* usernameLabel() const { return m_usernameLabel; }
     QLabel* statusLabel() const { return m_statusLabel; }
     ProgressSpinner* spinner() const { return m_spinner; }
     QPushButton* button(Action action) const;
@@ -64,7 +65,7 @@ private:
     std::optional<ConnectedAccount> m_account;
     QLabel* m_icon;
     QLabel* m_nameLabel;
-    QLabel* m_usernameLabel;
+    SubscriptionLabel* m_usernameLabel;
     ProgressSpinner* m_spinner;
     QLabel* m_statusLabel;
     QPushButton* m_syncButton;

@@ -14,6 +14,7 @@
 #include "UI/Subscriptions/SheetSpinner.h"
 #include "UI/Subscriptions/SubscriptionLabel.h"
 #include "UI/Subscriptions/SubscriptionTextField.h"
+#include "UI/Subscriptions/SheetEdge.h"
 
 #include <QAccessible>
 #include <QGridLayout>
@@ -61,6 +62,8 @@ ConnectedAccountSheetController::ConnectedAccountSheetController(Mode mode, Conn
     , m_usernameField(new SubscriptionTextField(QString()))
     , m_passwordField(new QLineEdit)
 {
+    // Against a dark window behind it, the sheet's edge is drawn.
+    new SheetEdge(this);
     setWindowTitle(tr("Sync Account"));
 
     m_headerIcon->setFixedSize(36, 36);

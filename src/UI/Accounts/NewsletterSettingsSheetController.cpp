@@ -7,6 +7,7 @@
 #include "UI/Accounts/AccountColors.h"
 #include "UI/Accounts/SheetButton.h"
 #include "UI/Subscriptions/SheetSpinner.h"
+#include "UI/Subscriptions/SheetEdge.h"
 #include "UI/Subscriptions/SubscriptionLabel.h"
 
 #include <QAccessible>
@@ -15,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -34,6 +36,15 @@ std::optional<QDateTime> parsedDate(const QString& text)
 }
 } // namespace
 
+QString NewsletterSettingsSheetController::shortDateTime(const QDateTime& moment)
+{
+    // Some locales' short time keeps the seconds; a date of receipt has no use for them.
+    static const QRegularExpression seconds(QStringLiteral("[:.]?s+"));
+    const QLocale locale;
+    return locale.toString(moment.date(), QLocale::ShortFormat) + QLatin1Char(' ')
+        + locale.toString(moment.time(), locale.timeFormat(QLocale::ShortFormat).remove(seconds));
+}
+
 NewsletterSettingsSheetController::NewsletterSettingsSheetController(
     const Feed& feed, APIClient* api, QWidget* parent, LinkOpener openLink)
     : BusyDialog(parent)
@@ -51,6 +62,8 @@ NewsletterSettingsSheetController::NewsletterSettingsSheetController(
     , m_blockButton(SheetButton::make(tr("Block Sender")))
     , m_unsubscribeButton(SheetButton::make(tr("Unsubscribe")))
 {
+    // Against a dark window behind it, the sheet's edge is drawn.
+    new SheetEdge(this);
     setWindowTitle(tr("Newsletter Settings"));
 
     auto* header = new QVBoxLayout;
@@ -110,7 +123,10 @@ NewsletterSettingsSheetController::NewsletterSettingsSheetController(
     root->addStrut(newsletterSheetWidth - 48);
 
     apply(std::nullopt);
+    // Only the load runs: the buttons wait for the sender, but Close works, and a sheet closed
+    // meanwhile drops the answer.
     setBusy(true);
+    markBusy(false);
     detach(load());
 }
 
@@ -126,7 +142,6 @@ QLabel* NewsletterSettingsSheetController::statusLabel() const
 
 QCoro::Task<void> NewsletterSettingsSheetController::load()
 {
-    // The sheet cannot be closed while its request runs; only its window's end can take it.
     QPointer<NewsletterSettingsSheetController> self(this);
     APIClient* api = m_api;
     try {
@@ -166,7 +181,7 @@ void NewsletterSettingsSheetController::apply(const std::optional<NewsletterSend
     m_fromValue->setToolTip(sender->fromAddress.toHtmlEscaped());
     m_issuesValue->setFullText(QLocale().toString(sender->issueCount));
     const std::optional<QDateTime> last = sender->lastReceivedAt ? parsedDate(*sender->lastReceivedAt) : std::nullopt;
-    m_lastValue->setFullText(last ? QLocale().toString(last->toLocalTime(), QLocale::ShortFormat) : noValue);
+    m_lastValue->setFullText(last ? shortDateTime(last->toLocalTime()) : noValue);
 
     m_blockButton->show();
     m_blockButton->setText(sender->blocked ? tr("Unblock Sender") : tr("Block Sender"));

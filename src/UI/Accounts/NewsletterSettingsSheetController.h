@@ -10,6 +10,7 @@
 #include <optional>
 
 class APIClient;
+class QDateTime;
 class QLabel;
 class QPushButton;
 class SheetSpinner;
@@ -41,6 +42,8 @@ public:
 
     // An unsubscribe link the sheet may open: a web link, or a mail link for e-mail.
     static bool isOpenableLink(const QUrl& url);
+    // `moment` in the locale's short date and time, without seconds.
+    static QString shortDateTime(const QDateTime& moment);
 
 public Q_SLOTS:
     void toggleBlock();

@@ -63,8 +63,11 @@ QString GeneralSettingsController::initials(const QString& text)
 {
     const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     QString letters;
-    for (const QString& word : words.mid(0, 2))
-        letters += word.front();
+    // Whole characters: a letter outside the basic plane is two UTF-16 units.
+    for (const QString& word : words.mid(0, 2)) {
+        const char32_t first = word.toUcs4().front();
+        letters += QString::fromUcs4(&first, 1);
+    }
     return letters.toUpper();
 }
 

@@ -121,7 +121,8 @@ QString ListeningSettingsController::title(const SpeechVoice& voice, const std::
             regions.insert(*region);
     }
     const std::optional<QString> region = SpeechVoice::regionCode(voice.language);
-    if (regions.size() < 2 || !region)
+    // A name that says its region already, "English (America)", is not told it twice.
+    if (regions.size() < 2 || !region || voice.name.contains(QLatin1Char('(')))
         return voice.name;
     const QLocale::Territory territory = QLocale::codeToTerritory(*region);
     if (territory == QLocale::AnyTerritory)

@@ -14,6 +14,7 @@
 #include "UI/Settings/GeneralSettingsController.h"
 #include "UI/Settings/ImportExportSettingsController.h"
 #include "UI/Settings/ListeningSettingsController.h"
+#include "UI/Subscriptions/SheetEdge.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -40,6 +41,8 @@ SettingsWindowController::SettingsWindowController(Updater* updater, SettingsAcc
     , m_paneActions(new QActionGroup(this))
     , m_stack(new QStackedWidget(this))
 {
+    // Against a dark window behind it, the window's edge is drawn.
+    new SheetEdge(this);
     m_toolbar->setMovable(false);
     m_toolbar->setFloatable(false);
     m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);

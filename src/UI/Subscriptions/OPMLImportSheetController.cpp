@@ -13,6 +13,7 @@
 #include "UI/Subscriptions/ImportSheetLayout.h"
 #include "UI/Subscriptions/SheetSpinner.h"
 #include "UI/Subscriptions/SubscriptionLabel.h"
+#include "UI/Subscriptions/SheetEdge.h"
 
 #include <QAbstractScrollArea>
 #include <QAccessible>
@@ -81,6 +82,8 @@ OPMLImportSheetController::OPMLImportSheetController(
     , m_downloadButton(sheetButton(tr("Download failed")))
     , m_spinner(new SheetSpinner)
 {
+    // Against a dark window behind it, the sheet's edge is drawn.
+    new SheetEdge(this);
     setWindowTitle(tr("Import from OPML"));
     setWindowModality(Qt::WindowModal);
     setFixedWidth(importSheetWidth);
@@ -255,7 +258,10 @@ void OPMLImportSheetController::showPreview()
     sectionLayout->addWidget(summary);
     sectionLayout->addWidget(m_invalidBox);
 
-    setBody({ plan, section });
+    std::vector<QWidget*> views { plan, section };
+    if (QWidget* merged = mergedNote(tr("Folders inside folders join the folder that holds them: %1.")))
+        views.push_back(merged);
+    setBody(views);
     m_primaryButton->setText(tr("Import"));
     m_primaryButton->show();
     m_cancelButton->setText(tr("Cancel"));
@@ -465,9 +471,14 @@ void OPMLImportSheetController::apply(const OPMLImportStatus& status)
     if (!status.done)
         views.push_back(progressView(status));
     const std::vector<OPMLImportStatus::Item> failed = status.failedItems();
-    if (!failed.empty()) {
-        views.push_back(failedSection(failed));
-    } else if (status.done) {
+    // What did not come in: the feeds that failed and the links skipped as unusable.
+    std::vector<OPMLImportStatus::Item> notImported;
+    std::copy_if(status.items.begin(), status.items.end(), std::back_inserter(notImported), [](const auto& item) {
+        return item.status == QLatin1String("failed") || item.status == QLatin1String("invalid");
+    });
+    if (!notImported.empty()) {
+        views.push_back(failedSection(notImported));
+    } else if (status.done && status.counts.failed == 0 && status.counts.invalid == 0) {
         auto* line = new QWidget;
         auto* row = new QHBoxLayout(line);
         row->setContentsMargins(0, 0, 0, 0);
@@ -477,6 +488,10 @@ void OPMLImportSheetController::apply(const OPMLImportStatus& status)
         row->addWidget(mark);
         row->addWidget(subscriptionLabel(tr("Everything was imported."), 13, QFont::Normal, secondaryLabelColor(this)), 1);
         views.push_back(line);
+    }
+    if (status.done) {
+        if (QWidget* merged = mergedNote(tr("Folders inside folders were merged into the folder that holds them: %1.")))
+            views.push_back(merged);
     }
     setBody(views);
 
@@ -547,6 +562,21 @@ QWidget* OPMLImportSheetController::progressView(const OPMLImportStatus& status)
     return view;
 }
 
+QWidget* OPMLImportSheetController::mergedNote(const QString& sentence)
+{
+    QStringList paths;
+    if (m_preview) {
+        for (const OPMLPreviewFolder& folder : m_preview->folders)
+            for (const QString& path : folder.mergedFolders)
+                paths.append(path);
+    }
+    if (paths.isEmpty())
+        return nullptr;
+    SubscriptionLabel* note = wrappingLabel(sentence.arg(paths.join(QStringLiteral(", "))), 12, secondaryLabelColor(this));
+    note->setObjectName(QStringLiteral("mergedNote"));
+    return note;
+}
+
 QWidget* OPMLImportSheetController::failedSection(const std::vector<OPMLImportStatus::Item>& items)
 {
     auto* header = new QHBoxLayout;
@@ -570,7 +600,9 @@ QWidget* OPMLImportSheetController::failedSection(const std::vector<OPMLImportSt
             separator->setFrameShadow(QFrame::Sunken);
             list->addWidget(separator);
         }
-        QString name = !item.title.isEmpty() ? item.title : item.url.value_or(tr("Untitled feed"));
+        QString name = !item.title.isEmpty() ? item.title
+            : item.url && !item.url->isEmpty() ? *item.url
+                                               : tr("Untitled feed");
         if (item.isPrivate)
             name += tr(" · private");
         QString detail = OPMLImportStatus::describe(item.error);

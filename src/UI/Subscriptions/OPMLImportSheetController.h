@@ -85,6 +85,9 @@ private:
     QWidget* statTiles(const OPMLImportStatus& status);
     QWidget* progressView(const OPMLImportStatus& status);
     QWidget* failedSection(const std::vector<OPMLImportStatus::Item>& items);
+    // `sentence` with the paths of the previewed folders that joined the folder holding them,
+    // or none when the file had no folder inside a folder.
+    QWidget* mergedNote(const QString& sentence);
     void setBody(const std::vector<QWidget*>& views);
     void setBusy(bool busy);
     void showError(const std::optional<QString>& message);

@@ -3,6 +3,7 @@
 #include "UI/Subscriptions/SheetSpinner.h"
 #include "UI/Subscriptions/SubscriptionLabel.h"
 #include "UI/Subscriptions/SubscriptionResultsView.h"
+#include "UI/Subscriptions/SheetEdge.h"
 
 #include <QAccessible>
 #include <QCloseEvent>
@@ -26,6 +27,8 @@ SheetViewController::SheetViewController(const QString& title, const QString& su
     , m_spinner(new SheetSpinner)
     , m_filler(new QWidget)
 {
+    // Against a dark window behind it, the sheet's edge is drawn.
+    new SheetEdge(this);
     setWindowTitle(title);
     setWindowModality(Qt::WindowModal);
     setFixedSize(sheetWidth, height);

@@ -75,6 +75,17 @@ TEST(GeneralSettingsController, TitlesTheAccountFromItsNameAndUserName)
     }
     EXPECT_EQ(GeneralSettingsController::initials(QStringLiteral("grace brewster hopper")), QStringLiteral("GB"));
     EXPECT_EQ(GeneralSettingsController::initials(QString()), QString());
+    // Whole characters, also outside the basic plane: never half of a surrogate pair.
+    const struct {
+        const char* name;
+        const char* initials;
+    } wide[] = {
+        {"𝒜da 𝔅yron", "𝒜𝔅"},
+        {"😀 smile", "😀S"},
+        {"émile zola", "ÉZ"},
+    };
+    for (const auto& c : wide)
+        EXPECT_EQ(GeneralSettingsController::initials(QString::fromUtf8(c.name)), QString::fromUtf8(c.initials)) << c.name;
 }
 
 TEST(GeneralSettingsController, OpensTheLocalWebApplicationOnlyForALocalAPI)

@@ -73,6 +73,9 @@ TEST(ListeningSettingsController, NamesTheRegionOnlyWhenTheListedVoicesComeFromS
     EXPECT_EQ(ListeningSettingsController::title(regions[2], regions), QStringLiteral("Cy"));
     const std::vector<SpeechVoice> oneRegion {voice("a", "Ava", "en-gb"), voice("d", "Dee", "en-gb-x-rp")};
     EXPECT_EQ(ListeningSettingsController::title(oneRegion[1], oneRegion), QStringLiteral("Dee"));
+    // A name that carries its region already is not given it a second time.
+    const std::vector<SpeechVoice> named {voice("e", "English (America)", "en-us"), voice("f", "Fay", "en-gb")};
+    EXPECT_EQ(ListeningSettingsController::title(named[0], named), QStringLiteral("English (America)"));
 }
 
 class ListeningPaneTest : public ::testing::Test {

@@ -1,4 +1,6 @@
 #include "Networking/APIError.h"
+#include "UI/Subscriptions/FolderChannelPlanModel.h"
+#include "UI/Subscriptions/FolderChannelPlanView.h"
 #include "UI/Subscriptions/OPMLImportSheetController.h"
 #include "support/Await.h"
 #include "support/FakeOPMLImportAPI.h"
@@ -31,10 +33,12 @@ OPMLPreview twoFolders()
     preview.totalFeeds = 3;
     OPMLPreviewFolder news { QStringLiteral("news"), QStringLiteral("News"), QStringLiteral("new"), std::nullopt,
         { { QStringLiteral("A"), QStringLiteral("https://a.example/feed"), QStringLiteral("new"), std::nullopt, {} },
-            { QStringLiteral("B"), QStringLiteral("https://b.example/feed"), QStringLiteral("new"), std::nullopt, {} } } };
+            { QStringLiteral("B"), QStringLiteral("https://b.example/feed"), QStringLiteral("new"), std::nullopt, {} } },
+        {} };
     OPMLPreviewFolder bad { QStringLiteral("old"), QStringLiteral("Old"), QStringLiteral("new"), std::nullopt,
         { { QStringLiteral("Gone"), QStringLiteral("ftp://gone.example"), QStringLiteral("invalid"),
-            QStringLiteral("invalid_url"), {} } } };
+            QStringLiteral("invalid_url"), {} } },
+        {} };
     preview.folders = { news, bad };
     preview.channels = { { 7, QStringLiteral("Mine") } };
     return preview;
@@ -196,6 +200,76 @@ TEST_F(OPMLImportSheet, RepeatedTransportFailuresEndTheFollowing)
     EXPECT_TRUE(sheet->errorText().contains(QStringLiteral("Network down")));
 }
 
+TEST_F(OPMLImportSheet, AGoodAnswerBetweenFailuresKeepsTheImportFollowed)
+{
+    // Failures just short of the limit, a good answer, and as many failures again: a long import
+    // on a flaky network is followed to its end.
+    const int limit = OPMLImportSheetController::failedPollLimit;
+    std::vector<std::optional<OPMLImportStatus>> script; // nullopt: the request fails
+    for (int i = 0; i < limit - 1; ++i)
+        script.push_back(std::nullopt);
+    script.push_back(importStatus(false, 1));
+    for (int i = 0; i < limit - 1; ++i)
+        script.push_back(std::nullopt);
+    script.push_back(importStatus(true));
+    size_t next = 0;
+    api.statusCall.answer = [&](QString) -> QCoro::Task<std::optional<OPMLImportStatus>> {
+        const std::optional<OPMLImportStatus> answer = script.at(std::min(next++, script.size() - 1));
+        if (!answer)
+            throw APIError::transport(QStringLiteral("Network down"));
+        co_return answer;
+    };
+    openPreview();
+    start(importStatus(false, 2));
+    ASSERT_TRUE(waitUntil([&] { return sheet->phase() == OPMLImportSheetController::Phase::done || !sheet->isFollowing(); }));
+    EXPECT_EQ(sheet->phase(), OPMLImportSheetController::Phase::done);
+    EXPECT_EQ(next, script.size());
+    EXPECT_TRUE(sheet->errorText().isEmpty()) << sheet->errorText().toStdString();
+}
+
+TEST_F(OPMLImportSheet, ImportCanStartOnlyWhenSomeFeedWouldGoSomewhere)
+{
+    const auto feed = [](const char* status, std::vector<qint64> holders = {}) {
+        return OPMLPreviewFeed { QStringLiteral("F"), QStringLiteral("https://f.example/feed"), QString::fromLatin1(status),
+            std::nullopt, std::move(holders) };
+    };
+    const struct {
+        const char* plan;
+        std::vector<OPMLPreviewFeed> feeds;
+        const char* defaultAction;
+        const char* title;
+        bool enabled;
+    } cases[] = {
+        { "one new feed", { feed("new") }, "new", "Import 1 feed", true },
+        { "only invalid links", { feed("invalid") }, "new", "Import", false },
+        { "every folder skipped", { feed("new"), feed("private") }, "skip", "Import", false },
+        { "only feeds already in their channel", { feed("existing", { 7 }) }, "merge", "Import", true },
+        { "a known feed for a new channel", { feed("existing", { 7 }) }, "new", "Import 1 feed", true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.plan);
+        OPMLPreview preview;
+        preview.totalFeeds = qint64(c.feeds.size());
+        OPMLPreviewFolder folder { QStringLiteral("news"), QStringLiteral("News"), QString::fromLatin1(c.defaultAction),
+            std::optional<qint64>(7), c.feeds, {} };
+        preview.folders = { folder };
+        preview.channels = { { 7, QStringLiteral("Mine") } };
+        api.previewCall.answer = returning(preview);
+        if (QString::fromLatin1(c.defaultAction) == QLatin1String("skip"))
+            sheet.reset();
+        openPreview();
+        if (QString::fromLatin1(c.defaultAction) == QLatin1String("skip")) {
+            // Skipping is the person's choice, made in the plan's pop-up.
+            auto* plan = sheet->findChild<FolderChannelPlanView*>();
+            ASSERT_NE(plan, nullptr);
+            plan->model().choose(0, FolderChannelPlanModel::skipTag);
+        }
+        EXPECT_EQ(sheet->primaryButton()->text(), QString::fromUtf8(c.title));
+        EXPECT_EQ(sheet->primaryButton()->isEnabled(), c.enabled);
+        sheet.reset();
+    }
+}
+
 TEST_F(OPMLImportSheet, AMissingStatusSaysThatProgressCanNoLongerBeFollowed)
 {
     api.statusCall.answer = returning(std::optional<OPMLImportStatus>());
@@ -319,6 +393,73 @@ TEST(OPMLImportSheetService, ImportsAFileAndFollowsItsProgressToTheEnd)
     EXPECT_EQ(sheet.status()->counts.failed, 1);
     EXPECT_TRUE(sheet.downloadButton()->isVisibleTo(&sheet));
     EXPECT_EQ(reloads, 2);
+}
+
+// The texts the sheet shows, in order, whole.
+QStringList shownTexts(const QWidget& sheet)
+{
+    QStringList texts;
+    for (const SubscriptionLabel* label : sheet.findChildren<SubscriptionLabel*>())
+        if (label->isVisibleTo(&sheet))
+            texts.append(label->fullText());
+    return texts;
+}
+
+// Against the local service: what an import could not bring in, or brought in differently from
+// the file, is said, and nothing claims that everything came in.
+TEST(OPMLImportSheetService, TheSummaryNamesWhatWasSkippedAndWhichFoldersWereMerged)
+{
+    testing_support::SignedInLocalService local(200);
+    ASSERT_TRUE(local.isReady());
+    const struct {
+        const char* body;
+        QStringList listed; // the entries of "Feeds that didn’t import"
+        const char* merged; // the merged folders named, or none
+        bool everything;
+    } cases[] = {
+        { R"(<outline text="Tech"><outline text="Programming"><outline text="Compilers">
+               <outline type="rss" text="Front End" xmlUrl="https://frontend.example/feed"/></outline></outline>
+               <outline type="rss" text="Top" xmlUrl="https://top.example/feed"/></outline>)",
+            {}, "Tech › Programming › Compilers", true },
+        { R"(<outline text="Tech"><outline type="rss" text="No Address" xmlUrl=""/>
+               <outline type="rss" text="Fine" xmlUrl="https://fine.example/feed"/></outline>)",
+            { QStringLiteral("No Address") }, nullptr, false },
+        { R"(<outline type="rss" text="Old" xmlUrl="ftp://old.example/feed"/>
+             <outline type="rss" text="Good" xmlUrl="https://good.example/feed"/>)",
+            { QStringLiteral("Old") }, nullptr, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        const QByteArray file = (QStringLiteral(R"(<?xml version="1.0"?><opml version="2.0"><body>)")
+            + QString::fromUtf8(c.body) + QStringLiteral("</body></opml>")).toUtf8();
+        OPMLImportSheetController sheet(OPMLUpload { file, QStringLiteral("nested.opml"), OPMLUpload::newBoundary() },
+            &local.client(), []() -> QCoro::Task<void> { co_return; });
+        sheet.setPollInterval(50ms);
+        sheet.show();
+        ASSERT_TRUE(waitUntil([&] { return sheet.phase() == OPMLImportSheetController::Phase::preview; }));
+        const auto* previewNote = sheet.findChild<SubscriptionLabel*>(QStringLiteral("mergedNote"));
+        EXPECT_EQ(previewNote != nullptr, c.merged != nullptr) << "the plan says what will be merged";
+        sheet.primaryButton()->click();
+        ASSERT_TRUE(waitUntil([&] { return sheet.phase() == OPMLImportSheetController::Phase::done; }, 15000));
+        // The finished body is shown once the event loop has placed it.
+        ASSERT_TRUE(waitUntil([&] { return shownTexts(sheet).contains(QStringLiteral("Added")); }));
+        const QStringList texts = shownTexts(sheet);
+        EXPECT_EQ(texts.contains(QStringLiteral("Everything was imported.")), c.everything) << texts.join(u'|').toStdString();
+        for (const QString& entry : c.listed)
+            EXPECT_TRUE(texts.contains(entry)) << entry.toStdString() << " listed among " << texts.join(u'|').toStdString();
+        if (!c.listed.isEmpty()) {
+            EXPECT_TRUE(texts.contains(QStringLiteral("Feeds that didn’t import")));
+            EXPECT_TRUE(sheet.subtitleText().contains(QStringLiteral("skipped"))) << sheet.subtitleText().toStdString();
+        }
+        const auto* note = sheet.findChild<SubscriptionLabel*>(QStringLiteral("mergedNote"));
+        if (c.merged) {
+            ASSERT_NE(note, nullptr);
+            EXPECT_TRUE(note->isVisibleTo(&sheet));
+            EXPECT_TRUE(note->fullText().contains(QString::fromUtf8(c.merged))) << note->fullText().toStdString();
+        } else {
+            EXPECT_EQ(note, nullptr);
+        }
+    }
 }
 
 } // namespace

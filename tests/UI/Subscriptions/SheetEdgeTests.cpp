@@ -1,0 +1,72 @@
+#include "UI/Settings/SettingsWindowController.h"
+#include "UI/Subscriptions/SheetEdge.h"
+#include "support/ScopedDefaults.h"
+
+#include <QImage>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+QPalette appearance(bool dark)
+{
+    QPalette palette;
+    palette.setColor(QPalette::Window, dark ? QColor(28, 28, 30) : QColor(240, 240, 240));
+    palette.setColor(QPalette::WindowText, dark ? QColor(235, 235, 235) : QColor(20, 20, 20));
+    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+    return palette;
+}
+
+// How much lighter the edge column of `shot` is than the ground just inside it, at mid height.
+int edgeContrast(const QImage& shot)
+{
+    const int y = shot.height() / 2;
+    int contrast = 0;
+    for (const int x : { 0, shot.width() - 1 }) {
+        const int inside = x == 0 ? 3 : shot.width() - 4;
+        contrast = std::max(contrast, shot.pixelColor(x, y).lightness() - shot.pixelColor(inside, y).lightness());
+    }
+    return contrast;
+}
+
+TEST(SheetEdge, ASheetShowsItsEdgeInTheDarkOverContentAddedLater)
+{
+    for (const bool dark : { false, true }) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        QWidget sheet;
+        sheet.setPalette(appearance(dark));
+        sheet.setAutoFillBackground(true);
+        new SheetEdge(&sheet);
+        // Content that fills the sheet to its very edge, added after the edge.
+        auto* layout = new QVBoxLayout(&sheet);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* content = new QWidget;
+        content->setAutoFillBackground(true);
+        layout->addWidget(content);
+        sheet.resize(300, 200);
+        sheet.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+        const QImage shot = sheet.grab().toImage();
+        if (dark) {
+            EXPECT_GE(edgeContrast(shot), 30) << "an edge lighter than the dark ground";
+        } else {
+            EXPECT_EQ(edgeContrast(shot), 0) << "nothing drawn in a light appearance";
+        }
+        sheet.resize(360, 240);
+        EXPECT_EQ(sheet.findChild<SheetEdge*>()->size(), QSize(360, 240)) << "the edge follows the sheet";
+    }
+}
+
+TEST(SheetEdge, TheSettingsWindowHasAnEdgeInTheDark)
+{
+    testing_support::ScopedDefaults scope;
+    const auto none = [] { return std::optional<QString>(); };
+    SettingsWindowController window(nullptr, { none, none, none, none });
+    window.setPalette(appearance(true));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_GE(edgeContrast(window.grab().toImage()), 30);
+}
+
+} // namespace
