@@ -57,6 +57,7 @@ public:
     {
         return m_module.createMediaPlayer(html, label, std::move(openURL), parent);
     }
+    void forgetPageData() override { m_module.forgetPageData(); }
 
     std::vector<QPointer<CountingPage>> pages;
 
