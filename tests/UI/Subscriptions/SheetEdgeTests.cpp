@@ -62,7 +62,7 @@ TEST(SheetEdge, TheSettingsWindowHasAnEdgeInTheDark)
 {
     testing_support::ScopedDefaults scope;
     const auto none = [] { return std::optional<QString>(); };
-    SettingsWindowController window(nullptr, { none, none, none, none });
+    SettingsWindowController window(nullptr, { none, none, none, none, none });
     window.setPalette(appearance(true));
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
