@@ -1,7 +1,5 @@
 #include "UI/Reader/ReaderViewController.h"
 
-#include "UI/Reader/XAuthorView.h"
-
 #include "Platform/NotificationCenter.h"
 #include "Reader/ArticleExtractor.h"
 #include "State/AppState.h"
