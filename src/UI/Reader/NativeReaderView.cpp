@@ -532,6 +532,9 @@ QCoro::Task<void> NativeReaderView::loadAttachmentImage(ReaderAttachment attachm
         self->m_textView->relayOut(attachment.range.location);
     }
     self->resizeAttachments();
+    // A picture whose slot already had its size changes no line: nothing lays out again, so its
+    // view is placed here rather than on the next layout change.
+    self->positionAttachmentViews();
 }
 
 void NativeReaderView::reRenderWithoutLeadImage(const FeedItem& item, const ExtractedArticle& article,
