@@ -1,4 +1,5 @@
 #include "State/AppStateFixture.h"
+#include "support/FirstPaint.h"
 
 #include "Networking/APIError.h"
 #include "UI/Foundation/AntialiasedLabel.h"
@@ -94,21 +95,6 @@ protected:
 
     StaticHttpServer server;
     std::unique_ptr<FrontPageViewController> page;
-};
-
-// Calls `seen` at the first paint event of the widgets it is installed on.
-struct FirstPaint : QObject {
-    explicit FirstPaint(std::function<void()> seen)
-        : seen(std::move(seen))
-    {
-    }
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && seen)
-            std::exchange(seen, nullptr)();
-        return false;
-    }
-    std::function<void()> seen;
 };
 
 FrontTopChannel topChannel(qint64 id)
@@ -404,7 +390,7 @@ TEST_F(FrontPageTest, TheCardsBelowTheScreenWaitForTheFirstPaint)
         return std::count_if(page->cards().begin(), page->cards().end(), [](const auto& entry) { return !entry.second->isHidden(); });
     };
     std::optional<qsizetype> placedAtFirstPaint;
-    FirstPaint firstPaint([&] { placedAtFirstPaint = placed(); });
+    testing_support::FirstPaint firstPaint([&] { placedAtFirstPaint = placed(); });
     page->document()->installEventFilter(&firstPaint);
     page->show();
     ASSERT_TRUE(page->isArranging()) << "the first pass stops short of the cards below the screen";

@@ -1,4 +1,5 @@
 #include "UI/MainWindow/MainWindowControllerFixture.h"
+#include "support/FirstPaint.h"
 
 #include "Reader/ReaderScriptPage.h"
 #include "UI/Reader/ReaderWebModule.h"
@@ -65,28 +66,13 @@ private:
     ReaderWebModule& m_module;
 };
 
-// Calls `painted` at the first paint event of the object it watches.
-struct FirstPaint : QObject {
-    explicit FirstPaint(std::function<void()> painted)
-        : painted(std::move(painted))
-    {
-    }
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && painted)
-            std::exchange(painted, nullptr)();
-        return false;
-    }
-    std::function<void()> painted;
-};
-
 // The reader's engine starts on its own once the window has shown its first frame, not
 // before, and the first article is read in that same page.
 TEST_F(MainWindowTest, TheReaderEngineStartsAfterTheFirstFrameAndTheFirstArticleRunsInIt)
 {
     CountingWebModule module;
     std::optional<std::size_t> pagesAtFirstFrame;
-    FirstPaint firstPaint([&] { pagesAtFirstFrame = module.pages.size(); });
+    testing_support::FirstPaint firstPaint([&] { pagesAtFirstFrame = module.pages.size(); });
 
     window = std::make_unique<MainWindowController>(environment());
     window->installEventFilter(&firstPaint);
