@@ -19,6 +19,7 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -563,31 +564,21 @@ void ReaderTextView::updatePointerLook(QPointF point)
 
 bool ReaderTextView::scrollByKey(const QKeyEvent& event)
 {
-    QScrollBar* bar = verticalScrollBar();
+    static const std::map<int, QAbstractSlider::SliderAction> actions {
+        { Qt::Key_Down, QAbstractSlider::SliderSingleStepAdd },
+        { Qt::Key_Up, QAbstractSlider::SliderSingleStepSub },
+        { Qt::Key_PageDown, QAbstractSlider::SliderPageStepAdd },
+        { Qt::Key_PageUp, QAbstractSlider::SliderPageStepSub },
+        { Qt::Key_Home, QAbstractSlider::SliderToMinimum },
+        { Qt::Key_End, QAbstractSlider::SliderToMaximum },
+    };
     if (verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff || event.modifiers() != Qt::NoModifier)
         return false;
-    switch (event.key()) {
-    case Qt::Key_Down:
-        bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-        return true;
-    case Qt::Key_Up:
-        bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
-        return true;
-    case Qt::Key_PageDown:
-        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
-        return true;
-    case Qt::Key_PageUp:
-        bar->triggerAction(QAbstractSlider::SliderPageStepSub);
-        return true;
-    case Qt::Key_Home:
-        bar->triggerAction(QAbstractSlider::SliderToMinimum);
-        return true;
-    case Qt::Key_End:
-        bar->triggerAction(QAbstractSlider::SliderToMaximum);
-        return true;
-    default:
+    const auto action = actions.find(event.key());
+    if (action == actions.end())
         return false;
-    }
+    verticalScrollBar()->triggerAction(action->second);
+    return true;
 }
 
 void ReaderTextView::keyPressEvent(QKeyEvent* event)
