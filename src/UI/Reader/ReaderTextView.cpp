@@ -458,9 +458,15 @@ void ReaderTextView::drawArticleDecorations(QPainter& painter, const QRectF& dir
     };
     // Quotations first, so that a code block inside one paints over its bar.
     const QColor bar = Theme::gray(6).resolve(colors);
+    constexpr qreal barWidth = 2;
     forEachPropertyRun(text, ReaderTextProperty::quote, window, [&](TextRange run) {
-        if (const std::optional<QRectF> block = dirtyBlock(run))
-            painter.fillRect(QRectF(block->x(), block->y(), 2, block->height()), bar);
+        const std::optional<QRectF> block = dirtyBlock(run);
+        if (!block)
+            return;
+        // The bar stands where the quotation's lines start: at the right of right-to-left text.
+        const bool rightToLeft = text.findBlock(int(run.location)).textDirection() == Qt::RightToLeft;
+        const qreal x = rightToLeft ? block->right() - barWidth : block->x();
+        painter.fillRect(QRectF(x, block->y(), barWidth, block->height()), bar);
     });
     const QColor code = Theme::gray(3).resolve(colors);
     forEachPropertyRun(text, ReaderTextProperty::codeBlock, window, [&](TextRange run) {

@@ -5,6 +5,7 @@
 #include "Reader/NativeReaderRenderer.h"
 #include "Reader/ReaderAttachmentCell.h"
 #include "Reader/ReaderSelectionError.h"
+#include "Reader/ReaderTextFormat.h"
 #include "UI/Foundation/ArticleImageView.h"
 #include "UI/Reader/MediaPlayerView.h"
 #include "UI/Reader/ReaderHighlightAnnotations.h"
@@ -330,6 +331,40 @@ TEST(NativeReaderView, ImagesOfAnEarlierArticleNeverAppear)
     ASSERT_TRUE(waitUntil([&] { return *finished == 2; }));
     ASSERT_EQ(reader.view->textView()->findChildren<ArticleImageView*>().size(), 1);
     EXPECT_EQ(reader.view->renderer()->attachments().front().cell->displaySize.width(), 300);
+}
+
+// The bar of a quotation stands on the side its lines start from: the left of left-to-right
+// text, the right of right-to-left text.
+TEST(NativeReaderView, AQuotationsBarStandsWhereItsLinesStart)
+{
+    struct Case {
+        const char* direction;
+        QString words;
+        bool barAtRight;
+    };
+    for (const Case& c : { Case { "ltr", QStringLiteral("Ships wait."), false },
+             Case { "rtl", QStringLiteral("הספינות מחכות."), true } }) {
+        ShownReader reader({ 800, 600 });
+        DocumentBuilder builder;
+        builder.paragraph(QStringLiteral("Before the quotation."));
+        const TextRange quoted { builder.document.text.size(), c.words.size() };
+        builder.node(element("blockquote", { builder.text(c.words) }, { { QStringLiteral("dir"), QString::fromLatin1(c.direction) } }));
+        builder.document.text += u'\n';
+        reader.view->show(post(), article(builder.document), std::nullopt, true);
+        ReaderTextView& text = *reader.view->textView();
+        ASSERT_TRUE(waitUntil([&] { return isWhollyLaidOut(*text.document()); }));
+
+        const QRectF line = text.toViewport(text.textRects({ rendered(*reader.view, quoted) }).front());
+        const QRectF column = text.toViewport(text.containerRect());
+        const int y = int(line.center().y());
+        const int left = int(column.left() + ReaderTextFormat::columnInset) + 1;
+        const int right = int(column.right() - ReaderTextFormat::columnInset) - 1;
+        const QImage shown = text.viewport()->grab().toImage();
+        // The page's own margin holds nothing but the background.
+        const QRgb background = shown.pixel(2, y);
+        EXPECT_EQ(shown.pixel(left, y) != background, !c.barAtRight) << c.direction;
+        EXPECT_EQ(shown.pixel(right, y) != background, c.barAtRight) << c.direction;
+    }
 }
 
 // The feed's icon is drawn by the text itself, at a size that does not change when it arrives:
