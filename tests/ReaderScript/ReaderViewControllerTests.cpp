@@ -5,6 +5,7 @@
 #include "UI/Reader/HighlightAnnotationOverlayView.h"
 #include "UI/Reader/HighlightNoteController.h"
 #include "UI/Reader/ReaderHighlightAnnotations.h"
+#include "Reader/NativeReaderRenderer.h"
 #include "UI/Reader/NativeReaderView.h"
 #include "UI/Reader/ReaderTextView.h"
 #include "UI/Reader/ReaderViewController.h"
@@ -16,6 +17,9 @@
 
 #include <QJsonArray>
 #include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPlainTextEdit>
@@ -202,6 +206,60 @@ TEST_F(ReaderPaneTest, HighlightMadeInReaderModeIsSavedAndFoundInBothModes)
 
     switchMode(AppConfig::ReaderMode::web);
     EXPECT_TRUE(findsHighlight(*saved));
+}
+
+// A selection made with the mouse opens the menu without holding the window: the pane goes on
+// with its events while the menu is open. Escape closes it and a chosen item saves; either way
+// the menu is gone afterwards.
+TEST_F(ReaderPaneTest, TheSelectionMenuOpensBesideTheWindowsEventsAndGoesWhenClosed)
+{
+    openPane(AppConfig::ReaderMode::reader);
+    ReaderTextView& text = *pane->nativeReader().textView();
+    const QString words = pane->nativeReader().document()->text.left(20);
+    const TextRange passage = pane->nativeReader().renderer()->sourceMap().renderedRanges({ 0, words.size() }).front();
+    const QRectF line = text.toViewport(text.textRects({ passage }).front());
+    ASSERT_TRUE(QRectF(text.viewport()->rect()).contains(line));
+    // A menu that held the window would stop the test's own waiting: close it in the end.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    });
+    guard.start(15000);
+    const auto dragAndOpenMenu = [&]() -> QMenu* {
+        const QPoint from(int(line.left()) + 1, int(line.center().y()));
+        const QPoint to(int(line.right()) - 1, int(line.center().y()));
+        QTest::mousePress(text.viewport(), Qt::LeftButton, Qt::NoModifier, from);
+        QMouseEvent move(QEvent::MouseMove, to, text.viewport()->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(text.viewport(), &move);
+        QTest::mouseRelease(text.viewport(), Qt::LeftButton, Qt::NoModifier, to);
+        QMenu* menu = nullptr;
+        waitUntil([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; });
+        return menu;
+    };
+
+    QPointer<QMenu> menu = dragAndOpenMenu();
+    ASSERT_TRUE(menu);
+    ASSERT_GT(text.selectedRange().length, 0);
+    EXPECT_EQ(menu->actions().size(), 2);
+    QTest::keyClick(menu, Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return menu.isNull(); }));
+    EXPECT_EQ(pane->findChild<HighlightNoteController*>(), nullptr);
+
+    // A click in the margin ends the selection, so that the next press starts a new one.
+    QTest::mouseClick(text.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(4, int(line.center().y())));
+    ASSERT_EQ(text.selectedRange().length, 0);
+    menu = dragAndOpenMenu();
+    ASSERT_TRUE(menu);
+    const QString selected = text.textCursor().selectedText();
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Return);
+    HighlightNoteController* sheet = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (sheet = pane->findChild<HighlightNoteController*>()) != nullptr; }));
+    EXPECT_TRUE(sheet->quotePreview()->toPlainText().contains(selected.trimmed())) << selected.toStdString();
+    EXPECT_TRUE(waitUntil([&] { return menu.isNull(); }));
+    sheet->close();
 }
 
 TEST_F(ReaderPaneTest, HighlightMadeInWebModeIsSavedAndFoundInBothModes)

@@ -244,12 +244,23 @@ QCoro::Task<void> ReaderViewController::runSelectionMenu(QPointF point, QPointer
         co_return;
     if (m_renderedMode == AppConfig::ReaderMode::reader && m_nativeReader->selectionIdentity() != identity)
         co_return;
-    QMenu menu(view);
+    // The menu is shown without waiting for it, so the window goes on with its events meanwhile;
+    // it is deleted once hidden, after a chosen item has run. Its items act only for the article
+    // it was opened on.
+    auto* menu = new QMenu(view);
+    QObject::connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
+    const auto onThisArticle = [self, generation](std::function<void(ReaderViewController&)> act) {
+        return [self, generation, act = std::move(act)] {
+            if (self && self->m_renderGeneration == generation)
+                act(*self);
+        };
+    };
     std::function<void()> copyLink;
     if (!m_bookmarkMode)
-        copyLink = [this, selection] { copySelectionLink(*selection); };
-    SelectionMenu::fill(menu, [this, selection] { saveHighlight(selection); }, std::move(copyLink));
-    menu.exec(view->mapToGlobal(QPointF(point.x(), point.y() + 8).toPoint()));
+        copyLink = onThisArticle([selection](ReaderViewController& pane) { pane.copySelectionLink(*selection); });
+    SelectionMenu::fill(*menu, onThisArticle([selection](ReaderViewController& pane) { pane.saveHighlight(selection); }),
+        std::move(copyLink));
+    menu->popup(view->mapToGlobal(QPointF(point.x(), point.y() + 8).toPoint()));
 }
 
 void ReaderViewController::copySelectionLink(const HighlightSelection& selection)
