@@ -367,6 +367,62 @@ TEST(NativeReaderView, AQuotationsBarStandsWhereItsLinesStart)
     }
 }
 
+// A picture whose slot already has the picture's size changes no line when it arrives, so no
+// layout moves its view: the view stands at its character and shows at once, with no scroll or
+// resize after it.
+TEST(NativeReaderView, APictureArrivingIntoASlotOfItsSizeIsPlacedAtOnce)
+{
+    struct Case {
+        const char* name;
+        int paragraphsBefore;
+        // A key pressed before the picture arrives, to bring it into view.
+        std::optional<Qt::Key> key;
+    };
+    for (const Case& c : { Case { "first screen", 1, std::nullopt }, Case { "far below", 40, Qt::Key_End } }) {
+        ShownReader reader({ 800, 600 });
+        // Held until the test starts it again with no interval.
+        auto gate = std::make_shared<QTimer>();
+        gate->setSingleShot(true);
+        gate->start(std::chrono::hours(1));
+        // Wider than the column and 16:9, the proportion of the slot kept for a picture not yet
+        // loaded: the slot is the picture's size before and after.
+        reader.view->loadImage = [gate](QUrl) -> QCoro::Task<QImage> {
+            co_await qCoro(gate.get()).waitForTimeout();
+            QImage image(1600, 900, QImage::Format_RGB32);
+            image.fill(Qt::darkCyan);
+            co_return image;
+        };
+        DocumentBuilder builder;
+        for (int i = 0; i < c.paragraphsBefore; ++i)
+            builder.paragraph(longText(150));
+        builder.node(element("img", {}, { { QStringLiteral("src"), QStringLiteral("https://cdn.example/quay.jpg") } }));
+        builder.paragraph(QStringLiteral("After the picture."));
+        reader.view->show(post(), article(builder.document), std::nullopt, true);
+        ReaderTextView& text = *reader.view->textView();
+        ASSERT_TRUE(waitUntil([&] { return isWhollyLaidOut(*text.document()); })) << c.name;
+        if (c.key) {
+            text.setFocus();
+            QTest::keyClick(&text, *c.key);
+        }
+        const ReaderAttachment picture = reader.view->renderer()->attachments().front();
+        const QSizeF slot = picture.cell->cellSize();
+        const QRect space = text.toViewport(text.attachmentRect(picture.range.location)).toAlignedRect();
+        ASSERT_TRUE(text.viewport()->rect().contains(space)) << c.name;
+
+        gate->start(0);
+        ASSERT_TRUE(waitUntil([&] { return !picture.cell->loadedImage.isNull(); })) << c.name;
+        ASSERT_EQ(picture.cell->cellSize(), slot) << c.name;
+        const QList<ArticleImageView*> views = text.findChildren<ArticleImageView*>();
+        ASSERT_EQ(views.size(), 1) << c.name;
+        EXPECT_TRUE(views.front()->isVisible()) << c.name;
+        EXPECT_EQ(views.front()->geometry(), space) << c.name;
+        // And the picture is painted there.
+        EXPECT_TRUE(waitUntil([&] {
+            return text.viewport()->grab().toImage().pixelColor(space.center()) == QColor(Qt::darkCyan);
+        })) << c.name;
+    }
+}
+
 // The feed's icon is drawn by the text itself, at a size that does not change when it arrives:
 // its line is painted again when it does.
 TEST(NativeReaderView, TheFeedIconIsPaintedWhenItArrives)
