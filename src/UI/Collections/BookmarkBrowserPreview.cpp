@@ -54,10 +54,11 @@ void BookmarkBrowserPreview::paintScene(QPainter& painter, double seconds)
     icon(painter, AppIcon::quenlark, QRectF(5, 5, 11, 11), Theme::gray(12).resolve(colors));
     painter.restore();
 
-    // The toast fades in while it grows to full size and settles four units up.
+    // The toast fades in while it grows to full size and settles four units up; with motion
+    // reduced it only fades in.
     if (const double toast = m_toast.valueAt(seconds); toast > 0) {
         painter.save();
-        painter.setOpacity(toast);
+        painter.setOpacity(toast * reducedFade());
         enterFrame(painter, toastFrame, 0.97 + 0.03 * toast, -4 * (1 - toast));
         paintToast(painter);
         painter.restore();

@@ -55,9 +55,10 @@ void HighlightReaderPreview::paintScene(QPainter& painter, double seconds)
     for (const Selection& selection : m_selections)
         paintSelection(painter, selection, seconds);
 
+    // With motion reduced the tab and the note only fade in, together.
     if (const double marker = m_marker.valueAt(seconds); marker > 0) {
         painter.save();
-        painter.setOpacity(marker);
+        painter.setOpacity(marker * reducedFade());
         painter.translate(markerFrame.topLeft());
         fill(painter, QRectF(0, 0, 25, 17), Theme::highlightTab().resolve(colors), 3);
         text(painter, QStringLiteral("01"), QPointF(3, 3), Theme::ui(7.5, QFont::Medium), Theme::gray(12).resolve(colors));
@@ -68,7 +69,7 @@ void HighlightReaderPreview::paintScene(QPainter& painter, double seconds)
     // The note fades in while it moves four units to the left into place.
     if (const double note = m_note.valueAt(seconds); note > 0) {
         painter.save();
-        painter.setOpacity(note);
+        painter.setOpacity(note * reducedFade());
         painter.translate(noteFrame.topLeft() + QPointF(4 * (1 - note), 0));
         const QFont font = Theme::ui(8.5);
         text(painter, tr("Some thoughts are"), QPointF(0, 0), font, Theme::gray(11).resolve(colors));

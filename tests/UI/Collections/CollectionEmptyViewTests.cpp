@@ -135,7 +135,9 @@ TEST_F(EmptyViewTest, OnlyAStoreButtonWithAConfiguredLinkIsShownAndAClickOpensIt
     }
 }
 
-TEST_F(EmptyViewTest, TheIllustrationPlaysOnceAndWithReducedMotionShowsItsLastFrame)
+// The demo plays once as the view shows; with motion reduced the view shows the finished
+// picture at once, only its last pieces fading in over a moment.
+TEST_F(EmptyViewTest, TheIllustrationPlaysOnceAndWithReducedMotionOnlyFadesInItsLastFrame)
 {
     for (const bool reduced : { false, true }) {
         SCOPED_TRACE(reduced ? "reduced motion" : "full motion");
@@ -146,16 +148,29 @@ TEST_F(EmptyViewTest, TheIllustrationPlaysOnceAndWithReducedMotionShowsItsLastFr
         preview->reduceMotion = [reduced] { return reduced; };
         preview->applicationIsActive = [] { return true; };
         EXPECT_EQ(preview->demoTime(), AnimatedCollectionIllustration::cycleSeconds) << "the finished picture at rest";
+        EXPECT_EQ(preview->reducedFade(), 1.0);
         view.resize(600, 800);
         view.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-        EXPECT_TRUE(testing_support::waitUntil([&] { return preview->isPlaying() == !reduced && preview->isSeen(); }));
+        EXPECT_TRUE(testing_support::waitUntil([&] { return preview->isPlaying() && preview->isSeen(); }));
         QTest::qWait(20);
-        EXPECT_EQ(preview->isPlaying(), !reduced);
-        now += 3;
-        EXPECT_EQ(preview->demoTime(), reduced ? 8.0 : 3.0);
-        now += 10;
-        EXPECT_EQ(preview->demoTime(), 8.0);
+        EXPECT_TRUE(preview->isPlaying());
+        if (reduced) {
+            EXPECT_EQ(preview->demoTime(), 8.0);
+            EXPECT_EQ(preview->reducedFade(), 0.0);
+            now += AnimatedCollectionIllustration::reducedFadeSeconds / 2;
+            EXPECT_NEAR(preview->reducedFade(), 0.5, 1e-9);
+            EXPECT_EQ(preview->demoTime(), 8.0) << "nothing moves";
+            now += 3;
+            EXPECT_EQ(preview->reducedFade(), 1.0);
+        } else {
+            now += 3;
+            EXPECT_EQ(preview->demoTime(), 3.0);
+            EXPECT_EQ(preview->reducedFade(), 1.0) << "no fade of its own in the full demo";
+            now += 10;
+            EXPECT_EQ(preview->demoTime(), 8.0);
+        }
+        EXPECT_TRUE(testing_support::waitUntil([&] { return !preview->isPlaying(); })) << "ends on its own";
         view.hide();
     }
 }
@@ -276,10 +291,9 @@ TEST_F(EmptyViewTest, TheIllustrationsActOutSavingAPageAndHighlightingAPassage)
         view.resize(600, 800);
         view.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-        if (c.at) {
-            ASSERT_TRUE(testing_support::waitUntil([&] { return preview->isPlaying(); }));
-            now += *c.at;
-        }
+        ASSERT_TRUE(testing_support::waitUntil([&] { return preview->isPlaying(); }));
+        // The finished picture is the reduced showing once its fade is over.
+        now += c.at.value_or(AnimatedCollectionIllustration::reducedFadeSeconds);
         const QImage shown = preview->grab().toImage();
         const qreal scale = preview->width() / AnimatedCollectionIllustration::designWidth;
         for (const Probe& probe : c.probes) {
