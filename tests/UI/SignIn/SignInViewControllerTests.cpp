@@ -365,19 +365,28 @@ TEST(SignInViewController, TheBrowserWaitShowsInTheCardAndCancelEndsIt)
         std::function<void(SignInViewController&)> cancel;
     } cases[] = {
         { "Cancel clicked", [](SignInViewController& screen) { QTest::mouseClick(screen.cancelSignInButton(), Qt::LeftButton); } },
-        { "Escape pressed", [](SignInViewController& screen) { QTest::keyClick(&screen, Qt::Key_Escape); } },
+        // Wherever the focus is: the busy button that was clicked keeps it.
+        { "Escape pressed", [](SignInViewController& screen) {
+             QWidget* focus = QApplication::focusWidget();
+             QTest::keyClick(focus ? focus : &screen, Qt::Key_Escape);
+         } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         BrowserSignInScreen s;
         s.screen->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(s.screen.get()));
+        s.screen->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(s.screen.get()));
         ASSERT_TRUE(waitUntil([&] { return !s.screen->card()->graphicsEffect(); }));
         EXPECT_FALSE(s.screen->browserWaitRow()->isVisible());
         const QWidgetList windowsBefore = QApplication::topLevelWidgets();
 
         QTest::mouseClick(s.screen->signInButton(), Qt::LeftButton);
         ASSERT_TRUE(waitUntil([&] { return s.screen->browserWaitRow()->isVisible(); }));
+        // Return on the busy button still starts nothing more, nor ends the wait.
+        QTest::keyClick(s.screen->signInButton(), Qt::Key_Return);
+        EXPECT_TRUE(s.wait.isWaiting());
         EXPECT_EQ(QApplication::topLevelWidgets(), windowsBefore);
         EXPECT_TRUE(s.screen->signInButton()->isBusy());
 
@@ -406,6 +415,7 @@ TEST(SignInViewController, TheBrowserWaitShowsInTheCardAndCancelEndsIt)
         EXPECT_GT(inked, 50) << "the text beside Cancel is drawn";
 
         QSignalSpy ended(s.screen.get(), &SignInViewController::authenticationEnded);
+        EXPECT_EQ(QApplication::focusWidget(), s.screen->signInButton()) << "the clicked button keeps the focus";
         c.cancel(*s.screen);
         ASSERT_TRUE(waitUntil([&] { return ended.count() == 1; }));
         EXPECT_FALSE(s.screen->isAuthenticating());
