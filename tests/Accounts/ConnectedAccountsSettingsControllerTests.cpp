@@ -9,12 +9,14 @@
 #include "support/Await.h"
 #include "support/FakeConnectedAccountsAPI.h"
 #include "support/SignedInLocalService.h"
+#include "support/State/HeldAnswers.h"
 
 #include <QCoro/QCoroTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using testing_support::FakeConnectedAccountsAPI;
@@ -336,6 +338,124 @@ TEST(ConnectedAccountsPane, ConnectingFromATileAddsAnAccountAwaitingItsSetUp)
     ASSERT_TRUE(waitUntil([&] { return shown.pane.list()->accounts.back().status == ConnectedAccountStatus::active; }));
     EXPECT_EQ(shown.pane.tile(ConnectedAccountProvider::theoldreader)->captionText(), QStringLiteral("Connected"));
     EXPECT_GE(shown.reloads, 1);
+}
+
+QCoro::Task<ConnectedAccountsList> answerWith(ConnectedAccountsList list)
+{
+    co_return list;
+}
+
+// An active account of `id` ("a" at Feedbin, "b" at FreshRSS) with `pending` feeds still to add.
+ConnectedAccount atWork(const QString& id, qint64 pending, bool syncing = false)
+{
+    ConnectedAccount account = testing_support::account(id,
+        id == QLatin1String("a") ? ConnectedAccountProvider::feedbin : ConnectedAccountProvider::freshrss, ConnectedAccountStatus::active);
+    account.counts.pending = pending;
+    account.syncing = syncing;
+    return account;
+}
+
+// Whenever a newer list finds idle an account that was at work (syncing, or with feeds still
+// waiting to be added), the sidebar's channels are reloaded: once for that list, however many
+// accounts finished, and never for an account that was idle, new or gone.
+TEST(ConnectedAccountsPane, AnAccountThatFinishesItsWorkReloadsTheChannelsOnce)
+{
+    struct Case {
+        const char* name;
+        std::vector<ConnectedAccount> before;
+        std::vector<ConnectedAccount> after;
+        int reloads;
+    };
+    const Case cases[] = {
+        { "pending feeds drop to 0", { atWork("a", 3) }, { atWork("a", 0) }, 1 },
+        { "pending feeds drop below 0", { atWork("a", 3) }, { atWork("a", -1) }, 1 },
+        { "a sync ends", { atWork("a", 0, true) }, { atWork("a", 0) }, 1 },
+        { "pending feeds fall but remain", { atWork("a", 3) }, { atWork("a", 1) }, 0 },
+        { "pending feeds drop to 0 while a sync runs", { atWork("a", 3) }, { atWork("a", 0, true) }, 0 },
+        { "two accounts finish in one list", { atWork("a", 2), atWork("b", 0, true) }, { atWork("a", 0), atWork("b", 0) }, 1 },
+        { "one finishes as another starts", { atWork("a", 2), atWork("b", 0) }, { atWork("a", 0), atWork("b", 0, true) }, 1 },
+        { "an idle account stays idle", { atWork("a", 0) }, { atWork("a", 0) }, 0 },
+        { "an idle account starts work", { atWork("a", 0) }, { atWork("a", 4) }, 0 },
+        { "a new account arrives idle", { atWork("a", 0) }, { atWork("a", 0), atWork("b", 0) }, 0 },
+        { "an account at work leaves the list", { atWork("a", 3) }, {}, 0 },
+    };
+    const auto work = [](const ConnectedAccountsList& list) {
+        std::vector<std::tuple<QString, qint64, bool>> shown;
+        for (const ConnectedAccount& account : list.accounts)
+            shown.emplace_back(account.id, account.counts.pending, account.syncing);
+        return shown;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeConnectedAccountsAPI api;
+        ConnectedAccountsList current = testing_support::listOf(c.before);
+        api.connectedAccountsCall.answer = [&current] { return answerWith(current); };
+        ShownPane shown(&api);
+        ASSERT_TRUE(waitUntil([&] { return shown.pane.list().has_value(); }));
+        EXPECT_EQ(shown.reloads, 0) << "a first list finishes nothing";
+
+        // The next list comes from polling or from showing the pane again, whichever is first.
+        current = testing_support::listOf(c.after);
+        shown.pane.viewWillAppear();
+        ASSERT_TRUE(waitUntil([&] { return shown.pane.list() && work(*shown.pane.list()) == work(current); }));
+        EXPECT_EQ(shown.reloads, c.reloads);
+        // The same list again finishes nothing more.
+        shown.pane.viewWillAppear();
+        EXPECT_EQ(shown.reloads, c.reloads);
+    }
+}
+
+// While an action of an account runs the account is busy: its buttons are disabled, and a
+// further action on it, clicked or asked for otherwise, sends nothing. Another account is not
+// held up, and once the answer is in the account takes actions again.
+TEST(ConnectedAccountsPane, ABusyAccountTakesNoSecondAction)
+{
+    const ConnectedAccount a = atWork("a", 0);
+    const ConnectedAccount b = atWork("b", 0);
+    const auto click = [](ShownPane& shown, const QString& id, Action action) {
+        QTest::mouseClick(shown.pane.card(id)->button(action), Qt::LeftButton);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(ShownPane&)> second;
+        size_t syncs;
+        std::vector<QString> syncedIDs;
+    };
+    const Case cases[] = {
+        { "Sync Now clicked again", [&](ShownPane& shown) { click(shown, a.id, Action::sync); }, 1, { a.id } },
+        { "Disconnect clicked", [&](ShownPane& shown) { click(shown, a.id, Action::disconnect); }, 1, { a.id } },
+        { "a sync asked for again", [&](ShownPane& shown) { shown.pane.perform(Action::sync, a); }, 1, { a.id } },
+        { "a disconnect confirmed", [&](ShownPane& shown) { shown.pane.disconnect(a); }, 1, { a.id } },
+        { "the other account's Sync Now", [&](ShownPane& shown) { click(shown, b.id, Action::sync); }, 2, { a.id, b.id } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeConnectedAccountsAPI api;
+        api.connectedAccountsCall.answer = returning(testing_support::listOf({ a, b }));
+        testing_support::HeldAnswers<ConnectedAccount> syncs;
+        api.syncConnectedAccountCall.answer = syncs.answerer();
+        api.disconnectAccountCall.answer = testing_support::succeeding();
+        ShownPane shown(&api);
+        ASSERT_TRUE(waitUntil([&] { return shown.pane.list().has_value(); }));
+
+        click(shown, a.id, Action::sync);
+        ASSERT_TRUE(shown.pane.isBusy(a.id));
+        EXPECT_FALSE(shown.pane.card(a.id)->button(Action::sync)->isEnabled());
+        EXPECT_FALSE(shown.pane.card(a.id)->button(Action::disconnect)->isEnabled());
+        c.second(shown);
+        EXPECT_EQ(visibleAlert(shown.pane), nullptr);
+        EXPECT_TRUE(api.disconnectAccountCall.calls.empty());
+        ASSERT_EQ(api.syncConnectedAccountCall.calls.size(), c.syncs);
+        for (size_t call = 0; call < c.syncs; ++call)
+            EXPECT_EQ(std::get<0>(api.syncConnectedAccountCall.calls[call]), c.syncedIDs[call]);
+        EXPECT_EQ(shown.pane.cards().size(), 2u);
+
+        syncs.succeed(0, a);
+        ASSERT_TRUE(waitUntil([&] { return !shown.pane.isBusy(a.id); }));
+        click(shown, a.id, Action::sync);
+        EXPECT_EQ(api.syncConnectedAccountCall.calls.size(), c.syncs + 1);
+        syncs.cancelPending();
+    }
 }
 
 } // namespace

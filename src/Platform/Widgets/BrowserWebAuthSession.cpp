@@ -1,69 +1,32 @@
 #include "Platform/Widgets/BrowserWebAuthSession.h"
 
+#include "Platform/BrowserSignInWait.h"
 #include "Platform/CallbackRouter.h"
 #include "Platform/WebAuthCompletion.h"
 
-#include <QApplication>
 #include <QCoro/QCoroSignal>
 #include <QDesktopServices>
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QLabel>
-#include <QVBoxLayout>
 #include <QWindow>
-#include <algorithm>
 
 namespace {
-
 using Kind = WebAuthSession::Outcome::Kind;
-
-QWidget* widgetOf(const QWindow* anchor)
-{
-    if (!anchor)
-        return nullptr;
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    const auto found = std::find_if(windows.begin(), windows.end(),
-        [anchor](const QWidget* window) { return window->windowHandle() == anchor; });
-    return found == windows.end() ? nullptr : *found;
-}
-
-// Window-modal on the anchor window, so the rest of the application stays usable; without an
-// anchor it blocks nothing.
-QDialog* makePanel(QWidget* window)
-{
-    auto* panel = new QDialog(window);
-    panel->setWindowTitle(QStringLiteral("Sign In"));
-    panel->setWindowModality(window ? Qt::WindowModal : Qt::NonModal);
-    auto* text = new QLabel(QStringLiteral("Sign-in continues in your web browser."), panel);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, panel);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, panel, &QDialog::reject);
-    auto* layout = new QVBoxLayout(panel);
-    layout->addWidget(text);
-    layout->addWidget(buttons);
-    return panel;
-}
-
 } // namespace
 
 BrowserWebAuthSession::BrowserWebAuthSession(CallbackRouter& router)
-    : BrowserWebAuthSession(router, &QDesktopServices::openUrl)
+    : BrowserWebAuthSession(router, &QDesktopServices::openUrl, BrowserSignInWait::shared())
 {
 }
 
-BrowserWebAuthSession::BrowserWebAuthSession(CallbackRouter& router, UrlOpener openUrl)
+BrowserWebAuthSession::BrowserWebAuthSession(CallbackRouter& router, UrlOpener openUrl, BrowserSignInWait& wait)
     : m_router(router)
     , m_openUrl(std::move(openUrl))
+    , m_wait(wait)
 {
 }
 
 BrowserWebAuthSession::~BrowserWebAuthSession()
 {
     cancelWaiting();
-}
-
-QDialog* BrowserWebAuthSession::panel() const
-{
-    return m_panel;
 }
 
 void BrowserWebAuthSession::cancelWaiting()
@@ -92,27 +55,22 @@ QCoro::Task<WebAuthSession::Outcome> BrowserWebAuthSession::run(QUrl url, QStrin
         co_return Outcome{Kind::refusedToStart, {}, {}};
     }
 
-    const QPointer<QWidget> window = widgetOf(anchor);
-    const QPointer<QDialog> panel = makePanel(window);
-    const auto cancel = [done] { done->complete({Kind::cancelled, {}, {}}); };
-    // Cancel, Escape and the window's close button all finish the panel.
-    QObject::connect(panel, &QDialog::finished, done, cancel);
-    // The panel dies with the anchor window.
-    QObject::connect(panel, &QObject::destroyed, done, cancel);
+    const QPointer<QWindow> window = anchor;
+    // Nobody is left to finish or cancel a sign-in whose window closed for good.
+    if (window)
+        QObject::connect(window, &QObject::destroyed, done, [done] { done->complete({Kind::cancelled, {}, {}}); });
     m_completion = done;
-    m_panel = panel;
-    panel->show();
+    m_wait.begin(done);
 
     if (!done->isCompleted())
         co_await qCoro(done, &WebAuthCompletion::completed);
 
     router.stopWaiting(done);
-    delete panel.data();
     const Outcome outcome = done->outcome();
     // The person is in the browser: bring back the window the sign-in belongs to.
     if (outcome.kind == Kind::callback && window) {
         window->raise();
-        window->activateWindow();
+        window->requestActivate();
     }
     co_return outcome;
 }

@@ -32,7 +32,8 @@ AnimatedCollectionIllustration::AnimatedCollectionIllustration(QWidget* parent)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     m_frames.setInterval(16);
     connect(&m_frames, &QTimer::timeout, this, [this] {
-        if (demoTime() >= cycleSeconds || !isSeen()) {
+        const bool ended = m_reduced ? reducedFade() >= 1 : demoTime() >= cycleSeconds;
+        if (ended || !isSeen()) {
             m_playing = false;
             m_frames.stop();
         }
@@ -71,8 +72,7 @@ void AnimatedCollectionIllustration::reconcile()
     if (m_hasPlayed)
         return;
     m_hasPlayed = true;
-    if (reduceMotion())
-        return;
+    m_reduced = reduceMotion();
     m_cycleStart = clock();
     m_playing = true;
     m_frames.start();
@@ -81,9 +81,16 @@ void AnimatedCollectionIllustration::reconcile()
 
 double AnimatedCollectionIllustration::demoTime() const
 {
-    if (!m_playing)
+    if (!m_playing || m_reduced)
         return cycleSeconds;
     return std::clamp(clock() - m_cycleStart, 0.0, cycleSeconds);
+}
+
+double AnimatedCollectionIllustration::reducedFade() const
+{
+    if (!m_playing || !m_reduced)
+        return 1;
+    return std::clamp((clock() - m_cycleStart) / reducedFadeSeconds, 0.0, 1.0);
 }
 
 void AnimatedCollectionIllustration::showEvent(QShowEvent* event)

@@ -14,7 +14,8 @@ class QWindow;
 // The drawn illustration of an empty collection: a scene designed on a canvas 460 units wide
 // and 308 high, scaled to the view's width, that acts its feature out once in an eight-second
 // demo each time it is shown, and only while it is seen in the active application. With Reduce
-// Motion on, or while unseen, it shows the finished picture.
+// Motion on it shows the finished picture, its last pieces fading in briefly; while unseen, the
+// finished picture.
 // Subclasses paint the scene for a moment of the demo.
 class AnimatedCollectionIllustration : public QWidget {
     Q_OBJECT
@@ -22,12 +23,17 @@ public:
     static constexpr qreal designWidth = 460;
     static constexpr qreal designHeight = 308;
     static constexpr double cycleSeconds = 8;
+    // How long the last pieces take to fade in when motion is reduced.
+    static constexpr double reducedFadeSeconds = 0.18;
 
     explicit AnimatedCollectionIllustration(QWidget* parent = nullptr);
 
     // The moment of the demo the view shows: 0 to 8 seconds while it plays, 8 once it ended,
     // was never shown or motion is reduced.
     double demoTime() const;
+    // The opacity of the pieces that fade in instead of the demo when motion is reduced: 0 to 1
+    // during that fade, else 1.
+    double reducedFade() const;
     bool isPlaying() const { return m_playing; }
 
     // Seconds of a steady clock; the monotonic clock unless a test sets its own.
@@ -63,6 +69,8 @@ private:
 
     bool m_hasPlayed = false;
     bool m_playing = false;
+    // This showing only fades in, as motion is reduced.
+    bool m_reduced = false;
     bool m_checkScheduled = false;
     // The window whose exposure is watched: shown, covered or uncovered, it is looked at again.
     QPointer<QWindow> m_watchedWindow;

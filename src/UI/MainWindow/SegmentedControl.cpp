@@ -25,7 +25,24 @@ QAbstractButton* SegmentedControl::append()
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     m_group->addButton(button, count());
     layout()->addWidget(button);
+    applyWidthPolicy(button);
     return button;
+}
+
+void SegmentedControl::setEqualSegmentWidths()
+{
+    m_equalWidths = true;
+    for (QAbstractButton* button : m_group->buttons())
+        applyWidthPolicy(button);
+}
+
+void SegmentedControl::applyWidthPolicy(QAbstractButton* button) const
+{
+    if (!m_equalWidths)
+        return;
+    // Equal stretch with the titles' widths ignored: the layout divides the width evenly.
+    button->setSizePolicy(QSizePolicy::Ignored, button->sizePolicy().verticalPolicy());
+    static_cast<QHBoxLayout*>(layout())->setStretchFactor(button, 1);
 }
 
 void SegmentedControl::addSegment(const QString& label)

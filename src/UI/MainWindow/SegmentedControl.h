@@ -23,6 +23,9 @@ public:
     // -1 when none is selected.
     int selectedSegment() const;
     void setSelectedSegment(int index);
+    // Shares the control's whole width equally among the segments, those added later too,
+    // instead of giving each its title's width.
+    void setEqualSegmentWidths();
 
 Q_SIGNALS:
     void activated(int index);
@@ -30,5 +33,8 @@ Q_SIGNALS:
 private:
     QAbstractButton* append();
 
+    void applyWidthPolicy(QAbstractButton* button) const;
+
     QButtonGroup* m_group;
+    bool m_equalWidths = false;
 };

@@ -11,6 +11,7 @@
 #include "UI/Search/SearchRowDelegate.h"
 #include "UI/Search/SearchRowsModel.h"
 #include "UI/Search/SearchTable.h"
+#include "UI/Subscriptions/SheetEdge.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -78,6 +79,8 @@ ArticleSearchViewController::ArticleSearchViewController(AppState& app, std::uni
     , m_period(filterMenu(tr("Publication date"), { tr("Any time"), tr("Past week"), tr("Past month"), tr("Past year") }))
     , m_sort(filterMenu(tr("Sort results"), { tr("Relevance"), tr("Newest first") }))
 {
+    // Against a dark window behind it, the sheet's edge is drawn.
+    new SheetEdge(this);
     setWindowTitle(tr("Search Quenlark"));
     setWindowModality(Qt::WindowModal);
     setFixedSize(sheetWidth, sheetHeight);

@@ -59,13 +59,16 @@ void drawCover(QPainter& painter, const QRectF& frame, const QImage& image, doub
     painter.restore();
 }
 
-// A picture that has arrived, or none; asks for it when it has not.
-QImage picture(RowImageStore* images, const std::optional<QUrl>& url)
+// A picture that has arrived, or none; asks for it, decoded to cover `slot` on `painter`'s
+// device, when what is held does not answer for that slot.
+QImage picture(RowImageStore* images, const std::optional<QUrl>& url, const QRectF& slot, const QPainter& painter)
 {
     if (!images || !url)
         return {};
-    if (!images->hasFinished(*url))
-        images->request(*url);
+    const double ratio = painter.device()->devicePixelRatioF();
+    const QSize pixels(int(std::ceil(slot.width() * ratio)), int(std::ceil(slot.height() * ratio)));
+    if (!images->hasFinished(*url, pixels))
+        images->request(*url, pixels);
     return images->image(*url);
 }
 
@@ -229,7 +232,7 @@ void SearchResultCell::paint(QPainter& painter, QPointF origin, const QPalette& 
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
 
     const QColor iconTint = Theme::gray(10).resolve(palette);
-    const QImage favicon = picture(images, m_faviconURL);
+    const QImage favicon = picture(images, m_faviconURL, m_favicon, painter);
     if (!favicon.isNull()) {
         drawCover(painter, m_favicon, favicon, m_circularFavicon ? m_favicon.width() / 2 : 0);
     } else {
@@ -249,13 +252,13 @@ void SearchResultCell::paint(QPainter& painter, QPointF origin, const QPalette& 
         QPainterPath tile;
         tile.addRoundedRect(m_thumbnail, 4, 4);
         painter.fillPath(tile, Theme::shortcutIconBackground().resolve(palette));
-        const QImage own = picture(images, m_tileURL);
+        const QImage own = picture(images, m_tileURL, m_tileIconFrame, painter);
         if (!own.isNull())
             drawCover(painter, m_tileIconFrame, own, 2);
         else
             icon(m_tileIcon, 36).paint(painter, m_tileIconFrame, iconTint);
     } else if (m_hasThumbnail) {
-        const QImage thumbnail = picture(images, m_thumbnailURL);
+        const QImage thumbnail = picture(images, m_thumbnailURL, m_thumbnail, painter);
         if (!thumbnail.isNull())
             drawCover(painter, m_thumbnail, thumbnail, 4);
     }

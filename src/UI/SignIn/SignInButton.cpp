@@ -151,8 +151,11 @@ void SignInButton::mousePressEvent(QMouseEvent* event)
 
 void SignInButton::keyPressEvent(QKeyEvent* event)
 {
+    // Busy, the keys that would press it do nothing; others, such as Escape, go on to the screen.
     if (m_busy) {
-        event->accept();
+        const int key = event->key();
+        const bool presses = key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Select;
+        event->setAccepted(presses);
         return;
     }
     QAbstractButton::keyPressEvent(event);

@@ -2,6 +2,7 @@
 
 #include "Auth/AuthStore.h"
 #include "Auth/OAuthError.h"
+#include "Platform/BrowserSignInWait.h"
 #include "Platform/ReduceMotion.h"
 #include "Support/AppConfig.h"
 #include "Support/DetachedTask.h"
@@ -19,6 +20,7 @@
 #include "UI/SignIn/WordmarkView.h"
 
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QPointer>
@@ -95,6 +97,9 @@ SignInViewController::SignInViewController(std::vector<ShowcaseTile> cachedTiles
           tr("Follow the sites you love, save any page to read later, and keep the passages worth remembering."),
           Theme::serif(15)))
     , m_errorLabel(signInLabel(QString(), Theme::ui(12.5)))
+    , m_browserWaitLabel(new AntialiasedLabel(tr("Sign-in continues in your web browser.")))
+    , m_cancelSignInButton(new SignInButton(tr("Cancel"), SignInButton::Style::secondary))
+    , m_browserWaitRow(new QWidget)
     , m_signInButton(new SignInButton(tr("Sign in"), SignInButton::Style::primary))
     , m_createAccountButton(new SignInButton(tr("Create a free account"), SignInButton::Style::secondary))
     , m_settingsButton(new QToolButton)
@@ -120,6 +125,8 @@ SignInViewController::SignInViewController(std::vector<ShowcaseTile> cachedTiles
     }
     if (!m_environment.isProduction)
         m_environment.isProduction = AppConfig::buildChannel() == AppConfig::BuildChannel::production;
+    m_browserWait = m_environment.browserWait ? *m_environment.browserWait : &BrowserSignInWait::shared();
+    connect(m_browserWait, &BrowserSignInWait::waitingChanged, this, &SignInViewController::showBrowserWait);
 
     m_mosaic = new SignInMosaicView(std::move(cachedTiles), {}, nullptr, this);
     m_scrim->setParent(this);
@@ -177,6 +184,8 @@ void SignInViewController::buildCard()
     content->addSpacing(28);
     content->addLayout(buttons);
     content->addWidget(m_errorLabel, 0, Qt::AlignHCenter);
+    buildBrowserWaitRow();
+    content->addWidget(m_browserWaitRow, 0, Qt::AlignHCenter);
 
     m_settingsButton->setParent(m_card);
     m_settingsButton->setIcon(TemplateIconEngine::icon(AppIcon::gear, Theme::gray(10)));
@@ -190,10 +199,37 @@ void SignInViewController::buildCard()
     connect(m_settingsButton, &QToolButton::clicked, this, &SignInViewController::openSettings);
 }
 
+// While the browser has the sign-in the card says so where a failure would show, with the way
+// back: Cancel ends the sign-in as the browser's own cancel would.
+void SignInViewController::buildBrowserWaitRow()
+{
+    QWidget* row = m_browserWaitRow;
+    m_browserWaitLabel->setFont(Theme::ui(12.5));
+    m_browserWaitLabel->setTextInteractionFlags(Qt::NoTextInteraction);
+    m_cancelSignInButton->setFixedSize(76, 28);
+    connect(m_cancelSignInButton, &QAbstractButton::clicked, this, [this] { m_browserWait->cancel(); });
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 16, 0, 0);
+    layout->setSpacing(12);
+    layout->addWidget(m_browserWaitLabel, 0, Qt::AlignVCenter);
+    layout->addWidget(m_cancelSignInButton, 0, Qt::AlignVCenter);
+    row->hide();
+}
+
+void SignInViewController::showBrowserWait(bool waiting)
+{
+    const bool shown = waiting && m_authenticating;
+    if (shown == m_browserWaitRow->isVisible())
+        return;
+    m_browserWaitRow->setVisible(shown);
+    layoutViews();
+}
+
 void SignInViewController::applyColors()
 {
     signInSetColor(m_titleLabel, Theme::gray(12));
     signInSetColor(m_summaryLabel, Theme::gray(11));
+    signInSetColor(m_browserWaitLabel, Theme::gray(11));
     QPalette error = m_errorLabel->palette();
     error.setColor(QPalette::WindowText, QColor(0xff, 0x3b, 0x30));
     m_errorLabel->setPalette(error);
@@ -211,6 +247,10 @@ void SignInViewController::keyPressEvent(QKeyEvent* event)
     // Return is the sign-in button's key, wherever the focus is on the screen.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         signIn();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && m_browserWaitRow->isVisible()) {
+        m_browserWait->cancel();
         return;
     }
     QWidget::keyPressEvent(event);
@@ -361,4 +401,6 @@ void SignInViewController::setBusy(bool busy, bool createAccount)
     active->setBusy(busy);
     passive->setEnabled(!busy);
     m_settingsButton->setEnabled(!busy);
+    if (!busy)
+        showBrowserWait(false);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 class AntialiasedLabel;
+class BrowserSignInWait;
 class QToolButton;
 class QVariantAnimation;
 class QWindow;
@@ -46,6 +47,8 @@ public:
         // What the screen says when it opens, such as why the session ended. Absent: the
         // authentication store's word.
         std::function<std::optional<QString>()> notice;
+        // Where the browser sign-in says it waits for the person. Absent: the shared one.
+        std::optional<BrowserSignInWait*> browserWait;
     };
 
     // `cachedTiles` show at once (placeholders when empty); each appearance fetches fresh ones.
@@ -63,6 +66,9 @@ public:
     SignInButton* createAccountButton() const { return m_createAccountButton; }
     QToolButton* settingsButton() const { return m_settingsButton; }
     AntialiasedLabel* errorLabel() const { return m_errorLabel; }
+    // "Sign-in continues in your web browser." with its Cancel, shown while the browser has the sign-in.
+    QWidget* browserWaitRow() const { return m_browserWaitRow; }
+    SignInButton* cancelSignInButton() const { return m_cancelSignInButton; }
     bool isAuthenticating() const { return m_authenticating; }
     // Whether this appearance has started its showcase fetch.
     bool isFetchingShowcase() const { return m_showcaseStarted; }
@@ -84,6 +90,8 @@ protected:
 
 private:
     void buildCard();
+    void buildBrowserWaitRow();
+    void showBrowserWait(bool waiting);
     void layoutViews();
     void applyColors();
     void animateEntrance();
@@ -94,6 +102,7 @@ private:
     void showError(const QString& text);
 
     Environment m_environment;
+    BrowserSignInWait* m_browserWait;
     SignInMosaicView* m_mosaic;
     SignInScrimView* m_scrim;
     SignInCardView* m_card;
@@ -101,6 +110,9 @@ private:
     AntialiasedLabel* m_titleLabel;
     AntialiasedLabel* m_summaryLabel;
     AntialiasedLabel* m_errorLabel;
+    AntialiasedLabel* m_browserWaitLabel;
+    SignInButton* m_cancelSignInButton;
+    QWidget* m_browserWaitRow;
     SignInButton* m_signInButton;
     SignInButton* m_createAccountButton;
     QToolButton* m_settingsButton;

@@ -15,6 +15,7 @@
 #include <QCoro/QCoroTimer>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
 #include <QRegularExpression>
 
@@ -48,6 +49,21 @@ QString rejectionText(const FeedValidation& validation)
     return validation.error.value_or(QObject::tr("This URL is not a valid feed."));
 }
 
+// A hairline in the separator colour, faint enough to part the channel row from the results
+// without boxing them in.
+class AddFeedChannelDivider : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QColor colour = palette().color(QPalette::WindowText);
+        colour.setAlphaF(0.06f);
+        QPainter(this).fillRect(rect(), colour);
+    }
+};
+
 } // namespace
 
 AddFeedSheetController::AddFeedSheetController(
@@ -65,7 +81,7 @@ AddFeedSheetController::AddFeedSheetController(
     , m_searchField(subscriptionSearchField(tr("Search feeds or paste URL…")))
     , m_channelPopUp(new QComboBox)
     , m_channelRow(new QWidget)
-    , m_channelDivider(new QFrame)
+    , m_channelDivider(new AddFeedChannelDivider)
     , m_activity(subscriptionLabel(QString(), 13, QFont::Normal, secondaryLabelColor(this)))
     , m_results(new SubscriptionResultsView)
 {
@@ -107,12 +123,11 @@ AddFeedSheetController::AddFeedSheetController(
     m_channelRow->setVisible(!m_initialChannelID);
     addFormRow(m_channelRow);
 
-    auto* divider = static_cast<QFrame*>(m_channelDivider);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Plain);
-    divider->setFixedHeight(1);
-    divider->setVisible(m_channelRow->isVisibleTo(this));
-    addFormRow(divider);
+    // The divider lies outside the form: it spans the whole sheet, edge to edge, under the row.
+    m_channelDivider->setParent(this);
+    m_channelDivider->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_channelDivider->setVisible(m_channelRow->isVisibleTo(this));
+    m_channelRow->installEventFilter(this);
 
     m_activity->hide();
     addFormRow(m_activity);
@@ -120,6 +135,25 @@ AddFeedSheetController::AddFeedSheetController(
     installScrollingResults(m_results);
     m_results->setMinimumHeight(100);
     m_results->setStatus(tr("Loading feeds…"), true);
+}
+
+bool AddFeedSheetController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_channelRow && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        placeChannelDivider();
+    return SheetViewController::eventFilter(watched, event);
+}
+
+void AddFeedSheetController::resizeEvent(QResizeEvent* event)
+{
+    SheetViewController::resizeEvent(event);
+    placeChannelDivider();
+}
+
+void AddFeedSheetController::placeChannelDivider()
+{
+    const int top = m_channelRow->mapTo(this, QPoint(0, m_channelRow->height())).y();
+    m_channelDivider->setGeometry(0, top, width(), 1);
 }
 
 QString AddFeedSheetController::activityText() const

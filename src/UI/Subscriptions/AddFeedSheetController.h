@@ -38,6 +38,7 @@ public:
     QLineEdit* searchField() const { return m_searchField; }
     QComboBox* channelPopUp() const { return m_channelPopUp; }
     QWidget* channelRow() const { return m_channelRow; }
+    QWidget* channelDivider() const { return m_channelDivider; }
     SubscriptionResultsView* results() const { return m_results; }
     // The hint under the channel row; empty when hidden.
     QString activityText() const;
@@ -51,8 +52,11 @@ public Q_SLOTS:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void placeChannelDivider();
     QCoro::Task<void> loadChannelsAndPatterns();
     void loadCatalog();
     QCoro::Task<void> fetchCatalog(std::optional<qint64> channelID, int generation);

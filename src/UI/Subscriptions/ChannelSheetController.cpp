@@ -75,6 +75,7 @@ ChannelSheetController::ChannelSheetController(
     m_tabs->addSegment(tr("Create new"));
     m_tabs->addSegment(tr("Subscribe to existing"));
     m_tabs->setSelectedSegment(0);
+    m_tabs->setEqualSegmentWidths();
     m_tabs->setAccessibleName(tr("Add channel method"));
     connect(m_tabs, &SegmentedControl::activated, this, [this](int index) { selectTab(index == 1); });
     m_tabs->setVisible(!m_editing);

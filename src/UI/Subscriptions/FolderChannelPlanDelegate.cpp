@@ -134,18 +134,22 @@ bool FolderChannelPlanDelegate::editorEvent(QEvent* event, QAbstractItemModel*, 
 
 void FolderChannelPlanDelegate::openMenu(const QStyleOptionViewItem& option, const QModelIndex& index)
 {
-    QMenu menu(const_cast<QWidget*>(option.widget));
-    menu.setAccessibleName(index.data(FolderChannelPlanModel::destinationNameRole).toString());
-    menu.setMinimumWidth(popupWidth);
+    // One menu at a time: a row opened while another's menu shows replaces it.
+    if (m_menu)
+        m_menu->close();
+    auto* menu = new QMenu(const_cast<QWidget*>(option.widget));
+    m_menu = menu;
+    menu->setAccessibleName(index.data(FolderChannelPlanModel::destinationNameRole).toString());
+    menu->setMinimumWidth(popupWidth);
     const qint64 current = index.data(FolderChannelPlanModel::destinationTagRole).toLongLong();
-    auto* group = new QActionGroup(&menu);
+    auto* group = new QActionGroup(menu);
     QAction* checked = nullptr;
     for (const FolderChannelPlanModel::Destination& entry : m_model.destinations(index.row())) {
         if (!entry.tag) {
-            menu.addSeparator();
+            menu->addSeparator();
             continue;
         }
-        QAction* action = menu.addAction(entry.title);
+        QAction* action = menu->addAction(entry.title);
         action->setCheckable(true);
         action->setData(*entry.tag);
         action->setActionGroup(group);
@@ -154,8 +158,13 @@ void FolderChannelPlanDelegate::openMenu(const QStyleOptionViewItem& option, con
             checked = action;
         }
     }
-    const QPoint at = option.widget ? option.widget->mapToGlobal(popupRect(option).bottomLeft()) : QCursor::pos();
+    // The pick arrives after the menu has begun to hide, so the menu goes only once it is handled.
     const QPersistentModelIndex row(index);
-    if (QAction* chosen = menu.exec(at, checked); chosen && row.isValid())
-        m_model.choose(row.row(), chosen->data().toLongLong());
+    connect(menu, &QMenu::triggered, this, [this, row](QAction* chosen) {
+        if (row.isValid())
+            m_model.choose(row.row(), chosen->data().toLongLong());
+    });
+    connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
+    const QPoint at = option.widget ? option.widget->mapToGlobal(popupRect(option).bottomLeft()) : QCursor::pos();
+    menu->popup(at, checked);
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QPointer>
 #include <QStyledItemDelegate>
 
 class FolderChannelPlanModel;
+class QMenu;
 class QStyleOptionComboBox;
 
 // Paints a folder row of the plan: the folder's name (struck through when skipped) over its
@@ -30,4 +32,6 @@ private:
     void openMenu(const QStyleOptionViewItem& option, const QModelIndex& index);
 
     FolderChannelPlanModel& m_model;
+    // The destinations menu while it shows.
+    QPointer<QMenu> m_menu;
 };

@@ -1,13 +1,13 @@
 #include "Platform/Widgets/BrowserWebAuthSession.h"
 
+#include "Platform/BrowserSignInWait.h"
 #include "Platform/CallbackRouter.h"
 #include "Platform/SingleInstance.h"
 #include "support/Await.h"
 
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QApplication>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -19,13 +19,6 @@ using testing_support::await;
 
 const QUrl authorizationPage(QStringLiteral("http://127.0.0.1:18081/authorize?state=s&code_challenge=c"));
 const QUrl callback(QStringLiteral("quenlark://auth/callback?code=abc&state=s"));
-
-void clickCancel(QDialog* panel)
-{
-    auto* buttons = panel->findChild<QDialogButtonBox*>();
-    ASSERT_NE(buttons, nullptr);
-    QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
-}
 
 // A shown anchor window, the router and a session whose browser records what it was asked to open.
 struct Scene {
@@ -40,7 +33,7 @@ struct Scene {
         return std::make_unique<BrowserWebAuthSession>(router, [this, browserOpens](const QUrl& url) {
             opened.push_back(url);
             return browserOpens;
-        });
+        }, wait);
     }
 
     QCoro::Task<WebAuthSession::Outcome> start(BrowserWebAuthSession& session, QWindow* window)
@@ -49,6 +42,8 @@ struct Scene {
     }
 
     CallbackRouter router {QStringLiteral("quenlark")};
+    BrowserSignInWait wait;
+    QSignalSpy waitChanges {&wait, &BrowserSignInWait::waitingChanged};
     std::unique_ptr<QWidget> anchor = std::make_unique<QWidget>();
     std::vector<QUrl> opened;
     std::unique_ptr<BrowserWebAuthSession> session = makeSession();
@@ -71,19 +66,19 @@ struct EndingCase {
 class BrowserWebAuthSessionEnding : public BrowserWebAuthSessionTest,
                                     public testing::WithParamInterface<EndingCase> { };
 
-TEST_P(BrowserWebAuthSessionEnding, CompletesOnceAndClosesThePanel)
+TEST_P(BrowserWebAuthSessionEnding, CompletesOnceAndEndsTheWait)
 {
     const EndingCase& c = GetParam();
     auto task = scene.start(*scene.session, scene.anchor->windowHandle());
-    const QPointer<QDialog> panel = scene.session->panel();
-    ASSERT_TRUE(panel);
+    ASSERT_TRUE(scene.wait.isWaiting());
 
     c.act(scene);
     const WebAuthSession::Outcome outcome = await(std::move(task));
 
     EXPECT_EQ(outcome.kind, c.kind);
     EXPECT_EQ(outcome.url, c.url);
-    EXPECT_TRUE(panel.isNull());
+    EXPECT_FALSE(scene.wait.isWaiting());
+    EXPECT_EQ(scene.waitChanges, (QList<QList<QVariant>> {{true}, {false}}));
     // Nothing waits any more: a late callback is dropped.
     EXPECT_FALSE(scene.router.deliver(callback));
 }
@@ -95,15 +90,12 @@ void deliverCallback(Scene& scene)
 
 INSTANTIATE_TEST_SUITE_P(Cases, BrowserWebAuthSessionEnding,
     testing::Values(
-        EndingCase {"cancelButton", [](Scene& scene) { clickCancel(scene.session->panel()); }, Kind::cancelled, {}},
-        EndingCase {"panelClosed", [](Scene& scene) { scene.session->panel()->close(); }, Kind::cancelled, {}},
-        EndingCase {"escapeKey", [](Scene& scene) { QTest::keyClick(scene.session->panel(), Qt::Key_Escape); },
-            Kind::cancelled, {}},
+        EndingCase {"cancelled", [](Scene& scene) { scene.wait.cancel(); }, Kind::cancelled, {}},
         EndingCase {"callback", deliverCallback, Kind::callback, callback},
         EndingCase {"callbackThenCancelBeforeResuming",
             [](Scene& scene) {
                 deliverCallback(scene);
-                clickCancel(scene.session->panel());
+                scene.wait.cancel();
             },
             Kind::callback, callback},
         EndingCase {"sessionDestroyed", [](Scene& scene) { scene.session.reset(); }, Kind::cancelled, {}},
@@ -116,35 +108,30 @@ INSTANTIATE_TEST_SUITE_P(Cases, BrowserWebAuthSessionEnding,
         EndingCase {"anchorWindowDestroyed", [](Scene& scene) { scene.anchor.reset(); }, Kind::cancelled, {}}),
     [](const testing::TestParamInfo<EndingCase>& info) { return std::string(info.param.name); });
 
-TEST_F(BrowserWebAuthSessionTest, OpensThePageAndShowsAWindowModalPanelOnTheAnchor)
+TEST_F(BrowserWebAuthSessionTest, OpensThePageAndWaitsWithoutAWindowOfItsOwn)
 {
+    const QWidgetList windowsBefore = QApplication::topLevelWidgets();
     auto task = scene.start(*scene.session, scene.anchor->windowHandle());
 
     EXPECT_EQ(scene.opened, std::vector<QUrl> {authorizationPage});
-    QDialog* panel = scene.session->panel();
-    ASSERT_NE(panel, nullptr);
-    EXPECT_TRUE(panel->isVisible());
-    EXPECT_EQ(panel->parentWidget(), scene.anchor.get());
-    EXPECT_EQ(panel->windowModality(), Qt::WindowModal);
+    EXPECT_TRUE(scene.wait.isWaiting());
+    EXPECT_EQ(QApplication::topLevelWidgets(), windowsBefore);
     // A callback of another scheme leaves the sign-in waiting.
     EXPECT_FALSE(scene.router.deliver(QUrl(QStringLiteral("other://auth/callback?code=abc"))));
-    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(scene.wait.isWaiting());
 
-    clickCancel(panel);
+    scene.wait.cancel();
     EXPECT_EQ(await(std::move(task)).kind, Kind::cancelled);
 }
 
-TEST_F(BrowserWebAuthSessionTest, WithoutAnAnchorThePanelBlocksNothing)
+TEST_F(BrowserWebAuthSessionTest, WithoutAnAnchorTheSignInStillWaitsAndEnds)
 {
     auto task = scene.start(*scene.session, nullptr);
-
-    QDialog* panel = scene.session->panel();
-    ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->parentWidget(), nullptr);
-    EXPECT_EQ(panel->windowModality(), Qt::NonModal);
+    EXPECT_TRUE(scene.wait.isWaiting());
 
     EXPECT_TRUE(scene.router.deliver(callback));
     EXPECT_EQ(await(std::move(task)).url, callback);
+    EXPECT_FALSE(scene.wait.isWaiting());
 }
 
 TEST_F(BrowserWebAuthSessionTest, BrowserThatCannotBeOpenedRefusesToStart)
@@ -153,18 +140,19 @@ TEST_F(BrowserWebAuthSessionTest, BrowserThatCannotBeOpenedRefusesToStart)
     const WebAuthSession::Outcome outcome = await(scene.start(*session, scene.anchor->windowHandle()));
 
     EXPECT_EQ(outcome.kind, Kind::refusedToStart);
-    EXPECT_EQ(session->panel(), nullptr);
+    EXPECT_FALSE(scene.wait.isWaiting());
+    EXPECT_TRUE(scene.waitChanges.isEmpty());
     EXPECT_FALSE(scene.router.deliver(callback));
 }
 
 TEST_F(BrowserWebAuthSessionTest, NewRunCancelsTheOneStillWaiting)
 {
     auto first = scene.start(*scene.session, scene.anchor->windowHandle());
-    const QPointer<QDialog> firstPanel = scene.session->panel();
     auto second = scene.start(*scene.session, scene.anchor->windowHandle());
 
     EXPECT_EQ(await(std::move(first)).kind, Kind::cancelled);
-    EXPECT_TRUE(firstPanel.isNull());
+    // The second sign-in still waits.
+    EXPECT_TRUE(scene.wait.isWaiting());
     EXPECT_TRUE(scene.router.deliver(callback));
     EXPECT_EQ(await(std::move(second)).kind, Kind::callback);
 }
@@ -175,7 +163,7 @@ namespace {
 
 // The browser opens the callback with a new process, which hands it to the running one: an
 // address too long for the hand-off, or one that does not read, ends the wait with a reason
-// rather than leaving the panel up for ever.
+// rather than leaving the sign-in waiting for ever.
 TEST_F(BrowserWebAuthSessionTest, ACallbackThatCannotBeHandedOverEndsTheSignInWithAReason)
 {
     QTemporaryDir dir;
@@ -202,7 +190,7 @@ TEST_F(BrowserWebAuthSessionTest, ACallbackThatCannotBeHandedOverEndsTheSignInWi
         const WebAuthSession::Outcome outcome = await(std::move(task));
         EXPECT_EQ(outcome.kind, Kind::failed);
         EXPECT_EQ(outcome.errorDescription, c.reason);
-        EXPECT_FALSE(scene.session->panel());
+        EXPECT_FALSE(scene.wait.isWaiting());
     }
 }
 

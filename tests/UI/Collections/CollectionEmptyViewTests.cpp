@@ -1,5 +1,8 @@
+#include "Support/Theme.h"
 #include "UI/Collections/AnimatedCollectionIllustration.h"
+#include "UI/Collections/BookmarkBrowserPreview.h"
 #include "UI/Collections/CollectionEmptyView.h"
+#include "UI/Collections/HighlightReaderPreview.h"
 #include "UI/Collections/KeyframeTrack.h"
 #include "UI/Collections/TitleBalancer.h"
 
@@ -132,7 +135,9 @@ TEST_F(EmptyViewTest, OnlyAStoreButtonWithAConfiguredLinkIsShownAndAClickOpensIt
     }
 }
 
-TEST_F(EmptyViewTest, TheIllustrationPlaysOnceAndWithReducedMotionShowsItsLastFrame)
+// The demo plays once as the view shows; with motion reduced the view shows the finished
+// picture at once, only its last pieces fading in over a moment.
+TEST_F(EmptyViewTest, TheIllustrationPlaysOnceAndWithReducedMotionOnlyFadesInItsLastFrame)
 {
     for (const bool reduced : { false, true }) {
         SCOPED_TRACE(reduced ? "reduced motion" : "full motion");
@@ -143,16 +148,29 @@ TEST_F(EmptyViewTest, TheIllustrationPlaysOnceAndWithReducedMotionShowsItsLastFr
         preview->reduceMotion = [reduced] { return reduced; };
         preview->applicationIsActive = [] { return true; };
         EXPECT_EQ(preview->demoTime(), AnimatedCollectionIllustration::cycleSeconds) << "the finished picture at rest";
+        EXPECT_EQ(preview->reducedFade(), 1.0);
         view.resize(600, 800);
         view.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-        EXPECT_TRUE(testing_support::waitUntil([&] { return preview->isPlaying() == !reduced && preview->isSeen(); }));
+        EXPECT_TRUE(testing_support::waitUntil([&] { return preview->isPlaying() && preview->isSeen(); }));
         QTest::qWait(20);
-        EXPECT_EQ(preview->isPlaying(), !reduced);
-        now += 3;
-        EXPECT_EQ(preview->demoTime(), reduced ? 8.0 : 3.0);
-        now += 10;
-        EXPECT_EQ(preview->demoTime(), 8.0);
+        EXPECT_TRUE(preview->isPlaying());
+        if (reduced) {
+            EXPECT_EQ(preview->demoTime(), 8.0);
+            EXPECT_EQ(preview->reducedFade(), 0.0);
+            now += AnimatedCollectionIllustration::reducedFadeSeconds / 2;
+            EXPECT_NEAR(preview->reducedFade(), 0.5, 1e-9);
+            EXPECT_EQ(preview->demoTime(), 8.0) << "nothing moves";
+            now += 3;
+            EXPECT_EQ(preview->reducedFade(), 1.0);
+        } else {
+            now += 3;
+            EXPECT_EQ(preview->demoTime(), 3.0);
+            EXPECT_EQ(preview->reducedFade(), 1.0) << "no fade of its own in the full demo";
+            now += 10;
+            EXPECT_EQ(preview->demoTime(), 8.0);
+        }
+        EXPECT_TRUE(testing_support::waitUntil([&] { return !preview->isPlaying(); })) << "ends on its own";
         view.hide();
     }
 }
@@ -188,6 +206,112 @@ TEST_F(EmptyViewTest, TheIllustrationStopsWhenItsApplicationIsNotActiveAndPlaysO
     view.hide();
     view.show();
     EXPECT_TRUE(testing_support::waitUntil([&] { return preview->isPlaying(); })) << "a new showing plays again";
+}
+
+QPalette appearance(bool dark)
+{
+    QPalette palette;
+    palette.setColor(QPalette::Window, dark ? QColor(28, 28, 30) : QColor(240, 240, 240));
+    palette.setColor(QPalette::WindowText, dark ? QColor(235, 235, 235) : QColor(20, 20, 20));
+    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+    palette.setColor(QPalette::Highlight, QColor(0, 100, 220));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    return palette;
+}
+
+// What the illustrations paint, sampled from the view as drawn: the finished picture in light
+// and dark, and moments of each demo. A probe is a box in design units that must, or must
+// not, show a colour somewhere.
+TEST_F(EmptyViewTest, TheIllustrationsActOutSavingAPageAndHighlightingAPassage)
+{
+    using Kind = CollectionEmptyView::Kind;
+    using Colour = std::function<QColor(const QPalette&)>;
+    struct Probe {
+        const char* what;
+        QRectF box;
+        Colour colour;
+        bool shown;
+    };
+    struct Case {
+        const char* name;
+        Kind kind;
+        bool dark;
+        // Seconds into the demo; absent: the finished picture.
+        std::optional<double> at;
+        std::vector<Probe> probes;
+    };
+    const auto gray = [](int step) { return Colour([step](const QPalette& p) { return Theme::gray(step).resolve(p); }); };
+    const auto fixed = [](QColor colour) { return Colour([colour](const QPalette&) { return colour; }); };
+    const Colour yellow = [](const QPalette& p) { return Theme::readerHighlight().resolve(p); };
+    const Colour tab = [](const QPalette& p) { return Theme::highlightTab().resolve(p); };
+    const Colour selection = [](const QPalette& p) { return p.color(QPalette::Highlight); };
+    const Colour pressedShade = [](const QPalette& p) {
+        const QColor shade = Theme::gray(5).resolve(p);
+        const QColor ground = Theme::gray(1).resolve(p);
+        return QColor::fromRgbF(ground.redF() * 0.2f + shade.redF() * 0.8f, ground.greenF() * 0.2f + shade.greenF() * 0.8f,
+            ground.blueF() * 0.2f + shade.blueF() * 0.8f);
+    };
+    const QRectF toastBody(BookmarkBrowserPreview::toastFrame.left() + 110, BookmarkBrowserPreview::toastFrame.top() + 38, 40, 4);
+    const QRectF beside(BookmarkBrowserPreview::buttonFrame.left() + 1, BookmarkBrowserPreview::buttonFrame.top() + 1, 3, 3);
+    const std::vector<Probe> savedPage {
+        { "the tab strip", QRectF(300, 8, 40, 4), gray(4), true },
+        { "the dark toast", toastBody, fixed(QColor(0x22, 0x22, 0x22)), true },
+        { "no shade behind the button", beside, gray(5), false },
+    };
+    const std::vector<Probe> highlighted {
+        { "the yellow first line", QRectF(306, 138, 10, 10), yellow, true },
+        { "the yellow second line", QRectF(276, 156, 8, 10), yellow, true },
+        { "the margin tab", QRectF(149, 145, 3, 3), tab, true },
+        { "no selection", QRectF(172, 133, 148, 36), selection, false },
+    };
+    const Case cases[] = {
+        { "bookmarks, light", Kind::bookmarks, false, std::nullopt, savedPage },
+        { "bookmarks, dark", Kind::bookmarks, true, std::nullopt, savedPage },
+        { "bookmarks, the button pressed", Kind::bookmarks, false, 0.67,
+            { { "the shade behind the button", beside, pressedShade, true },
+                { "no toast yet", toastBody, fixed(QColor(0x22, 0x22, 0x22)), false } } },
+        { "highlights, light", Kind::highlights, false, std::nullopt, highlighted },
+        { "highlights, dark", Kind::highlights, true, std::nullopt, highlighted },
+        { "highlights, the second line being selected", Kind::highlights, false, 1.0,
+            { { "the first line selected", QRectF(174, 134, 110, 14), selection, true },
+                { "the start of the second line selected", QRectF(174, 152, 30, 14), selection, true },
+                { "the end of the second line not yet", QRectF(232, 152, 20, 14), selection, false },
+                { "no yellow yet", QRectF(306, 138, 10, 10), yellow, false },
+                { "no margin tab yet", QRectF(149, 145, 3, 3), tab, false } } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CollectionEmptyView view(c.kind, state.get());
+        view.setPalette(appearance(c.dark));
+        AnimatedCollectionIllustration* preview = view.preview();
+        double now = 100;
+        preview->clock = [&now] { return now; };
+        preview->reduceMotion = [&c] { return !c.at; };
+        preview->applicationIsActive = [] { return true; };
+        view.resize(600, 800);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        ASSERT_TRUE(testing_support::waitUntil([&] { return preview->isPlaying(); }));
+        // The finished picture is the reduced showing once its fade is over.
+        now += c.at.value_or(AnimatedCollectionIllustration::reducedFadeSeconds);
+        const QImage shown = preview->grab().toImage();
+        const qreal scale = preview->width() / AnimatedCollectionIllustration::designWidth;
+        for (const Probe& probe : c.probes) {
+            SCOPED_TRACE(probe.what);
+            const QColor wanted = probe.colour(preview->palette());
+            const QRect box = QRectF(probe.box.topLeft() * scale, probe.box.size() * scale).toAlignedRect();
+            bool found = false;
+            for (int y = box.top(); y <= box.bottom() && !found; ++y) {
+                for (int x = box.left(); x <= box.right() && !found; ++x) {
+                    const QColor pixel = shown.pixelColor(x, y);
+                    found = std::abs(pixel.red() - wanted.red()) <= 4 && std::abs(pixel.green() - wanted.green()) <= 4
+                        && std::abs(pixel.blue() - wanted.blue()) <= 4;
+                }
+            }
+            EXPECT_EQ(found, probe.shown) << wanted.name().toStdString();
+        }
+        view.hide();
+    }
 }
 
 } // namespace

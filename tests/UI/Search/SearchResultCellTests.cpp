@@ -4,7 +4,18 @@
 #include "Networking/Channel.h"
 #include "Networking/Feed.h"
 #include "Support/DateText.h"
+#include "Support/ArticleImageCache.h"
+#include "Support/FaviconCache.h"
+#include "Support/ImageLoader.h"
+#include "UI/Articles/RowImageStore.h"
+#include "support/Await.h"
+#include "support/ImageFixtures.h"
+#include "support/StaticHttpServer.h"
 
+#include <QNetworkAccessManager>
+#include <QPainter>
+#include <QPalette>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -200,6 +211,61 @@ TEST(SearchResultCell, FeedRowsShowTheAddressWithoutItsScheme)
         EXPECT_EQ(shown(cell.snippet()).text, c.shown);
         EXPECT_EQ(shown(cell.source()).text, QStringLiteral("Feed"));
         EXPECT_EQ(shown(cell.metadata()).text, QStringLiteral("Private"));
+    }
+}
+
+// A row's pictures are decoded no larger than the slots they fill on the device they are drawn
+// for, as the article lists do: a 1280×720 picture and a 512-pixel favicon, at one and at two
+// device pixels a point.
+TEST(SearchRowPictures, AreDecodedAtTheSizeOfTheirSlots)
+{
+    const QColor thumbnailColour(40, 120, 200);
+    StaticHttpServer server;
+    server.serve(QStringLiteral("/large.jpg"),
+        StaticHttpServer::Response(testing_support::encoded(testing_support::solidImage(1280, 720, thumbnailColour), "jpeg"), "image/jpeg"));
+    server.serve(QStringLiteral("/icon.png"),
+        StaticHttpServer::Response(testing_support::encoded(testing_support::solidImage(512, 512, QColor(200, 60, 40))), "image/png"));
+    ArticleSearchResult pictured = article();
+    pictured.article.imageURL = server.url(QStringLiteral("/large.jpg")).toString();
+    pictured.article.feedFavicon = server.url(QStringLiteral("/icon.png")).toString();
+
+    for (const double ratio : { 1.0, 2.0 }) {
+        SCOPED_TRACE(ratio);
+        ImageLoader loader(std::make_unique<QNetworkAccessManager>(), nullptr, nullptr);
+        RowImageStore store(&loader);
+        SearchResultCell cell;
+        cell.configure(pictured, false);
+        const double height = cell.arrange(560);
+        ASSERT_TRUE(cell.thumbnailURL() && cell.faviconURL());
+        QImage canvas(QSize(560, int(std::ceil(height))) * ratio, QImage::Format_ARGB32_Premultiplied);
+        canvas.setDevicePixelRatio(ratio);
+        const auto paint = [&] {
+            canvas.fill(Qt::white);
+            QPainter painter(&canvas);
+            cell.paint(painter, QPointF(), QPalette(), &store);
+        };
+        paint();
+        ASSERT_TRUE(testing_support::waitUntil([&] { return store.holds(*cell.thumbnailURL()) && store.holds(*cell.faviconURL()); }));
+        paint();
+
+        const struct {
+            const char* name;
+            QUrl url;
+            double slotSide;
+            int sourceSide;
+        } slots[] = {
+            { "thumbnail", *cell.thumbnailURL(), cell.thumbnailFrame().width(), 720 },
+            { "favicon", *cell.faviconURL(), 16, 512 },
+        };
+        for (const auto& slot : slots) {
+            SCOPED_TRACE(slot.name);
+            const QImage held = store.image(slot.url);
+            const int shorter = std::min(held.width(), held.height());
+            EXPECT_GE(shorter, int(std::ceil(slot.slotSide * ratio))) << "sharp in its slot";
+            EXPECT_LT(shorter, slot.sourceSide) << "decoded at full size";
+        }
+        const QPointF centre = cell.thumbnailFrame().center() * ratio;
+        EXPECT_LT(testing_support::colorDistance(canvas.pixelColor(centre.toPoint()), thumbnailColour), 30);
     }
 }
 

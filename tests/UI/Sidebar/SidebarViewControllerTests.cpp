@@ -221,4 +221,39 @@ TEST_F(SidebarSelectionMapping, ArrowKeysApplyEachRowAtOnceAndSkipHeaders)
     EXPECT_EQ(state->selection(), SidebarSelection::highlights(std::nullopt));
 }
 
+// A name with an emoji shows the emoji in its own colours, as the colour-emoji font draws it,
+// not as an empty box or a grey glyph; the plain name beside it has no colour at all. (The
+// font's newspaper is itself all greys, so a sunflower and a flame stand for the colours.)
+TEST_F(SidebarRows, AnEmojiInANameIsDrawnInColour)
+{
+    const struct {
+        QString title;
+        bool coloured;
+    } cases[] = {
+        { QStringLiteral("Garden 🌻"), true },
+        { QStringLiteral("Fire 🔥"), true },
+        { QStringLiteral("Plain News"), false },
+    };
+    showSidebar({ channel(1, true, cases[0].title), channel(2, true, cases[1].title), channel(3, true, cases[2].title) });
+    QTest::qWait(0);
+    const QImage shown = outline().viewport()->grab().toImage();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title.toStdString());
+        const QModelIndex row = rowTitled(c.title);
+        ASSERT_FALSE(outline().selectionModel()->isSelected(row)) << "the selection's own colour would count";
+        const QRect rect = outline().visualRect(row);
+        int colourful = 0;
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            for (int x = rect.left(); x <= rect.right(); ++x) {
+                const QColor pixel = shown.pixelColor(QPoint(x, y) * shown.devicePixelRatio());
+                colourful += pixel.hsvSaturation() > 90 && pixel.value() > 60;
+            }
+        }
+        if (c.coloured)
+            EXPECT_GT(colourful, 12);
+        else
+            EXPECT_EQ(colourful, 0);
+    }
+}
+
 } // namespace

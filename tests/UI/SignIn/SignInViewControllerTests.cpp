@@ -1,6 +1,9 @@
 #include "support/Await.h"
 
 #include "Auth/OAuthError.h"
+#include "Platform/BrowserSignInWait.h"
+#include "Platform/CallbackRouter.h"
+#include "Platform/Widgets/BrowserWebAuthSession.h"
 #include "Support/Theme.h"
 #include "UI/Foundation/AntialiasedLabel.h"
 #include "UI/SignIn/SignInButton.h"
@@ -8,6 +11,7 @@
 #include "UI/SignIn/SignInMosaicView.h"
 #include "UI/SignIn/SignInViewController.h"
 
+#include <QApplication>
 #include <QCoro/QCoroSignal>
 #include <QSignalSpy>
 #include <QTest>
@@ -320,6 +324,106 @@ TEST(SignInViewController, TheButtonsShowTheirStateInTheirColours)
     ASSERT_TRUE(waitUntil([&] { return !s.screen->isAuthenticating(); }));
     EXPECT_TRUE(near(drawn(primary).fill, gray(12), 2));
     EXPECT_TRUE(s.screen->settingsButton()->isEnabled());
+}
+
+// The screen over the real browser session, whose browser opens nothing: the sign-in waits
+// until the person cancels it.
+struct BrowserSignInScreen {
+    BrowserSignInScreen()
+    {
+        SignInViewController::Environment environment;
+        environment.signIn = [this](QWindow* anchor, bool) { return signIn(anchor); };
+        environment.fetchShowcase = []() -> QCoro::Task<SignInViewController::Tiles> { co_return std::nullopt; };
+        environment.reduceMotion = [] { return true; };
+        environment.isProduction = false;
+        environment.notice = [] { return std::optional<QString>(); };
+        environment.browserWait = &wait;
+        screen = std::make_unique<SignInViewController>(std::vector<ShowcaseTile> {}, std::move(environment));
+        screen->resize(1100, 720);
+    }
+    QCoro::Task<void> signIn(QWindow* anchor)
+    {
+        const WebAuthSession::Outcome outcome = co_await session.run(
+            QUrl(QStringLiteral("http://127.0.0.1:9/authorize")), QStringLiteral("quenlark"), false, anchor);
+        if (outcome.kind == WebAuthSession::Outcome::Kind::cancelled)
+            throw OAuthError::cancelled();
+    }
+
+    CallbackRouter router { QStringLiteral("quenlark") };
+    BrowserSignInWait wait;
+    BrowserWebAuthSession session { router, [](const QUrl&) { return true; }, wait };
+    std::unique_ptr<SignInViewController> screen;
+};
+
+// While the browser has the sign-in, the card itself says so and offers Cancel: drawn on the
+// card's face, in the card's colours, with no window of its own; Cancel or Escape ends the
+// sign-in as a cancel, silently.
+TEST(SignInViewController, TheBrowserWaitShowsInTheCardAndCancelEndsIt)
+{
+    const struct {
+        const char* name;
+        std::function<void(SignInViewController&)> cancel;
+    } cases[] = {
+        { "Cancel clicked", [](SignInViewController& screen) { QTest::mouseClick(screen.cancelSignInButton(), Qt::LeftButton); } },
+        // Wherever the focus is: the busy button that was clicked keeps it.
+        { "Escape pressed", [](SignInViewController& screen) {
+             QWidget* focus = QApplication::focusWidget();
+             QTest::keyClick(focus ? focus : &screen, Qt::Key_Escape);
+         } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BrowserSignInScreen s;
+        s.screen->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(s.screen.get()));
+        s.screen->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(s.screen.get()));
+        ASSERT_TRUE(waitUntil([&] { return !s.screen->card()->graphicsEffect(); }));
+        EXPECT_FALSE(s.screen->browserWaitRow()->isVisible());
+        const QWidgetList windowsBefore = QApplication::topLevelWidgets();
+
+        QTest::mouseClick(s.screen->signInButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return s.screen->browserWaitRow()->isVisible(); }));
+        // Return on the busy button still starts nothing more, nor ends the wait.
+        QTest::keyClick(s.screen->signInButton(), Qt::Key_Return);
+        EXPECT_TRUE(s.wait.isWaiting());
+        EXPECT_EQ(QApplication::topLevelWidgets(), windowsBefore);
+        EXPECT_TRUE(s.screen->signInButton()->isBusy());
+
+        QTest::qWait(0);
+        const QRect face = s.screen->card()->face().translated(s.screen->card()->pos());
+        const QWidget* row = s.screen->browserWaitRow();
+        const QRect rowRect(row->mapTo(s.screen.get(), QPoint()), row->size());
+        EXPECT_TRUE(face.contains(rowRect)) << "row outside the card's face";
+        const QRect buttons(s.screen->createAccountButton()->mapTo(s.screen.get(), QPoint()), s.screen->createAccountButton()->size());
+        EXPECT_GE(rowRect.top(), buttons.bottom()) << "row over the buttons";
+
+        const QImage frame = s.screen->grab().toImage();
+        const QColor faceColour = frame.pixelColor(face.topLeft() + QPoint(30, 30));
+        EXPECT_EQ(frame.pixelColor(rowRect.topLeft() + QPoint(1, 1)), faceColour) << "the row paints no ground of its own";
+        SignInButton* cancel = s.screen->cancelSignInButton();
+        const QPoint cancelAt = cancel->mapTo(s.screen.get(), QPoint(4, cancel->height() / 2));
+        const QColor wantedFill = Theme::gray(3).resolve(DynamicColor::isDark(s.screen->palette()));
+        EXPECT_EQ(frame.pixelColor(cancelAt).rgb(), wantedFill.rgb());
+        int inked = 0;
+        for (int y = rowRect.top(); y <= rowRect.bottom(); ++y) {
+            for (int x = rowRect.left(); x < cancel->mapTo(s.screen.get(), QPoint()).x(); ++x) {
+                const QColor pixel = frame.pixelColor(x, y);
+                inked += std::abs(pixel.lightness() - faceColour.lightness()) > 60;
+            }
+        }
+        EXPECT_GT(inked, 50) << "the text beside Cancel is drawn";
+
+        QSignalSpy ended(s.screen.get(), &SignInViewController::authenticationEnded);
+        EXPECT_EQ(QApplication::focusWidget(), s.screen->signInButton()) << "the clicked button keeps the focus";
+        c.cancel(*s.screen);
+        ASSERT_TRUE(waitUntil([&] { return ended.count() == 1; }));
+        EXPECT_FALSE(s.screen->isAuthenticating());
+        EXPECT_FALSE(s.screen->browserWaitRow()->isVisible());
+        EXPECT_TRUE(s.screen->errorLabel()->isHidden());
+        EXPECT_FALSE(s.wait.isWaiting());
+        EXPECT_EQ(s.screen->signInButton()->text(), QStringLiteral("Sign in"));
+    }
 }
 
 } // namespace

@@ -115,8 +115,32 @@ TEST_F(AddFeedSheet, TheChannelRowShowsUnlessAnOwnedChannelWasGiven)
         SCOPED_TRACE(c.given.value_or(-1));
         open(c.given);
         EXPECT_EQ(sheet->channelRow()->isVisibleTo(sheet.get()), c.rowShown);
+        EXPECT_EQ(sheet->channelDivider()->isVisibleTo(sheet.get()), c.rowShown);
         EXPECT_EQ(sheet->channelPopUp()->count(), 2) << "owned channels only";
         EXPECT_EQ(sheet->channelPopUp()->currentIndex(), c.selected);
+    }
+}
+
+// Under the channel row a faint line, the text colour at 6 % over the sheet's ground, runs from
+// one edge of the sheet to the other, one pixel high.
+TEST_F(AddFeedSheet, TheChannelDividerIsAFaintLineAcrossTheWholeSheet)
+{
+    open(std::nullopt);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet.get()));
+    const QImage shown = sheet->grab().toImage();
+    const int line = sheet->channelRow()->mapTo(sheet.get(), QPoint(0, sheet->channelRow()->height())).y();
+    const QColor text = sheet->palette().color(QPalette::WindowText);
+    for (const int x : { 1, 12, sheet->width() / 2, sheet->width() - 12, sheet->width() - 2 }) {
+        SCOPED_TRACE(x);
+        const QColor ground = shown.pixelColor(x, line + 3);
+        EXPECT_EQ(shown.pixelColor(x, line - 1), ground) << "more than one pixel high";
+        EXPECT_EQ(shown.pixelColor(x, line + 1), ground) << "more than one pixel high";
+        const QColor seen = shown.pixelColor(x, line);
+        const auto blended = [](int under, int over) { return under * 0.94 + over * 0.06; };
+        EXPECT_NEAR(seen.red(), blended(ground.red(), text.red()), 2);
+        EXPECT_NEAR(seen.green(), blended(ground.green(), text.green()), 2);
+        EXPECT_NEAR(seen.blue(), blended(ground.blue(), text.blue()), 2);
+        EXPECT_NE(seen, ground);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "support/Await.h"
 #include "support/FakeSubscriptionAPI.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QCoro/QCoroTimer>
 #include <QPushButton>
@@ -88,6 +89,29 @@ TEST_F(ChannelSheet, TheFormsCaptionsAreShownWhole)
     }
     EXPECT_EQ(rightEdges.size(), 1u);
     EXPECT_EQ(captions, (QStringList {QStringLiteral("Name"), QStringLiteral("Description"), QStringLiteral("Sharing")}));
+}
+
+// The two tabs share the form's width equally, and all of each answers a click.
+TEST_F(ChannelSheet, TheTabsAreEquallyWideAcrossTheForm)
+{
+    open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet.get()));
+    SegmentedControl* tabs = sheet->tabs();
+    ASSERT_EQ(tabs->count(), 2);
+    QAbstractButton* create = tabs->segment(0);
+    QAbstractButton* subscribe = tabs->segment(1);
+    EXPECT_NEAR(create->width(), subscribe->width(), 1);
+    EXPECT_EQ(create->x(), 0);
+    EXPECT_EQ(subscribe->geometry().right(), tabs->width() - 1);
+    // The form's column: the sheet less its margins of 24 on either side.
+    EXPECT_EQ(tabs->mapTo(sheet.get(), QPoint()).x(), 24);
+    EXPECT_EQ(tabs->width(), sheet->width() - 48);
+
+    QTest::mouseClick(subscribe, Qt::LeftButton, {}, QPoint(subscribe->width() - 4, subscribe->height() / 2));
+    EXPECT_EQ(tabs->selectedSegment(), 1);
+    EXPECT_TRUE(sheet->searchField()->isVisibleTo(sheet.get()));
+    QTest::mouseClick(create, Qt::LeftButton, {}, QPoint(4, create->height() / 2));
+    EXPECT_EQ(tabs->selectedSegment(), 0);
 }
 
 TEST_F(ChannelSheet, CreatesAChannelOnceItHasAName)

@@ -7,7 +7,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QTest>
-#include <QTimer>
+#include <QPointer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -119,31 +119,69 @@ TEST(FolderChannelPlan, AMergeTargetThatIsNotOfferedIsShownAsItWillBeSent)
     }
 }
 
-// The painted pop-up opens the destinations as a menu, and what is picked there is the choice.
-TEST(FolderChannelPlan, ClickingThePopUpOffersTheDestinationsAndRecordsThePick)
+// The painted pop-up opens the destinations as a menu, by a click or by Space on the row, without
+// holding up the caller; what is picked there is the choice, and Escape changes nothing.
+TEST(FolderChannelPlan, ThePopUpOffersTheDestinationsAndRecordsThePick)
 {
-    FolderChannelPlanView view(preview({ { 7, QStringLiteral("Mine") } }), {}, 300);
-    view.resize(560, 300);
-    view.show();
-    OPMLFolderChoices reported;
-    view.onChange = [&](const OPMLFolderChoices& choices) { reported = choices; };
-    QStringList offered;
-    QTimer::singleShot(0, [&] {
+    struct Case {
+        const char* name;
+        bool byKey;
+        bool picks;
+    };
+    const Case cases[] = {
+        { "clicked, a channel picked", false, true },
+        { "clicked, Escape", false, false },
+        { "Space, a channel picked", true, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FolderChannelPlanView view(preview({ { 7, QStringLiteral("Mine") } }), {}, 300);
+        view.resize(560, 300);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        std::optional<OPMLFolderChoices> reported;
+        const QVariant before = shown(view, QStringLiteral("Food"), FolderChannelPlanModel::destinationTagRole);
+        view.onChange = [&](const OPMLFolderChoices& choices) { reported = choices; };
+        QListView* list = view.list();
+        const QModelIndex food = view.model().index(view.model().row(QStringLiteral("Food")));
+        if (c.byKey) {
+            list->setFocus();
+            list->setCurrentIndex(food);
+            QTest::keyClick(list, Qt::Key_Space);
+        } else {
+            QStyleOptionViewItem option;
+            option.rect = list->visualRect(food);
+            option.font = list->font();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, FolderChannelPlanDelegate::popupRect(option).center());
+        }
+        // The menu is up and the click has returned: nothing waits inside it.
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         ASSERT_NE(menu, nullptr);
+        ASSERT_TRUE(menu->isVisible());
+        QStringList offered;
+        QAction* mine = nullptr;
         for (QAction* action : menu->actions()) {
             offered.append(action->text());
-            if (action->text() == QLatin1String("Skip"))
-                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+            if (action->text() == QLatin1String("Add to Mine"))
+                mine = action;
         }
-    });
-    QListView* list = view.list();
-    QStyleOptionViewItem option;
-    option.rect = list->visualRect(view.model().index(view.model().row(QStringLiteral("Food"))));
-    option.font = list->font();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, FolderChannelPlanDelegate::popupRect(option).center());
-    EXPECT_EQ(offered, (QStringList { QStringLiteral("New channel “Food”"), QStringLiteral("Skip"), QString(), QStringLiteral("Add to Mine") }));
-    EXPECT_EQ(reported.at(QStringLiteral("Food")), OPMLFolderChoice::skip());
+        EXPECT_EQ(offered, (QStringList { QStringLiteral("New channel “Food”"), QStringLiteral("Skip"), QString(), QStringLiteral("Add to Mine") }));
+        ASSERT_NE(mine, nullptr);
+        const QPointer<QMenu> open(menu);
+        if (c.picks)
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(mine).center());
+        else
+            QTest::keyClick(menu, Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull(); })) << "the closed menu is let go";
+        if (c.picks) {
+            ASSERT_TRUE(reported.has_value());
+            EXPECT_EQ(reported->at(QStringLiteral("Food")), OPMLFolderChoice::merge(7));
+            EXPECT_EQ(shown(view, QStringLiteral("Food"), FolderChannelPlanModel::destinationTagRole).toLongLong(), 7);
+        } else {
+            EXPECT_FALSE(reported.has_value());
+            EXPECT_EQ(shown(view, QStringLiteral("Food"), FolderChannelPlanModel::destinationTagRole), before);
+        }
+    }
 }
 
 // The plan is as tall as its rows up to the cap, and scrolls beyond it.

@@ -1,3 +1,6 @@
+#include "State/AppStateFixture.h"
+#include "State/ArticleSearchState.h"
+#include "UI/Search/ArticleSearchViewController.h"
 #include "UI/Settings/SettingsWindowController.h"
 #include "UI/Subscriptions/SheetEdge.h"
 #include "support/ScopedDefaults.h"
@@ -58,15 +61,28 @@ TEST(SheetEdge, ASheetShowsItsEdgeInTheDarkOverContentAddedLater)
     }
 }
 
-TEST(SheetEdge, TheSettingsWindowHasAnEdgeInTheDark)
+// The windows and sheets that do not derive from the sheet base draw the edge themselves.
+class SheetEdgeWindows : public state_testing::AppStateTest { };
+
+TEST_F(SheetEdgeWindows, EachHasAnEdgeInTheDark)
 {
     testing_support::ScopedDefaults scope;
     const auto none = [] { return std::optional<QString>(); };
-    SettingsWindowController window(nullptr, { none, none, none, none, none });
-    window.setPalette(appearance(true));
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    EXPECT_GE(edgeContrast(window.grab().toImage()), 30);
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<QWidget>()> make;
+    } cases[] = {
+        { "settings window", [&] { return std::make_unique<SettingsWindowController>(nullptr, SettingsAccountSource { none, none, none, none, none }); } },
+        { "search sheet", [&] { return std::make_unique<ArticleSearchViewController>(*state); } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<QWidget> window = c.make();
+        window->setPalette(appearance(true));
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        EXPECT_GE(edgeContrast(window->grab().toImage()), 30);
+    }
 }
 
 } // namespace
