@@ -137,6 +137,11 @@ void ArticleTableView::changeEvent(QEvent* event)
 
 void ArticleTableView::resizeEvent(QResizeEvent* event)
 {
+    // A list scrolled to its end stays there when it gets lower, as when a line appears under
+    // it: its last row is not left below the bottom edge.
+    const QScrollBar* bar = verticalScrollBar();
+    const bool atEnd = bar->value() > 0 && bar->value() == bar->maximum()
+        && event->size().height() < event->oldSize().height();
     // Past the list view's own handling, which would lay every row out again.
     QAbstractItemView::resizeEvent(event);
     // Rows are as tall as their text wraps at the new width: a width change, also one from the
@@ -144,6 +149,8 @@ void ArticleTableView::resizeEvent(QResizeEvent* event)
     if (event->size().width() != event->oldSize().width())
         m_rows.forgetMeasures();
     measureNearViewport();
+    if (atEnd)
+        verticalScrollBar()->setValue(bar->maximum());
 }
 
 QModelIndex ArticleTableView::indexOfRow(int row) const

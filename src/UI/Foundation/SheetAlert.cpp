@@ -1,5 +1,7 @@
 #include "UI/Foundation/SheetAlert.h"
 
+#include "UI/Subscriptions/SheetEdge.h"
+
 #include <QLabel>
 #include <QPushButton>
 
@@ -33,5 +35,7 @@ QMessageBox* SheetAlert::make(QWidget* parent, QMessageBox::Icon icon, const QSt
         informative->setTextFormat(Qt::PlainText);
     alert->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     alert->setAttribute(Qt::WA_DeleteOnClose);
+    // In a dark appearance an alert over a dark pane is told apart by its edge alone.
+    new SheetEdge(alert);
     return alert;
 }

@@ -351,6 +351,34 @@ void MainWindowController::applyBackground()
     updateToolbarAppearance();
 }
 
+void MainWindowController::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_placedOnScreen) {
+        m_placedOnScreen = true;
+        keepFrameOnScreen();
+    }
+}
+
+// On a screen lower than the window (a 1366 × 768 laptop, or a frame saved on a larger screen)
+// the window takes the height the screen offers and moves down onto it, so that its menus and
+// toolbar are not above the screen's top edge.
+void MainWindowController::keepFrameOnScreen()
+{
+    const QScreen* onScreen = screen();
+    if (!onScreen)
+        return;
+    const QRect available = onScreen->availableGeometry();
+    const int frameExtra = frameGeometry().height() - height();
+    const int fitting = std::max(std::min(height(), available.height() - frameExtra), minimumHeight());
+    if (fitting != height())
+        resize(width(), fitting);
+    // pos() and move() place the frame, title bar included.
+    const QRect frame = frameGeometry();
+    const int top = std::max(available.top(), std::min(frame.top(), available.bottom() + 1 - frame.height()));
+    move(std::max(frame.left(), available.left()), top);
+}
+
 void MainWindowController::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);

@@ -178,11 +178,13 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void keepFrameOnScreen();
     // Construction.
     void configureSplitView();
     void seedFirstLayout();
@@ -267,6 +269,7 @@ private:
     PinnedVideoController* m_pinnedVideo;
     bool m_isReading = false;
     bool m_readerWarmUpScheduled = false;
+    bool m_placedOnScreen = false;
     bool m_isHome = true;
     bool m_titleBarTransparent = false;
     ToolbarTransition* m_toolbarTransition;

@@ -234,6 +234,36 @@ TEST_F(ItemListTest, AFailedNextPageIsShownAndTheNextScrollOrTheButtonTriesAgain
     }
 }
 
+// Scrolled to the very end when the next page fails: the line that says so takes its place
+// under the rows, and the last row stays whole above it, also after a scroll there asked
+// again and failed again.
+TEST_F(ItemListTest, TheLastRowStaysWholeAboveTheFailedPageLine)
+{
+    show(SidebarSelection::channel(5), pageOf(100, 25, QStringLiteral("c1"), true));
+    const size_t first = postsAPI.postsCall.calls.size();
+    QScrollBar* bar = table().verticalScrollBar();
+    for (int notch = 0; notch < 400 && (postsAPI.postsCall.calls.size() == first || bar->value() < bar->maximum());
+         ++notch) {
+        wheelDown();
+        settle();
+    }
+    ASSERT_EQ(postsAPI.postsCall.calls.size(), first + 1);
+    ASSERT_EQ(bar->value(), bar->maximum());
+    const auto lastRowIsWhole = [&] {
+        const QRect last = table().visualRect(table().model()->index(table().model()->rowCount() - 1, 0));
+        return table().viewport()->rect().contains(last);
+    };
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        pageAnswers.fail(pageAnswers.count() - 1, APIError::transport(QStringLiteral("Connection refused")));
+        settle();
+        ASSERT_TRUE(list->moreFailureLabel()->isVisible());
+        EXPECT_TRUE(lastRowIsWhole());
+        wheelDown();
+        ASSERT_TRUE(testing_support::waitUntil([&] { return postsAPI.postsCall.calls.size() == first + 1 + attempt; }));
+    }
+}
+
 TEST_F(ItemListTest, AShortListAsksForMoreAtOnce)
 {
     show(SidebarSelection::channel(5), pageOf(100, 1, QStringLiteral("c1"), true));

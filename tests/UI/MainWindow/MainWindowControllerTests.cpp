@@ -463,6 +463,20 @@ TEST_F(MainWindowTest, FirstLaunchSeedsTheDividersOnceAndLaterLaunchesKeepTheirs
     EXPECT_EQ(window->splitView()->sizes().value(0), 300);
 }
 
+// The test screen is lower than the window's first height, as a 1366 × 768 laptop's is: the
+// window starts inside it, its top (menus and toolbar) on the screen.
+TEST_F(MainWindowTest, TheFirstWindowFitsAScreenLowerThanItsHeight)
+{
+    open();
+    const QRect available = window->screen()->availableGeometry();
+    ASSERT_LT(available.height(), 860) << "the test screen is meant to be smaller than the window";
+    const QRect frame = window->frameGeometry();
+    EXPECT_GE(frame.top(), available.top());
+    EXPECT_GE(frame.left(), available.left());
+    EXPECT_LE(frame.bottom(), available.bottom());
+    EXPECT_EQ(frame.height(), available.height());
+}
+
 // Reading panes
 
 Highlight readingHighlight(qint64 id)
