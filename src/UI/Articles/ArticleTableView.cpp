@@ -306,10 +306,13 @@ QModelIndex ArticleTableView::moveCursor(CursorAction cursorAction, Qt::Keyboard
 {
     const int count = m_rows.count();
     const QModelIndex current = currentIndex();
-    // Without a current row the keys start from the first row on screen, where the ring is.
-    if (count == 0 || !current.isValid())
+    if (count == 0)
+        return {};
+    // Without a current row the keys start from the first row on screen, where the ring is;
+    // Home and End still go to the ends of the list.
+    if (!current.isValid() && cursorAction != MoveHome && cursorAction != MoveEnd)
         return indexOfRow(keyboardRow());
-    const int row = std::min(current.row(), count - 1);
+    const int row = current.isValid() ? std::min(current.row(), count - 1) : keyboardRow();
     const int page = viewport()->height();
     switch (cursorAction) {
     case MoveUp:

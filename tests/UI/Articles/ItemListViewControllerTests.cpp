@@ -348,6 +348,35 @@ TEST_F(ItemListTest, KeysMoveAndOpenAtOnce)
     }
 }
 
+// Home and End go to the ends of the list and open that article, also as the first key pressed
+// in the list, before any row is current; the row they reach is on screen.
+TEST_F(ItemListTest, HomeAndEndOpenTheFirstAndLastRows)
+{
+    struct Case {
+        const char* name;
+        std::vector<Qt::Key> keys;
+        qint64 opened;
+    };
+    const std::vector<Case> cases {
+        { "End first", { Qt::Key_End }, 76 },
+        { "End, then Home", { Qt::Key_End, Qt::Key_Home }, 100 },
+        { "Home first", { Qt::Key_Home }, 100 },
+        { "a row down, then End", { Qt::Key_Down, Qt::Key_End }, 76 },
+    };
+    qint64 channelID = 5;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        show(SidebarSelection::channel(++channelID), pageOf(100, 25, std::nullopt, false));
+        table().setFocus(Qt::TabFocusReason);
+        for (const Qt::Key key : c.keys)
+            QTest::keyClick(&table(), key);
+        EXPECT_EQ(state->selectedItemID(), c.opened);
+        const int row = table().selectedRow();
+        ASSERT_GE(row, 0);
+        EXPECT_TRUE(table().viewport()->rect().intersects(table().visualRect(table().model()->index(row, 0))));
+    }
+}
+
 // Tab reaches the list from the widget before it; a ring shows the row the keys start from,
 // the first one on screen, and Return opens it. A click takes the ring away.
 TEST_F(ItemListTest, TabReachesTheListAndARingShowsWhereTheKeysStart)
