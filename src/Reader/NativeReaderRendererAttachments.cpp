@@ -134,11 +134,12 @@ void NativeReaderRenderer::attachment(const AttachmentRequest& request)
         if (!request.hasCaption)
             paragraph.setBottomMargin(paragraph.bottomMargin() + 14);
     }
-    if (request.fullWidth) {
+    if (request.fullWidth)
         paragraph.setRightMargin(0);
-        if (!request.icon)
-            ReaderTextFormat::setLineHeight(paragraph, 0);
-    }
+    // A cell's line is as tall as the cell: a fixed line height would leave it one line of text
+    // high, with the cell standing up over the text before it.
+    if (!request.icon)
+        ReaderTextFormat::setLineHeight(paragraph, 0);
     QTextCharFormat extra;
     if (request.icon)
         extra.setFont(Theme::ui(12.25), QTextCharFormat::FontPropertiesAll);

@@ -215,8 +215,8 @@ TEST_F(ReaderPaneTest, TheSelectionMenuOpensBesideTheWindowsEventsAndGoesWhenClo
 {
     openPane(AppConfig::ReaderMode::reader);
     ReaderTextView& text = *pane->nativeReader().textView();
-    const QString words = pane->nativeReader().document()->text.left(20);
-    const TextRange passage = pane->nativeReader().renderer()->sourceMap().renderedRanges({ 0, words.size() }).front();
+    // The article's first words.
+    const TextRange passage = pane->nativeReader().renderer()->sourceMap().renderedRanges({ 0, 20 }).front();
     const QRectF line = text.toViewport(text.textRects({ passage }).front());
     ASSERT_TRUE(QRectF(text.viewport()->rect()).contains(line));
     // A menu that held the window would stop the test's own waiting: close it in the end.

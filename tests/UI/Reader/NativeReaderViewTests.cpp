@@ -399,7 +399,11 @@ TEST(NativeReaderView, APictureArrivingIntoASlotOfItsSizeIsPlacedAtOnce)
         builder.paragraph(QStringLiteral("After the picture."));
         reader.view->show(post(), article(builder.document), std::nullopt, true);
         ReaderTextView& text = *reader.view->textView();
-        ASSERT_TRUE(waitUntil([&] { return isWhollyLaidOut(*text.document()); })) << c.name;
+        // Laid out to its end, with the scroll range reaching there.
+        ASSERT_TRUE(waitUntil([&] {
+            return isWhollyLaidOut(*text.document())
+                && std::abs(text.verticalScrollBar()->maximum() + text.viewport()->height() - text.document()->size().height()) < 1;
+        })) << c.name;
         if (c.key) {
             text.setFocus();
             QTest::keyClick(&text, *c.key);
@@ -420,6 +424,52 @@ TEST(NativeReaderView, APictureArrivingIntoASlotOfItsSizeIsPlacedAtOnce)
         EXPECT_TRUE(waitUntil([&] {
             return text.viewport()->grab().toImage().pixelColor(space.center()) == QColor(Qt::darkCyan);
         })) << c.name;
+    }
+}
+
+// The space of a picture, table or player lies between the paragraph before it and the one
+// after it, and so does the view that stands there: none covers text.
+TEST(NativeReaderView, AnAttachmentsSpaceLiesBetweenTheParagraphsAroundIt)
+{
+    struct Case {
+        const char* name;
+        ReaderNode node;
+    };
+    const auto player = [](const char* tag, const char* source) {
+        return element(tag, {}, { { QStringLiteral("src"), QString::fromLatin1(source) } });
+    };
+    DocumentBuilder cells;
+    cells.table({ { QStringLiteral("Stop"), QStringLiteral("Departs") }, { QStringLiteral("Quay"), QStringLiteral("9:15") } });
+    for (const Case& c : { Case { "video", player("video", "http://127.0.0.1:9/ferry.mp4") },
+             Case { "audio", player("audio", "http://127.0.0.1:9/ferry.mp3") },
+             Case { "picture", player("img", "https://cdn.example/quay.jpg") },
+             Case { "table", cells.document.children.front() } }) {
+        ShownReader reader({ 800, 600 });
+        DocumentBuilder builder;
+        const QString before = QStringLiteral("The text before it.");
+        const QString after = QStringLiteral("The text after it.");
+        builder.paragraph(before);
+        builder.node(c.node);
+        // A table's text is the article's too.
+        builder.document.text += cells.document.text;
+        const TextRange afterRange { builder.document.text.size(), after.size() };
+        builder.paragraph(after);
+        reader.view->show(post(), article(builder.document), std::nullopt, true);
+        ReaderTextView& text = *reader.view->textView();
+        ASSERT_TRUE(waitUntil([&] { return isWhollyLaidOut(*text.document()); })) << c.name;
+
+        const ReaderAttachment attachment = reader.view->renderer()->attachments().front();
+        const QRectF space = text.attachmentRect(attachment.range.location);
+        const QRectF above = text.textRects({ rendered(*reader.view, { 0, before.size() }) }).front();
+        const QRectF below = text.textRects({ rendered(*reader.view, afterRange) }).front();
+        EXPECT_GE(space.top(), above.bottom()) << c.name;
+        EXPECT_LE(space.bottom(), below.top()) << c.name;
+        EXPECT_NEAR(space.height(), attachment.cell->cellSize().height(), 1) << c.name;
+        for (QWidget* view : text.viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (view->isVisible() && view->geometry().intersects(text.toViewport(space).toAlignedRect())) {
+                EXPECT_FALSE(view->geometry().intersects(text.toViewport(above).toAlignedRect())) << c.name;
+            }
+        }
     }
 }
 
