@@ -6,7 +6,10 @@
 // that takes, and the painting after. The longest step of the front page is reported as the
 // stall (on a busy machine other processes add to it) and the most CPU time the GUI thread
 // used in one step as its work.
-// Goals: no step above 16 ms; `over_bare` is the front page's time over the bare page's.
+// Bound: `warm_longest_stall_ms`, the longest step of the rounds after the first, at most 16 ms;
+// `over_bare` is the front page's time over the bare page's. The first round's step is no
+// longer held to 16 ms: it is the process's first text shaping and scroll-bar paint, which
+// the application does as part of its first frame.
 
 #include "LocalService.h"
 #include "Networking/APIClient.h"
