@@ -1,0 +1,299 @@
+// Opening articles in Reader mode as the application starts. Each round launches the signed-in
+// application (bench_reader_open_app) against the local service with its demo data: its main
+// window's first frame, the reader engine's warm-up on its own after that frame, then ten posts
+// opened one after the other, each through its publisher's page (with pictures) and the reader
+// script; an article's time runs from the open request to the frame that paints its text. Each
+// round also launches the same application to its first frame alone, before any warm-up, in
+// turns with the first, so that both meet the same load of the machine.
+// `first_over_warm` is the first article's time over the median of the nine others;
+// `warmup_launch_cost` the launch to the first frame beside the same launch that ends there,
+// without the warm-up; both are the medians over the rounds.
+// A second benchmark times the extraction step of a publisher page of 100 KB with pictures, as
+// the reader takes it (the page's article extracted, then prepared as the node document the
+// reader renders, decoded in the application), beside the page-extraction library's own parse
+// of the same page in the same engine: `extract_over_library`.
+// Goals: `first_over_warm` at most 1.3, `warmup_launch_cost` at most 1.05,
+// `extract_over_library` at most 1.3.
+//
+// As root the web engine needs QTWEBENGINE_DISABLE_SANDBOX=1.
+
+#include "AppProcess.h"
+#include "LocalService.h"
+#include "Networking/FeedItem.h"
+#include "Reader/ArticleExtractor.h"
+#include "Support/JSONWriter.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+constexpr int timeoutMs = 120000;
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// As root the engine of this process runs without the sandbox that root is refused.
+void useSandboxlessEngine()
+{
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+}
+
+struct Launch {
+    double firstFrameMs = 0;
+    std::vector<double> opensMs;
+};
+
+// Starts the application process and reads its lines: "shown" at its first frame, then, unless
+// it ends there, "open <ms>" for every article and "done".
+Launch launch(const QStringList& arguments, const QProcessEnvironment& environment, bool firstFrameOnly)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer clock;
+    clock.start();
+    process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/bench_reader_open_app"), arguments);
+    Launch result;
+    bool shown = false;
+    for (;;) {
+        const QByteArray line = app_process::nextLine(process, timeoutMs);
+        if (!shown) {
+            if (line != "shown")
+                throw std::runtime_error("the application said something else than \"shown\"");
+            result.firstFrameMs = double(clock.nsecsElapsed()) / 1e6;
+            shown = true;
+            if (firstFrameOnly)
+                break;
+        } else if (line.startsWith("open ")) {
+            result.opensMs.push_back(line.mid(5).toDouble());
+        } else if (line == "done") {
+            break;
+        } else {
+            process.kill();
+            process.waitForFinished();
+            throw std::runtime_error("the application failed: " + line.toStdString());
+        }
+    }
+    app_process::finish(process, timeoutMs);
+    return result;
+}
+
+void ReaderOpen(benchmark::State& state)
+{
+    LocalService service;
+    if (!service.start()) {
+        state.SkipWithError("the local service did not start");
+        return;
+    }
+    const QTemporaryDir home;
+    const QProcessEnvironment environment = app_process::environment(home.path());
+    const QStringList arguments { service.baseUrl().toString() };
+    const QStringList firstFrameArguments = arguments + QStringList { QStringLiteral("--first-frame") };
+
+    std::vector<double> firstOverWarm;
+    std::vector<double> launchRatios;
+    std::vector<double> firsts;
+    std::vector<double> warms;
+    try {
+        // Once each first, so that both find their libraries in the page cache.
+        launch(firstFrameArguments, environment, true);
+        bool warmFirst = true;
+        for (auto _ : state) {
+            Launch warmed;
+            Launch bare;
+            if (warmFirst) {
+                warmed = launch(arguments, environment, false);
+                bare = launch(firstFrameArguments, environment, true);
+            } else {
+                bare = launch(firstFrameArguments, environment, true);
+                warmed = launch(arguments, environment, false);
+            }
+            warmFirst = !warmFirst;
+            if (warmed.opensMs.size() < 2)
+                throw std::runtime_error("the application opened too few articles");
+            const double first = warmed.opensMs.front();
+            const double others = median(std::vector<double>(warmed.opensMs.begin() + 1, warmed.opensMs.end()));
+            firsts.push_back(first);
+            warms.push_back(others);
+            firstOverWarm.push_back(first / others);
+            launchRatios.push_back(warmed.firstFrameMs / bare.firstFrameMs);
+            state.SetIterationTime(first / 1000);
+        }
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+        return;
+    }
+    state.counters["first_over_warm"] = median(firstOverWarm);
+    state.counters["warmup_launch_cost"] = median(launchRatios);
+    state.counters["first_open_ms"] = median(firsts);
+    state.counters["warm_open_ms"] = median(warms);
+    const auto [lowest, highest] = std::minmax_element(firstOverWarm.begin(), firstOverWarm.end());
+    state.counters["first_over_warm_min"] = *lowest;
+    state.counters["first_over_warm_max"] = *highest;
+}
+
+BENCHMARK(ReaderOpen)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A publisher's page of about `bytes`: navigation, a sidebar and a footer of links around an
+// article with a picture every few paragraphs.
+QString publisherPage(qsizetype bytes)
+{
+    QString links;
+    for (int i = 0; i < 30; ++i)
+        links += QStringLiteral("<li><a href=\"https://news.example.com/section/%1\">Section %1</a></li>").arg(i);
+    QString page = QStringLiteral("<!doctype html><html lang=\"en\"><head><meta charset=\"utf-8\"><title>The harbour at dawn</title>"
+                                  "<meta property=\"og:image\" content=\"https://images.example.com/lead.jpg\">"
+                                  "<meta name=\"author\" content=\"A Writer\"></head><body><header><nav><ul>%1</ul></nav>"
+                                  "</header><aside><ul>%1</ul></aside><main><article><h1>The harbour at dawn</h1>"
+                                  "<p class=\"byline\">By A Writer</p>")
+                       .arg(links);
+    const QString footer = QStringLiteral("</article></main><footer><ul>%1</ul></footer></body></html>").arg(links);
+    for (int i = 0; page.size() + footer.size() < bytes; ++i) {
+        if (i % 8 == 0)
+            page += QStringLiteral("<figure><img src=\"https://images.example.com/%1.jpg\" alt=\"Picture %1\" width=\"800\" "
+                                   "height=\"500\"><figcaption>The quay in the morning, picture %1</figcaption></figure>")
+                        .arg(i);
+        if (i % 8 == 4)
+            page += QStringLiteral("<h2>Part %1</h2>").arg(i);
+        page += QStringLiteral("<p>Paragraph %1 tells the story on, with <a href=\"https://news.example.com/more/%1\">a "
+                               "link</a>, some <em>emphasis</em>, <strong>a strong word</strong> and enough plain words "
+                               "to read as the body of an article rather than as navigation.</p>")
+                    .arg(i);
+    }
+    return page + footer;
+}
+
+QString readabilitySource()
+{
+    QFile file(QStringLiteral(QUENLARK_READABILITY_SCRIPT));
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("the page-extraction library cannot be read");
+    return QString::fromUtf8(file.readAll());
+}
+
+template <class Done>
+void waitFor(Done done)
+{
+    while (!done())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+}
+
+// The library alone: the page handed to an off-screen page of the engine as a script argument,
+// parsed there and its article found, with the library set up in that page beforehand.
+class LibraryPage {
+public:
+    LibraryPage()
+    {
+        bool loaded = false;
+        QObject::connect(&m_page, &QWebEnginePage::loadFinished, [&loaded] { loaded = true; });
+        m_page.setHtml(QStringLiteral("<!doctype html><html><head></head><body></body></html>"));
+        waitFor([&] { return loaded; });
+        evaluate(readabilitySource() + QStringLiteral(";globalThis.Readability = Readability; 0"));
+    }
+
+    // The length of the article's text the library found.
+    qint64 parse(const QString& html)
+    {
+        return evaluate(QStringLiteral("new Readability(new DOMParser().parseFromString(%1, 'text/html')).parse()"
+                                       ".textContent.length")
+                            .arg(QString::fromUtf8(JSONArrayWriter::quoted(html))))
+            .toLongLong();
+    }
+
+private:
+    QVariant evaluate(const QString& code)
+    {
+        std::optional<QVariant> result;
+        m_page.runJavaScript(code, QWebEngineScript::ApplicationWorld, [&result](const QVariant& value) { result = value; });
+        waitFor([&] { return result.has_value(); });
+        return *result;
+    }
+
+    QWebEnginePage m_page;
+};
+
+QCoro::Task<void> extractionStep(ArticleExtractor& extractor, QUrl address, std::optional<ExtractedArticle>* article)
+{
+    const ExtractedArticle extracted = co_await extractor.extract(address, QString(), std::nullopt);
+    FeedItem item;
+    item.id = 1;
+    item.title = QStringLiteral("The harbour at dawn");
+    item.url = address.toString();
+    *article = co_await extractor.prepare(extracted.html, item, extracted.byline);
+}
+
+void ExtractionStep(benchmark::State& state)
+{
+    useSandboxlessEngine();
+    const QString html = publisherPage(100 * 1024);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("page.html"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(html.toUtf8()) < 0) {
+        state.SkipWithError("the page cannot be written");
+        return;
+    }
+    file.close();
+
+    ArticleExtractor extractor(ArticleExtractor::ServiceSources {});
+    extractor.setReadsFiles(true);
+    std::optional<LibraryPage> library;
+    try {
+        library.emplace();
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+        return;
+    }
+    const auto extractOnce = [&] {
+        std::optional<ExtractedArticle> article;
+        const QCoro::Task<void> running = extractionStep(extractor, QUrl::fromLocalFile(path), &article);
+        waitFor([&] { return article.has_value(); });
+        return article->nativeDocument ? article->nativeDocument->text.size() : 0;
+    };
+    // The engines' first runs are no part of any round.
+    extractOnce();
+    library->parse(html);
+
+    std::vector<double> extractions;
+    std::vector<double> libraries;
+    qint64 textLength = 0;
+    qint64 libraryLength = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        libraryLength = library->parse(html);
+        libraries.push_back(double(clock.nsecsElapsed()) / 1e6);
+        clock.restart();
+        textLength = extractOnce();
+        const double elapsed = double(clock.nsecsElapsed()) / 1e6;
+        extractions.push_back(elapsed);
+        state.SetIterationTime(elapsed / 1000);
+    }
+    if (textLength == 0 || libraryLength == 0)
+        state.SkipWithError("no article was found");
+    state.counters["extract_over_library"] = median(extractions) / median(libraries);
+    state.counters["library_ms"] = median(libraries);
+    state.counters["extract_ms"] = median(extractions);
+    state.counters["text_chars"] = double(textLength);
+}
+
+BENCHMARK(ExtractionStep)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
