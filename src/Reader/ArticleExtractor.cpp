@@ -1,6 +1,7 @@
 #include "Reader/ArticleExtractor.h"
 
 #include "Networking/APIError.h"
+#include "Networking/ServiceDate.h"
 #include "Networking/TransportError.h"
 #include "Platform/WebModule.h"
 #include "Reader/ExtractionError.h"
@@ -73,6 +74,11 @@ QString webOrigin()
         | QUrl::StripTrailingSlash);
 }
 
+std::optional<QDateTime> publicationDate(const FeedItem& item)
+{
+    return item.publishedAt ? item.publishedAt : item.createdAt;
+}
+
 bool isInteger(const JSONValue& value)
 {
     return value.type() == JSONValue::Type::Number && value.toInt64().has_value();
@@ -119,6 +125,7 @@ void ArticleExtractor::warmUp()
 QCoro::Task<ExtractedArticle> ArticleExtractor::extract(QUrl address, QString rssContent, std::optional<qint64> itemID)
 {
     finish(std::make_exception_ptr(CancelledError()));
+    m_extractionPrepared.reset();
     const qint64 generation = ++m_generation;
     QPointer<ArticleExtractor> self(this);
     const auto superseded = [self, generation] { return !self || self->m_generation != generation; };
@@ -158,16 +165,39 @@ QCoro::Task<ExtractedArticle> ArticleExtractor::extract(QUrl address, QString rs
 
 QCoro::Task<ExtractedArticle> ArticleExtractor::prepare(QString body, FeedItem item, std::optional<QString> byline)
 {
+    if (std::optional<ExtractedArticle> prepared = takeExtractionPrepared(body, item, byline))
+        co_return std::move(*prepared);
     JSONObjectWriter metadata;
     metadata.add(QStringLiteral("title"), item.title);
     metadata.add(QStringLiteral("byline"), byline.value_or(QString()));
     metadata.add(QStringLiteral("hasMedia"), item.hasReaderMedia());
     metadata.addOptional(QStringLiteral("articleUrl"), item.url);
-    if (const std::optional<QDateTime> date = item.publishedAt ? item.publishedAt : item.createdAt)
+    if (const std::optional<QDateTime> date = publicationDate(item))
         metadata.add(QStringLiteral("publishedAt"), internetDate(*date));
     co_return co_await run(runArguments(QStringLiteral("prepare"), body, item.url.value_or(QStringLiteral("about:blank")),
                                QString(), metadata, emptyBoilerplate()),
         item.hasReaderMedia());
+}
+
+std::optional<ExtractedArticle> ArticleExtractor::takeExtractionPrepared(const QString& body, const FeedItem& item,
+    const std::optional<QString>& byline)
+{
+    if (!m_extractionPrepared || m_extractionPrepared->html != body)
+        return std::nullopt;
+    const JSONValue result = std::exchange(m_extractionPrepared, std::nullopt)->result;
+    // It stands for a run: it supersedes the pending one as a run would.
+    finish(std::make_exception_ptr(CancelledError()));
+    ++m_generation;
+    ExtractedArticle article = ExtractedArticle::fromScriptResult(result, item.hasReaderMedia());
+    // What the script copies from the metadata of a preparation: text that is not empty, and the
+    // date in the form it is sent in.
+    if (!item.title.isEmpty())
+        article.title = item.title;
+    if (byline && !byline->isEmpty())
+        article.byline = *byline;
+    if (const std::optional<QDateTime> date = publicationDate(item))
+        article.publishedAt = ServiceDate::parseInternetDateTime(internetDate(*date));
+    return article;
 }
 
 QCoro::Task<ExtractedArticle> ArticleExtractor::prepare(Bookmark bookmark)
@@ -209,6 +239,7 @@ QCoro::Task<ReaderBoilerplate> ArticleExtractor::boilerplate(std::optional<qint6
 QCoro::Task<ExtractedArticle> ArticleExtractor::run(JSONArrayWriter arguments, bool hasMedia)
 {
     finish(std::make_exception_ptr(CancelledError()));
+    m_extractionPrepared.reset();
     ++m_generation;
     m_arguments = std::move(arguments);
     m_hasMedia = hasMedia;
@@ -229,8 +260,12 @@ QCoro::Task<void> ArticleExtractor::runExtraction()
     QPointer<ArticleExtractor> self(this);
     try {
         const JSONValue result = co_await m_page->call(QStringLiteral("run"), m_arguments);
-        if (self && self->m_generation == generation)
-            self->finish(ExtractedArticle::fromScriptResult(result, hasMedia));
+        if (self && self->m_generation == generation) {
+            ExtractedArticle article = ExtractedArticle::fromScriptResult(result, hasMedia);
+            if (std::optional<JSONValue> prepared = result.find(QStringLiteral("prepared")))
+                self->m_extractionPrepared = ExtractionPrepared { article.html, std::move(*prepared) };
+            self->finish(std::move(article));
+        }
     } catch (...) {
         if (self && self->m_generation == generation)
             self->finish(std::current_exception());

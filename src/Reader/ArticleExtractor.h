@@ -8,6 +8,7 @@
 #include "Reader/ExtractedArticle.h"
 #include "Reader/PublisherPageFetcher.h"
 #include "Reader/TextRange.h"
+#include "Support/JSONValue.h"
 #include "Support/JSONWriter.h"
 
 #include <QCoro/QCoroTask>
@@ -78,6 +79,10 @@ public:
 private:
     QCoro::Task<PublisherPage> page(QUrl address);
     QCoro::Task<ReaderBoilerplate> boilerplate(std::optional<qint64> itemID);
+    // The preparation the last extraction's run made of its article, for the post `item`; none
+    // unless `body` is that article's markup.
+    std::optional<ExtractedArticle> takeExtractionPrepared(const QString& body, const FeedItem& item,
+        const std::optional<QString>& byline);
     // One script run of `arguments` (mode, body, page address, feed body, metadata, hints).
     QCoro::Task<ExtractedArticle> run(JSONArrayWriter arguments, bool hasMedia);
     QCoro::Task<void> runExtraction();
@@ -91,6 +96,13 @@ private:
     QTimer m_timeout;
     std::shared_ptr<PendingRun> m_pending;
     JSONArrayWriter m_arguments;
+    // The script prepares an extracted article in the extraction's own run; the preparation of
+    // that same markup, which the reader asks for next, takes it instead of another run.
+    struct ExtractionPrepared {
+        QString html;
+        JSONValue result;
+    };
+    std::optional<ExtractionPrepared> m_extractionPrepared;
     bool m_hasMedia = false;
     qint64 m_generation = 0;
     // The generation whose script call has started; a second load signal does not call again.

@@ -13,6 +13,8 @@ struct NativeReaderDocument {
     QString text;
     std::vector<ReaderNode> children;
 
+    bool operator==(const NativeReaderDocument&) const = default;
+
     // Both "text" and "children" are required; any node that fails to decode fails the whole
     // document (JSONDecodeError).
     static NativeReaderDocument decode(const JSONObjectReader& json);

@@ -23,6 +23,8 @@ struct ReaderNode {
     QHash<QString, QString> attributes;
     std::vector<ReaderNode> children;
 
+    bool operator==(const ReaderNode&) const = default;
+
     // Strict: a missing "tag", an attribute that is not text, a "start" that is not a whole
     // number or "children" that is not an array fails, throwing JSONDecodeError. Missing or
     // null optional keys give nothing; other keys are ignored.

@@ -210,6 +210,74 @@ TEST_F(ArticleExtractorTest, PageArticleLosesTheSiteBoilerplateAndKeepsItsLeadIm
     EXPECT_GT(article.textLength, 1000);
 }
 
+struct PreparedPage {
+    const char* name;
+    QString body;
+    FeedItem item;
+    std::optional<QString> byline;
+};
+
+void PrintTo(const PreparedPage& page, std::ostream* out)
+{
+    *out << page.name;
+}
+
+FeedItem postWith(const QString& title, std::optional<QDateTime> publishedAt)
+{
+    FeedItem item;
+    item.id = 12;
+    item.title = title;
+    item.url = QStringLiteral("https://news.example.com/harbour");
+    item.publishedAt = publishedAt;
+    return item;
+}
+
+class ExtractionPreparation : public ArticleExtractorTest, public ::testing::WithParamInterface<PreparedPage> { };
+
+// The extraction's run prepares its article ahead; the reader's preparation of that article
+// then gives what a run of its own gives, the post's title, author and date included.
+TEST_P(ExtractionPreparation, MatchesAPreparationOfItsOwn)
+{
+    QString paragraphs;
+    for (int i = 0; i < 8; ++i)
+        paragraphs += QStringLiteral("<p>Paragraph %1 of the ferry story, with enough words in it to read as the body of "
+                                     "an article, a <a href=\"/ferries/%1\">link</a> and <em>some emphasis</em>.</p>").arg(i);
+    const ExtractedArticle extracted = await(readerTestExtractor().extract(file(GetParam().body.arg(paragraphs)), QString(), std::nullopt));
+    const FeedItem& item = GetParam().item;
+    const ExtractedArticle ahead = await(readerTestExtractor().prepare(extracted.html, item, GetParam().byline));
+    // The preparation made ahead serves once: this one runs the script.
+    const ExtractedArticle own = await(readerTestExtractor().prepare(extracted.html, item, GetParam().byline));
+    EXPECT_EQ(ahead.html, own.html);
+    EXPECT_EQ(ahead.title, own.title);
+    EXPECT_EQ(ahead.byline, own.byline);
+    EXPECT_EQ(ahead.publishedAt, own.publishedAt);
+    EXPECT_EQ(ahead.leadImage, own.leadImage);
+    EXPECT_EQ(ahead.leadImageAlt, own.leadImageAlt);
+    EXPECT_EQ(ahead.leadImageCaption, own.leadImageCaption);
+    EXPECT_EQ(ahead.nativeDocument, own.nativeDocument);
+    EXPECT_EQ(ahead.nativeCaption, own.nativeCaption);
+    EXPECT_EQ(ahead.textLength, own.textLength);
+    ASSERT_TRUE(ahead.nativeDocument);
+    EXPECT_TRUE(ahead.nativeDocument->text.contains(QStringLiteral("Paragraph 7 of the ferry story")));
+}
+
+INSTANTIATE_TEST_SUITE_P(ArticleExtractor, ExtractionPreparation,
+    ::testing::Values(
+        PreparedPage { "LeadPictureWithCaption",
+            QStringLiteral("<html><head><title>Ferries</title></head><body><article><h1>Ferries</h1><figure>"
+                           "<img src=\"https://images.example.com/ferry.jpg\" alt=\"A ferry\"><figcaption>The "
+                           "<em>morning</em> ferry</figcaption></figure>%1</article></body></html>"),
+            postWith(QStringLiteral("The ferries"), QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7, 800), Qt::UTC)),
+            QStringLiteral("Ann Author") },
+        PreparedPage { "RightToLeftWithoutTitleOrAuthor",
+            QStringLiteral("<html dir=\"rtl\" lang=\"ar\"><body><main><article>%1<p><img "
+                           "src=\"/relative.jpg\"></p></article></main></body></html>"),
+            postWith(QString(), std::nullopt), std::nullopt },
+        PreparedPage { "EmptyAuthorLeavesNone",
+            QStringLiteral("<html><body><article>%1</article></body></html>"),
+            postWith(QStringLiteral("Ferries"), std::nullopt), QString() }),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ArticleExtractorTest, FeedBodyStandsInForAPageThatHoldsMuchLess)
 {
     const QUrl address = file(QStringLiteral("<html><body><article><p>Subscribers only.</p></article></body></html>"));

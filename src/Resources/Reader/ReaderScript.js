@@ -4,10 +4,24 @@
 globalThis.quenlarkReader = (function () {
     function run(mode, body, pageURL, rssContent, metadata, boilerplate) {
         if (mode === "extract")
-            return PageExtraction.extract(String(body), String(pageURL), rssContent, boilerplate);
+            return withPreparation(PageExtraction.extract(String(body), String(pageURL), rssContent, boilerplate),
+                String(pageURL));
         if (mode === "prepare" || mode === "bookmark")
             return ArticlePreparation.prepare(body, String(pageURL), metadata);
         throw new Error("Unknown reader mode: " + mode);
+    }
+
+    // The reader prepares an extracted article next. Prepared here, in the same run, it costs no
+    // second document and no second handing over of the markup; the host applies the post's own
+    // title, author and date, which are all a preparation takes from its metadata. A preparation
+    // that fails is left to the host's own run of "prepare", which then reports it.
+    function withPreparation(result, pageURL) {
+        try {
+            result.prepared = ArticlePreparation.prepare(result.html, pageURL, {});
+        } catch (error) {
+            delete result.prepared;
+        }
+        return result;
     }
 
     function capture(html, start, end) {
