@@ -6,14 +6,16 @@ var ArticlePreparation = (function () {
         return text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;");
     }
 
-    // The result of modes "prepare" and "bookmark".
-    function prepare(body, pageURL, metadata) {
+    // The result of modes "prepare" and "bookmark". `isClean`: the markup is what the sanitizer
+    // handed out in this same run, which cleaning again would not change.
+    function prepare(body, pageURL, metadata, isClean) {
         metadata = metadata && typeof metadata === "object" ? metadata : {};
         var markup = typeof body === "string" ? body : "";
         if (!TextAnchor.hasVisible(markup) && typeof metadata.excerpt === "string" && metadata.excerpt !== "")
             markup = "<p>" + escapeText(metadata.excerpt) + "</p>";
         var doc = DocumentTree.parse(markup, pageURL);
-        ReaderSanitizer.clean(doc.body, pageURL);
+        if (!isClean)
+            ReaderSanitizer.clean(doc.body, pageURL);
 
         var result = {};
         var lead = LeadImage.find(doc.body);

@@ -45,10 +45,12 @@ var DocumentTree = (function () {
     Builder.prototype.element = function (element) {
         var tag = element.localName;
         var node = { tag: tag };
-        if (element.attributes.length > 0) {
+        // Most elements have none: asking first spares making their attribute list.
+        if (element.hasAttributes()) {
+            var attributes = element.attributes;
             node.attributes = {};
-            for (var i = 0; i < element.attributes.length; i++)
-                node.attributes[element.attributes[i].name] = element.attributes[i].value;
+            for (var i = 0; i < attributes.length; i++)
+                node.attributes[attributes[i].name] = attributes[i].value;
         }
         if (PLAYERS[tag])
             node.html = element.outerHTML;

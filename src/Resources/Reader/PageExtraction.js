@@ -95,6 +95,8 @@ var PageExtraction = (function () {
         var elements = body.querySelectorAll("*");
         for (var i = 0; i < elements.length; i++) {
             var element = elements[i];
+            if (!element.hasAttributes())
+                continue;
             var marks = (element.getAttribute("class") || "") + " " + (element.id || "") + " "
                 + (element.getAttribute("rel") || "") + " " + (element.getAttribute("itemprop") || "");
             if (!BYLINE_MARK.test(marks))

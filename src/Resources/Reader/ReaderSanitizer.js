@@ -63,6 +63,8 @@ var ReaderSanitizer = (function () {
     }
 
     function cleanAttributes(element, base) {
+        if (!element.hasAttributes())
+            return;
         var names = [];
         for (var i = 0; i < element.attributes.length; i++)
             names.push(element.attributes[i].name);

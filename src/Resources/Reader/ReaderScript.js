@@ -17,7 +17,7 @@ globalThis.quenlarkReader = (function () {
     // that fails is left to the host's own run of "prepare", which then reports it.
     function withPreparation(result, pageURL) {
         try {
-            result.prepared = ArticlePreparation.prepare(result.html, pageURL, {});
+            result.prepared = ArticlePreparation.prepare(result.html, pageURL, {}, true);
         } catch (error) {
             delete result.prepared;
         }
