@@ -12,6 +12,7 @@
 // the reader takes it (the page's article extracted, then prepared as the node document the
 // reader renders, decoded in the application), beside the page-extraction library's own parse
 // of the same page in the same engine: `extract_over_library`.
+// `extract_over_library_fastest` is the ratio of the fastest rounds of each.
 // Goals: `first_over_warm` at most 1.3, `warmup_launch_cost` at most 1.05,
 // `extract_over_library` at most 1.3.
 //
@@ -289,6 +290,9 @@ void ExtractionStep(benchmark::State& state)
     if (textLength == 0 || libraryLength == 0)
         state.SkipWithError("no article was found");
     state.counters["extract_over_library"] = median(extractions) / median(libraries);
+    // The same of the least disturbed rounds, which a loaded machine leaves apart from the median.
+    state.counters["extract_over_library_fastest"]
+        = *std::min_element(extractions.begin(), extractions.end()) / *std::min_element(libraries.begin(), libraries.end());
     state.counters["library_ms"] = median(libraries);
     state.counters["extract_ms"] = median(extractions);
     state.counters["text_chars"] = double(textLength);
