@@ -39,6 +39,23 @@ JSONArrayWriter runArguments(const QString& mode, const QString& body, const QSt
     return arguments;
 }
 
+// A publisher's page in small: a heading, a picture with its caption, paragraphs with links
+// and emphasis, and the navigation around them, for the warm-up's run to go every way an
+// article goes.
+QString warmUpPage()
+{
+    QString paragraphs;
+    for (int i = 0; i < 6; ++i)
+        paragraphs += QStringLiteral("<p>Paragraph %1 of the story, with <a href=\"/more/%1\">a link</a>, "
+                                     "<em>some emphasis</em> and enough words to read as the body of an article.</p>")
+                          .arg(i);
+    return QStringLiteral("<!doctype html><html lang=\"en\"><head><title>A story</title></head><body><nav><a href=\"/\">"
+                          "Home</a></nav><article><h1>A story</h1><p class=\"byline\">By A Writer</p><figure><img "
+                          "src=\"/picture.jpg\" alt=\"A picture\"><figcaption>A caption</figcaption></figure>%1"
+                          "<ul><li>One</li><li>Two</li></ul></article><footer><p>Footer</p></footer></body></html>")
+        .arg(paragraphs);
+}
+
 // The service's reader version as an article of its own.
 ExtractedArticle sharedArticle(const APIClient::ReaderContent& content)
 {
@@ -104,7 +121,12 @@ ArticleExtractor::ArticleExtractor(ServiceSources sources, QObject* parent)
         m_page->stop();
         finish(std::make_exception_ptr(ExtractionError::timedOut()));
     });
-    connect(m_page, &ReaderScriptPage::documentLoaded, this, [this] { detach(runExtraction()); });
+    connect(m_page, &ReaderScriptPage::documentLoaded, this, [this] {
+        if (std::exchange(m_warmingUp, false))
+            detach(runWarmUp());
+        else
+            detach(runExtraction());
+    });
     connect(m_page, &ReaderScriptPage::loadFailed, this, [this](const QString& description) {
         finish(std::make_exception_ptr(ExtractionError::navigationFailed(description)));
     });
@@ -118,8 +140,23 @@ ArticleExtractor::~ArticleExtractor()
 void ArticleExtractor::warmUp()
 {
     // A run loads a document of its own; its load supersedes this one.
-    if (m_generation == 0 && !m_pending)
+    if (m_generation == 0 && !m_pending) {
+        m_warmingUp = true;
         m_page->loadEmptyDocument();
+    }
+}
+
+QCoro::Task<void> ArticleExtractor::runWarmUp()
+{
+    if (m_pending || m_generation != 0)
+        co_return;
+    try {
+        // Nothing comes of the result; the first article's run is what it prepares for.
+        co_await m_page->call(QStringLiteral("run"), runArguments(QStringLiteral("extract"), warmUpPage(),
+            QStringLiteral("https://quenlark.invalid/warm-up"), QString(), JSONObjectWriter(), emptyBoilerplate()));
+    } catch (...) {
+        // A run that started meanwhile loaded its own document over this one.
+    }
 }
 
 QCoro::Task<ExtractedArticle> ArticleExtractor::extract(QUrl address, QString rssContent, std::optional<qint64> itemID)
@@ -239,6 +276,7 @@ QCoro::Task<ReaderBoilerplate> ArticleExtractor::boilerplate(std::optional<qint6
 QCoro::Task<ExtractedArticle> ArticleExtractor::run(JSONArrayWriter arguments, bool hasMedia)
 {
     finish(std::make_exception_ptr(CancelledError()));
+    m_warmingUp = false;
     m_extractionPrepared.reset();
     ++m_generation;
     m_arguments = std::move(arguments);

@@ -53,9 +53,10 @@ public:
     // Lets file addresses be read from disk, for tests; otherwise only web pages are read.
     void setReadsFiles(bool reads) { m_readsFiles = reads; }
 
-    // Loads the page's empty document once ahead of the first run, so that the engine's page
-    // process has started and the script is set up by the time an article needs them. Does
-    // nothing once work has begun.
+    // Loads the page's empty document once ahead of the first run and runs the script there on
+    // a small page of its own, so that the engine's page process has started and the script's
+    // functions are compiled by the time an article needs them. Does nothing once work has
+    // begun; a run that starts meanwhile goes ahead in a document of its own.
     void warmUp();
 
     // The article of a post: the service's reader version ("shared"), else the page at
@@ -86,6 +87,7 @@ private:
     // One script run of `arguments` (mode, body, page address, feed body, metadata, hints).
     QCoro::Task<ExtractedArticle> run(JSONArrayWriter arguments, bool hasMedia);
     QCoro::Task<void> runExtraction();
+    QCoro::Task<void> runWarmUp();
     // Ends the pending run, if any.
     void finish(std::exception_ptr error);
     void finish(ExtractedArticle article);
@@ -108,4 +110,6 @@ private:
     // The generation whose script call has started; a second load signal does not call again.
     qint64 m_calledGeneration = 0;
     bool m_readsFiles = false;
+    // The warm-up's document is loading.
+    bool m_warmingUp = false;
 };

@@ -67,7 +67,8 @@ private:
 };
 
 // The reader's engine starts on its own once the window has shown its first frame, not
-// before, and the first article is read in that same page.
+// before, runs the script once there ahead of any article, and the first article is read in
+// that same page, in a document of its own.
 TEST_F(MainWindowTest, TheReaderEngineStartsAfterTheFirstFrameAndTheFirstArticleRunsInIt)
 {
     CountingWebModule module;
@@ -86,12 +87,13 @@ TEST_F(MainWindowTest, TheReaderEngineStartsAfterTheFirstFrameAndTheFirstArticle
     ASSERT_TRUE(testing_support::waitUntil([&] { return !module.pages.empty() && module.pages.front()->loads == 1; },
         MainWindowController::readerWarmUpDelayMs * 10));
     const QPointer<CountingPage> warmed = module.pages.front();
-    EXPECT_EQ(warmed->calls, 0);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return warmed && warmed->calls == 1; }));
+    EXPECT_EQ(warmed->loads, 1);
 
     FeedItem item = post(7);
     item.content = QStringLiteral("<p>The harbour at dawn.</p>");
     openArticle(item);
-    ASSERT_TRUE(testing_support::waitUntil([&] { return warmed && warmed->calls > 0; }));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return warmed && warmed->calls > 1; }));
     EXPECT_EQ(module.pages.size(), 1u);
     EXPECT_EQ(warmed->loads, 2);
 }
