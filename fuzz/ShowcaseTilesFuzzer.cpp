@@ -1,0 +1,24 @@
+// Feeds arbitrary bytes as the sign-in showcase's tile file, which an earlier version, a crash
+// or a person may have left in any state. A refused file is the expected outcome of most
+// inputs; a crash, undefined behaviour or tiles that do not survive being written and read
+// again are a fault.
+#include "Support/JSONDecodeError.h"
+#include "UI/SignIn/ShowcaseTile.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
+    std::vector<ShowcaseTile> tiles;
+    try {
+        tiles = ShowcaseTile::decodeList(bytes);
+    } catch (const JSONDecodeError&) {
+        return 0;
+    }
+    if (ShowcaseTile::decodeList(ShowcaseTile::encodeList(tiles)) != tiles)
+        std::abort();
+    return 0;
+}
