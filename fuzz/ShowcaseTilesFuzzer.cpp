@@ -18,7 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const JSONDecodeError&) {
         return 0;
     }
-    if (ShowcaseTile::decodeList(ShowcaseTile::encodeList(tiles)) != tiles)
+    // What is written reads back as tiles that write the same file. (An address may read back
+    // in another spelling of itself, such as a "#" in its fragment written as "%23".)
+    const QByteArray written = ShowcaseTile::encodeList(tiles);
+    if (ShowcaseTile::encodeList(ShowcaseTile::decodeList(written)) != written)
         std::abort();
     return 0;
 }
