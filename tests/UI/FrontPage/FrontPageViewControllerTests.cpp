@@ -199,6 +199,8 @@ TEST_F(FrontPageTest, AnImpressionGoesOutOnceWhenThirtyFivePercentOfACardIsSeen)
 {
     show(SidebarSelection::frontPage(), frontPage({ 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14 }));
     showPage(1000, 400);
+    // Cards far below the screen have their places once the arrangement, done in steps, ends.
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !page->isArranging(); }));
     const FrontPageCard* target = card(14);
     const QRectF frame = target->frame();
     ASSERT_GT(frame.top(), viewportHeight()) << "below the fold at first";
@@ -240,6 +242,8 @@ TEST_F(FrontPageTest, TheNextPageLoadsOnceWithinSixHundredPointsOfTheEnd)
 {
     show(SidebarSelection::frontPage(), frontPage({ 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14 }, QStringLiteral("p2"), true));
     showPage(1000, 400);
+    // Cards far below the screen have their places once the arrangement, done in steps, ends.
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !page->isArranging(); }));
     const size_t asked = pageRequests();
     const double documentHeight = page->document()->height();
     ASSERT_GT(documentHeight - viewportHeight(), 700);
