@@ -11,12 +11,13 @@
 #include "Support/JSONReader.h"
 #include "Support/ReferenceDate.h"
 
-#include <QFile>
 #include <QJsonObject>
-#include <QTemporaryDir>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -36,15 +37,14 @@ void readSession(const QByteArray& bytes)
     }
 }
 
-// The settings the application reads, from a defaults file holding `bytes`.
+// The settings the application reads, from a defaults file holding `bytes`. The file lives in
+// memory: a file on disk per input would make disk writes most of the run.
 void readDefaults(const QByteArray& bytes)
 {
-    static const QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("defaults.json"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        return;
-    file.close();
+    static const int file = memfd_create("defaults.json", 0);
+    static const QString path = QStringLiteral("/proc/self/fd/%1").arg(file);
+    if (file < 0 || ftruncate(file, 0) != 0 || pwrite(file, bytes.constData(), size_t(bytes.size()), 0) != bytes.size())
+        std::abort();
     UserDefaults defaults(path);
     UserDefaults::setStandard(&defaults);
     (void)AppConfig::appearance();

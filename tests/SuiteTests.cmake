@@ -7,6 +7,7 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "${PROGRAM} could not list its tests (${result}):\n${listing}${errors}")
 endif()
 set(tests "")
+string(REPLACE "," ";" web_engine_suites "${WEB_ENGINE_SUITES}")
 string(REPLACE "\n" ";" lines "${listing}")
 foreach(line IN LISTS lines)
   # Suites stand at the start of a line ("Suite." or "Prefix/Suite.  # TypeParam = ..."),
@@ -16,6 +17,14 @@ foreach(line IN LISTS lines)
     string(APPEND tests
       "add_test([=[${name}]=] [=[${PROGRAM}]=] [=[--gtest_filter=${CMAKE_MATCH_1}.*]=])\n"
       "set_tests_properties([=[${name}]=] PROPERTIES TIMEOUT ${TIMEOUT} LABELS ${AREA})\n")
+    # QtWebEngine frees its pages' adapters with a size that is not their allocation's, which
+    # AddressSanitizer reports and cannot be told to pass by library: the suites that make and
+    # drop web pages have that one check off.
+    list(FIND web_engine_suites "${name}" web_engine)
+    if(web_engine GREATER -1)
+      string(APPEND tests "set_tests_properties([=[${name}]=] PROPERTIES ENVIRONMENT_MODIFICATION "
+        "[=[ASAN_OPTIONS=string_append::new_delete_type_mismatch=0]=])\n")
+    endif()
   endif()
 endforeach()
 file(WRITE "${OUTPUT}" "${tests}")

@@ -8,7 +8,8 @@ build=${1:-"$root/build-fuzz"}
 seconds=${2:-300}
 shift $(($# < 2 ? $# : 2))
 fuzzers=("$@")
-[ ${#fuzzers[@]} -gt 0 ] || fuzzers=(api_decoders html_text links sign_in stored_state)
+[ ${#fuzzers[@]} -gt 0 ] || fuzzers=(api_decoders html_text links sign_in stored_state reader_pipeline image_decoder page_charset
+  web_highlights player_markup showcase_tiles single_instance)
 cmake -S "$root/fuzz" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE= >/dev/null
 cmake --build "$build"
 # A small quarantine: the readers allocate a lot, and fresh pages for every allocation make the

@@ -15,10 +15,11 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYP
   -DCMAKE_CXX_FLAGS_DEBUG="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
   -DQUENLARK_BUILD_TESTS=ON -DQUENLARK_BUILD_BENCH=OFF >/dev/null
 
-# The same options for the test discovery during the build as for the run.
-# QtWebEngine destroys its pages' adapters with a size that is not their allocation's, and
-# ASan cannot suppress that kind of report by library: the check is off.
-export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1:strict_init_order=1:check_initialization_order=1:fast_unwind_on_malloc=0:new_delete_type_mismatch=0"
+# The same options for the test discovery during the build as for the run. QtWebEngine
+# destroys its pages' adapters with a size that is not their allocation's, and ASan cannot
+# suppress that kind of report by library: the tests that make web pages turn that one check
+# off for themselves (tests/CMakeLists.txt).
+export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1:strict_init_order=1:check_initialization_order=1:fast_unwind_on_malloc=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # The leak checker's scan of threads' dynamic TLS crashes on an image plugin's (GCC 12's runtime
 # with glibc 2.36), so TLS is not taken as roots: that can only add reports, and the dynamic TLS

@@ -186,6 +186,9 @@ QCoro::Task<void> AppState::refreshFeeds()
         m_pendingPosts = std::move(kept);
         post(NotificationName::newPostsChanged);
     }
+    // The channel's feed list may have failed to load, in an outage: it is asked for again.
+    if (const std::optional<qint64> channelID = selectionChannelID())
+        ensureFeedsLoaded(*channelID);
     QPointer<AppState> self(this);
     const quint64 generation = m_loadGeneration;
     m_isRefreshingFeeds = true;

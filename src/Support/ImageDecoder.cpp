@@ -55,7 +55,9 @@ QImage read(const QByteArray& bytes, const std::function<QSize(QSize)>& reduced)
     // A palette picture is decoded whole and reduced once in 32 bits; the others are reduced
     // while decoding, which keeps the full-size bitmap out of memory. The orientation is applied
     // after decoding, so a quarter turn swaps the sides asked for.
-    const bool paletted = isPaletted(reader.imageFormat());
+    // JPEG and WebP hold no palette; the JPEG reader does not set the format it reports for a
+    // damaged header, so it is not asked.
+    const bool paletted = format != "jpeg" && format != "webp" && isPaletted(reader.imageFormat());
     if (target.isValid() && !paletted)
         reader.setScaledSize(turned ? target.transposed() : target);
     QImage image = inThirtyTwoBits(reader.read());

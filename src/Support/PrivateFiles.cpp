@@ -4,6 +4,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
 
 namespace {
 constexpr QFile::Permissions ownerFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
@@ -54,9 +55,13 @@ std::optional<QByteArray> PrivateFiles::readFile(const QString& path, qint64 byt
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > byteLimit)
         return std::nullopt;
-    // One byte past the limit also tells an oversized file that claims no size (a pipe, a
-    // device) or grew since.
-    QByteArray bytes = file.read(byteLimit + 1);
+    // Room for what the file claims to hold and one byte more, not for the whole limit: a read
+    // allocates all the room it is given. Only a file that grew since, or claims no size (a
+    // pipe, a device), is read on, to one byte past the limit, which tells an oversized one.
+    const qint64 claimed = file.isSequential() ? 0 : std::min(file.size(), byteLimit);
+    QByteArray bytes = file.read(claimed + 1);
+    if (bytes.size() > claimed && file.error() == QFileDevice::NoError)
+        bytes += file.read(byteLimit + 1 - bytes.size());
     if (bytes.size() > byteLimit || file.error() != QFileDevice::NoError)
         return std::nullopt;
     return bytes;

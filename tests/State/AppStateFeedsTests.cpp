@@ -83,6 +83,56 @@ TEST_F(AppStateTest, AStaleFeedListIsDroppedAndMayBeAskedForAgain)
     EXPECT_EQ(navigation.feedsCall.calls.size(), requests + 2);
 }
 
+TEST_F(AppStateTest, RefreshAsksAgainForTheShownChannelsFeedsAfterTheyFailed)
+{
+    loadNavigation({ channel(5), channel(6) });
+    loadChannelFeeds(6, { feed(60, 6) });
+    // The outage: channel 5's list was asked for when it was shown, and failed.
+    state->ensureFeedsLoaded(5);
+    feedAnswers.fail(feedAnswers.count() - 1, APIError::transport(QStringLiteral("offline")));
+    settle();
+    struct Case {
+        const char* name;
+        SidebarSelection selection;
+        std::vector<std::optional<qint64>> asked;
+    };
+    const std::vector<Case> cases {
+        { "channel whose list failed", SidebarSelection::channel(5), { 5 } },
+        { "feed of that channel", SidebarSelection::feed(5, 40), { 5 } },
+        { "channel whose list is loaded", SidebarSelection::channel(6), {} },
+        { "no channel", SidebarSelection::latest(), {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        show(c.selection, page({ 1 }));
+        navigation.feedsCall.calls.clear();
+        NotificationRecorder recorder;
+        auto refresh = state->refreshFeeds();
+        settle();
+        answerPage(page({ 2, 1 }));
+        testing_support::await(std::move(refresh));
+        EXPECT_EQ(feedRequests(navigation), c.asked);
+        if (c.asked.empty())
+            continue;
+        feedAnswers.succeed(feedAnswers.count() - 1, { feed(40, 5), feed(41, 5) });
+        settle();
+        EXPECT_TRUE(state->hasLoadedFeeds(5));
+        EXPECT_EQ(state->feedsByChannel().at(5).size(), 2u);
+        EXPECT_EQ(recorder.count(Name::channelsChanged), 1u);
+        // Loaded once, the list is not asked for again by the next refresh.
+        navigation.feedsCall.calls.clear();
+        auto again = state->refreshFeeds();
+        settle();
+        answerPage(page({ 2, 1 }));
+        testing_support::await(std::move(again));
+        EXPECT_TRUE(navigation.feedsCall.calls.empty());
+        // The next case starts from the failed list again.
+        auto reload = state->loadFeeds(5);
+        feedAnswers.fail(feedAnswers.count() - 1, APIError::transport(QStringLiteral("offline")));
+        testing_support::await(std::move(reload));
+    }
+}
+
 TEST_F(AppStateTest, FeedsAreFoundInTheFullListFirst)
 {
     loadNavigation({ channel(5, true, QStringLiteral("News")) }, { feed(40, 5, QStringLiteral("All feeds copy")) });

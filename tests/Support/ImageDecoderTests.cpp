@@ -56,6 +56,15 @@ QByteArray blackPNG(int width, int height, bool colour)
 const QByteArray oneGIFPixel = QByteArray::fromHex(
     "47494638396101000100800000ffffff00000021f90401000000002c00000000010001000002024401003b");
 
+// A JPEG whose Huffman table ends early, found by fuzzing: the JPEG reader then reports a pixel
+// format it never set.
+const QByteArray brokenHuffmanJPEG = QByteArray::fromHex(
+    "ffd8ffe000104a46494600010100000100010000ffdb00430003020202020203020202030303030406040404040408060605"
+    "0609080a0a090809090a0c0f0c0a0b0e0b09090d110d0e0f101011100a0c12131210130f101010ffdb004301030303040304"
+    "08040408100b090b101010101010101010101010101010101010101010101010101010101010101010101010101010101010"
+    "1010101010101010ffc00011080006000803011100021101031101ffc4001400100847494638396108000600f20000ff0000"
+    "cc00339900666600993300cc0000ff0100000000000000000000000000000008ffc40019100001050000000000");
+
 TEST(ImageDecoder, ReadsOnlyRasterFormatsByTheirContent)
 {
     QTemporaryDir folder;
@@ -81,6 +90,7 @@ TEST(ImageDecoder, ReadsOnlyRasterFormatsByTheirContent)
         { "ico", encoded(picture, "ico"), "ico", true },
         { "gif", oneGIFPixel, "gif", true },
         { "webp header", QByteArray("RIFF\x10\0\0\0WEBPVP8 ", 16), "webp", false },
+        { "jpeg with a broken table", brokenHuffmanJPEG, "jpeg", false },
         { "svg naming a local file", svgNamingALocalFile, "", false },
         { "svg after blank lines", "\n\n" + svgNamingALocalFile, "", false },
         { "xpm", encoded(picture, "xpm"), "", false },

@@ -115,6 +115,12 @@ ConnectedAccountSheetController::ConnectedAccountSheetController(Mode mode, Conn
     // Kept by the sheet; only the self-hosted service's form shows it.
     m_serverField->setParent(this);
     m_serverField->hide();
+    // Kept by the sheet too until a form asks for them: a sheet that never does (the set-up of
+    // an account) still frees them.
+    for (QLineEdit* field : { static_cast<QLineEdit*>(m_usernameField), m_passwordField }) {
+        field->setParent(this);
+        field->hide();
+    }
 
     m_provider = m_mode.provider();
     m_account = m_mode.account();
@@ -234,6 +240,8 @@ QWidget* ConnectedAccountSheetController::credentialsForm()
     grid->addWidget(m_usernameField, row++, 1);
     grid->addWidget(rowLabel(password + u':'), row, 0, Qt::AlignRight);
     grid->addWidget(m_passwordField, row++, 1);
+    m_usernameField->show();
+    m_passwordField->show();
     if (selfHosted)
         grid->addWidget(help(tr("Set an API password in FreshRSS → Profile → API management.")), row++, 1);
 

@@ -32,13 +32,18 @@ std::optional<QPointF> HighlightAnnotationOverlayView::pointerLocation() const
 
 bool HighlightAnnotationOverlayView::eventFilter(QObject* watched, QEvent* event)
 {
+    // Every object of the application passes here, the web engine's own too, whose classes carry
+    // no type information: `watched` is only compared, never called or cast.
     switch (event->type()) {
     case QEvent::MouseMove:
     case QEvent::HoverMove:
     case QEvent::Enter: {
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget && widget->window() == window() && event->isSinglePointEvent())
-            pointerAt(static_cast<QSinglePointEvent*>(event)->globalPosition());
+        if (!event->isSinglePointEvent())
+            break;
+        const QPointF global = static_cast<QSinglePointEvent*>(event)->globalPosition();
+        const QWidget* under = QApplication::widgetAt(global.toPoint());
+        if (under && under->window() == window())
+            pointerAt(global);
         break;
     }
     case QEvent::Leave:
@@ -49,7 +54,7 @@ bool HighlightAnnotationOverlayView::eventFilter(QObject* watched, QEvent* event
     case QEvent::Resize:
     case QEvent::Show:
     case QEvent::Hide:
-        if (watched->parent() == this)
+        if (children().contains(watched))
             updateHitArea();
         break;
     default:

@@ -60,6 +60,12 @@ HighlightNoteController::HighlightNoteController(std::optional<Highlight> highli
     , m_editing(editing)
 {
     build();
+    // The window under the sheet is active again when it closes, whatever the window manager
+    // does: its menus and shortcuts answer at once, not only after a click into it.
+    connect(this, &QDialog::finished, this, [this] {
+        if (QWidget* owner = parentWidget())
+            owner->window()->activateWindow();
+    });
 }
 
 HighlightNoteController::HighlightNoteController(const Highlight& highlight, QWidget* parent, APIClient* api)

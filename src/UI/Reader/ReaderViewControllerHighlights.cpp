@@ -341,6 +341,7 @@ QCoro::Task<void> ReaderViewController::runSave(std::optional<HighlightSelection
     });
     sheet->setParent(this, sheet->windowFlags() | Qt::Sheet);
     sheet->setWindowModality(Qt::WindowModal);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->open();
 }
 

@@ -69,7 +69,8 @@ protected:
     // The page's end, once every card below the screen has its place.
     void scrollToEnd()
     {
-        ASSERT_TRUE(waitUntil([&] { return !page->isArranging(); }));
+        // Arranging 48 cards takes long on an unoptimised, instrumented build.
+        ASSERT_TRUE(waitUntil([&] { return !page->isArranging(); }, 60000));
         page->scrollArea()->verticalScrollBar()->setValue(page->scrollArea()->verticalScrollBar()->maximum());
     }
 
@@ -91,7 +92,7 @@ TEST_F(FrontPageServiceTest, TheDemoFrontPageShowsCardsChannelsAndLoadsMoreAtThe
     EXPECT_TRUE(page->trendingLabel()->isVisible());
 
     scrollToEnd();
-    ASSERT_TRUE(waitUntil([&] { return state->items().size() > 48 && !state->isLoadingMore(); }));
+    ASSERT_TRUE(waitUntil([&] { return state->items().size() > 48 && !state->isLoadingMore(); }, 60000));
     EXPECT_EQ(state->frontPageContinuations().size(), 1u);
     EXPECT_EQ(page->cards().size(), state->items().size());
     EXPECT_TRUE(state->hasMore());

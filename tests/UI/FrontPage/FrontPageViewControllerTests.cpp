@@ -57,6 +57,13 @@ protected:
         return page.get();
     }
 
+    // The arrangement is done in steps: cards below the screen have their places once it ends,
+    // which takes long on an unoptimised, instrumented build.
+    void waitUntilArranged()
+    {
+        ASSERT_TRUE(testing_support::waitUntil([&] { return !page->isArranging(); }, 60000));
+    }
+
     FrontPageCard* card(qint64 id) const { return page->cards().at(id); }
     QScrollBar* scrollBar() const { return page->scrollArea()->verticalScrollBar(); }
     double viewportHeight() const { return page->scrollArea()->viewport()->height(); }
@@ -199,6 +206,7 @@ TEST_F(FrontPageTest, AnImpressionGoesOutOnceWhenThirtyFivePercentOfACardIsSeen)
 {
     show(SidebarSelection::frontPage(), frontPage({ 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14 }));
     showPage(1000, 400);
+    waitUntilArranged();
     const FrontPageCard* target = card(14);
     const QRectF frame = target->frame();
     ASSERT_GT(frame.top(), viewportHeight()) << "below the fold at first";
@@ -240,6 +248,7 @@ TEST_F(FrontPageTest, TheNextPageLoadsOnceWithinSixHundredPointsOfTheEnd)
 {
     show(SidebarSelection::frontPage(), frontPage({ 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14 }, QStringLiteral("p2"), true));
     showPage(1000, 400);
+    waitUntilArranged();
     const size_t asked = pageRequests();
     const double documentHeight = page->document()->height();
     ASSERT_GT(documentHeight - viewportHeight(), 700);
@@ -405,6 +414,7 @@ TEST_F(FrontPageTest, CardsFarFromTheViewLetTheirCoversGoUntilTheyComeNear)
 {
     show(SidebarSelection::frontPage(), frontPage({ 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14 }));
     showPage(1000, 400);
+    waitUntilArranged();
     FrontPageCard* first = card(1);
     FrontPageCard* last = card(14);
     ASSERT_GT(last->frame().top(), 2 * viewportHeight()) << "more than a screen below the view";
@@ -442,6 +452,7 @@ TEST_F(FrontPageTest, FramesFollowTheColumnsOfEachWidth)
     for (const int width : { 560, 700, 900, 1400 }) {
         SCOPED_TRACE(width);
         showPage(width, 600);
+        waitUntilArranged();
         const FrontPageGeometry geometry(page->scrollArea()->viewport()->width());
         const double M = geometry.margin;
         const QRectF hero = card(1)->frame();

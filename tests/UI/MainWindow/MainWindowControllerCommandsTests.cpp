@@ -2,9 +2,15 @@
 
 #include "Support/CommandNames.h"
 #include "Support/NotificationNames.h"
+#include "App/MainMenu.h"
+#include "Platform/CommandResponder.h"
+#include "Platform/Widgets/ActionRouter.h"
 #include "UI/Articles/ItemListViewController.h"
 #include "UI/Collections/BookmarksViewController.h"
 #include "UI/Reader/ArticleSpeechController.h"
+#include "UI/Reader/HighlightNoteController.h"
+#include "UI/Reader/NativeReaderView.h"
+#include "UI/Reader/ReaderTextView.h"
 #include "UI/Reader/ReaderViewController.h"
 #include "UI/Search/ArticleSearchViewController.h"
 #include "UI/Subscriptions/AddFeedSheetController.h"
@@ -12,6 +18,11 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QListView>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QSplitter>
 
 namespace {
@@ -154,6 +165,80 @@ TEST_F(MainWindowCommandsTest, ListeningItemsFollowTheSpeechOfTheReaderInUse)
     speech.phase = Phase::speaking;
     EXPECT_FALSE(enabled(CommandName::listenToArticle, &listen));
     EXPECT_EQ(listen.text(), QStringLiteral("Listen to This Article"));
+}
+
+// The application's part of the menus: answers nothing the window answers.
+class NoCommands : public CommandResponder {
+public:
+    bool respondsToCommand(const QString&) const override { return false; }
+    bool validateCommand(const QString&, QAction&) override { return false; }
+    void performCommand(const QString&) override { }
+};
+
+TEST_F(MainWindowCommandsTest, ClosingTheNewHighlightSheetLeavesTheArticleMenuAnswering)
+{
+    ActionRouter router;
+    NoCommands application;
+    open();
+    window->setMenuBar(MainMenu::build(router, application, nullptr).release());
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QMenu* article = nullptr;
+    for (QAction* action : window->menuBar()->actions()) {
+        if (action->text() == QStringLiteral("Article"))
+            article = action->menu();
+    }
+    ASSERT_NE(article, nullptr);
+    const auto enabledItems = [article] {
+        Q_EMIT article->aboutToShow();
+        QStringList items;
+        for (const QAction* action : article->actions()) {
+            if (!action->isSeparator() && action->isEnabled())
+                items.append(action->text());
+        }
+        Q_EMIT article->aboutToHide();
+        return items;
+    };
+
+    FeedItem readable = post(7);
+    readable.content = QStringLiteral("<p>Something worth keeping.</p>");
+    openArticle(readable);
+    ReaderViewController* reader = window->readerViewController();
+    ASSERT_TRUE(testing_support::waitUntil([reader] { return reader->documentReady(); }, 20000));
+    ReaderTextView* body = reader->nativeReader().textView();
+    QWidget* text = body->viewport();
+    QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(30, 20));
+    const QStringList before = enabledItems();
+    ASSERT_TRUE(before.contains(QStringLiteral("Highlight Selection"))) << before.join(u',').toStdString();
+
+    QTextCursor word = body->document()->find(QStringLiteral("worth"));
+    ASSERT_FALSE(word.isNull());
+    word.setPosition(word.selectionStart());
+    const QPoint onWord = body->cursorRect(word).center() + QPoint(4, 0);
+
+    const std::pair<const char*, std::function<void(HighlightNoteController&)>> closings[] = {
+        {"Cancel", [](HighlightNoteController& sheet) { QTest::mouseClick(sheet.cancelButton(), Qt::LeftButton); }},
+        {"Escape", [](HighlightNoteController& sheet) { QTest::keyClick(sheet.editor(), Qt::Key_Escape); }},
+    };
+    for (const auto& [name, close] : closings) {
+        SCOPED_TRACE(name);
+        // A double click on a word of the body selects it; the shortcut opens the sheet.
+        QTest::mouseDClick(text, Qt::LeftButton, {}, onWord);
+        ASSERT_EQ(body->textCursor().selectedText(), QStringLiteral("worth"));
+        QTest::keySequence(window.get(), QKeySequence(QStringLiteral("Ctrl+Shift+H")));
+        HighlightNoteController* sheet = nullptr;
+        ASSERT_TRUE(testing_support::waitUntil([&] {
+            sheet = window->findChild<HighlightNoteController*>();
+            return sheet && sheet->isVisible();
+        }, 20000));
+        close(*sheet);
+        settle();
+        EXPECT_EQ(enabledItems(), before);
+        EXPECT_EQ(QApplication::activeWindow(), window.get());
+        // The closed sheet is freed, with the request it would have run.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(window->findChild<HighlightNoteController*>(), nullptr);
+    }
 }
 
 TEST_F(MainWindowCommandsTest, ListCommandsFollowTheListAndTheSession)

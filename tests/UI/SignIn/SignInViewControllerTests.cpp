@@ -29,6 +29,7 @@ public:
     QCoro::Task<void> run(bool createAccount)
     {
         calls.push_back(createAccount);
+        waiting = true;
         co_await qCoro(this, &ScriptedSignIn::ended);
         if (failure)
             std::rethrow_exception(failure);
@@ -36,10 +37,12 @@ public:
     void finish(std::exception_ptr outcome = {})
     {
         failure = outcome;
+        waiting = false;
         Q_EMIT ended();
     }
 
     std::vector<bool> calls;
+    bool waiting = false;
     std::exception_ptr failure;
 
 Q_SIGNALS:
@@ -59,6 +62,14 @@ struct SignInScreen {
         environment.notice = [notice] { return notice; };
         screen = std::make_unique<SignInViewController>(std::vector<ShowcaseTile> {}, std::move(environment));
         screen->resize(1100, 720);
+    }
+    // A sign-in still waiting ends with the test, and the screen's task runs to its end instead
+    // of staying suspended for ever.
+    ~SignInScreen()
+    {
+        if (signIn.waiting)
+            signIn.finish();
+        EXPECT_TRUE(waitUntil([this] { return !screen->isAuthenticating(); }));
     }
     ScriptedSignIn signIn;
     int settingsOpened = 0;
