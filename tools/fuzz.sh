@@ -23,10 +23,11 @@ for name in "${fuzzers[@]}"; do
   options=(-max_total_time="$((share > 0 ? share : 1))" -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$build/$name-")
   [ ! -f "$root/fuzz/$name.dict" ] || options+=(-dict="$root/fuzz/$name.dict")
   # The preview-text engine's memory is freed by its garbage collector, long after a run, and
-  # its leak reports lack the frames a suppression could match: no leak checks there.
-  # tools/sanitize.sh checks the HTML helpers' leaks.
+  # its leak reports lack the frames a suppression could match; the reader's text layout fills
+  # Qt's font and glyph caches, which live as long as the process: no leak checks there.
+  # tools/sanitize.sh checks those readers' leaks through the tests.
   leaks=1
-  [ "$name" != html_text ] || leaks=0
+  case "$name" in html_text | reader_pipeline) leaks=0 ;; esac
   echo "== $name"
   # Found inputs stay in the build folder and make the next run start further on.
   ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=$leaks" "$build/${name}_fuzzer" "${options[@]}" "$corpus" "$root/fuzz/seeds/$name"
