@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QTimer>
 #include <QUrl>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -44,10 +45,19 @@ public:
         bool operator==(const LocatedHighlight&) const = default;
     };
 
-    static constexpr int scriptTimeLimitMs = 20000;
+    // How long one script run may take before it fails as timed out.
+    static constexpr std::chrono::milliseconds defaultScriptTimeLimit { 20000 };
 
     explicit ArticleExtractor(ServiceSources sources = apiSources(), QObject* parent = nullptr);
     ~ArticleExtractor() override;
+
+    // Another limit for the script runs that start from now on.
+    void setScriptTimeLimit(std::chrono::milliseconds limit) { m_timeout.setInterval(limit); }
+
+    // Loads of an article through this extractor take turns: each takes a turn as it starts,
+    // and only the newest one goes on past a wait of its own (ReaderArticleLoader).
+    qint64 startLoad() { return ++m_loads; }
+    bool isLatestLoad(qint64 load) const { return load == m_loads; }
 
     // Lets file addresses be read from disk, for tests; otherwise only web pages are read.
     void setReadsFiles(bool reads) { m_readsFiles = reads; }
@@ -80,6 +90,9 @@ private:
     QCoro::Task<ReaderBoilerplate> boilerplate(std::optional<qint64> itemID);
     // One script run of `arguments` (mode, body, page address, feed body, metadata, hints).
     QCoro::Task<ExtractedArticle> run(JSONArrayWriter arguments, bool hasMedia);
+    // A run of mode "prepare" or "bookmark", whose arguments are written first.
+    QCoro::Task<ExtractedArticle> runInOrder(QString mode, QString body, QString pageURL, JSONObjectWriter metadata,
+        bool hasMedia);
     QCoro::Task<void> runExtraction();
     // Ends the pending run, if any.
     void finish(std::exception_ptr error);
@@ -96,4 +109,5 @@ private:
     // The generation whose script call has started; a second load signal does not call again.
     qint64 m_calledGeneration = 0;
     bool m_readsFiles = false;
+    qint64 m_loads = 0;
 };
