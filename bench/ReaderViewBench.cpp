@@ -388,6 +388,15 @@ void OpenBigArticle(benchmark::State& run)
     item.content = html;
     item.forceFeedContent = true;
     ReaderWindow reader;
+    // Fonts and glyph caches are loaded once per process, before any article is shown.
+    NativeReaderDocument small;
+    addParagraph(small, QStringLiteral("A first article, with a table."));
+    small.children.push_back(node("table", { node("tr", { node("th", { textNode(small, QStringLiteral("Stop")) }) }) }));
+    ExtractedArticle first;
+    first.nativeDocument = small;
+    reader.view->show(post(4), first, std::nullopt, true);
+    reader.window.repaint();
+    QApplication::processEvents();
     Stalls stalls;
     double total = 0;
     for (auto _ : run) {
