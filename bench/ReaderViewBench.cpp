@@ -12,10 +12,16 @@
 
 #include "Networking/FeedItem.h"
 #include "ReaderBenchArticle.h"
+#include "Reader/ArticleExtractor.h"
 #include "Reader/ExtractedArticle.h"
 #include "Reader/ReaderNode.h"
+#include "Reader/ReaderScriptPage.h"
+#include "StallMeter.h"
+#include "Support/JSONWriter.h"
 #include "UI/Reader/NativeReaderView.h"
+#include "UI/Reader/ReaderArticleLoader.h"
 #include "UI/Reader/ReaderTextView.h"
+#include "UI/Reader/ReaderWebModule.h"
 
 #include <QApplication>
 #include <QCoro/QCoroTimer>
@@ -27,8 +33,10 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <algorithm>
+#include <stdexcept>
 #include <unistd.h>
 
 using namespace reader_bench;
@@ -256,31 +264,162 @@ NativeReaderDocument hugeArticle()
     return document;
 }
 
-// Opening a big article: the longest single step of the GUI thread from show() to the text
-// laid out to its end, each turn of the event loop one step. Goal: at most 100 ms.
+// The node in the reader script's JSON.
+JSONObjectWriter encoded(const ReaderNode& node)
+{
+    JSONObjectWriter json;
+    json.add(QStringLiteral("tag"), node.tag);
+    json.addOptional(QStringLiteral("text"), node.text);
+    if (node.start)
+        json.add(QStringLiteral("start"), *node.start);
+    if (!node.children.empty()) {
+        JSONArrayWriter children;
+        for (const ReaderNode& child : node.children)
+            children.append(encoded(child));
+        json.add(QStringLiteral("children"), children);
+    }
+    return json;
+}
+
+// What the reader script answers for `document`: the envelope of a "prepare" run.
+QString scriptAnswer(const NativeReaderDocument& document, const QString& html)
+{
+    JSONArrayWriter children;
+    for (const ReaderNode& node : document.children)
+        children.append(encoded(node));
+    JSONObjectWriter nativeDocument;
+    nativeDocument.add(QStringLiteral("text"), document.text);
+    nativeDocument.add(QStringLiteral("children"), children);
+    JSONObjectWriter value;
+    value.add(QStringLiteral("html"), html);
+    value.add(QStringLiteral("nativeDocument"), nativeDocument);
+    value.add(QStringLiteral("textLength"), qint64(document.text.size()));
+    JSONObjectWriter envelope;
+    envelope.add(QStringLiteral("value"), value);
+    return QString::fromUtf8(envelope.toJson());
+}
+
+// A reader page whose script answers every call at once with the same text, as the page
+// process would hand it over; its document loads on the next turn.
+class AnsweringPage final : public ReaderScriptPage {
+public:
+    AnsweringPage(QString answer, QObject* parent)
+        : ReaderScriptPage(parent)
+        , m_answer(std::move(answer))
+    {
+    }
+    void loadEmptyDocument() override
+    {
+        QTimer::singleShot(0, this, [this] { Q_EMIT documentLoaded(); });
+    }
+    void stop() override { }
+
+protected:
+    QCoro::Task<QVariant> evaluate(QString) override { co_return QVariant(m_answer); }
+
+private:
+    QString m_answer;
+};
+
+// Stands in for the web module while it lives: its reader pages answer with `answer`. The
+// article has no players, so nothing else is asked of it.
+class AnsweringWebModule final : public ReaderWebModule {
+public:
+    explicit AnsweringWebModule(QString answer)
+        : m_module(ReaderWebModule::shared())
+        , m_answer(std::move(answer))
+    {
+        WebModule::provide(*this);
+    }
+    ~AnsweringWebModule() override { WebModule::provide(m_module); }
+
+    ReaderScriptPage* createReaderScriptPage(QObject* parent) override { return new AnsweringPage(m_answer, parent); }
+    ReaderWebView* createWebView(QWidget* parent) override { return m_module.createWebView(parent); }
+    ReaderMediaPlayer* createMediaPlayer(const QString& html, const QString& label,
+        std::function<void(const QUrl&)> openURL, QWidget* parent) override
+    {
+        return m_module.createMediaPlayer(html, label, std::move(openURL), parent);
+    }
+    void forgetPageData() override { m_module.forgetPageData(); }
+
+private:
+    ReaderWebModule& m_module;
+    QString m_answer;
+};
+
+// The markup the node document stands for, as big as the body the page is sent.
+QString markupOf(const NativeReaderDocument& document)
+{
+    QString html = QStringLiteral("<p>");
+    html += document.text.toHtmlEscaped();
+    html += QStringLiteral("</p>");
+    return html;
+}
+
+// Loads the article of `item` and opens it in `view`; `done` once that ended, `opened` when the
+// article shows.
+QCoro::Task<void> loadAndOpen(ArticleExtractor& extractor, NativeReaderView& view, FeedItem item, bool& done, bool& opened)
+{
+    std::function<bool()> isCurrent = [] { return true; };
+    std::optional<ReaderLoad> load;
+    try {
+        load = co_await ReaderArticleLoader::load(extractor, item, std::nullopt, std::move(isCurrent));
+    } catch (...) {
+    }
+    if (load && std::holds_alternative<ReaderLoad::Ready>(load->outcome)) {
+        auto article = std::make_shared<const ExtractedArticle>(std::move(std::get<ReaderLoad::Ready>(load->outcome).article));
+        opened = co_await view.open(item, std::move(article), std::nullopt, true);
+    }
+    done = true;
+}
+
+// Opening a big article as Reader mode does, from the reader script's answer (read, decoded,
+// built into text) to the text laid out to its end: a table of 500 rows by 200 columns, or 20 MB
+// of text. `longest_stall_ms` is the longest time the GUI thread did not turn its event loop
+// (StallMeter), `longest_work_ms` the most CPU time it used in one of those gaps.
+// Goal: `longest_stall_ms` at most 100.
 void OpenBigArticle(benchmark::State& run)
 {
-    ExtractedArticle article;
-    article.html = QStringLiteral("<p>body</p>");
-    article.nativeDocument = run.range(0) == 0 ? bigTable() : hugeArticle();
+    const NativeReaderDocument document = run.range(0) == 0 ? bigTable() : hugeArticle();
+    const QString html = markupOf(document);
+    AnsweringWebModule module(scriptAnswer(document, html));
+    ArticleExtractor extractor(ArticleExtractor::ServiceSources {});
+    FeedItem item = post(3);
+    item.content = html;
+    item.forceFeedContent = true;
     ReaderWindow reader;
-    double longestStep = 0;
+    // Fonts and glyph caches are loaded once per process, before any article is shown.
+    NativeReaderDocument small;
+    addParagraph(small, QStringLiteral("A first article, with a table."));
+    small.children.push_back(node("table", { node("tr", { node("th", { textNode(small, QStringLiteral("Stop")) }) }) }));
+    ExtractedArticle first;
+    first.nativeDocument = small;
+    reader.view->show(post(4), first, std::nullopt, true);
+    reader.window.repaint();
+    QApplication::processEvents();
+    Stalls stalls;
     double total = 0;
     for (auto _ : run) {
-        const double open = timedMs([&] {
-            reader.view->show(post(3), article, std::nullopt, true);
-            reader.window.repaint();
-        });
-        longestStep = open;
-        total = open;
-        const QTextDocument& text = *reader.view->textView()->document();
-        while (!text.lastBlock().layout() || text.lastBlock().layout()->lineCount() == 0) {
-            const double step = timedMs([] { QApplication::processEvents(QEventLoop::WaitForMoreEvents); });
-            longestStep = std::max(longestStep, step);
-            total += step;
+        QElapsedTimer clock;
+        clock.start();
+        StallMeter meter;
+        bool done = false;
+        bool opened = false;
+        QCoro::Task<void> opening = loadAndOpen(extractor, *reader.view, item, done, opened);
+        while (!done)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (!opened) {
+            run.SkipWithError("The article did not open");
+            return;
         }
+        const QTextDocument& text = *reader.view->textView()->document();
+        while (!text.lastBlock().layout() || text.lastBlock().layout()->lineCount() == 0)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        stalls.add(meter.stalls());
+        total = double(clock.nsecsElapsed()) / 1e6;
     }
-    run.counters["longest_stall_ms"] = longestStep;
+    run.counters["longest_stall_ms"] = stalls.longestMs;
+    run.counters["longest_work_ms"] = stalls.longestWorkMs;
     run.counters["until_laid_out_ms"] = total;
 }
 

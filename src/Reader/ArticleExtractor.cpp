@@ -13,10 +13,12 @@
 #include "Support/DetachedTask.h"
 #include "Support/JSONReader.h"
 #include "Support/JSONValue.h"
+#include "Support/RunInBackground.h"
 
 #include <QFile>
 #include <QPointer>
 #include <QStringDecoder>
+#include <QThreadPool>
 
 namespace {
 JSONObjectWriter emptyBoilerplate()
@@ -116,7 +118,7 @@ ArticleExtractor::ArticleExtractor(ServiceSources sources, QObject* parent)
     , m_page(WebModule::shared().createReaderScriptPage(this))
 {
     m_timeout.setSingleShot(true);
-    m_timeout.setInterval(scriptTimeLimitMs);
+    m_timeout.setInterval(defaultScriptTimeLimit);
     connect(&m_timeout, &QTimer::timeout, this, [this] {
         m_page->stop();
         finish(std::make_exception_ptr(ExtractionError::timedOut()));
@@ -211,9 +213,8 @@ QCoro::Task<ExtractedArticle> ArticleExtractor::prepare(QString body, FeedItem i
     metadata.addOptional(QStringLiteral("articleUrl"), item.url);
     if (const std::optional<QDateTime> date = publicationDate(item))
         metadata.add(QStringLiteral("publishedAt"), internetDate(*date));
-    co_return co_await run(runArguments(QStringLiteral("prepare"), body, item.url.value_or(QStringLiteral("about:blank")),
-                               QString(), metadata, emptyBoilerplate()),
-        item.hasReaderMedia());
+    co_return co_await runInOrder(QStringLiteral("prepare"), std::move(body),
+        item.url.value_or(QStringLiteral("about:blank")), std::move(metadata), item.hasReaderMedia());
 }
 
 std::optional<ExtractedArticle> ArticleExtractor::takeExtractionPrepared(const QString& body, const FeedItem& item,
@@ -242,9 +243,26 @@ QCoro::Task<ExtractedArticle> ArticleExtractor::prepare(Bookmark bookmark)
     JSONObjectWriter metadata;
     metadata.add(QStringLiteral("title"), bookmark.title);
     metadata.add(QStringLiteral("excerpt"), bookmark.excerpt);
-    co_return co_await run(runArguments(QStringLiteral("bookmark"), bookmark.content, bookmark.url, QString(),
-                               metadata, emptyBoilerplate()),
-        false);
+    co_return co_await runInOrder(QStringLiteral("bookmark"), bookmark.content, bookmark.url, std::move(metadata), false);
+}
+
+QCoro::Task<ExtractedArticle> ArticleExtractor::runInOrder(QString mode, QString body, QString pageURL,
+    JSONObjectWriter metadata, bool hasMedia)
+{
+    // This run supersedes the pending one now, though it starts only once its arguments are
+    // written, and a newer one supersedes it meanwhile.
+    finish(std::make_exception_ptr(CancelledError()));
+    const qint64 generation = ++m_generation;
+    QPointer<ArticleExtractor> self(this);
+    // A long body takes a while to escape: it is written off this thread. (Named: the compiler
+    // destroys a temporary inside a wait twice.)
+    auto write = [mode, body, pageURL, metadata] {
+        return runArguments(mode, body, pageURL, QString(), metadata, emptyBoilerplate());
+    };
+    JSONArrayWriter arguments = co_await resultInBackground(*QThreadPool::globalInstance(), std::move(write));
+    if (!self || self->m_generation != generation)
+        throw CancelledError();
+    co_return co_await self->run(std::move(arguments), hasMedia);
 }
 
 QCoro::Task<PublisherPage> ArticleExtractor::page(QUrl address)
@@ -298,8 +316,11 @@ QCoro::Task<void> ArticleExtractor::runExtraction()
     QPointer<ArticleExtractor> self(this);
     try {
         const JSONValue result = co_await m_page->call(QStringLiteral("run"), m_arguments);
+        // The node tree of a long article is decoded off this thread too. The work is named:
+        // the compiler destroys a temporary inside a wait twice.
+        auto decode = [result, hasMedia] { return ExtractedArticle::fromScriptResult(result, hasMedia); };
+        ExtractedArticle article = co_await resultInBackground(*QThreadPool::globalInstance(), std::move(decode));
         if (self && self->m_generation == generation) {
-            ExtractedArticle article = ExtractedArticle::fromScriptResult(result, hasMedia);
             if (std::optional<JSONValue> prepared = result.find(QStringLiteral("prepared")))
                 self->m_extractionPrepared = ExtractionPrepared { article.html, std::move(*prepared) };
             self->finish(std::move(article));

@@ -15,6 +15,7 @@
 #include <QObject>
 #include <QTimer>
 #include <QUrl>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -45,10 +46,19 @@ public:
         bool operator==(const LocatedHighlight&) const = default;
     };
 
-    static constexpr int scriptTimeLimitMs = 20000;
+    // How long one script run may take before it fails as timed out.
+    static constexpr std::chrono::milliseconds defaultScriptTimeLimit { 20000 };
 
     explicit ArticleExtractor(ServiceSources sources = apiSources(), QObject* parent = nullptr);
     ~ArticleExtractor() override;
+
+    // Another limit for the script runs that start from now on.
+    void setScriptTimeLimit(std::chrono::milliseconds limit) { m_timeout.setInterval(limit); }
+
+    // Loads of an article through this extractor take turns: each takes a turn as it starts,
+    // and only the newest one goes on past a wait of its own (ReaderArticleLoader).
+    qint64 startLoad() { return ++m_loads; }
+    bool isLatestLoad(qint64 load) const { return load == m_loads; }
 
     // Lets file addresses be read from disk, for tests; otherwise only web pages are read.
     void setReadsFiles(bool reads) { m_readsFiles = reads; }
@@ -86,6 +96,9 @@ private:
         const std::optional<QString>& byline);
     // One script run of `arguments` (mode, body, page address, feed body, metadata, hints).
     QCoro::Task<ExtractedArticle> run(JSONArrayWriter arguments, bool hasMedia);
+    // A run of mode "prepare" or "bookmark", whose arguments are written first.
+    QCoro::Task<ExtractedArticle> runInOrder(QString mode, QString body, QString pageURL, JSONObjectWriter metadata,
+        bool hasMedia);
     QCoro::Task<void> runExtraction();
     QCoro::Task<void> runWarmUp();
     // Ends the pending run, if any.
@@ -112,4 +125,5 @@ private:
     bool m_readsFiles = false;
     // The warm-up's document is loading.
     bool m_warmingUp = false;
+    qint64 m_loads = 0;
 };

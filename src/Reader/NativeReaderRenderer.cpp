@@ -97,6 +97,15 @@ NativeReaderRenderer::NativeReaderRenderer()
 
 NativeReaderRenderer::~NativeReaderRenderer() = default;
 
+void NativeReaderRenderer::moveToThread(QThread* thread)
+{
+    m_content->moveToThread(thread);
+    for (const ReaderAttachment& attachment : m_attachments) {
+        if (attachment.tableRenderer)
+            attachment.tableRenderer->moveToThread(thread);
+    }
+}
+
 void NativeReaderRenderer::renderDocument(const NativeReaderDocument& document)
 {
     const ReaderTextStyle body = ReaderTextStyle::ofSize(bodySize);

@@ -14,6 +14,7 @@
 #include <vector>
 
 class QDateTime;
+class QThread;
 class QTextDocument;
 class ReaderAttachmentCell;
 struct BookmarkXPost;
@@ -25,7 +26,8 @@ struct ReaderNode;
 // Builds reader text from the reader script's node tree: styled paragraphs for text, list
 // markers, attachment characters for images, rules, players and tables, and in step with the
 // text the source map back to the document's offsets. A renderer is filled once; a table is
-// rendered by a renderer of its own, which its attachment keeps.
+// rendered by a renderer of its own, which its attachment keeps. A renderer may be filled on
+// any one thread, then handed to the GUI thread with moveToThread().
 class NativeReaderRenderer {
 public:
     NativeReaderRenderer();
@@ -54,6 +56,14 @@ public:
     // `includeLeadImage` false shows none. `cachedImage` defaults to the shared image loader.
     void build(const FeedItem& item, const ExtractedArticle& article, const std::optional<QString>& fallbackImage,
         bool includeLeadImage, const CachedImage& cachedImage = {});
+
+    // The address the lead image of `article` would come from, before any cache is asked.
+    static std::optional<QUrl> leadImageAddress(const FeedItem& item, const ExtractedArticle& article,
+        const std::optional<QString>& fallbackImage);
+
+    // Hands the text and the texts of the tables to `thread`: a renderer built on a worker
+    // gives them to the thread that shows them.
+    void moveToThread(QThread* thread);
 
     // The body text size of articles.
     static constexpr qreal bodySize = 16.1;

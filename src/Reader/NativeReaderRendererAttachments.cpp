@@ -62,7 +62,8 @@ void NativeReaderRenderer::renderTableCaption(const ReaderNode& table, const Rea
 
 void NativeReaderRenderer::renderTable(const ReaderNode& node, const ReaderTextStyle& style, bool mapped)
 {
-    const ReaderTableGrid grid(node);
+    // Only the rows shown are read: a table of many rows costs no more than its budget.
+    const ReaderTableGrid grid(node, tableCellBudget);
     if (grid.cells().empty())
         return;
     QTextTableFormat format;
@@ -71,7 +72,7 @@ void NativeReaderRenderer::renderTable(const ReaderNode& node, const ReaderTextS
     format.setCellSpacing(0);
     format.setCellPadding(0);
     format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
-    const int rows = std::min(grid.rowCount(), std::max(tableCellBudget / grid.columnCount(), 1));
+    const int rows = grid.placedRowCount();
     if (style.tableDepth == 0)
         m_hiddenTableRows = grid.rowCount() - rows;
     QTextTable* table = m_buffer.insertTable(rows, grid.columnCount(), format);

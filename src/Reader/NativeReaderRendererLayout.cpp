@@ -167,15 +167,24 @@ void NativeReaderRenderer::appendLeadMedia(const FeedItem& item, const Extracted
     appendLeadCaption(article, true);
 }
 
+std::optional<QUrl> NativeReaderRenderer::leadImageAddress(const FeedItem& item, const ExtractedArticle& article,
+    const std::optional<QString>& fallbackImage)
+{
+    const std::optional<QUrl> address = ImageLoader::resolve(article.leadImage.value_or(fallbackImage.value_or(QString())),
+        item.url.value_or(QString()));
+    if (!address || !URLPolicy::isWebAddress(*address))
+        return std::nullopt;
+    return address;
+}
+
 bool NativeReaderRenderer::appendLeadImage(const FeedItem& item, const ExtractedArticle& article,
     const std::optional<QString>& fallbackImage, bool includeLeadImage, bool titled, const CachedImage& cachedImage)
 {
     if (!includeLeadImage)
         return false;
     const bool fromFallback = !article.leadImage;
-    const std::optional<QUrl> address = ImageLoader::resolve(article.leadImage.value_or(fallbackImage.value_or(QString())),
-        item.url.value_or(QString()));
-    if (!address || !URLPolicy::isWebAddress(*address))
+    const std::optional<QUrl> address = leadImageAddress(item, article, fallbackImage);
+    if (!address)
         return false;
     const QImage cached = cachedImage(*address);
     if (!cached.isNull() && (cached.width() < 400 || cached.height() < 200))

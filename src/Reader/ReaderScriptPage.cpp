@@ -3,20 +3,29 @@
 #include "Reader/ReaderScriptError.h"
 #include "Support/JSONValue.h"
 #include "Support/JSONWriter.h"
+#include "Support/RunInBackground.h"
+
+#include <QThreadPool>
 
 QCoro::Task<JSONValue> ReaderScriptPage::call(QString function, JSONArrayWriter arguments)
 {
     // The name and the arguments travel as one JSON value that the serialiser escaped, so no
-    // text from outside ever becomes code.
-    JSONArrayWriter call;
-    call.append(function);
-    call.append(arguments);
-    const QString code = QStringLiteral("globalThis.quenlarkReader.call.apply(null, %1)")
-                             .arg(QString::fromUtf8(call.toJson()));
+    // text from outside ever becomes code. A long article's call runs to many megabytes: it is
+    // written off this thread. (The work is named: the compiler destroys a temporary inside a
+    // wait twice.)
+    auto write = [function, arguments] {
+        JSONArrayWriter call;
+        call.append(function);
+        call.append(arguments);
+        return QStringLiteral("globalThis.quenlarkReader.call.apply(null, %1)").arg(QString::fromUtf8(call.toJson()));
+    };
+    const QString code = co_await resultInBackground(*QThreadPool::globalInstance(), std::move(write));
     const QVariant result = co_await evaluate(code);
     if (result.typeId() != QMetaType::QString)
         throw ReaderScriptError(QStringLiteral("The reader script did not answer"));
-    const JSONValue envelope = JSONValue::parse(result.toString().toUtf8());
+    // So does its answer, which is read off this thread.
+    auto read = [answer = result.toString()] { return JSONValue::parse(answer.toUtf8()); };
+    const JSONValue envelope = co_await resultInBackground(*QThreadPool::globalInstance(), std::move(read));
     if (const std::optional<JSONValue> error = envelope.find(QStringLiteral("error")))
         throw ReaderScriptError(error->type() == JSONValue::Type::String ? error->toString() : QStringLiteral("The reader script failed"));
     co_return envelope.find(QStringLiteral("value")).value_or(JSONValue());

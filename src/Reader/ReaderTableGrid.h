@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <limits>
 #include <vector>
 
 struct ReaderNode;
@@ -12,6 +13,10 @@ struct ReaderNode;
 // Spans are read from "colspan" and "rowspan" and kept to 1…maxSpan, and the grid is at most
 // maxColumns wide, so that a page cannot make a table of absurd size. A cell that finds no
 // free column left in its row has no place of its own: its text joins the cell before it.
+//
+// A cell budget keeps the grid to its first rows: a row is placed only while the places of
+// the rows so far, that row included, stay within the budget (the first row always is). The
+// rows after it are counted, never read.
 class ReaderTableGrid {
 public:
     static constexpr int maxSpan = 100;
@@ -27,9 +32,12 @@ public:
     };
 
     // `table` must outlive the grid.
-    explicit ReaderTableGrid(const ReaderNode& table);
+    explicit ReaderTableGrid(const ReaderNode& table, int cellBudget = std::numeric_limits<int>::max());
 
+    // Every row of the table, placed or not.
     int rowCount() const { return int(m_rowCount); }
+    // The first rows, whose cells the grid holds.
+    int placedRowCount() const { return m_placedRowCount; }
     int columnCount() const { return m_columnCount; }
     // Row by row, left to right: the order of their places in the grid.
     const std::vector<Cell>& cells() const { return m_cells; }
@@ -42,6 +50,7 @@ private:
     static void collectRows(const ReaderNode& node, std::vector<const ReaderNode*>& rows);
 
     std::size_t m_rowCount = 0;
+    int m_placedRowCount = 0;
     int m_columnCount = 1;
     std::vector<Cell> m_cells;
 };

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QCoro/QCoroFuture>
+#include <QCoro/QCoroTask>
 #include <QFuture>
 #include <QPromise>
 #include <QThreadPool>
+#include <exception>
 #include <memory>
+#include <optional>
 #include <type_traits>
 
 // Runs `work` on a thread of `pool`; a coroutine that co_awaits the result resumes on its own
@@ -21,4 +24,30 @@ QFuture<Result> runInBackground(QThreadPool& pool, Work work)
         promise->finish();
     });
     return future;
+}
+
+// The result of `work` run on a thread of `pool`, for work that may throw: what it throws is
+// thrown again here, on the awaiting thread.
+template <typename Work, typename Result = std::invoke_result_t<Work>>
+QCoro::Task<Result> resultInBackground(QThreadPool& pool, Work work)
+{
+    struct Outcome {
+        std::optional<Result> value;
+        std::exception_ptr error;
+    };
+    // Named: the compiler destroys a temporary inside a wait twice.
+    auto guarded = [work = std::move(work)]() mutable {
+        Outcome done;
+        try {
+            done.value.emplace(work());
+        } catch (...) {
+            done.error = std::current_exception();
+        }
+        return done;
+    };
+    QFuture<Outcome> running = runInBackground(pool, std::move(guarded));
+    Outcome outcome = co_await running;
+    if (outcome.error)
+        std::rethrow_exception(outcome.error);
+    co_return std::move(*outcome.value);
 }

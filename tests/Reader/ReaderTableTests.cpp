@@ -94,6 +94,34 @@ TEST(ReaderTableGrid, RowSpansPushLaterCellsRight)
     }
 }
 
+// A cell budget keeps the grid to the rows whose places fit in it, the first one always; the
+// rows after it are counted but hold no cells.
+TEST(ReaderTableGrid, CellBudgetPlacesOnlyTheFirstRows)
+{
+    struct Case {
+        int rows;
+        int columns;
+        int budget;
+        int placedRows;
+    };
+    for (const Case& c : { Case { 40, 200, 1500, 15 }, Case { 200, 10, 1500, 150 }, Case { 30, 10, 1500, 30 },
+             Case { 5000, 1, 1500, 1500 }, Case { 3, 150, 50, 1 } }) {
+        QByteArray cells;
+        for (int i = 0; i < c.columns; ++i)
+            cells += (i ? "," : "") + cell();
+        QByteArray rows;
+        for (int r = 0; r < c.rows; ++r)
+            rows += (r ? "," : "") + row(cells);
+        const ReaderNode tableNode = node(table(rows));
+        const ReaderTableGrid grid(tableNode, c.budget);
+        EXPECT_EQ(grid.rowCount(), c.rows) << c.rows << "x" << c.columns;
+        EXPECT_EQ(grid.placedRowCount(), c.placedRows) << c.rows << "x" << c.columns;
+        ASSERT_FALSE(grid.cells().empty());
+        EXPECT_EQ(grid.cells().back().row, c.placedRows - 1) << c.rows << "x" << c.columns;
+        EXPECT_EQ(grid.cells().size(), size_t(c.placedRows) * size_t(c.columns)) << c.rows << "x" << c.columns;
+    }
+}
+
 TEST(ReaderTable, RendersIntoItsOwnDocumentBehindOneAttachment)
 {
     const NativeReaderDocument doc = document(R"({"text": "before A B", "children": [

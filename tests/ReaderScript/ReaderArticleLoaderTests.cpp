@@ -1,10 +1,14 @@
 #include "Networking/APIError.h"
 #include "ReaderTestExtractor.h"
+#include "Reader/ReaderScriptPage.h"
 #include "UI/Reader/ReaderArticleLoader.h"
+#include "UI/Reader/ReaderWebModule.h"
 #include "support/Await.h"
 
 #include <QCoro/QCoroFuture>
+#include <QPointer>
 #include <QPromise>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -61,6 +65,86 @@ TEST(ReaderArticleLoader, LoadOvertakenOnItsExtractorIsAbandonedAndTheNewerOneSh
     const QString shown = shownHTML(await(std::move(second)));
     EXPECT_TRUE(shown.contains(QStringLiteral("Second article."))) << shown.toStdString();
     testing_support::resetReaderService();
+}
+
+// A reader page whose document loads at once and whose script never answers, as a page busy
+// with a huge article does.
+class SilentPage final : public ReaderScriptPage {
+public:
+    explicit SilentPage(QObject* parent)
+        : ReaderScriptPage(parent)
+    {
+        m_never.start();
+    }
+    void loadEmptyDocument() override
+    {
+        QTimer::singleShot(0, this, [this] { Q_EMIT documentLoaded(); });
+    }
+    void stop() override { ++stops; }
+    int stops = 0;
+
+protected:
+    QCoro::Task<QVariant> evaluate(QString) override
+    {
+        // Ends only when the page goes, which cancels the promise.
+        QFuture<void> never = m_never.future();
+        co_await never;
+        co_return QVariant();
+    }
+
+private:
+    QPromise<void> m_never;
+};
+
+// Stands in for the web module while it lives, making silent pages.
+class SilentWebModule final : public ReaderWebModule {
+public:
+    SilentWebModule()
+        : m_module(ReaderWebModule::shared())
+    {
+        WebModule::provide(*this);
+    }
+    ~SilentWebModule() override { WebModule::provide(m_module); }
+
+    ReaderScriptPage* createReaderScriptPage(QObject* parent) override
+    {
+        page = new SilentPage(parent);
+        return page;
+    }
+    ReaderWebView* createWebView(QWidget* parent) override { return m_module.createWebView(parent); }
+    ReaderMediaPlayer* createMediaPlayer(const QString& html, const QString& label,
+        std::function<void(const QUrl&)> openURL, QWidget* parent) override
+    {
+        return m_module.createMediaPlayer(html, label, std::move(openURL), parent);
+    }
+    void forgetPageData() override { m_module.forgetPageData(); }
+
+    QPointer<SilentPage> page;
+
+private:
+    ReaderWebModule& m_module;
+};
+
+// A script that does not finish within the limit stops, and the person is told the article
+// took too long, not that it has no content; a post and a bookmark alike.
+TEST(ReaderArticleLoader, ScriptPastItsTimeLimitIsToldAsTooLongToPrepare)
+{
+    SilentWebModule module;
+    ArticleExtractor extractor(testing_support::readerServiceSources());
+    extractor.setScriptTimeLimit(std::chrono::milliseconds(50));
+    ASSERT_NE(module.page, nullptr);
+    const QString tooLong = QStringLiteral("(unavailable) This article took too long to prepare. "
+                                           "Switch to Web (Ctrl+2) or open it in your browser.");
+    EXPECT_EQ(shownHTML(await(ReaderArticleLoader::load(extractor, post(7, "<p>A huge article.</p>", false), std::nullopt,
+                  [] { return true; }))),
+        tooLong);
+    Bookmark bookmark;
+    bookmark.id = 8;
+    bookmark.url = QStringLiteral("https://publisher.example/saved/8");
+    bookmark.content = QStringLiteral("<p>A huge saved page.</p>");
+    EXPECT_EQ(shownHTML(await(ReaderArticleLoader::load(extractor, post(8, "", false), bookmark, [] { return true; }))),
+        tooLong);
+    EXPECT_EQ(module.page->stops, 2);
 }
 
 } // namespace

@@ -2,8 +2,10 @@
 #include "Reader/ExtractionError.h"
 #include "Reader/ReaderSelectionError.h"
 #include "support/Await.h"
+#include "Support/JSONValue.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 
 using testing_support::await;
 using testing_support::readerTestExtractor;
@@ -159,6 +161,34 @@ TEST(ReaderScript, WritingDirectionAndLanguageReachTheNodes)
     const auto lists = nodesTagged(article.nativeDocument->children, QStringLiteral("ul"));
     ASSERT_EQ(lists.size(), 1u);
     EXPECT_EQ(lists.front()->attribute(QStringLiteral("dir")), QStringLiteral("rtl"));
+}
+
+// The deepest level of `nodes`, counting their own as one.
+int depthOf(const std::vector<ReaderNode>& nodes)
+{
+    int deepest = 0;
+    for (const ReaderNode& node : nodes)
+        deepest = std::max(deepest, 1 + depthOf(node.children));
+    return deepest;
+}
+
+// Ten thousand wrappers inside one another are read like any article: their text keeps its
+// place, and the tree stays shallow enough for the host's JSON reader, which refuses deep
+// nesting rather than recurse without end.
+TEST(ReaderScript, DeeplyNestedWrappersKeepTheirText)
+{
+    const int depth = 10000;
+    const QString html = QStringLiteral("<p>Before the wrappers.</p>") + QStringLiteral("<div>").repeated(depth)
+        + QStringLiteral("<p>Deep inside them.</p><p>Still deep.</p>") + QStringLiteral("</div>").repeated(depth)
+        + QStringLiteral("<p>After them.</p>");
+    const ExtractedArticle article = prepared(html);
+    ASSERT_TRUE(article.nativeDocument);
+    const NativeReaderDocument& document = *article.nativeDocument;
+    EXPECT_EQ(document.text, QStringLiteral("Before the wrappers.\nDeep inside them.\nStill deep.\nAfter them.\n"));
+    int textNodes = 0;
+    expectTextNodesInPlace(document.children, document.text, textNodes);
+    EXPECT_EQ(textNodes, 4);
+    EXPECT_LT(depthOf(document.children), JSONValue::maxDepth / 2);
 }
 
 TEST(ReaderScript, LeadImageComesOutOfTheBodyWithItsAltTextAndCaption)

@@ -164,7 +164,7 @@ protected:
     // The article's readable text in the reader, for picking a passage.
     QString readerSentence()
     {
-        const QString text = pane->nativeReader().document()->text;
+        const QString text = *pane->nativeReader().documentText();
         const qsizetype start = text.indexOf(QLatin1String(". "), text.size() / 2) + 2;
         const qsizetype end = text.indexOf(QLatin1Char('.'), start);
         return text.mid(start, end - start).trimmed();

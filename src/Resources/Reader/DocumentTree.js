@@ -9,12 +9,18 @@ var DocumentTree = (function () {
         + "thead tr ul");
     var PLAYERS = wordSet("video audio iframe");
     var PREFORMATTED = wordSet("pre listing xmp");
+    // Elements nest at most this deep in the document. The host reads every node as an object
+    // holding an array, and refuses JSON nested beyond a fixed depth: below this one an element
+    // with children (a player aside) gives them to its ancestor at the limit. Such depths are
+    // wrappers upon wrappers; their text stays, their own nesting goes.
+    var MAX_DEPTH = 100;
 
     function Builder() {
         this.parts = [];
         this.length = 0;
         this.last = "\n"; // the text's last unit; a new text begins as if after a line break
         this.preformatted = 0;
+        this.depth = 0;
     }
 
     Builder.prototype.append = function (text) {
@@ -43,6 +49,38 @@ var DocumentTree = (function () {
     };
 
     Builder.prototype.element = function (element) {
+        var node = this.attributed(element);
+        var children = this.content(element);
+        if (children.length > 0)
+            node.children = children;
+        return node;
+    };
+
+    // The nodes inside `element`, with the line breaks and white space that its kind asks for.
+    Builder.prototype.content = function (element) {
+        var tag = element.localName;
+        if (tag === "br") {
+            this.append("\n");
+            return [];
+        }
+        var block = BLOCKS[tag] === true;
+        var preformatted = PREFORMATTED[tag] === true;
+        if (block)
+            this.lineBreak();
+        if (preformatted)
+            this.preformatted += 1;
+        this.depth += 1;
+        var children = this.children(element);
+        this.depth -= 1;
+        if (preformatted)
+            this.preformatted -= 1;
+        if (block)
+            this.lineBreak();
+        return children;
+    };
+
+    // An element's node without its children: its name, its attributes and a player's markup.
+    Builder.prototype.attributed = function (element) {
         var tag = element.localName;
         var node = { tag: tag };
         // Most elements have none: asking first spares making their attribute list.
@@ -54,23 +92,6 @@ var DocumentTree = (function () {
         }
         if (PLAYERS[tag])
             node.html = element.outerHTML;
-        if (tag === "br") {
-            this.append("\n");
-            return node;
-        }
-        var block = BLOCKS[tag] === true;
-        var preformatted = PREFORMATTED[tag] === true;
-        if (block)
-            this.lineBreak();
-        if (preformatted)
-            this.preformatted += 1;
-        var children = this.children(element);
-        if (preformatted)
-            this.preformatted -= 1;
-        if (block)
-            this.lineBreak();
-        if (children.length > 0)
-            node.children = children;
         return node;
     };
 
@@ -80,6 +101,8 @@ var DocumentTree = (function () {
             var node = null;
             if (child.nodeType === 3)
                 node = this.textNode(child.data);
+            else if (child.nodeType === 1 && this.depth >= MAX_DEPTH && child.firstChild && !PLAYERS[child.localName])
+                Array.prototype.push.apply(nodes, this.content(child));
             else if (child.nodeType === 1)
                 node = this.element(child);
             if (node)

@@ -7,6 +7,8 @@
 #include "Reader/ReaderAttachmentCell.h"
 #include "Reader/ReaderSelectionError.h"
 #include "Support/DetachedTask.h"
+#include "Support/ImageLoader.h"
+#include "Support/RunInBackground.h"
 #include "Support/NotificationNames.h"
 #include "Support/Theme.h"
 #include "UI/Foundation/AppBackground.h"
@@ -33,6 +35,8 @@
 #include <QTextDocument>
 #include <QWheelEvent>
 #include <QTextFrame>
+#include <QThread>
+#include <QThreadPool>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -369,12 +373,47 @@ void NativeReaderView::clear()
     // The view lets go of the article's text before the renderer that owns it goes.
     m_textView->showText(nullptr);
     m_renderer.reset();
-    m_document.reset();
+    m_documentText.reset();
     m_textView->viewport()->update();
 }
 
 void NativeReaderView::show(const FeedItem& item, const ExtractedArticle& article,
     const std::optional<QString>& fallbackImage, bool includeLeadImage)
+{
+    auto renderer = std::make_shared<NativeReaderRenderer>();
+    renderer->build(item, article, fallbackImage, includeLeadImage);
+    present(item, article, nullptr, fallbackImage, std::move(renderer));
+}
+
+QCoro::Task<bool> NativeReaderView::open(FeedItem item, std::shared_ptr<const ExtractedArticle> article,
+    std::optional<QString> fallbackImage, bool includeLeadImage)
+{
+    showLoading();
+    QPointer<NativeReaderView> self(this);
+    const int generation = m_generation;
+    // The image loader lives on this thread: the lead picture it may hold is looked up here.
+    const std::optional<QUrl> lead = NativeReaderRenderer::leadImageAddress(item, *article, fallbackImage);
+    const QImage cachedLead = lead ? ImageLoader::shared().cachedImage(*lead) : QImage();
+    QThread* home = thread();
+    // Named: the compiler destroys a temporary inside a wait twice.
+    auto build = [item, article, fallbackImage, includeLeadImage, lead, cachedLead, home] {
+        auto built = std::make_shared<NativeReaderRenderer>();
+        built->build(item, *article, fallbackImage, includeLeadImage,
+            [lead, cachedLead](const QUrl& url) { return url == lead ? cachedLead : QImage(); });
+        built->moveToThread(home);
+        return built;
+    };
+    QFuture<std::shared_ptr<NativeReaderRenderer>> building = runInBackground(*QThreadPool::globalInstance(), std::move(build));
+    const std::shared_ptr<NativeReaderRenderer> renderer = co_await building;
+    if (!self || self->m_generation != generation)
+        co_return false;
+    self->present(item, *article, article, fallbackImage, renderer);
+    co_return true;
+}
+
+void NativeReaderView::present(const FeedItem& item, const ExtractedArticle& article,
+    std::shared_ptr<const ExtractedArticle> shared, const std::optional<QString>& fallbackImage,
+    std::shared_ptr<NativeReaderRenderer> renderer)
 {
     clear();
     m_currentItem = item;
@@ -386,9 +425,9 @@ void NativeReaderView::show(const FeedItem& item, const ExtractedArticle& articl
             m_authorView->show();
         }
     }
-    m_document = article.nativeDocument;
-    m_renderer = std::make_unique<NativeReaderRenderer>();
-    m_renderer->build(item, article, fallbackImage, includeLeadImage);
+    if (article.nativeDocument)
+        m_documentText = article.nativeDocument->text;
+    m_renderer = std::move(renderer);
     // A social post's links are blue and not underlined; an article's are the text's colour.
     QPalette colors = m_textView->palette();
     colors.setColor(QPalette::Link, article.xPost ? QColor(0x0a, 0x84, 0xff) : Theme::gray(12).resolve(colors));
@@ -418,7 +457,7 @@ void NativeReaderView::show(const FeedItem& item, const ExtractedArticle& articl
     // share one copy of the article, which only a lead image too small to lead needs again.
     if (pictures.empty())
         return;
-    const auto shown = std::make_shared<const ExtractedArticle>(article);
+    const auto shown = shared ? std::move(shared) : std::make_shared<const ExtractedArticle>(article);
     for (const ReaderAttachment& attachment : pictures)
         detach(loadAttachmentImage(attachment, item, shown, fallbackImage));
 }

@@ -47,6 +47,11 @@ public:
     // Shows `article` of `item`; `fallbackImage` is a lead image for an article without one.
     void show(const FeedItem& item, const ExtractedArticle& article, const std::optional<QString>& fallbackImage,
         bool includeLeadImage);
+    // The same for an article of any size: the loading skeleton shows while its text is built
+    // on a worker thread, then the text as show() shows it. False when the view was cleared or
+    // given something else to show meanwhile; the text built is then dropped.
+    QCoro::Task<bool> open(FeedItem item, std::shared_ptr<const ExtractedArticle> article,
+        std::optional<QString> fallbackImage, bool includeLeadImage);
     void showLoading();
     void showMessage(const QString& text);
 
@@ -54,8 +59,8 @@ public:
     // The one scrolling surface: the text view itself.
     QAbstractScrollArea* scrollView() const;
     NativeReaderRenderer* renderer() const { return m_renderer.get(); }
-    // The article's document, in whose text saved highlights are located.
-    const std::optional<NativeReaderDocument>& document() const { return m_document; }
+    // The text of the article's document, in which saved highlights are located.
+    const std::optional<QString>& documentText() const { return m_documentText; }
     int generation() const { return m_generation; }
     // The views of the article's tables, in the order of the text.
     const std::vector<std::pair<ReaderAttachment, ReaderTableView*>>& tables() const { return m_tables; }
@@ -121,6 +126,10 @@ private:
         std::optional<qint64> focusedID;
         std::vector<Highlight> highlights;
     };
+    // Shows the text `renderer` built of `article`; `shared` is the article itself when the
+    // caller holds it so, else none.
+    void present(const FeedItem& item, const ExtractedArticle& article, std::shared_ptr<const ExtractedArticle> shared,
+        const std::optional<QString>& fallbackImage, std::shared_ptr<NativeReaderRenderer> renderer);
     // Margins and cells for a viewport `width` wide, before the text is laid out at it.
     void prepareWidth(int width);
     // Hands the margin annotations the marked highlights with their ranges in the text.
@@ -160,8 +169,8 @@ private:
     ReaderTextView* m_textView;
     QLabel* m_placeholder;
     LoadingSkeletonView* m_skeleton;
-    std::unique_ptr<NativeReaderRenderer> m_renderer;
-    std::optional<NativeReaderDocument> m_document;
+    std::shared_ptr<NativeReaderRenderer> m_renderer;
+    std::optional<QString> m_documentText;
     std::optional<FeedItem> m_currentItem;
     int m_generation = 0;
     std::vector<std::pair<ReaderAttachment, ReaderMediaPlayer*>> m_embeddedPlayers;

@@ -3,8 +3,10 @@
 #include "Reader/ArticleExtractor.h"
 #include "Reader/ExtractionError.h"
 #include "Support/AppError.h"
+#include "Support/RunInBackground.h"
 
 #include <QCoreApplication>
+#include <QThreadPool>
 
 namespace ReaderArticleLoader {
 
@@ -20,7 +22,19 @@ ReaderLoad unavailable(const QString& message)
 QCoro::Task<std::optional<ReaderLoad>> load(
     ArticleExtractor& extractor, FeedItem item, std::optional<Bookmark> bookmark, std::function<bool()> isCurrent)
 {
-    const std::optional<QString> body = bookmark ? std::optional<QString>(bookmark->content) : item.bodyHTML();
+    const qint64 turn = extractor.startLoad();
+    std::optional<QString> body;
+    if (bookmark) {
+        body = bookmark->content;
+    } else {
+        // Finding whether a long feed body shows any text reads all of it: not on this thread.
+        // (Named: the compiler destroys a temporary inside a wait twice.)
+        auto find = [item] { return item.bodyHTML(); };
+        body = co_await runInBackground(*QThreadPool::globalInstance(), std::move(find));
+        // A newer load started meanwhile: the extractor is its own.
+        if (!isCurrent() || !extractor.isLatestLoad(turn))
+            co_return std::nullopt;
+    }
     std::optional<ExtractedArticle> extracted;
     if (!item.forceFeedContent && !item.hasReaderMedia()) {
         if (const std::optional<QUrl> url = item.articleURL()) {

@@ -16,8 +16,8 @@ class ArticleExtractor;
 // extractor of its own.
 namespace ReaderArticleLoader {
 
-// Absent when the load was abandoned: `isCurrent` turned false after a wait, or a newer run
-// of the same extractor took over (that run belongs to a newer load).
+// Absent when the load was abandoned: `isCurrent` turned false after a wait, or a newer load
+// or a newer run of the same extractor took over (that run belongs to a newer load).
 QCoro::Task<std::optional<ReaderLoad>> load(ArticleExtractor& extractor, FeedItem item,
     std::optional<Bookmark> bookmark, std::function<bool()> isCurrent);
 

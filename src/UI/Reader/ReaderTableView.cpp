@@ -130,8 +130,8 @@ QSizeF ReaderTableView::sizeToFit(qreal viewportWidth)
             text.markContentsDirty(0, text.characterCount());
         }
         if (m_textView->document() != &text) {
-            // Taking a text lays it out at the view's width: the view takes it at the table's.
-            m_textView->resize(int(width), m_textView->height());
+            // Taking a text lays it out: the view takes it at the table's width.
+            m_textView->setLayoutWidth(width);
             m_textView->showText(&text);
         }
         m_textView->fitToWidth(width);

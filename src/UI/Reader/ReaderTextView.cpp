@@ -393,15 +393,24 @@ QRectF ReaderTextView::columnBand() const
 
 void ReaderTextView::fitToWidth(qreal width)
 {
+    setLayoutWidth(width);
     if (viewport()->width() != int(width))
         resize(int(width), height());
-    // A new text width lays the whole text out again, even when it is the same width.
-    if (document()->textWidth() != width)
-        document()->setTextWidth(width);
     const int full = int(std::ceil(document()->size().height()));
     if (height() != full)
         resize(int(width), full);
     layoutChanged();
+}
+
+void ReaderTextView::setLayoutWidth(qreal width)
+{
+    // A fixed wrap width: a resize, the one a view hidden until now gets when it is shown
+    // included, then lays nothing out again; only a new width does.
+    const int pixels = int(std::ceil(width));
+    if (lineWrapMode() != FixedPixelWidth)
+        setLineWrapMode(FixedPixelWidth);
+    if (lineWrapColumnOrWidth() != pixels)
+        setLineWrapColumnOrWidth(pixels);
 }
 
 void ReaderTextView::paintEvent(QPaintEvent* event)

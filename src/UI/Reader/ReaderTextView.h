@@ -100,6 +100,9 @@ public:
     // Lays the whole text out at `width` and sizes the view to it, for a view that never
     // scrolls (a table's).
     void fitToWidth(qreal width);
+    // Lays text out at `width` from now on, whatever the view's own width: a text taken
+    // afterwards is laid out once, at that width.
+    void setLayoutWidth(qreal width);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -6,6 +6,7 @@
 #include "Reader/SpeechScript.h"
 #include "Reader/TextRange.h"
 #include "Support/AppConfig.h"
+#include "UI/Reader/ReaderLoad.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonArray>
@@ -144,7 +145,7 @@ private:
     void renderReader(const FeedItem& item, qint64 generation);
     QCoro::Task<void> runReader(FeedItem item, qint64 generation);
     QCoro::Task<std::optional<ReaderLoad>> loadReaderArticle(FeedItem item, std::function<bool()> isCurrent);
-    void showReadyArticle(const FeedItem& item, const ReaderLoad& load, qint64 startedMs);
+    QCoro::Task<void> showReadyArticle(FeedItem item, ReaderLoad::Ready ready, qint64 startedMs);
 
     // Web mode.
     void replaceWebPage(bool loadArticle, const QUrl& url = {});

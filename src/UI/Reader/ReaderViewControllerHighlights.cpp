@@ -190,7 +190,7 @@ QCoro::Task<bool> ReaderViewController::markReader(
     std::vector<Highlight> highlights, std::optional<qint64> focusID, std::function<bool()> isCurrent)
 {
     QPointer<ReaderViewController> self(this);
-    const QString text = m_nativeReader->document() ? m_nativeReader->document()->text : QString();
+    const QString text = m_nativeReader->documentText().value_or(QString());
     const std::vector<ArticleExtractor::LocatedHighlight> located = co_await extractor().locate(text, highlights);
     if (!isCurrent())
         co_return false;

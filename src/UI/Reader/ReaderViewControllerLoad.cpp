@@ -33,7 +33,7 @@ QCoro::Task<void> ReaderViewController::runReader(FeedItem item, qint64 generati
     QPointer<ReaderViewController> self(this);
     const qint64 startedMs = QDateTime::currentMSecsSinceEpoch();
     std::function<bool()> isCurrent = [self, generation] { return self && self->m_renderGeneration == generation; };
-    const std::optional<ReaderLoad> load = co_await loadReaderArticle(item, std::move(isCurrent));
+    std::optional<ReaderLoad> load = co_await loadReaderArticle(item, std::move(isCurrent));
     if (!self || !load)
         co_return;
     if (const auto* unavailable = std::get_if<ReaderLoad::Unavailable>(&load->outcome)) {
@@ -42,7 +42,7 @@ QCoro::Task<void> ReaderViewController::runReader(FeedItem item, qint64 generati
             m_speech.stop();
         co_return;
     }
-    showReadyArticle(item, *load, startedMs);
+    co_await showReadyArticle(item, std::get<ReaderLoad::Ready>(std::move(load->outcome)), startedMs);
 }
 
 QCoro::Task<std::optional<ReaderLoad>> ReaderViewController::loadReaderArticle(FeedItem item, std::function<bool()> isCurrent)
@@ -50,9 +50,8 @@ QCoro::Task<std::optional<ReaderLoad>> ReaderViewController::loadReaderArticle(F
     co_return co_await ReaderArticleLoader::load(extractor(), std::move(item), m_bookmark, std::move(isCurrent));
 }
 
-void ReaderViewController::showReadyArticle(const FeedItem& item, const ReaderLoad& load, qint64 startedMs)
+QCoro::Task<void> ReaderViewController::showReadyArticle(FeedItem item, ReaderLoad::Ready ready, qint64 startedMs)
 {
-    const auto& ready = std::get<ReaderLoad::Ready>(load.outcome);
     m_preparedHTML = ready.article.html;
     QPointer<ReaderViewController> self(this);
     const std::optional<Bookmark> bookmark = m_bookmark;
@@ -64,12 +63,16 @@ void ReaderViewController::showReadyArticle(const FeedItem& item, const ReaderLo
     std::optional<QString> fallbackImage = item.imageURL;
     if (!fallbackImage && ready.extracted)
         fallbackImage = ready.extracted->leadImage;
-    m_nativeReader->show(shown, ready.article, fallbackImage, true);
+    // A long article's text is built off this thread; a newer article may take the view meanwhile.
+    auto article = std::make_shared<const ExtractedArticle>(std::move(ready.article));
+    const bool shownNow = co_await m_nativeReader->open(shown, std::move(article), fallbackImage, true);
+    if (!self || !shownNow)
+        co_return;
     setDocumentReady(true);
     focusContent();
     restoreHighlights();
     if (bookmark)
-        return;
+        co_return;
     QString source = item.forceFeedContent || item.hasReaderMedia() || !item.articleURL() ? QStringLiteral("feed")
                                                                                           : QStringLiteral("fallback");
     if (ready.extracted && ready.extracted->source)

@@ -425,9 +425,9 @@ TEST_F(BookmarksTest, OpeningFetchesTheWholeBookmarkAndOnlyTheLastOpenedShows)
     ASSERT_TRUE(screen->selected());
     EXPECT_EQ(screen->selected()->id, 2);
     EXPECT_EQ(screen->selected()->content, QStringLiteral("<p>Page B</p>")) << "the fetched record, not the list's copy";
-    ASSERT_TRUE(reader->nativeReader().document());
-    EXPECT_TRUE(reader->nativeReader().document()->text.contains(QStringLiteral("Page B")));
-    EXPECT_FALSE(reader->nativeReader().document()->text.contains(QStringLiteral("Page A")));
+    ASSERT_TRUE(reader->nativeReader().documentText());
+    EXPECT_TRUE(reader->nativeReader().documentText()->contains(QStringLiteral("Page B")));
+    EXPECT_FALSE(reader->nativeReader().documentText()->contains(QStringLiteral("Page A")));
 
     // Reloading fetches it again; a failure says so and keeps the bookmark for the next try.
     screen->reloadArticle();

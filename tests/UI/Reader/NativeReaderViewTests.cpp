@@ -30,6 +30,9 @@
 #include <QTextLayout>
 #include <QTextTable>
 #include <QWheelEvent>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -896,4 +899,40 @@ TEST(NativeReaderView, ABigTableShowsItsFirstRowsAndOffersTheRest)
         QTest::mouseClick(open, Qt::LeftButton);
         EXPECT_EQ(opened, std::vector<QUrl> { QUrl(QStringLiteral("https://news.example/1")) });
     }
+}
+
+// An article opened off the GUI thread shows as show() shows it, its text and its tables'
+// texts handed to this thread; a newer article opened meanwhile takes the view, and the older
+// one's text never appears.
+TEST(NativeReaderView, AnOpenedArticleShowsAndANewerOneTakesOver)
+{
+    ShownReader reader({ 800, 600 });
+    DocumentBuilder older;
+    older.paragraph(QStringLiteral("The older article.")).table({ { QStringLiteral("a"), QStringLiteral("b") } });
+    DocumentBuilder newer;
+    newer.paragraph(QStringLiteral("The newer article.")).table({ { QStringLiteral("c"), QStringLiteral("d") } }).paragraph(lastWords);
+    // Every worker is held until both articles were asked for.
+    QThreadPool& pool = *QThreadPool::globalInstance();
+    QSemaphore held;
+    for (int i = 0; i < pool.maxThreadCount(); ++i)
+        pool.start([&held] { held.acquire(); });
+    auto first = reader.view->open(post(1), std::make_shared<const ExtractedArticle>(article(older.document)), std::nullopt, true);
+    auto second = reader.view->open(post(2), std::make_shared<const ExtractedArticle>(article(newer.document)), std::nullopt, true);
+    EXPECT_FALSE(reader.view->textView()->isVisible()) << "the loading skeleton stands until the text is built";
+    held.release(pool.maxThreadCount());
+    EXPECT_FALSE(testing_support::await(std::move(first)));
+    EXPECT_TRUE(testing_support::await(std::move(second)));
+
+    ReaderTextView& text = *reader.view->textView();
+    EXPECT_TRUE(text.isVisible());
+    EXPECT_TRUE(text.document()->toPlainText().contains(QStringLiteral("The newer article.")));
+    EXPECT_FALSE(text.document()->toPlainText().contains(QStringLiteral("The older article.")));
+    EXPECT_EQ(reader.view->currentItem()->id, 2);
+    EXPECT_EQ(text.document()->thread(), QThread::currentThread());
+    ASSERT_EQ(reader.view->tables().size(), 1u);
+    ReaderTableView& table = *reader.view->tables().front().second;
+    EXPECT_EQ(table.renderer().content().thread(), QThread::currentThread());
+    EXPECT_TRUE(table.renderer().content().toPlainText().contains(u'c'));
+    ASSERT_TRUE(waitUntil([&] { return isWhollyLaidOut(*text.document()) && table.isVisible(); }));
+    EXPECT_FALSE(table.geometry().isEmpty());
 }
