@@ -5,6 +5,7 @@
 #include "Support/JSONWriter.h"
 #include "Support/RunInBackground.h"
 
+#include <QPointer>
 #include <QThreadPool>
 
 QCoro::Task<JSONValue> ReaderScriptPage::call(QString function, JSONArrayWriter arguments)
@@ -19,8 +20,12 @@ QCoro::Task<JSONValue> ReaderScriptPage::call(QString function, JSONArrayWriter 
         call.append(arguments);
         return QStringLiteral("globalThis.quenlarkReader.call.apply(null, %1)").arg(QString::fromUtf8(call.toJson()));
     };
+    QPointer<ReaderScriptPage> self(this);
     const QString code = co_await resultInBackground(*QThreadPool::globalInstance(), std::move(write));
-    const QVariant result = co_await evaluate(code);
+    // The page may have been closed while the call was written.
+    if (!self)
+        throw ReaderScriptError(QStringLiteral("The reader script did not answer"));
+    const QVariant result = co_await self->evaluate(code);
     if (result.typeId() != QMetaType::QString)
         throw ReaderScriptError(QStringLiteral("The reader script did not answer"));
     // So does its answer, which is read off this thread.
