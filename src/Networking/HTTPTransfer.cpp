@@ -22,6 +22,27 @@ QString HTTPTransfer::timeoutText()
     return QStringLiteral("The service did not answer in time. Please try again later.");
 }
 
+QString HTTPTransfer::failureText(QNetworkReply::NetworkError error, const QString& detail)
+{
+    // Qt's own texts name the socket's failure ("Connection refused"); a person is told what
+    // happened to the request, as the platform's other programs say it.
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+        return QStringLiteral("Could not connect to the server.");
+    case QNetworkReply::RemoteHostClosedError:
+        return QStringLiteral("The network connection was lost.");
+    case QNetworkReply::HostNotFoundError:
+        return QStringLiteral("A server with the specified hostname could not be found.");
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+        return QStringLiteral("The Internet connection appears to be offline.");
+    case QNetworkReply::SslHandshakeFailedError:
+        return QStringLiteral("A secure connection to the server could not be made.");
+    default:
+        return detail;
+    }
+}
+
 QCoro::Task<HTTPTransfer> HTTPTransfer::send(QNetworkAccessManager& network, QNetworkRequest request,
     QByteArray verb, QByteArray body, int deadlineMs, CancellationToken cancellation, qint64 byteLimit)
 {
@@ -78,7 +99,7 @@ QCoro::Task<HTTPTransfer> HTTPTransfer::send(QNetworkAccessManager& network, QNe
         transfer.transportErrorText = timeoutText();
     } else {
         transfer.transportError = reply->error() == QNetworkReply::NoError ? QNetworkReply::UnknownNetworkError : reply->error();
-        transfer.transportErrorText = reply->errorString();
+        transfer.transportErrorText = failureText(transfer.transportError, reply->errorString());
     }
     co_return transfer;
 }

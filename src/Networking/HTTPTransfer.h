@@ -36,4 +36,7 @@ struct HTTPTransfer {
         qint64 byteLimit = answerByteLimit);
     // The text of a transfer that ended for want of an answer.
     static QString timeoutText();
+    // What a person is told of a transfer that failed with `error`; `detail`, Qt's own text,
+    // where no plainer sentence says it.
+    static QString failureText(QNetworkReply::NetworkError error, const QString& detail);
 };

@@ -69,4 +69,40 @@ TEST(HTTPTransfer, AnswersPastTheByteLimitAreRefused)
     }
 }
 
+// A request the network turned down is told in a sentence of what happened, not the socket's
+// own word for it.
+TEST(HTTPTransfer, ANetworkFailureSaysWhatHappenedToTheRequest)
+{
+    struct Case {
+        const char* name;
+        bool listens;
+        QNetworkReply::NetworkError error;
+        const char* text;
+    };
+    for (const Case& c : {
+             Case { "nothing listens at the address", false, QNetworkReply::ConnectionRefusedError, "Could not connect to the server." },
+             Case { "the server hangs up without an answer", true, QNetworkReply::RemoteHostClosedError, "The network connection was lost." } }) {
+        SCOPED_TRACE(c.name);
+        QTcpServer server;
+        ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+        const QUrl url(QStringLiteral("http://127.0.0.1:%1/answer").arg(server.serverPort()));
+        if (c.listens)
+            QObject::connect(&server, &QTcpServer::newConnection, &server, [&server] {
+                QTcpSocket* socket = server.nextPendingConnection();
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                    if (socket->readAll().contains("\r\n\r\n"))
+                        socket->disconnectFromHost();
+                });
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            });
+        else
+            server.close();
+        QNetworkAccessManager network;
+        const HTTPTransfer transfer = await(HTTPTransfer::send(network, QNetworkRequest(url), "GET"));
+        EXPECT_FALSE(transfer.isHTTP());
+        EXPECT_EQ(transfer.transportError, c.error);
+        EXPECT_EQ(transfer.transportErrorText, QString::fromLatin1(c.text));
+    }
+}
+
 } // namespace

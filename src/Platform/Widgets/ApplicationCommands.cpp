@@ -1,6 +1,7 @@
 #include "Platform/Widgets/ApplicationCommands.h"
 
 #include "Support/CommandNames.h"
+#include "UI/Subscriptions/SheetEdge.h"
 
 #include <QApplication>
 #include <QDir>
@@ -57,6 +58,8 @@ void ApplicationCommands::showAboutBox()
     }
     box->setIconPixmap(QApplication::windowIcon().pixmap(64, 64));
     box->setAttribute(Qt::WA_DeleteOnClose);
+    // Set apart from a dark window behind it as the alerts are.
+    new SheetEdge(box);
     box->show();
 }
 

@@ -96,6 +96,8 @@ void ArticleTableView::focusInEvent(QFocusEvent* event)
     if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason
         || reason == Qt::OtherFocusReason)
         m_keyboardFocus = true;
+    else if (reason == Qt::MouseFocusReason)
+        m_keyboardFocus = false;
     viewport()->update();
 }
 

@@ -596,19 +596,11 @@ void BookmarksViewController::remove(const Bookmark& bookmark)
     QWidget* owner = reader()->window();
     if (!owner)
         return;
-    auto* confirm = new QMessageBox(QMessageBox::Warning, tr("Remove this bookmark?"), tr("Remove this bookmark?"),
-        QMessageBox::NoButton, owner);
-    confirm->setTextFormat(Qt::PlainText);
-    confirm->setInformativeText(tr("The saved article will be removed from your account."));
-    confirm->setWindowModality(Qt::WindowModal);
-    confirm->setAttribute(Qt::WA_DeleteOnClose);
-    confirm->addButton(tr("Remove"), QMessageBox::DestructiveRole);
-    confirm->addButton(QMessageBox::Cancel);
-    connect(confirm, &QMessageBox::buttonClicked, this, [this, confirm, bookmark](QAbstractButton* button) {
-        if (confirm->buttonRole(button) == QMessageBox::DestructiveRole)
-            deleteBookmark(bookmark);
-    });
-    confirm->open();
+    SheetAlert::confirm(owner, tr("Remove this bookmark?"), tr("The saved article will be removed from your account."),
+        tr("Remove"), [self = QPointer(this), bookmark] {
+            if (self)
+                self->deleteBookmark(bookmark);
+        });
 }
 
 QCoro::Task<void> BookmarksViewController::deleteBookmark(Bookmark bookmark)

@@ -602,9 +602,12 @@ void MainWindowController::seedReaderWidth(FeedSplitViewController* split, const
 void MainWindowController::focusSelection()
 {
     const SidebarSelection& selection = m_state.selection();
-    const auto focusTable = [](QListView* table) {
+    // A list reached by a click elsewhere takes the keys without the ring, which marks only
+    // where a keyboard user's keys start.
+    const Qt::FocusReason reason = m_lastInputWasKey ? Qt::OtherFocusReason : Qt::MouseFocusReason;
+    const auto focusTable = [reason](QListView* table) {
         if (table->window()->isVisible())
-            table->setFocus(Qt::OtherFocusReason);
+            table->setFocus(reason);
     };
     if (mainWindowIsBookmarkSelection(selection))
         m_bookmarks->focusContent();

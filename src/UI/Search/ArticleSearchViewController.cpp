@@ -307,6 +307,9 @@ void ArticleSearchViewController::render()
     m_table->setAccessibleName(query.isEmpty() ? tr("Front page articles")
                                                : tr("Matching channels, feeds, posts, highlights, and bookmarks"));
 
+    // The rows of another query or filter are no longer shown: their pictures go with them.
+    if (queryChanged)
+        m_delegate->images().clear();
     if (reload) {
         m_rows->setTrailer(loading ? SearchRowsModel::Trailer::placeholders
                 : status           ? SearchRowsModel::Trailer::status

@@ -35,6 +35,8 @@ public:
     double contentHeight(int row) const;
     // The height a row takes in the list for a cell `height` high, the gap included.
     static int rowHeight(double height);
+    // The pictures of the rows drawn, let go when a new search replaces the results.
+    RowImageStore& images() { return m_images; }
     // Forgets the measured heights when the width changed by more than a point; true when it did.
     bool widthChanged(double width);
 

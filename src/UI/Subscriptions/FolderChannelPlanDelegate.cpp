@@ -15,6 +15,8 @@ namespace {
 constexpr int titleSpacing = 6;
 constexpr int lineSpacing = 2;
 constexpr int popupSpacing = 12;
+// The style draws a pop-up's label this far inside its field.
+constexpr int labelInset = 1;
 
 QFont planFont(const QFont& base, qreal points, QFont::Weight weight)
 {
@@ -22,6 +24,11 @@ QFont planFont(const QFont& base, qreal points, QFont::Weight weight)
     font.setPointSizeF(points);
     font.setWeight(weight);
     return font;
+}
+
+QFont popupFont(const QFont& base)
+{
+    return planFont(base, 12, QFont::Normal);
 }
 
 QColor faded(QColor colour, qreal alpha)
@@ -50,16 +57,20 @@ QStyleOptionComboBox FolderChannelPlanDelegate::popupOption(const QStyleOptionVi
     QStyleOptionComboBox popup;
     popup.direction = option.direction;
     popup.palette = option.palette;
-    popup.fontMetrics = option.fontMetrics;
+    popup.fontMetrics = QFontMetrics(popupFont(option.font));
     popup.rect = popupRect(option);
     popup.state = QStyle::State_Enabled | QStyle::State_Active;
     if (option.state & QStyle::State_HasFocus)
         popup.state |= QStyle::State_HasFocus;
     if (option.widget && (option.state & QStyle::State_MouseOver) && popup.rect.contains(option.widget->mapFromGlobal(QCursor::pos())))
         popup.state |= QStyle::State_MouseOver;
-    popup.currentText = index.data(FolderChannelPlanModel::destinationTitleRole).toString();
     popup.editable = false;
     popup.frame = true;
+    // The style clips a label that does not fit mid-glyph; a long channel name ends in an ellipsis instead.
+    const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+    const QRect field = style->subControlRect(QStyle::CC_ComboBox, &popup, QStyle::SC_ComboBoxEditField, option.widget);
+    popup.currentText = popup.fontMetrics.elidedText(index.data(FolderChannelPlanModel::destinationTitleRole).toString(),
+        Qt::ElideRight, field.width() - 2 * labelInset);
     return popup;
 }
 
@@ -102,6 +113,7 @@ void FolderChannelPlanDelegate::paint(QPainter* painter, const QStyleOptionViewI
         QFontMetrics(countFont).elidedText(index.data(FolderChannelPlanModel::countTextRole).toString(), Qt::ElideRight, count.width()));
 
     const QStyleOptionComboBox popup = popupOption(option, index);
+    painter->setFont(popupFont(option.font));
     QStyle* style = option.widget ? option.widget->style() : QApplication::style();
     style->drawComplexControl(QStyle::CC_ComboBox, &popup, painter, option.widget);
     style->drawControl(QStyle::CE_ComboBoxLabel, &popup, painter, option.widget);

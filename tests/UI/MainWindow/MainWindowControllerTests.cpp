@@ -5,6 +5,8 @@
 #include "Platform/UserDefaults.h"
 #include "Support/CommandNames.h"
 #include "Support/NotificationNames.h"
+#include "UI/Articles/ArticleTableView.h"
+#include "UI/Articles/ItemListViewController.h"
 #include "UI/Articles/NewPostsButton.h"
 #include "UI/Collections/ArticleHighlightsPopover.h"
 #include "UI/Collections/ArticleHighlightsTableView.h"
@@ -19,6 +21,8 @@
 #include "UI/Reader/ReaderViewController.h"
 #include "UI/Search/ArticleSearchViewController.h"
 #include "UI/SignIn/SignInMosaicView.h"
+#include "UI/Sidebar/NavigationOutlineView.h"
+#include "UI/Sidebar/SidebarViewController.h"
 #include "UI/SignIn/SignInViewController.h"
 
 #include <QSplitter>
@@ -386,6 +390,31 @@ TEST_F(MainWindowTest, TheNewPostsButtonStaysBehindAnOpenArticle)
     state->closeArticle();
     settle();
     EXPECT_TRUE(window->newPostsButton()->isVisible());
+}
+
+// A channel clicked in the sidebar hands the keys to its list without the ring a keyboard user
+// sees: nothing is drawn around the first row.
+TEST_F(MainWindowTest, AChannelClickedInTheSidebarShowsItsListWithoutTheKeyboardRing)
+{
+    open();
+    loadNavigation({ channel(5, true, QStringLiteral("Workbench")) });
+    settle();
+    NavigationOutlineView* outline = window->sidebarViewController()->outlineView();
+    const QModelIndexList found = outline->model()->match(outline->model()->index(0, 0), Qt::DisplayRole,
+        QStringLiteral("Workbench"), 1, Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_FALSE(found.isEmpty());
+    const size_t before = postsAPI.postsCall.calls.size();
+    QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, outline->visualRect(found.first()).center());
+    ASSERT_TRUE(testing_support::waitUntil([&] { return postsAPI.postsCall.calls.size() > before; }));
+    answerPage(state_testing::page({ 5, 4, 3 }));
+
+    ArticleTableView* rows = window->itemListViewController()->tableView();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return rows->hasFocus() && rows->isVisible(); }))
+        << "the list takes the keys";
+    EXPECT_FALSE(rows->showsFocusRing());
+    const QRect first = rows->visualRect(rows->model()->index(rows->keyboardRow(), 0));
+    const QPoint onRing(int(ArticleTableView::pressedInset(rows->viewport()->width())) + 1, first.center().y());
+    EXPECT_NE(rows->viewport()->grab().toImage().pixelColor(onRing), rows->palette().color(QPalette::Highlight));
 }
 
 TEST_F(MainWindowTest, AnArticleFromOutsideTheListIsNavigatedWithinItsOwnFeed)

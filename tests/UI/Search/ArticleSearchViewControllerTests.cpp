@@ -2,7 +2,10 @@
 
 #include "Networking/APIError.h"
 #include "Platform/Appearance.h"
+#include "UI/Articles/RowImageStore.h"
 #include "UI/Search/SearchRowDelegate.h"
+#include "support/ImageFixtures.h"
+#include "support/StaticHttpServer.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
@@ -104,6 +107,36 @@ TEST_F(SearchSheet, TypingMatchesOwnChannelsAndShowsTheResultsBelowThem)
     answerSearch({});
     EXPECT_EQ(rowKinds(), (std::vector<Kind> { Kind::status }));
     EXPECT_EQ(sheet->statusMessage(), QStringLiteral("No results found. Try fewer words or broader filters."));
+}
+
+// The pictures of the results a new search replaces are let go, as the article lists let theirs
+// go; those of the new results come in.
+TEST_F(SearchSheet, ANewSearchLetsThePicturesOfTheResultsItReplacesGo)
+{
+    StaticHttpServer server;
+    const QByteArray picture = testing_support::encoded(testing_support::solidImage(120, 80, QColor(40, 120, 200)), "png");
+    const auto pictureURL = [&](qint64 id) { return server.url(QStringLiteral("/%1.png").arg(id)); };
+    const auto pictured = [&](qint64 id) {
+        ArticleSearchResult result = hit(id);
+        server.serve(pictureURL(id).path(), StaticHttpServer::Response(picture, "image/png"));
+        result.article.imageURL = pictureURL(id).toString();
+        return result;
+    };
+    showSheet();
+    answerFrontPage({});
+    auto* delegate = qobject_cast<SearchRowDelegate*>(sheet->table()->itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    RowImageStore& store = delegate->images();
+
+    type(QStringLiteral("harb"));
+    answerSearch({ pictured(10), pictured(11) });
+    ASSERT_TRUE(testing_support::waitUntil([&] { return store.holds(pictureURL(10)) && store.holds(pictureURL(11)); }));
+
+    type(QStringLiteral("tide"));
+    answerSearch({ pictured(20) });
+    ASSERT_TRUE(testing_support::waitUntil([&] { return store.holds(pictureURL(20)); }));
+    EXPECT_FALSE(store.holds(pictureURL(10)));
+    EXPECT_FALSE(store.holds(pictureURL(11)));
 }
 
 // Only the first rows are measured when the list is laid out; the others take a guess until

@@ -4,10 +4,14 @@
 #include "UI/Subscriptions/FolderChannelPlanView.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QListView>
 #include <QMenu>
-#include <QTest>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QPointer>
+#include <QStyleOptionComboBox>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -200,6 +204,112 @@ TEST(FolderChannelPlan, IsAsTallAsItsRowsUpToTheCap)
         many.folders.push_back(folder(QStringLiteral("Folder %1").arg(i), QStringLiteral("new"), std::nullopt, 2));
     FolderChannelPlanView tall(many, {}, 300);
     EXPECT_EQ(tall.list()->height(), 300);
+}
+
+// A device that keeps each text painted on it with the font it was painted in.
+class TextRecorder : public QPaintDevice {
+public:
+    struct Painted {
+        QString text;
+        QFont font;
+    };
+
+    explicit TextRecorder(QSize size)
+        : m_format(size, QImage::Format_ARGB32)
+    {
+    }
+
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+    const std::vector<Painted>& painted() const { return m_engine.painted; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth: return m_format.width();
+        case PdmHeight: return m_format.height();
+        case PdmDpiX:
+        case PdmPhysicalDpiX: return m_format.logicalDpiX();
+        case PdmDpiY:
+        case PdmPhysicalDpiY: return m_format.logicalDpiY();
+        case PdmWidthMM: return m_format.widthMM();
+        case PdmHeightMM: return m_format.heightMM();
+        case PdmDepth: return 32;
+        case PdmNumColors: return INT_MAX;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
+        }
+        return 0;
+    }
+
+private:
+    class Engine : public QPaintEngine {
+    public:
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override { }
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override { }
+        void drawTextItem(const QPointF&, const QTextItem& item) override { painted.push_back({ item.text(), item.font() }); }
+        Type type() const override { return User; }
+        std::vector<Painted> painted;
+    };
+
+    QImage m_format;
+    mutable Engine m_engine;
+};
+
+// A destination too long for its pop-up is painted shortened with an ellipsis, whole within
+// the pop-up's label field, rather than cut off by the field's edge.
+TEST(FolderChannelPlan, ALongDestinationIsPaintedWithAnEllipsisWithinThePopUp)
+{
+    const struct {
+        const char* name;
+        const char* service;
+        bool shortened;
+    } cases[] = {
+        { "a short name whole", "Tech", false },
+        { "a long name shortened", "The Old Reader of Every Feed Under the Sun", true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OPMLPreview value;
+        OPMLPreviewFolder loose = folder(QString(), QStringLiteral("new"), std::nullopt, 1);
+        loose.name = QString::fromUtf8(c.service);
+        value.folders = { loose };
+        FolderChannelPlanView view(value, {}, 300);
+        view.resize(560, 300);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        QListView* list = view.list();
+        const QModelIndex row = view.model().index(0);
+        QStyleOptionViewItem option;
+        option.rect = list->visualRect(row);
+        option.font = list->font();
+        option.palette = list->palette();
+        option.widget = list;
+        TextRecorder device(list->viewport()->size());
+        QPainter painter(&device);
+        list->itemDelegate()->paint(&painter, option, row);
+        painter.end();
+
+        const QString whole = QStringLiteral("New channel “%1”").arg(QString::fromUtf8(c.service));
+        const TextRecorder::Painted* label = nullptr;
+        for (const TextRecorder::Painted& text : device.painted())
+            if (text.text.startsWith(QLatin1String("New channel")))
+                label = &text;
+        ASSERT_NE(label, nullptr) << "the destination is painted";
+        QStyleOptionComboBox popup;
+        popup.rect = FolderChannelPlanDelegate::popupRect(option);
+        popup.frame = true;
+        const QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &popup, QStyle::SC_ComboBoxEditField, list);
+        EXPECT_LE(QFontMetrics(label->font).horizontalAdvance(label->text), field.width()) << label->text.toStdString();
+        if (c.shortened) {
+            EXPECT_TRUE(label->text.endsWith(QChar(0x2026))) << label->text.toStdString();
+            EXPECT_TRUE(whole.startsWith(label->text.chopped(1))) << label->text.toStdString();
+        } else {
+            EXPECT_EQ(label->text, whole);
+        }
+    }
 }
 
 } // namespace

@@ -1,11 +1,18 @@
+#include "Platform/Widgets/ApplicationCommands.h"
 #include "State/AppStateFixture.h"
 #include "State/ArticleSearchState.h"
+#include "Support/CommandNames.h"
+#include "UI/Collections/BookmarksViewController.h"
 #include "UI/Search/ArticleSearchViewController.h"
 #include "UI/Settings/SettingsWindowController.h"
 #include "UI/Subscriptions/SheetEdge.h"
+#include "support/Await.h"
 #include "support/ScopedDefaults.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QMessageBox>
+#include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -61,19 +68,50 @@ TEST(SheetEdge, ASheetShowsItsEdgeInTheDarkOverContentAddedLater)
     }
 }
 
-// The windows and sheets that do not derive from the sheet base draw the edge themselves.
+// The windows, sheets and boxes that do not derive from the sheet base draw the edge themselves.
 class SheetEdgeWindows : public state_testing::AppStateTest { };
+
+// The box `owner` shows, once it shows.
+QMessageBox* shownBox(const QWidget* owner)
+{
+    QMessageBox* shown = nullptr;
+    testing_support::waitUntil([&] {
+        const QList<QWidget*> windows = owner ? owner->findChildren<QWidget*>() : QApplication::topLevelWidgets();
+        for (QWidget* window : windows)
+            if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible())
+                shown = box;
+        return shown != nullptr;
+    });
+    return shown;
+}
 
 TEST_F(SheetEdgeWindows, EachHasAnEdgeInTheDark)
 {
     testing_support::ScopedDefaults scope;
     const auto none = [] { return std::optional<QString>(); };
+    Bookmark saved;
+    saved.id = 1;
+    saved.slug = QStringLiteral("saved-1");
+    saved.title = QStringLiteral("A saved page");
     const struct {
         const char* name;
+        // The window that is shown first, and owns what is checked.
         std::function<std::unique_ptr<QWidget>()> make;
+        // What shows over it to be checked, when not the window itself.
+        std::function<QWidget*(QWidget&)> opened;
     } cases[] = {
-        { "settings window", [&] { return std::make_unique<SettingsWindowController>(nullptr, SettingsAccountSource { none, none, none, none, none }); } },
-        { "search sheet", [&] { return std::make_unique<ArticleSearchViewController>(*state); } },
+        { "settings window", [&] { return std::make_unique<SettingsWindowController>(nullptr, SettingsAccountSource { none, none, none, none, none }); }, nullptr },
+        { "search sheet", [&] { return std::make_unique<ArticleSearchViewController>(*state); }, nullptr },
+        { "remove-bookmark confirmation", [&] { return std::make_unique<BookmarksViewController>(state.get()); },
+            [&](QWidget& screen) -> QWidget* {
+                static_cast<BookmarksViewController&>(screen).remove(saved);
+                return shownBox(&screen);
+            } },
+        { "about box", [] { return std::make_unique<QWidget>(); },
+            [](QWidget&) -> QWidget* {
+                ApplicationCommands().performCommand(CommandName::orderFrontStandardAboutPanel);
+                return shownBox(nullptr);
+            } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -81,7 +119,13 @@ TEST_F(SheetEdgeWindows, EachHasAnEdgeInTheDark)
         window->setPalette(appearance(true));
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        EXPECT_GE(edgeContrast(window->grab().toImage()), 30);
+        QPointer<QWidget> checked = c.opened ? c.opened(*window) : window.get();
+        ASSERT_TRUE(checked);
+        checked->setPalette(appearance(true));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(checked));
+        EXPECT_GE(edgeContrast(checked->grab().toImage()), 30);
+        if (checked != window.get())
+            delete checked;
     }
 }
 
