@@ -20,10 +20,6 @@ namespace {
 
 constexpr double previewHeadlineLineHeight = 17.5;
 constexpr double previewExcerptLineHeight = 15.75;
-// Where the date stands in a row of the fixed height, and how far under the text it stands in
-// one whose height follows its text.
-constexpr int fixedDateTop = 132;
-constexpr double dateGap = 12;
 constexpr double previewMinimumTextWidth = 80;
 constexpr double previewReadingWidth = 48;
 
@@ -111,39 +107,9 @@ double ArticlePreviewCell::textWidth(double width, bool hasThumbnail)
 
 QSize ArticlePreviewCell::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    const std::optional<Preview> preview = m_source(index);
-    if (!preview)
+    if (!m_source(index))
         return QStyledItemDelegate::sizeHint(option, index);
-    const int width = m_view ? m_view->viewport()->width() : 0;
-    if (!m_heightFollowsText || preview->image)
-        return QSize(width, rowHeight);
-    return QSize(width, int(std::ceil(layoutText(*preview, width).dateTop)) + rowHeight - fixedDateTop);
-}
-
-void ArticlePreviewCell::setHeightFollowsText(bool follows)
-{
-    m_heightFollowsText = follows;
-    if (m_view)
-        m_view->doItemsLayout();
-}
-
-ArticlePreviewCell::TextLayout ArticlePreviewCell::layoutText(const Preview& preview, double width) const
-{
-    TextLayout laidOut;
-    const double text = textWidth(width, preview.image.has_value());
-    laidOut.headline = ItemRowLayout::layoutText(preview.headline, false, previewHeadlineFont(),
-        previewHeadlineLineHeight, text, QPointF(16, 34), 2);
-    if (laidOut.headline.layout)
-        laidOut.headline.frame.setHeight(std::min(laidOut.headline.frame.height() + 2, 38.0));
-    const double excerptTop = laidOut.headline.frame.bottom();
-    const int excerptLines = int(std::min(126 - excerptTop, 50.0) / previewExcerptLineHeight);
-    laidOut.excerpt = ItemRowLayout::layoutText(preview.excerpt, false, previewExcerptFont(), previewExcerptLineHeight,
-        text, QPointF(16, excerptTop), std::clamp(excerptLines, 1, 3));
-    laidOut.dateTop = fixedDateTop;
-    // Without a thumbnail nothing but the text decides the height: the date follows it.
-    if (m_heightFollowsText && !preview.image)
-        laidOut.dateTop = std::min(laidOut.excerpt.frame.bottom() + dateGap, double(fixedDateTop));
-    return laidOut;
+    return QSize(m_view ? m_view->viewport()->width() : 0, rowHeight);
 }
 
 void ArticlePreviewCell::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -168,6 +134,7 @@ void ArticlePreviewCell::paintPreview(QPainter& painter, const Preview& preview,
         painter.drawRoundedRect(QRectF(0, 0, width, bounds.height()).adjusted(6, 2, -6, -2), 6, 6);
     }
 
+    const double text = textWidth(width, preview.image.has_value());
     if (preview.image) {
         const int side = int(std::ceil(thumbnailSide * painter.device()->devicePixelRatioF()));
         m_images.request(*preview.image, QSize(side, side));
@@ -200,20 +167,27 @@ void ArticlePreviewCell::paintPreview(QPainter& painter, const Preview& preview,
     painter.drawText(feed, Qt::AlignLeft | Qt::AlignVCenter,
         QFontMetricsF(painter.font()).elidedText(preview.feed, Qt::ElideRight, feed.width()));
 
-    const TextLayout laidOut = layoutText(preview, width);
-    ItemRowLayout::draw(painter, laidOut.headline, QPointF(), Theme::gray(preview.emphasised ? 12 : 10).resolve(palette), palette);
-    ItemRowLayout::draw(painter, laidOut.excerpt, QPointF(), Theme::gray(preview.emphasised ? 11 : 10).resolve(palette), palette);
+    ItemRowLayout::Text headline = ItemRowLayout::layoutText(preview.headline, false, previewHeadlineFont(),
+        previewHeadlineLineHeight, text, QPointF(16, 34), 2);
+    if (headline.layout)
+        headline.frame.setHeight(std::min(headline.frame.height() + 2, 38.0));
+    ItemRowLayout::draw(painter, headline, QPointF(), Theme::gray(preview.emphasised ? 12 : 10).resolve(palette), palette);
+    const double excerptTop = headline.frame.bottom();
+    const int excerptLines = int(std::min(126 - excerptTop, 50.0) / previewExcerptLineHeight);
+    const ItemRowLayout::Text excerpt = ItemRowLayout::layoutText(preview.excerpt, false, previewExcerptFont(),
+        previewExcerptLineHeight, text, QPointF(16, excerptTop), std::clamp(excerptLines, 1, 3));
+    ItemRowLayout::draw(painter, excerpt, QPointF(), Theme::gray(preview.emphasised ? 11 : 10).resolve(palette), palette);
 
     painter.setFont(previewSmallFont(false));
     painter.setPen(Theme::gray(10).resolve(palette));
     const double dateWidth = std::min(QFontMetricsF(painter.font()).horizontalAdvance(preview.date),
         preview.current ? width - 85 : width - 32);
-    painter.drawText(QRectF(16, laidOut.dateTop, std::max(dateWidth, 0.0), 16), Qt::AlignLeft | Qt::AlignVCenter,
+    painter.drawText(QRectF(16, 132, std::max(dateWidth, 0.0), 16), Qt::AlignLeft | Qt::AlignVCenter,
         QFontMetricsF(painter.font()).elidedText(preview.date, Qt::ElideRight, std::max(dateWidth, 0.0)));
     if (preview.current) {
         painter.setFont(previewSmallFont(true));
         painter.setPen(Theme::gray(12).resolve(palette));
-        painter.drawText(QRectF(dateWidth + 22, laidOut.dateTop, previewReadingWidth, 16), Qt::AlignLeft | Qt::AlignVCenter,
+        painter.drawText(QRectF(dateWidth + 22, 132, previewReadingWidth, 16), Qt::AlignLeft | Qt::AlignVCenter,
             tr("Reading"));
     }
     painter.restore();

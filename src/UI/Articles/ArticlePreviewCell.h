@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Support/TemplateImage.h"
-#include "UI/Articles/ItemRowLayout.h"
 #include "UI/Articles/RowImageStore.h"
 
 #include <QPointer>
@@ -57,9 +56,6 @@ public:
     ArticlePreviewCell(QListView& view, PreviewSource source, ImageLoader* images = nullptr);
 
     RowImageStore& images() { return m_images; }
-    // A row without a thumbnail ends under its text instead of taking the fixed height, where
-    // rows of many heights read well; the navigation pane keeps every row alike.
-    void setHeightFollowsText(bool follows);
 
     // The width left for the headline and excerpt in a row `width` wide.
     static double textWidth(double width, bool hasThumbnail);
@@ -68,12 +64,6 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
-    struct TextLayout {
-        ItemRowLayout::Text headline;
-        ItemRowLayout::Text excerpt;
-        double dateTop = 0;
-    };
-    TextLayout layoutText(const Preview& preview, double width) const;
     void paintPreview(QPainter& painter, const Preview& preview, const QRectF& bounds, bool selected,
         const QPalette& palette) const;
 
@@ -83,5 +73,4 @@ private:
     mutable RowImageStore m_images;
     TemplateImage m_feedPlaceholder;
     TemplateImage m_globePlaceholder;
-    bool m_heightFollowsText = false;
 };

@@ -59,14 +59,12 @@ RelatedBookmarksViewController::RelatedBookmarksViewController(AppState* state, 
     m_table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Saved pages are drawn as the compact article rows; headings and footers as plain items.
-    auto* cells = new ArticlePreviewCell(*m_table, [](const QModelIndex& index) -> std::optional<ArticlePreviewCell::Preview> {
+    new ArticlePreviewCell(*m_table, [](const QModelIndex& index) -> std::optional<ArticlePreviewCell::Preview> {
         const QVariant value = index.data(relatedBookmarkRole);
         if (!value.canConvert<Bookmark>())
             return std::nullopt;
         return ArticlePreviewCell::Preview::bookmark(value.value<Bookmark>());
     });
-    // A saved page without a picture would leave a blank band between its excerpt and its date.
-    cells->setHeightFollowsText(true);
     m_table->setAccessibleName(tr("More from this site, then your bookmarks"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

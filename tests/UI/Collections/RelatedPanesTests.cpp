@@ -1,7 +1,6 @@
 #include "UI/Collections/CollectionsFixture.h"
 
 #include "UI/Collections/HighlightCollectionCard.h"
-#include "UI/Articles/ArticlePreviewCell.h"
 #include "UI/Collections/RelatedBookmarksViewController.h"
 #include "UI/Collections/RelatedHighlightsViewController.h"
 
@@ -149,10 +148,7 @@ TEST_F(RelatedBookmarksTest, HeadingsPagesAndFootersHaveTheirOwnRows)
     EXPECT_EQ(texts(), (std::vector<QString> { QStringLiteral("More from this site"), QStringLiteral("Loading bookmarks…"),
                            QStringLiteral("Your bookmarks"), QStringLiteral("Loading bookmarks…") }));
 
-    // A saved page with a picture takes the compact rows' fixed height.
-    Bookmark pictured = bookmark(2);
-    pictured.imageURL = QStringLiteral("https://example.test/2.png");
-    answerPage(bookmarksPath, std::vector<Bookmark> { pictured }, 0);
+    answerPage(bookmarksPath, std::vector<Bookmark> { bookmark(2) }, 0);
     fail(bookmarksPath);
     EXPECT_EQ(texts(), (std::vector<QString> { QStringLiteral("More from this site"), QStringLiteral("page"), QString(),
                            QStringLiteral("Your bookmarks"), QStringLiteral("[Couldn’t load bookmarks. Try again]") }));
@@ -179,59 +175,6 @@ TEST_F(RelatedBookmarksTest, HeadingsPagesAndFootersHaveTheirOwnRows)
         QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, area.center());
     }
     EXPECT_EQ(opened, (std::vector<QString> { QStringLiteral("saved-2") })) << "only a saved page opens";
-}
-
-// A saved page without a picture ends under its text: its date follows the excerpt closely and
-// no blank band is left above or below it. One with a picture keeps the fixed height.
-TEST_F(RelatedBookmarksTest, ACardWithoutAPictureIsAsTallAsItsText)
-{
-    struct Case {
-        const char* name;
-        bool pictured;
-        QString excerpt;
-    };
-    const Case cases[] = {
-        { "one line of excerpt", false, QStringLiteral("A short excerpt.") },
-        { "three lines of excerpt", false, QStringLiteral("A volunteer crew keeps a logbook that goes back forty years. The crew celebrates quietly when a season passes without a breakdown, and writes it down.") },
-        { "no excerpt", false, QString() },
-        { "a picture", true, QStringLiteral("A short excerpt.") },
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        pane->show(QStringLiteral("saved-%1").arg(int(&c - cases) + 10));
-        Bookmark saved = bookmark(2, c.excerpt);
-        if (c.pictured)
-            saved.imageURL = QStringLiteral("https://example.test/2.png");
-        answerPage(bookmarksPath, std::vector<Bookmark> { saved }, 0);
-        answerPage(bookmarksPath, std::vector<Bookmark> {}, 0);
-        QListWidget& table = *pane->table();
-        ASSERT_TRUE(table.item(1)->data(Qt::UserRole).isValid()) << "the saved page's row";
-        const QRect row = table.visualItemRect(table.item(1));
-        if (c.pictured) {
-            EXPECT_EQ(row.height(), ArticlePreviewCell::rowHeight);
-            continue;
-        }
-        EXPECT_LT(row.height(), ArticlePreviewCell::rowHeight);
-        // The scan lines of the row with anything drawn on them, left of where a picture would be.
-        const QImage shot = table.viewport()->grab().toImage();
-        const QColor ground = shot.pixelColor(row.right() - 2, row.bottom() - 1);
-        std::vector<int> inked;
-        for (int y = row.top(); y <= row.bottom(); ++y) {
-            for (int x = row.left() + 14; x < row.right() - 80; ++x) {
-                if (shot.pixelColor(x, y) != ground) {
-                    inked.push_back(y);
-                    break;
-                }
-            }
-        }
-        ASSERT_FALSE(inked.empty());
-        int widestGap = 0;
-        for (size_t i = 1; i < inked.size(); ++i)
-            widestGap = std::max(widestGap, inked[i] - inked[i - 1]);
-        EXPECT_LT(widestGap, 24) << "no blank band between the excerpt and the date";
-        EXPECT_LT(row.bottom() - inked.back(), 24) << "the row ends under its date";
-        EXPECT_GE(row.bottom() - inked.back(), 4) << "the date is whole inside the row";
-    }
 }
 
 } // namespace
