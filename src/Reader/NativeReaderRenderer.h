@@ -68,7 +68,7 @@ public:
     // The body text size of articles.
     static constexpr qreal bodySize = 16.1;
     // A table shows its first rows up to this many cells: laying out more would hold the window.
-    static constexpr int tableCellBudget = 1500;
+    static constexpr int tableCellBudget = 800;
 
 private:
     struct AttachmentRequest {

@@ -858,7 +858,7 @@ TEST(NativeReaderView, ABigTableShowsItsFirstRowsAndOffersTheRest)
         int columns;
         int shownRows;
     };
-    for (const Case& c : { Case { 200, 10, 150 }, Case { 30, 10, 30 }, Case { 5000, 1, 1500 } }) {
+    for (const Case& c : { Case { 200, 10, 80 }, Case { 30, 10, 30 }, Case { 5000, 1, 800 } }) {
         ShownReader reader({ 800, 600 });
         std::vector<QUrl> opened;
         reader.view->openURL = [&](const QUrl& url) { opened.push_back(url); };
