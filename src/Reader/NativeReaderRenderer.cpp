@@ -8,6 +8,7 @@
 #include "Support/URLPolicy.h"
 
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QTextDocument>
 #include <algorithm>
 #include <cmath>
@@ -85,8 +86,15 @@ const ReaderNode* firstChildTagged(const ReaderNode& node, QStringView tag)
 } // namespace
 
 NativeReaderRenderer::NativeReaderRenderer()
+    : NativeReaderRenderer(QGuiApplication::palette())
+{
+}
+
+NativeReaderRenderer::NativeReaderRenderer(QPalette palette)
     : m_content(std::make_unique<QTextDocument>())
     , m_buffer(*m_content, m_sourceMap)
+    , m_palette(std::move(palette))
+    , m_formats(m_palette)
 {
     m_content->setUndoRedoEnabled(false);
     m_content->setDocumentMargin(0);

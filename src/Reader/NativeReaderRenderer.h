@@ -30,7 +30,11 @@ struct ReaderNode;
 // any one thread, then handed to the GUI thread with moveToThread().
 class NativeReaderRenderer {
 public:
+    // Colours the text for the application's palette: on the GUI thread only.
     NativeReaderRenderer();
+    // Colours the text for `palette`, which a renderer built on another thread must be given:
+    // the application's palette may only be read on the GUI thread.
+    explicit NativeReaderRenderer(QPalette palette);
     ~NativeReaderRenderer();
     NativeReaderRenderer(const NativeReaderRenderer&) = delete;
     NativeReaderRenderer& operator=(const NativeReaderRenderer&) = delete;
@@ -134,6 +138,7 @@ private:
     std::unique_ptr<QTextDocument> m_content;
     ReaderSourceMap m_sourceMap;
     ReaderTextBuffer m_buffer;
+    QPalette m_palette;
     ReaderTextFormatCache m_formats;
     std::vector<ReaderAttachment> m_attachments;
     bool m_isVideoOnly = false;

@@ -8,7 +8,6 @@
 #include "Support/Theme.h"
 
 #include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QPalette>
 #include <QTextDocument>
 #include <QTextTable>
@@ -22,7 +21,7 @@ void NativeReaderRenderer::renderTableNode(const ReaderNode& node, const ReaderT
         renderTable(node, style, mapped);
         return;
     }
-    auto table = std::make_shared<NativeReaderRenderer>();
+    auto table = std::make_shared<NativeReaderRenderer>(m_palette);
     table->renderTable(node, style, mapped);
     table->finish();
     if (table->content().isEmpty())
@@ -80,7 +79,7 @@ void NativeReaderRenderer::renderTable(const ReaderNode& node, const ReaderTextS
         if (cell.row < rows && cell.column >= 0 && (cell.rowSpan > 1 || cell.columnSpan > 1))
             table->mergeCells(cell.row, cell.column, std::min(cell.rowSpan, rows - cell.row), cell.columnSpan);
     }
-    const QBrush border = Theme::gray(4).resolve(QGuiApplication::palette());
+    const QBrush border = Theme::gray(4).resolve(m_palette);
     const int lastRow = rows - 1;
     for (const ReaderTableGrid::Cell& cell : grid.cells()) {
         if (cell.row >= rows)

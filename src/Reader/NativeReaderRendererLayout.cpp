@@ -10,7 +10,6 @@
 #include "Support/URLPolicy.h"
 
 #include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QLocale>
 #include <QPalette>
 #include <QRegularExpression>
@@ -27,12 +26,13 @@ bool isBlank(const QString& text)
 }
 
 // A generated line in the interface face at `size`, in the given grey step (0: no colour of its own).
-ReaderTextFormat lineFormat(qreal size, int grayStep, const QTextBlockFormat& paragraph, bool unspoken)
+ReaderTextFormat lineFormat(qreal size, int grayStep, const QTextBlockFormat& paragraph, bool unspoken,
+    const QPalette& palette)
 {
     ReaderTextFormat format;
     format.character.setFont(Theme::ui(size), QTextCharFormat::FontPropertiesAll);
     if (grayStep > 0)
-        format.character.setForeground(Theme::gray(grayStep).resolve(QGuiApplication::palette()));
+        format.character.setForeground(Theme::gray(grayStep).resolve(palette));
     if (unspoken)
         format.character.setProperty(ReaderTextProperty::unspoken, true);
     format.paragraph = paragraph;
@@ -104,11 +104,11 @@ void NativeReaderRenderer::appendPublisherLine(const FeedItem& item)
         cell->baselineOffset = (QFontMetricsF(Theme::ui(12.25)).capHeight() - 14) * 0.5;
         ReaderAttachment record;
         record.url = icon;
-        placeAttachment(cell, paragraph, std::move(record), lineFormat(12.25, 0, paragraph, false).character, false);
-        append(QStringLiteral("  "), lineFormat(12.25, 0, paragraph, false));
+        placeAttachment(cell, paragraph, std::move(record), lineFormat(12.25, 0, paragraph, false, m_palette).character, false);
+        append(QStringLiteral("  "), lineFormat(12.25, 0, paragraph, false, m_palette));
     }
-    append(publisher, lineFormat(12.25, 11, paragraph, true));
-    m_buffer.lineBreak(lineFormat(12.25, 11, paragraph, true));
+    append(publisher, lineFormat(12.25, 11, paragraph, true, m_palette));
+    m_buffer.lineBreak(lineFormat(12.25, 11, paragraph, true, m_palette));
 }
 
 bool NativeReaderRenderer::appendTitle(const FeedItem& item)
@@ -118,7 +118,7 @@ bool NativeReaderRenderer::appendTitle(const FeedItem& item)
     ReaderTextFormat format;
     format.paragraph = ReaderTextFormat::paragraphOf(inset, inset, -inset, 34.65, 0, 14);
     format.character.setFont(Theme::font(QStringLiteral("DieGrotesk-B-Bold"), 31.5), QTextCharFormat::FontPropertiesAll);
-    format.character.setForeground(Theme::gray(12).resolve(QGuiApplication::palette()));
+    format.character.setForeground(Theme::gray(12).resolve(m_palette));
     append(item.title, format);
     m_buffer.lineBreak(format);
     return true;
@@ -130,7 +130,7 @@ void NativeReaderRenderer::appendMetadata(const FeedItem& item, const ExtractedA
     const QString line = joined({ date, article.byline.value_or(QString()) }, QStringLiteral("   \u00B7   "));
     if (line.isEmpty())
         return;
-    const ReaderTextFormat format = lineFormat(14, 11, ReaderTextFormat::paragraphOf(inset, inset, -inset, 21, 0, 17.5), true);
+    const ReaderTextFormat format = lineFormat(14, 11, ReaderTextFormat::paragraphOf(inset, inset, -inset, 21, 0, 17.5), true, m_palette);
     append(line, format);
     m_buffer.lineBreak(format);
 }
@@ -151,7 +151,7 @@ void NativeReaderRenderer::appendLeadMedia(const FeedItem& item, const Extracted
         if (item.mediaType && !type.contains(u"youtube") && (type.startsWith(u"audio") || type.startsWith(u"video"))) {
             appendPostPlayer(*media, item.title, type.startsWith(u"audio"), std::nullopt);
         } else {
-            ReaderTextFormat format = lineFormat(14, 0, ReaderTextFormat::paragraphOf(inset, inset, -inset, 26.16, 0, 28), true);
+            ReaderTextFormat format = lineFormat(14, 0, ReaderTextFormat::paragraphOf(inset, inset, -inset, 26.16, 0, 28), true, m_palette);
             format.character.setAnchor(true);
             format.character.setAnchorHref(media->toString(QUrl::FullyEncoded));
             append(QStringLiteral("Watch video \u2197"), format);
@@ -246,7 +246,7 @@ void NativeReaderRenderer::buildPost(const BookmarkXPost& post, const ExtractedA
     }
     const QString date = post.publishedLabel.isEmpty() ? post.publishedAt : post.publishedLabel;
     const QString views = post.views.isEmpty() ? QString() : post.views + QStringLiteral(" Views");
-    const ReaderTextFormat format = lineFormat(14, 11, ReaderTextFormat::paragraphOf(inset, inset, -inset, 26.16, 16, 14), true);
+    const ReaderTextFormat format = lineFormat(14, 11, ReaderTextFormat::paragraphOf(inset, inset, -inset, 26.16, 16, 14), true, m_palette);
     // The footer is a paragraph of its own even when it has no text.
     m_buffer.lineBreak(format);
     const QString footer = joined({ date, views }, QStringLiteral(" \u00B7 "));

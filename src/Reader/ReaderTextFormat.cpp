@@ -3,7 +3,6 @@
 #include "Reader/ReaderTextStyle.h"
 #include "Support/Theme.h"
 
-#include <QGuiApplication>
 #include <QPalette>
 #include <algorithm>
 
@@ -24,9 +23,9 @@ QFont readerFont(const ReaderTextStyle& style)
     return Theme::font(face, style.size);
 }
 
-QColor grayColor(int step)
+QColor grayColor(int step, const QPalette& palette)
 {
-    return Theme::gray(step).resolve(QGuiApplication::palette());
+    return Theme::gray(step).resolve(palette);
 }
 
 } // namespace
@@ -71,15 +70,15 @@ qreal ReaderTextFormat::firstLineIndent(const QTextBlockFormat& paragraph)
     return headIndent(paragraph) + paragraph.textIndent();
 }
 
-void ReaderTextFormat::setLink(QTextCharFormat& character, const QUrl& link)
+void ReaderTextFormat::setLink(QTextCharFormat& character, const QUrl& link, const QPalette& palette)
 {
     character.setAnchor(true);
     character.setAnchorHref(link.toString(QUrl::FullyEncoded));
     character.setFontUnderline(true);
-    character.setUnderlineColor(grayColor(8));
+    character.setUnderlineColor(grayColor(8, palette));
 }
 
-ReaderTextFormat ReaderTextFormat::of(const ReaderTextStyle& style)
+ReaderTextFormat ReaderTextFormat::of(const ReaderTextStyle& style, const QPalette& palette)
 {
     ReaderTextFormat format;
     QFont font = readerFont(style);
@@ -111,7 +110,7 @@ ReaderTextFormat ReaderTextFormat::of(const ReaderTextStyle& style)
     }
 
     QTextCharFormat& character = format.character;
-    character.setForeground(grayColor(style.caption ? 11 : 12));
+    character.setForeground(grayColor(style.caption ? 11 : 12, palette));
     if (style.wideCaption) {
         paragraph.setLeftMargin(0);
         paragraph.setRightMargin(0);
@@ -126,7 +125,7 @@ ReaderTextFormat ReaderTextFormat::of(const ReaderTextStyle& style)
     }
     character.setFont(font, QTextCharFormat::FontPropertiesAll);
     if (style.link)
-        setLink(character, *style.link);
+        setLink(character, *style.link, palette);
     if (style.underline)
         character.setFontUnderline(true);
     if (style.strike)

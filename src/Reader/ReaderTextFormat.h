@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPalette>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextFormat>
@@ -36,8 +37,9 @@ struct ReaderTextFormat {
     QTextCharFormat character;
     QTextBlockFormat paragraph;
 
-    // The formats of text in `style`; each call makes new ones, which callers may adjust.
-    static ReaderTextFormat of(const ReaderTextStyle& style);
+    // The formats of text in `style`, coloured for `palette`; each call makes new ones, which
+    // callers may adjust.
+    static ReaderTextFormat of(const ReaderTextStyle& style, const QPalette& palette);
     // A paragraph with these indents (first line, head, tail as the column measures them:
     // tail is negative from the right edge), fixed line height (0: free) and spacing.
     static QTextBlockFormat paragraphOf(qreal firstLine, qreal head, qreal tail, qreal lineHeight,
@@ -53,6 +55,6 @@ struct ReaderTextFormat {
     static qreal captionSpacingAfter(const ReaderTextStyle& style);
     // The indent on the side where lines start: the right margin of right-to-left text.
     static qreal headIndent(const QTextBlockFormat& paragraph);
-    // Makes `character` a link to `link`, underlined.
-    static void setLink(QTextCharFormat& character, const QUrl& link);
+    // Makes `character` a link to `link`, underlined in `palette`'s colours.
+    static void setLink(QTextCharFormat& character, const QUrl& link, const QPalette& palette);
 };

@@ -13,11 +13,11 @@ ReaderTextFormat ReaderTextFormatCache::of(const ReaderTextStyle& style)
     if (found == m_entries.rend()) {
         if (m_entries.size() == capacity)
             m_entries.clear();
-        m_entries.emplace_back(key, ReaderTextFormat::of(key));
+        m_entries.emplace_back(key, ReaderTextFormat::of(key, m_palette));
         found = m_entries.rbegin();
     }
     ReaderTextFormat format = found->second;
     if (style.link)
-        ReaderTextFormat::setLink(format.character, *style.link);
+        ReaderTextFormat::setLink(format.character, *style.link, m_palette);
     return format;
 }

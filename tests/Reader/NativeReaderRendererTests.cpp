@@ -5,6 +5,8 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontInfo>
+#include <QGuiApplication>
+#include <QPalette>
 #include <QTextLayout>
 #include <gtest/gtest.h>
 
@@ -262,4 +264,32 @@ TEST(NativeReaderRenderer, RightToLeftBlocksRunFromTheRightEdge)
     EXPECT_NEAR(rightEdge(3), width - inset, 1);
     EXPECT_NEAR(lineOf(4).naturalTextRect().left(), inset, 1);
     EXPECT_NE(content.findBlockByNumber(4).blockFormat().layoutDirection(), Qt::RightToLeft);
+}
+
+// A renderer built off the GUI thread is given the palette to colour for: its text, links and
+// tables take their colours from that palette, not from the application's.
+TEST(NativeReaderRenderer, ColoursComeFromThePaletteItIsGiven)
+{
+    QPalette dark;
+    dark.setColor(QPalette::Window, Qt::black);
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::Base, Qt::black);
+    dark.setColor(QPalette::Text, Qt::white);
+    ASSERT_NE(Theme::gray(12).resolve(dark), Theme::gray(12).resolve(QGuiApplication::palette()));
+    NativeReaderRenderer renderer(dark);
+    renderer.renderDocument(nodes(R"({"tag": "p", "children": [{"tag": "text", "text": "Plain "},
+        {"tag": "a", "attributes": {"href": "https://example.com/"}, "children": [{"tag": "text", "text": "link"}]}]},
+        {"tag": "table", "children": [{"tag": "tbody", "children": [{"tag": "tr", "children": [
+            {"tag": "td", "children": [{"tag": "text", "text": "cell"}]}]}]}]})"));
+    const QTextCharFormat plain = charFormatAt(renderer.content(), 0);
+    EXPECT_EQ(plain.foreground().color(), Theme::gray(12).resolve(dark));
+    const QTextCharFormat link = charFormatAt(renderer.content(), int(QStringLiteral("Plain ").size()));
+    ASSERT_TRUE(link.isAnchor());
+    EXPECT_EQ(link.underlineColor(), Theme::gray(8).resolve(dark));
+    ASSERT_EQ(renderer.attachments().size(), size_t(1));
+    const std::shared_ptr<NativeReaderRenderer>& table = renderer.attachments().front().tableRenderer;
+    ASSERT_TRUE(table);
+    const int cell = int(rawText(table->content()).indexOf(QStringLiteral("cell")));
+    ASSERT_GE(cell, 0);
+    EXPECT_EQ(charFormatAt(table->content(), cell).foreground().color(), Theme::gray(12).resolve(dark));
 }

@@ -28,6 +28,7 @@
 
 #include <QDesktopServices>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPropertyAnimation>
 #include <QPushButton>
@@ -396,8 +397,9 @@ QCoro::Task<bool> NativeReaderView::open(FeedItem item, std::shared_ptr<const Ex
     const QImage cachedLead = lead ? ImageLoader::shared().cachedImage(*lead) : QImage();
     QThread* home = thread();
     // Named: the compiler destroys a temporary inside a wait twice.
-    auto build = [item, article, fallbackImage, includeLeadImage, lead, cachedLead, home] {
-        auto built = std::make_shared<NativeReaderRenderer>();
+    auto build = [item, article, fallbackImage, includeLeadImage, lead, cachedLead, home,
+                     palette = QGuiApplication::palette()] {
+        auto built = std::make_shared<NativeReaderRenderer>(palette);
         built->build(item, *article, fallbackImage, includeLeadImage,
             [lead, cachedLead](const QUrl& url) { return url == lead ? cachedLead : QImage(); });
         built->moveToThread(home);

@@ -117,7 +117,7 @@ TEST(ReaderTextView, LinkRangeCoversTheWholeLinkAndOnlyItsGlyphs)
     QTextCursor cursor(&text.document);
     cursor.movePosition(QTextCursor::End);
     QTextCharFormat link;
-    ReaderTextFormat::setLink(link, QUrl(QStringLiteral("https://news.example/")));
+    ReaderTextFormat::setLink(link, QUrl(QStringLiteral("https://news.example/")), QGuiApplication::palette());
     cursor.insertText(QStringLiteral("the "), link);
     link.setFontItalic(true);
     cursor.insertText(QStringLiteral("minutes"), link);
