@@ -10,6 +10,7 @@
 // Usage: bench_idle_memory [seconds idle, default 30]
 
 #include "LocalService.h"
+#include "ProcessMemory.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -28,10 +29,7 @@ namespace {
 constexpr double bound = 3.0;
 constexpr int startTimeoutMs = 60000;
 
-struct Sizes {
-    double rssMiB = 0;
-    double pssMiB = 0;
-};
+using process_memory::Sizes;
 
 QJsonObject demoFile(const QString& name)
 {
@@ -82,22 +80,12 @@ std::unique_ptr<QProcess> start(const QString& program, const QStringList& argum
     return process;
 }
 
-// The Rss and Pss lines of the process's smaps_rollup.
+// The resident and proportional sizes of a process that is still running.
 Sizes sizesOf(const QProcess& process)
 {
-    QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(process.processId()));
-    if (!rollup.open(QIODevice::ReadOnly))
+    const Sizes sizes = process_memory::of(process.processId());
+    if (sizes.rssMiB == 0)
         throw std::runtime_error("smaps_rollup cannot be read");
-    Sizes sizes;
-    for (const QByteArray& line : rollup.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() < 2)
-            continue;
-        if (fields[0] == "Rss:")
-            sizes.rssMiB = fields[1].toDouble() / 1024;
-        else if (fields[0] == "Pss:")
-            sizes.pssMiB = fields[1].toDouble() / 1024;
-    }
     return sizes;
 }
 
