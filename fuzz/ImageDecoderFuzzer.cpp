@@ -1,9 +1,9 @@
 // Feeds arbitrary bytes to the decoder of pictures from outside, in each of its three ways of
 // decoding. A null picture is the expected outcome of most inputs; a crash, undefined
 // behaviour, a picture past the allocation limit or one of a format it must refuse is a fault.
+#include "QuietGuiApplication.h"
 #include "Support/ImageDecoder.h"
 
-#include <QGuiApplication>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -22,11 +22,8 @@ void checkBounds(const QImage& image)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    // Warnings about damaged input, written for every input, would take most of the run.
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) { });
     // The image plugins are found through an application.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication application(*argc, *argv);
+    startQuietGuiApplication(argc, argv);
     return 0;
 }
 

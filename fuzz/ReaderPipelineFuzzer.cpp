@@ -2,6 +2,7 @@
 // reader view runs it: the article and its node tree are read from the result, the tree is
 // rendered into reader text and laid out at a column width. A refused result is the expected
 // outcome of most inputs; anything else is a fault.
+#include "QuietGuiApplication.h"
 #include "Reader/ExtractedArticle.h"
 #include "Reader/ExtractionError.h"
 #include "Reader/NativeReaderRenderer.h"
@@ -9,7 +10,6 @@
 #include "Support/JSONValue.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QGuiApplication>
 #include <QTextDocument>
 #include <cstddef>
 #include <cstdint>
@@ -28,11 +28,8 @@ void render(const NativeReaderDocument& document, qreal width)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    // Warnings about damaged input, written for every input, would take most of the run.
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) { });
-    // Text layout needs fonts, so an application of the platform that draws nowhere.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication application(*argc, *argv);
+    // Text layout needs fonts.
+    startQuietGuiApplication(argc, argv);
     return 0;
 }
 
