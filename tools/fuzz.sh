@@ -2,6 +2,9 @@
 # Builds the fuzzers of the readers of outside data with clang and runs each for a bounded
 # time, the given seconds shared evenly between them.
 # Usage: tools/fuzz.sh [build folder] [seconds] [fuzzer names...]
+# With FUZZ_SEED set, each fuzzer starts from its seeds alone with that random seed, so that a
+# run repeats the inputs of the last one (on a slower machine, a first part of them): the test
+# run uses it, and a long run without it explores further from the inputs found before.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build=${1:-"$root/build-fuzz"}
@@ -18,9 +21,15 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=16:malloc_context_size=10
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tools/sanitize-leaks.supp:print_suppressions=0}
 share=$((seconds / ${#fuzzers[@]}))
 for name in "${fuzzers[@]}"; do
-  corpus="$build/corpus/$name"
-  mkdir -p "$corpus"
   options=(-max_total_time="$((share > 0 ? share : 1))" -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$build/$name-")
+  if [ -n "${FUZZ_SEED:-}" ]; then
+    corpus="$build/seeded-corpus/$name"
+    rm -rf "$corpus"
+    options+=(-seed="$FUZZ_SEED")
+  else
+    corpus="$build/corpus/$name"
+  fi
+  mkdir -p "$corpus"
   [ ! -f "$root/fuzz/$name.dict" ] || options+=(-dict="$root/fuzz/$name.dict")
   # The preview-text engine's memory is freed by its garbage collector, long after a run, and
   # its leak reports lack the frames a suppression could match; the reader's text layout fills
