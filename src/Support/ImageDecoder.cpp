@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QtEndian>
 #include <cmath>
 #include <functional>
 
@@ -9,6 +10,23 @@ namespace {
 bool startsWith(const QByteArray& bytes, qsizetype at, const char* signature, qsizetype length)
 {
     return bytes.size() >= at + length && std::equal(signature, signature + length, bytes.constData() + at);
+}
+
+// Whether every chunk of a PNG lies within its bytes. The PNG reader reserves and clears the
+// length a chunk claims before it reads the chunk, so a few hundred bytes claiming a text of
+// 600 MB cost that memory and seconds; a chunk reaching past the end could not be read anyway.
+// The last chunk may lack its checksum, which the reader forgives.
+bool pngChunksFit(const QByteArray& bytes)
+{
+    for (qsizetype at = 8; at + 8 <= bytes.size();) {
+        const quint32 length = qFromBigEndian<quint32>(bytes.constData() + at);
+        if (length > quint64(bytes.size() - at - 8))
+            return false;
+        if (startsWith(bytes, at + 4, "IEND", 4))
+            break;
+        at += 12 + qsizetype(length);
+    }
+    return true;
 }
 
 bool fitsAllocationLimit(QSize size)
@@ -35,7 +53,7 @@ QImage inThirtyTwoBits(const QImage& image)
 QImage read(const QByteArray& bytes, const std::function<QSize(QSize)>& reduced)
 {
     const QByteArray format = ImageDecoder::rasterFormat(bytes);
-    if (format.isEmpty())
+    if (format.isEmpty() || (format == "png" && !pngChunksFit(bytes)))
         return QImage();
     QBuffer buffer;
     buffer.setData(bytes);

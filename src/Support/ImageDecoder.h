@@ -8,7 +8,8 @@
 // JPEG, GIF, WebP, BMP, ICO), recognised by their content: vector and text formats can name
 // local files that the decoder would read. A picture whose whole bitmap would pass the
 // allocation limit is refused from its header, before any pixel is decoded, so a small file
-// that claims a huge picture fails at once instead of exhausting memory or time. Palette and
+// that claims a huge picture fails at once instead of exhausting memory or time; so does a PNG
+// with a chunk that claims more bytes than the file holds. Palette and
 // one-bit pictures come out in 32 bits, so that scaling blends their colours.
 // A null image means the bytes are not a picture we accept.
 namespace ImageDecoder {

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 using testing_support::colorDistance;
 using testing_support::encoded;
@@ -127,6 +128,45 @@ TEST(ImageDecoder, RefusesAPictureLargerThanTheLimitWhateverSizeItIsAskedFor)
     const QByteArray ordinary = blackPNG(4000, 2000, true);
     EXPECT_EQ(ImageDecoder::decode(ordinary).size(), QSize(4000, 2000));
     EXPECT_EQ(ImageDecoder::thumbnail(ordinary, 1600).size(), QSize(1600, 800));
+}
+
+// The process's peak resident size in KiB.
+long peakResidentKiB()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+TEST(ImageDecoder, RefusesAPNGWhoseChunkClaimsMoreBytesThanItHoldsBeforeReservingThem)
+{
+    // Found by fuzzing: a text chunk of a few bytes that claims 600 MB. The PNG reader reserved
+    // and cleared the whole claim, seconds and the memory for each decode, then failed.
+    QByteArray claim(4, '\0');
+    qToBigEndian(quint32(600'000'000), claim.data());
+    const QByteArray overlongText = claim + "tEXt" + QByteArray("date:modify\0", 12) + "2026-12-17";
+    const QByteArray picture = blackPNG(8, 6, true);
+    const qsizetype afterHeader = 8 + 25;
+    const qsizetype beforeEnd = picture.size() - 12;
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool decodes;
+    };
+    const Case cases[] = {
+        { "overlong text after the pixels", QByteArray(picture).insert(beforeEnd, overlongText), false },
+        { "overlong text before the pixels", QByteArray(picture).insert(afterHeader, overlongText), false },
+        { "whole", picture, true },
+        { "without the last checksum", picture.chopped(4), true },
+    };
+    const long peakBefore = peakResidentKiB();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(!ImageDecoder::decode(c.bytes).isNull(), c.decodes);
+        EXPECT_EQ(!ImageDecoder::covering(c.bytes, QSize(4, 4)).isNull(), c.decodes);
+        EXPECT_EQ(!ImageDecoder::thumbnail(c.bytes, 4).isNull(), c.decodes);
+    }
+    EXPECT_LT(peakResidentKiB() - peakBefore, 64 * 1024);
 }
 
 TEST(ImageDecoder, APalettePictureKeepsItsColoursWhenReduced)
