@@ -35,6 +35,10 @@ public:
 
     void append(std::vector<FeedItem> page);
     void prepend(std::vector<FeedItem> page);
+    // Becomes a copy of `other`, which holds this list's rows from `offset` on. When `other`
+    // grew from this list by pages at its ends, only what they added is copied, instead of a
+    // pointer for every row of a long list.
+    void catchUp(const PagedFeedItems& other, size_t offset);
 
 private:
     // Keeps `page` and returns its articles' addresses.

@@ -77,4 +77,61 @@ TEST(PagedFeedItemsTest, ListedArticlesStaySharedAsTheListGrows)
     EXPECT_FALSE(PagedFeedItems(posts({ 0 })).sharesRow(0, first, 0)) << "an equal article is not the same one";
 }
 
+// A copy catching up with the list it was made from, or with any other list it is told holds
+// its rows from some row on, ends holding the very articles of that list, in its order.
+TEST(PagedFeedItemsTest, ACopyCatchesUpWithTheListItWasTakenFrom)
+{
+    struct Case {
+        const char* name;
+        std::function<PagedFeedItems(const PagedFeedItems&)> other;
+        size_t offset;
+        std::vector<qint64> ids;
+    };
+    const auto grown = [](std::function<void(PagedFeedItems&)> change) {
+        return [change](const PagedFeedItems& list) {
+            PagedFeedItems other = list;
+            change(other);
+            return other;
+        };
+    };
+    const std::vector<Case> cases {
+        { "a page after", grown([](PagedFeedItems& list) { list.append(posts({ 2, 1 })); }), 0, { 5, 4, 3, 2, 1 } },
+        { "a page before", grown([](PagedFeedItems& list) { list.prepend(posts({ 7, 6 })); }), 2, { 7, 6, 5, 4, 3 } },
+        { "pages at both ends",
+            grown([](PagedFeedItems& list) {
+                list.append(posts({ 2 }));
+                list.prepend(posts({ 6 }));
+                list.append(posts({ 1 }));
+            }),
+            1, { 6, 5, 4, 3, 2, 1 } },
+        { "nothing added", grown([](PagedFeedItems&) {}), 0, { 5, 4, 3 } },
+        { "the same articles loaded again", [](const PagedFeedItems&) { return PagedFeedItems(posts({ 5, 4, 3, 2 })); },
+            0, { 5, 4, 3, 2 } },
+        { "told the wrong row", grown([](PagedFeedItems& list) { list.append(posts({ 2, 1 })); }), 1, { 5, 4, 3, 2, 1 } },
+        { "told a row past the end", grown([](PagedFeedItems& list) { list.append(posts({ 2 })); }), 3, { 5, 4, 3, 2 } },
+        { "a list of other articles", [](const PagedFeedItems&) { return PagedFeedItems(posts({ 9, 8 })); }, 0, { 9, 8 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PagedFeedItems list(posts({ 5, 4 }));
+        list.append(posts({ 3 }));
+        PagedFeedItems copy = list;
+        const PagedFeedItems other = c.other(list);
+        copy.catchUp(other, c.offset);
+        EXPECT_EQ(idsByIndex(copy), c.ids);
+        EXPECT_EQ(recordIDs(copy), c.ids);
+        ASSERT_EQ(copy.size(), other.size());
+        for (size_t row = 0; row < copy.size(); ++row)
+            EXPECT_TRUE(copy.sharesRow(row, other, row)) << row;
+        // The copy is a list of its own: pages added to either afterwards stay there.
+        copy.append(posts({ 100 }));
+        EXPECT_EQ(other.size(), c.ids.size());
+    }
+
+    PagedFeedItems empty;
+    const PagedFeedItems full(posts({ 2, 1 }));
+    empty.catchUp(full, 0);
+    EXPECT_EQ(idsByIndex(empty), (std::vector<qint64> { 2, 1 }));
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #include "UI/Articles/ArticleTableView.h"
 
 #include "Support/ArticleCardLayout.h"
+#include "UI/Articles/SteadyScrollBar.h"
 #include "UI/Foundation/AppBackground.h"
 
 #include <QFocusEvent>
@@ -14,6 +15,8 @@
 ArticleTableView::ArticleTableView(QWidget* parent)
     : QListView(parent)
 {
+    // A page added to a long list moves nothing on the bar, which need not be drawn again.
+    setVerticalScrollBar(new SteadyScrollBar(Qt::Vertical));
     setMouseTracking(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);

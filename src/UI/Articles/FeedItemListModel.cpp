@@ -26,19 +26,19 @@ FeedItemListModel::Change FeedItemListModel::setItems(const PagedFeedItems& item
     if (added > 0 && holdsCurrentRows(items, 0)) {
         const int first = int(m_items.size());
         beginInsertRows(QModelIndex(), first, first + int(added) - 1);
-        m_items = items;
+        m_items.catchUp(items, 0);
         endInsertRows();
         return { false, first, int(added) };
     }
     if (added > 0 && holdsCurrentRows(items, added)) {
         beginInsertRows(QModelIndex(), 0, int(added) - 1);
-        m_items = items;
+        m_items.catchUp(items, added);
         endInsertRows();
         return { false, 0, int(added) };
     }
     if (items.size() == m_items.size() && holdsCurrentRows(items, 0)) {
         // The same articles: their rows stay, only what they show may have changed.
-        m_items = items;
+        m_items.catchUp(items, 0);
         Q_EMIT dataChanged(index(0), index(int(m_items.size()) - 1));
         return {};
     }

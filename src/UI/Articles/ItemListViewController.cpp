@@ -191,15 +191,18 @@ void ItemListViewController::updateStatus()
         m_statusLabel->show();
     }
     m_retryButton->setVisible(error.has_value() && !m_state.isLoadingItems());
-    // The text keeps its natural width up to the pane's, and wraps only beyond it.
-    const int widest = std::max(width() - 2 * statusSideMargin, 160);
-    const QFontMetrics metrics(m_statusLabel->font());
-    int natural = 0;
-    for (const QString& line : m_statusLabel->text().split(u'\n'))
-        natural = std::max(natural, metrics.horizontalAdvance(line));
-    const int margins = m_statusLabel->contentsMargins().left() + m_statusLabel->contentsMargins().right()
-        + 2 * m_statusLabel->margin() + 1;
-    m_statusLabel->setFixedWidth(std::min(natural + margins, widest));
+    // The text keeps its natural width up to the pane's, and wraps only beyond it. Measuring
+    // it shapes the text: a hidden one is measured when it shows, not on every page.
+    if (!m_statusLabel->isHidden()) {
+        const int widest = std::max(width() - 2 * statusSideMargin, 160);
+        const QFontMetrics metrics(m_statusLabel->font());
+        int natural = 0;
+        for (const QString& line : m_statusLabel->text().split(u'\n'))
+            natural = std::max(natural, metrics.horizontalAdvance(line));
+        const int margins = m_statusLabel->contentsMargins().left() + m_statusLabel->contentsMargins().right()
+            + 2 * m_statusLabel->margin() + 1;
+        m_statusLabel->setFixedWidth(std::min(natural + margins, widest));
+    }
 
     const std::optional<QString>& moreError = m_state.loadMoreError();
     const bool moreFailed = moreError && !showsFrontPage() && !m_state.items().empty() && !m_state.isLoadingMore();

@@ -116,28 +116,29 @@ const QString& ItemRowDelegate::excerptOf(const FeedItem& item) const
 
 void ItemRowDelegate::prepareExcerpts(int first, int last)
 {
-    std::vector<size_t> unmade;
+    // The worker reads copies of the new rows' articles: a copy of every row of a long list
+    // would cost more than the page it came with.
+    std::vector<FeedItem> unmade;
     for (int row = first; row <= last; ++row) {
         const FeedItem* item = m_model.item(row);
         if (item && !m_excerpts.contains(item->id))
-            unmade.push_back(size_t(row));
+            unmade.push_back(*item);
     }
-    // The worker reads the rows' own articles, which never change, through a copy of the rows.
     if (!unmade.empty())
-        detach(makeExcerpts(m_model.items(), std::move(unmade)));
+        detach(makeExcerpts(std::move(unmade)));
 }
 
-QCoro::Task<void> ItemRowDelegate::makeExcerpts(PagedFeedItems items, std::vector<size_t> rows)
+QCoro::Task<void> ItemRowDelegate::makeExcerpts(std::vector<FeedItem> items)
 {
     QPointer<ItemRowDelegate> self(this);
     const quint64 generation = m_rowsGeneration;
     using Excerpts = std::vector<std::pair<qint64, QString>>;
     // Started before it is awaited: no temporary of the call is kept across the suspension.
-    QFuture<Excerpts> making = m_excerptMaker.async([items = std::move(items), rows = std::move(rows)] {
+    QFuture<Excerpts> making = m_excerptMaker.async([items = std::move(items)] {
         Excerpts excerpts;
-        excerpts.reserve(rows.size());
-        for (const size_t row : rows)
-            excerpts.emplace_back(items[row].id, ItemRowLayout::excerptSource(items[row]));
+        excerpts.reserve(items.size());
+        for (const FeedItem& item : items)
+            excerpts.emplace_back(item.id, ItemRowLayout::excerptSource(item));
         return excerpts;
     });
     const Excerpts made = co_await making;

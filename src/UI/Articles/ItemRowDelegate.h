@@ -1,6 +1,6 @@
 #pragma once
 
-#include "State/PagedFeedItems.h"
+#include "Networking/FeedItem.h"
 #include "UI/Articles/ArticleRefreshAnimation.h"
 #include "UI/Articles/ItemRowLayout.h"
 #include "UI/Articles/RowImageStore.h"
@@ -19,7 +19,6 @@
 class FeedItemListModel;
 class ImageLoader;
 class QListView;
-struct FeedItem;
 
 // Paints the article rows of a list straight onto it: favicon and feed, headline and excerpt
 // with their search matches on the highlight colour, date, the image beside or above the text,
@@ -66,7 +65,7 @@ private:
     const QString& excerptOf(const FeedItem& item) const;
     // Makes on the worker the excerpts of rows `first` to `last` that are not made yet.
     void prepareExcerpts(int first, int last);
-    QCoro::Task<void> makeExcerpts(PagedFeedItems items, std::vector<size_t> rows);
+    QCoro::Task<void> makeExcerpts(std::vector<FeedItem> items);
     double rowWidth() const;
     void imageArrived(const QUrl& url, const QImage& image);
     void giveUpImage(qint64 id);
