@@ -1,14 +1,14 @@
 #include "UI/Collections/CollectionScrollArea.h"
 
+#include "UI/Collections/CollectionScrollBar.h"
 #include "UI/Collections/HighlightsCollectionDocument.h"
-
-#include <QScrollBar>
 
 CollectionScrollArea::CollectionScrollArea(QWidget* parent)
     : QScrollArea(parent)
     , m_document(new HighlightsCollectionDocument)
 {
     setFrameShape(QFrame::NoFrame);
+    setVerticalScrollBar(new CollectionScrollBar);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setWidgetResizable(false);
