@@ -480,15 +480,27 @@ void HighlightsViewController::arrangeCollection()
 
 void HighlightsViewController::arrangeCards(bool farCards)
 {
-    QElapsedTimer clock;
-    clock.start();
     if (m_articleOnly)
         return;
     const QSize viewport = m_scroll->viewport()->size();
-    const qreal width = viewport.width();
-    const qreal viewportHeight = viewport.height();
-    if (width <= 0)
+    if (viewport.width() <= 0)
         return;
+    // Cards that outgrow the screen bring in the scroll bar: they are laid out for the width it
+    // leaves, rather than once without it and again when it shows. Should they fit after all,
+    // they take the whole width.
+    qreal expected = 0;
+    for (const HighlightCollectionCard* card : m_cards)
+        expected += card->isArranged(card->width()) ? card->height() : estimatedCardHeight;
+    const int width = m_scroll->viewportWidthFor(expected);
+    if (layOutCards(farCards, width) <= viewport.height() && width < viewport.width())
+        layOutCards(farCards, viewport.width());
+}
+
+qreal HighlightsViewController::layOutCards(bool farCards, qreal width)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const qreal viewportHeight = m_scroll->viewport()->height();
     m_collectionWidth = width;
     m_collectionViewportHeight = viewportHeight;
     HighlightsCollectionDocument* document = m_scroll->document();
@@ -583,6 +595,7 @@ void HighlightsViewController::arrangeCards(bool farCards)
             arrangeCards(true);
         });
     }
+    return y;
 }
 
 void HighlightsViewController::showDetails(const Highlight& highlight)
