@@ -40,8 +40,9 @@ namespace {
 constexpr qreal estimatedCardHeight = 320;
 // The time a later turn of the event loop spends laying out cards away from the screen: it
 // lays out one, then more while this has not passed, so the turn stays well inside a frame
-// however long a card's text takes to shape on this machine.
-constexpr qint64 farCardsBudgetNs = 3'000'000;
+// however long a card's text takes to shape on this machine, with room left for a page that
+// arrives in the same turn.
+constexpr qint64 farCardsBudgetNs = 1'500'000;
 } // namespace
 
 HighlightsViewController::HighlightsViewController(bool articleOnly, AppState* state, QWidget* parent)
@@ -449,11 +450,11 @@ void HighlightsViewController::rebuildCards()
         m_cards[index]->deleteLater();
     }
     m_cards.resize(kept);
-    const std::vector<std::vector<Highlight>> groups
+    std::vector<std::vector<Highlight>> groups
         = HighlightCollectionCard::groups(std::span<const Highlight>(m_highlights).subspan(covered));
     QPointer<HighlightsViewController> self(this);
-    for (const std::vector<Highlight>& group : groups) {
-        auto* card = new HighlightCollectionCard(group, false, document);
+    for (std::vector<Highlight>& group : groups) {
+        auto* card = new HighlightCollectionCard(std::move(group), false, document);
         card->onOpen = [self](const Highlight& highlight) {
             if (self)
                 self->openHighlight(highlight);
