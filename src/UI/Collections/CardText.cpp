@@ -33,16 +33,15 @@ qreal CardText::arrange(qreal width)
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         m_layout->setTextOption(option);
         m_layout->setCacheEnabled(true);
+        m_lead = (m_style.lineHeight - QFontMetricsF(m_style.font).height()) / 2;
     }
-    const QFontMetricsF metrics(m_style.font);
-    const qreal lead = (m_style.lineHeight - metrics.height()) / 2;
     m_layout->beginLayout();
     for (;;) {
         QTextLine line = m_layout->createLine();
         if (!line.isValid())
             break;
         line.setLineWidth(width);
-        line.setPosition(QPointF(0, m_lineCount * m_style.lineHeight + lead));
+        line.setPosition(QPointF(0, m_lineCount * m_style.lineHeight + m_lead));
         ++m_lineCount;
         if (m_style.maxLines > 0 && m_lineCount == m_style.maxLines) {
             const int end = line.textStart() + line.textLength();
@@ -50,7 +49,7 @@ qreal CardText::arrange(qreal width)
                 // The rest of the text does not fit: the last line ends in an ellipsis.
                 m_elided = true;
                 const QString rest = m_layout->text().mid(line.textStart()).simplified();
-                m_lastLine = metrics.elidedText(rest, Qt::ElideRight, width);
+                m_lastLine = QFontMetricsF(m_style.font).elidedText(rest, Qt::ElideRight, width);
             }
             break;
         }

@@ -48,6 +48,8 @@ private:
     std::unique_ptr<QTextLayout> m_layout;
     QString m_lastLine;
     QPointF m_position;
+    // Half the line height the font leaves free, above each line: known with the layout.
+    qreal m_lead = 0;
     qreal m_width = 0;
     qreal m_height = 0;
     int m_lineCount = 0;

@@ -15,6 +15,9 @@ public:
     HighlightsCollectionDocument* document() const { return m_document; }
     // Tells the cards which of them are on screen now.
     void updateVisibleCards();
+    // The viewport's width once the document is `documentHeight` tall: a scroll bar that such a
+    // document brings in takes its width from the viewport, unless it overlays the content.
+    int viewportWidthFor(qreal documentHeight) const;
 
 Q_SIGNALS:
     void viewportResized();

@@ -69,11 +69,16 @@ HighlightCollectionCard::HighlightCollectionCard(std::vector<Highlight> highligh
         { Theme::ui(metrics.meta), Theme::gray(10), metaLine, 1 });
     m_headline = CardText(first.itemTitle, { Theme::font(QStringLiteral("DieGrotesk-B-Bold"), metrics.headline),
                                                Theme::gray(12), metrics.headlineLine, metrics.headlineLines });
+    // One style for every quote and one for every note: a card of many highlights looks its
+    // fonts up once.
+    const CardText::Style quoteStyle { Theme::serif(metrics.quote), Theme::gray(11), metrics.quoteLine,
+        metrics.quoteLines };
+    const CardText::Style noteStyle { Theme::ui(metrics.note), Theme::gray(12), metrics.noteLine, metrics.noteLines };
+    m_quotes.reserve(m_highlights.size());
+    m_notes.reserve(m_highlights.size());
     for (const Highlight& highlight : m_highlights) {
-        m_quotes.emplace_back(displayQuote(highlight),
-            CardText::Style { Theme::serif(metrics.quote), Theme::gray(11), metrics.quoteLine, metrics.quoteLines });
-        m_notes.emplace_back(highlight.note,
-            CardText::Style { Theme::ui(metrics.note), Theme::gray(12), metrics.noteLine, metrics.noteLines });
+        m_quotes.emplace_back(displayQuote(highlight), quoteStyle);
+        m_notes.emplace_back(highlight.note, noteStyle);
     }
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (onOpen)

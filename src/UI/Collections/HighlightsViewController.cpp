@@ -40,8 +40,9 @@ namespace {
 constexpr qreal estimatedCardHeight = 320;
 // The time a later turn of the event loop spends laying out cards away from the screen: it
 // lays out one, then more while this has not passed, so the turn stays well inside a frame
-// however long a card's text takes to shape on this machine.
-constexpr qint64 farCardsBudgetNs = 3'000'000;
+// however long a card's text takes to shape on this machine, with room left for a page that
+// arrives in the same turn.
+constexpr qint64 farCardsBudgetNs = 1'500'000;
 } // namespace
 
 HighlightsViewController::HighlightsViewController(bool articleOnly, AppState* state, QWidget* parent)
@@ -449,11 +450,11 @@ void HighlightsViewController::rebuildCards()
         m_cards[index]->deleteLater();
     }
     m_cards.resize(kept);
-    const std::vector<std::vector<Highlight>> groups
+    std::vector<std::vector<Highlight>> groups
         = HighlightCollectionCard::groups(std::span<const Highlight>(m_highlights).subspan(covered));
     QPointer<HighlightsViewController> self(this);
-    for (const std::vector<Highlight>& group : groups) {
-        auto* card = new HighlightCollectionCard(group, false, document);
+    for (std::vector<Highlight>& group : groups) {
+        auto* card = new HighlightCollectionCard(std::move(group), false, document);
         card->onOpen = [self](const Highlight& highlight) {
             if (self)
                 self->openHighlight(highlight);
@@ -480,15 +481,27 @@ void HighlightsViewController::arrangeCollection()
 
 void HighlightsViewController::arrangeCards(bool farCards)
 {
-    QElapsedTimer clock;
-    clock.start();
     if (m_articleOnly)
         return;
     const QSize viewport = m_scroll->viewport()->size();
-    const qreal width = viewport.width();
-    const qreal viewportHeight = viewport.height();
-    if (width <= 0)
+    if (viewport.width() <= 0)
         return;
+    // Cards that outgrow the screen bring in the scroll bar: they are laid out for the width it
+    // leaves, rather than once without it and again when it shows. Should they fit after all,
+    // they take the whole width.
+    qreal expected = 0;
+    for (const HighlightCollectionCard* card : m_cards)
+        expected += card->isArranged(card->width()) ? card->height() : estimatedCardHeight;
+    const int width = m_scroll->viewportWidthFor(expected);
+    if (layOutCards(farCards, width) <= viewport.height() && width < viewport.width())
+        layOutCards(farCards, viewport.width());
+}
+
+qreal HighlightsViewController::layOutCards(bool farCards, qreal width)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const qreal viewportHeight = m_scroll->viewport()->height();
     m_collectionWidth = width;
     m_collectionViewportHeight = viewportHeight;
     HighlightsCollectionDocument* document = m_scroll->document();
@@ -583,6 +596,7 @@ void HighlightsViewController::arrangeCards(bool farCards)
             arrangeCards(true);
         });
     }
+    return y;
 }
 
 void HighlightsViewController::showDetails(const Highlight& highlight)

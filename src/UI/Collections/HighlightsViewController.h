@@ -103,6 +103,8 @@ private:
     void rebuildCards();
     // Lays out the cards near the screen and, with `farCards`, some of the others.
     void arrangeCards(bool farCards);
+    // The same for the viewport width `width`; returns the height of what it laid out.
+    qreal layOutCards(bool farCards, qreal width);
     void setStatus(const QString& text);
     void revealHighlight(qint64 id);
     void showDetails(const Highlight& highlight);

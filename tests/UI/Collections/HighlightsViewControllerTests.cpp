@@ -265,6 +265,36 @@ TEST_F(HighlightsLibraryTest, AnAppendedPageLeavesTheCardsAlreadyPlacedWhereThey
     EXPECT_EQ(library->scrollArea()->document()->height(), cards.back()->geometry().bottom() + 1);
 }
 
+TEST_F(HighlightsLibraryTest, CardsTakeTheWidthTheScrollBarLeavesOrTheWholeWidthWhenTheyFit)
+{
+    struct Case {
+        const char* name;
+        qint64 cards;
+        bool scrolls;
+    };
+    const Case cases[] = {
+        { "a few short cards fit the screen", 3, false },
+        { "a page of cards outgrows it", 12, true },
+    };
+    int source = 0;
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        state->setSelection(SidebarSelection::highlights(QStringLiteral("source-%1").arg(++source)));
+        std::vector<Highlight> page;
+        for (qint64 id = 1; id <= each.cards; ++id)
+            page.push_back(highlight(id, id));
+        answerPage(highlightsPath, page, 0);
+        const auto& cards = library->cards();
+        ASSERT_EQ(cards.size(), size_t(each.cards));
+        const QWidget* viewport = library->scrollArea()->viewport();
+        EXPECT_EQ(library->scrollArea()->verticalScrollBar()->isVisible(), each.scrolls);
+        EXPECT_EQ(viewport->width() < library->width(), each.scrolls);
+        EXPECT_EQ(library->scrollArea()->document()->width(), viewport->width());
+        EXPECT_EQ(cards.front()->width(), viewport->width());
+        EXPECT_TRUE(cards.front()->isArranged(viewport->width()));
+    }
+}
+
 class ArticleHighlightsTest : public CollectionsTest {
 protected:
     void SetUp() override
