@@ -1,7 +1,7 @@
 #include "UI/Articles/ArticleTableView.h"
 
 #include "Support/ArticleCardLayout.h"
-#include "UI/Articles/SteadyScrollBar.h"
+#include "UI/Foundation/SteadyScrollBar.h"
 #include "UI/Foundation/AppBackground.h"
 
 #include <QFocusEvent>

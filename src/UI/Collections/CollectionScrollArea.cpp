@@ -1,7 +1,7 @@
 #include "UI/Collections/CollectionScrollArea.h"
 
-#include "UI/Collections/CollectionScrollBar.h"
 #include "UI/Collections/HighlightsCollectionDocument.h"
+#include "UI/Foundation/SteadyScrollBar.h"
 
 #include <QStyle>
 
@@ -10,7 +10,7 @@ CollectionScrollArea::CollectionScrollArea(QWidget* parent)
     , m_document(new HighlightsCollectionDocument)
 {
     setFrameShape(QFrame::NoFrame);
-    setVerticalScrollBar(new CollectionScrollBar);
+    setVerticalScrollBar(new SteadyScrollBar(Qt::Vertical));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setWidgetResizable(false);

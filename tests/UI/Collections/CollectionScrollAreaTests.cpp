@@ -17,7 +17,7 @@ void turns()
 
 // A page that arrives lengthens the collection: the scroll bar repaints when that moves its
 // handle, and is left alone when the handle stays where it was painted.
-TEST(CollectionScrollBarTest, RepaintsWhenALongerCollectionMovesTheHandleAndOnlyThen)
+TEST(CollectionScrollAreaTest, ItsScrollBarRepaintsWhenALongerCollectionMovesTheHandleAndOnlyThen)
 {
     struct Case {
         const char* name;

@@ -1,4 +1,4 @@
-#include "UI/Articles/SteadyScrollBar.h"
+#include "UI/Foundation/SteadyScrollBar.h"
 
 #include <QStyleOptionSlider>
 
