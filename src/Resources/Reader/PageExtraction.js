@@ -130,8 +130,10 @@ var PageExtraction = (function () {
         return TextAnchor.clean(DocumentTree.parse(html, null).body.textContent);
     }
 
-    // The result of mode "extract".
-    function extract(body, pageURL, rssContent, boilerplate) {
+    // The result of mode "extract". When the result's markup is the article as found, `parsed`
+    // (if given) receives its document and lead image, so that a preparation in the same run
+    // starts from them instead of parsing the markup again.
+    function extract(body, pageURL, rssContent, boilerplate, parsed) {
         var doc = DocumentTree.parse(body, pageURL);
         var result = {
             title: meta(doc, ["og:title", "twitter:title"]) || TextAnchor.clean(doc.title || ""),
@@ -187,6 +189,10 @@ var PageExtraction = (function () {
         if (!result.publishedAt)
             delete result.publishedAt;
         result.html = direction === "" || html === "" ? html : "<div" + direction + ">" + html + "</div>";
+        if (parsed && result.html === html) {
+            parsed.doc = cleaned;
+            parsed.lead = lead;
+        }
         result.textLength = TextAnchor.clean(cleaned.body.textContent).length;
         return result;
     }
