@@ -23,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <cstring>
+#include <functional>
 
 using namespace app_driving;
 
@@ -111,16 +112,22 @@ QCoro::Task<void> openArticles(MainWindowController& window)
     }
     AppState& state = AppState::shared();
     state.setSelection(SidebarSelection::feed(feedChannel, extractedFeed));
-    if (!co_await until([&] { return !state.isLoadingItems() && state.items().size() >= size_t(opens); }, timeoutMs)) {
+    const std::function<bool()> listed = [&state] { return !state.isLoadingItems() && state.items().size() >= size_t(opens); };
+    if (!co_await until(listed, timeoutMs)) {
         fail("the feed's posts did not load");
         co_return QCoreApplication::exit(1);
     }
-    // The list's own pictures settle before the first article.
+    // The list's own pictures settle before the first article, and so does the list itself, which
+    // may load once more meanwhile (empty until it has).
     co_await pause(500);
+    if (!co_await until(listed, timeoutMs)) {
+        fail("the feed's posts did not load again");
+        co_return QCoreApplication::exit(1);
+    }
+    const std::vector<FeedItem> items = state.items();
 
     ReaderViewController& reader = *window.readerViewController();
     TextPaintWatch watch(reader);
-    const std::vector<FeedItem> items = state.items();
     for (int i = 0; i < opens; ++i) {
         watch.arm(items.at(size_t(i)).id);
         QElapsedTimer clock;

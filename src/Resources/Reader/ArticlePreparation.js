@@ -7,18 +7,20 @@ var ArticlePreparation = (function () {
     }
 
     // The result of modes "prepare" and "bookmark". `isClean`: the markup is what the sanitizer
-    // handed out in this same run, which cleaning again would not change.
-    function prepare(body, pageURL, metadata, isClean) {
+    // handed out in this same run, which cleaning again would not change. `parsed`: that markup's
+    // document and lead image as the same run found them, if it kept them ({doc, lead}).
+    function prepare(body, pageURL, metadata, isClean, parsed) {
         metadata = metadata && typeof metadata === "object" ? metadata : {};
         var markup = typeof body === "string" ? body : "";
         if (!TextAnchor.hasVisible(markup) && typeof metadata.excerpt === "string" && metadata.excerpt !== "")
             markup = "<p>" + escapeText(metadata.excerpt) + "</p>";
-        var doc = DocumentTree.parse(markup, pageURL);
+        var reused = isClean && parsed && parsed.doc && markup === body;
+        var doc = reused ? parsed.doc : DocumentTree.parse(markup, pageURL);
         if (!isClean)
             ReaderSanitizer.clean(doc.body, pageURL);
 
         var result = {};
-        var lead = LeadImage.find(doc.body);
+        var lead = reused ? parsed.lead : LeadImage.find(doc.body);
         if (lead) {
             Object.assign(result, LeadImage.describe(lead));
             lead.block.remove();

@@ -126,12 +126,18 @@ var PageExtraction = (function () {
         }
     }
 
-    function textOf(html) {
-        return TextAnchor.clean(DocumentTree.parse(html, null).body.textContent);
+    function textIn(doc) {
+        return TextAnchor.clean(doc.body.textContent);
     }
 
-    // The result of mode "extract".
-    function extract(body, pageURL, rssContent, boilerplate) {
+    function textOf(html) {
+        return textIn(DocumentTree.parse(html, null));
+    }
+
+    // The result of mode "extract". When the result's markup is the article as found, `parsed`
+    // (if given) receives its document and lead image, so that a preparation in the same run
+    // starts from them instead of parsing the markup again.
+    function extract(body, pageURL, rssContent, boilerplate, parsed) {
         var doc = DocumentTree.parse(body, pageURL);
         var result = {
             title: meta(doc, ["og:title", "twitter:title"]) || TextAnchor.clean(doc.title || ""),
@@ -161,20 +167,25 @@ var PageExtraction = (function () {
             if (article.publishedTime)
                 result.publishedAt = article.publishedTime;
         }
+        // The article's markup, parsed once for every question below about it, and again only
+        // when other markup takes its place.
+        var cleaned = DocumentTree.parse(html, null);
         var feedBody = typeof rssContent === "string" ? rssContent : "";
         var feedText = feedBody === "" ? "" : textOf(feedBody);
-        if (feedText.length > 0 && textOf(html).length < FEED_BODY_SHARE * feedText.length) {
+        if (feedText.length > 0 && textIn(cleaned).length < FEED_BODY_SHARE * feedText.length) {
             var feedDoc = DocumentTree.parse(feedBody, pageURL);
             html = ReaderSanitizer.clean(feedDoc.body, pageURL).innerHTML;
+            cleaned = DocumentTree.parse(html, null);
         }
         if (xPost) {
             result.xPost = xPost;
             // Such pages build the post with their own scripts; their description holds its text.
-            if (description !== "" && textOf(html).length < description.length)
+            if (description !== "" && textIn(cleaned).length < description.length) {
                 html = "<p>" + description.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;") + "</p>";
+                cleaned = DocumentTree.parse(html, null);
+            }
         }
 
-        var cleaned = DocumentTree.parse(html, null);
         var lead = LeadImage.find(cleaned.body);
         if (lead) {
             var described = LeadImage.describe(lead);
@@ -187,7 +198,11 @@ var PageExtraction = (function () {
         if (!result.publishedAt)
             delete result.publishedAt;
         result.html = direction === "" || html === "" ? html : "<div" + direction + ">" + html + "</div>";
-        result.textLength = TextAnchor.clean(cleaned.body.textContent).length;
+        if (parsed && result.html === html) {
+            parsed.doc = cleaned;
+            parsed.lead = lead;
+        }
+        result.textLength = textIn(cleaned).length;
         return result;
     }
 

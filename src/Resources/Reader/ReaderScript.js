@@ -3,21 +3,24 @@
 // call threw, since the host's evaluation cannot report an exception by itself.
 globalThis.quenlarkReader = (function () {
     function run(mode, body, pageURL, rssContent, metadata, boilerplate) {
-        if (mode === "extract")
-            return withPreparation(PageExtraction.extract(String(body), String(pageURL), rssContent, boilerplate),
-                String(pageURL));
+        if (mode === "extract") {
+            var parsed = {};
+            return withPreparation(PageExtraction.extract(String(body), String(pageURL), rssContent, boilerplate, parsed),
+                String(pageURL), parsed);
+        }
         if (mode === "prepare" || mode === "bookmark")
             return ArticlePreparation.prepare(body, String(pageURL), metadata);
         throw new Error("Unknown reader mode: " + mode);
     }
 
     // The reader prepares an extracted article next. Prepared here, in the same run, it costs no
-    // second document and no second handing over of the markup; the host applies the post's own
-    // title, author and date, which are all a preparation takes from its metadata. A preparation
-    // that fails is left to the host's own run of "prepare", which then reports it.
-    function withPreparation(result, pageURL) {
+    // second document and no second handing over of the markup, and starts from the article's
+    // document as the extraction parsed it; the host applies the post's own title, author and
+    // date, which are all a preparation takes from its metadata. A preparation that fails is left
+    // to the host's own run of "prepare", which then reports it.
+    function withPreparation(result, pageURL, parsed) {
         try {
-            result.prepared = ArticlePreparation.prepare(result.html, pageURL, {}, true);
+            result.prepared = ArticlePreparation.prepare(result.html, pageURL, {}, true, parsed);
         } catch (error) {
             delete result.prepared;
         }
