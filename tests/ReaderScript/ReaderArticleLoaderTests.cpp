@@ -25,6 +25,12 @@ QCoro::Task<APIClient::ReaderContent> noContentAfter(std::shared_ptr<QPromise<vo
     throw APIError::http(404, QString());
 }
 
+// The service's stored reader version of an article.
+QCoro::Task<APIClient::ReaderContent> storedVersion(std::shared_ptr<const APIClient::ReaderContent> content)
+{
+    co_return *content;
+}
+
 FeedItem post(qint64 id, const char* body, bool fromThePage)
 {
     FeedItem item;
@@ -64,6 +70,31 @@ TEST(ReaderArticleLoader, LoadOvertakenOnItsExtractorIsAbandonedAndTheNewerOneSh
     EXPECT_EQ(shownHTML(await(std::move(first))), QStringLiteral("(abandoned)"));
     const QString shown = shownHTML(await(std::move(second)));
     EXPECT_TRUE(shown.contains(QStringLiteral("Second article."))) << shown.toStdString();
+    testing_support::resetReaderService();
+}
+
+// An article the service keeps with its author: the author goes with the text to be prepared
+// and stays with the extraction. (A copy of the name destroyed twice on the way frees it under
+// the extraction, which the sanitizer build reports.)
+TEST(ReaderArticleLoader, TheAuthorOfAnExtractedArticleIsPreparedWithItAndKept)
+{
+    testing_support::resetReaderService();
+    auto stored = std::make_shared<APIClient::ReaderContent>();
+    stored->content = QStringLiteral("<p>Words kept by the service.</p>");
+    // Made at run time: shared data that counts its owners.
+    stored->byline = QStringLiteral("Ada %1").arg(QStringLiteral("Lovelace"));
+    readerService().readerContent = [stored](qint64) { return storedVersion(stored); };
+
+    std::optional<ReaderLoad> load = await(ReaderArticleLoader::load(
+        readerTestExtractor(), post(3, "<p>The feed's short version.</p>", true), std::nullopt, [] { return true; }));
+    ASSERT_TRUE(load);
+    const auto* ready = std::get_if<ReaderLoad::Ready>(&load->outcome);
+    ASSERT_NE(ready, nullptr) << shownHTML(load).toStdString();
+    EXPECT_TRUE(ready->article.html.contains(QStringLiteral("Words kept by the service."))) << ready->article.html.toStdString();
+    EXPECT_EQ(ready->article.byline, QStringLiteral("Ada Lovelace"));
+    ASSERT_TRUE(ready->extracted);
+    EXPECT_EQ(ready->extracted->byline, QStringLiteral("Ada Lovelace"));
+    load.reset();
     testing_support::resetReaderService();
 }
 
