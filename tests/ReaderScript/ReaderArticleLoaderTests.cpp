@@ -54,22 +54,33 @@ QString shownHTML(const std::optional<ReaderLoad>& load)
 // Two loads on one extractor, the second started while the first waits for its extraction:
 // the first is abandoned, even though its caller still wants it, and leaves the extractor to
 // the second, which shows its own article. Going on with the feed body would take the
-// extractor from the newer load.
+// extractor from the newer load. A saved page's load has its text at once: the extraction is
+// its first wait.
 TEST(ReaderArticleLoader, LoadOvertakenOnItsExtractorIsAbandonedAndTheNewerOneShows)
 {
-    testing_support::resetReaderService();
-    auto gate = std::make_shared<QPromise<void>>();
-    gate->start();
-    readerService().readerContent = [gate](qint64) { return noContentAfter(gate); };
-    ArticleExtractor& extractor = readerTestExtractor();
+    for (const bool firstIsSaved : {false, true}) {
+        SCOPED_TRACE(firstIsSaved ? "saved page first" : "post first");
+        testing_support::resetReaderService();
+        auto gate = std::make_shared<QPromise<void>>();
+        gate->start();
+        readerService().readerContent = [gate](qint64) { return noContentAfter(gate); };
+        ArticleExtractor& extractor = readerTestExtractor();
+        std::optional<Bookmark> saved;
+        if (firstIsSaved) {
+            saved.emplace();
+            saved->id = 1;
+            saved->url = QStringLiteral("https://publisher.example/saved/1");
+            saved->content = QStringLiteral("<p>First saved page.</p>");
+        }
 
-    auto first = ReaderArticleLoader::load(extractor, post(1, "<p>First feed body.</p>", true), std::nullopt, [] { return true; });
-    auto second = ReaderArticleLoader::load(extractor, post(2, "<p>Second article.</p>", false), std::nullopt, [] { return true; });
-    gate->finish();
+        auto first = ReaderArticleLoader::load(extractor, post(1, "<p>First feed body.</p>", true), saved, [] { return true; });
+        auto second = ReaderArticleLoader::load(extractor, post(2, "<p>Second article.</p>", false), std::nullopt, [] { return true; });
+        gate->finish();
 
-    EXPECT_EQ(shownHTML(await(std::move(first))), QStringLiteral("(abandoned)"));
-    const QString shown = shownHTML(await(std::move(second)));
-    EXPECT_TRUE(shown.contains(QStringLiteral("Second article."))) << shown.toStdString();
+        EXPECT_EQ(shownHTML(await(std::move(first))), QStringLiteral("(abandoned)"));
+        const QString shown = shownHTML(await(std::move(second)));
+        EXPECT_TRUE(shown.contains(QStringLiteral("Second article."))) << shown.toStdString();
+    }
     testing_support::resetReaderService();
 }
 
