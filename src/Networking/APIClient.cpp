@@ -388,8 +388,9 @@ QCoro::Task<FeedValidation> APIClient::validateFeed(QString url, bool isPrivate)
 QCoro::Task<Feed> APIClient::createFeed(QString title, QString url, qint64 channelID, bool isPrivate)
 {
     CreateFeedBody body { std::move(title), std::move(url), channelID, isPrivate };
-    co_return co_await send<Feed>("POST", isPrivate ? QStringLiteral("/feeds/private") : QStringLiteral("/feeds"), {},
-        std::move(body));
+    // Chosen before the wait: GCC 12 destroys a conditional's temporary inside a wait twice.
+    const QString path = isPrivate ? QStringLiteral("/feeds/private") : QStringLiteral("/feeds");
+    co_return co_await send<Feed>("POST", path, {}, std::move(body));
 }
 
 QCoro::Task<void> APIClient::removeFeed(qint64 feedID, qint64 channelID)

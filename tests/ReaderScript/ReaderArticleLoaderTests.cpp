@@ -25,6 +25,12 @@ QCoro::Task<APIClient::ReaderContent> noContentAfter(std::shared_ptr<QPromise<vo
     throw APIError::http(404, QString());
 }
 
+// The service's stored reader version of an article.
+QCoro::Task<APIClient::ReaderContent> storedVersion(std::shared_ptr<const APIClient::ReaderContent> content)
+{
+    co_return *content;
+}
+
 FeedItem post(qint64 id, const char* body, bool fromThePage)
 {
     FeedItem item;
@@ -48,22 +54,58 @@ QString shownHTML(const std::optional<ReaderLoad>& load)
 // Two loads on one extractor, the second started while the first waits for its extraction:
 // the first is abandoned, even though its caller still wants it, and leaves the extractor to
 // the second, which shows its own article. Going on with the feed body would take the
-// extractor from the newer load.
+// extractor from the newer load. A saved page's load has its text at once: the extraction is
+// its first wait.
 TEST(ReaderArticleLoader, LoadOvertakenOnItsExtractorIsAbandonedAndTheNewerOneShows)
 {
+    for (const bool firstIsSaved : {false, true}) {
+        SCOPED_TRACE(firstIsSaved ? "saved page first" : "post first");
+        testing_support::resetReaderService();
+        auto gate = std::make_shared<QPromise<void>>();
+        gate->start();
+        readerService().readerContent = [gate](qint64) { return noContentAfter(gate); };
+        ArticleExtractor& extractor = readerTestExtractor();
+        std::optional<Bookmark> saved;
+        if (firstIsSaved) {
+            saved.emplace();
+            saved->id = 1;
+            saved->url = QStringLiteral("https://publisher.example/saved/1");
+            saved->content = QStringLiteral("<p>First saved page.</p>");
+        }
+
+        auto first = ReaderArticleLoader::load(extractor, post(1, "<p>First feed body.</p>", true), saved, [] { return true; });
+        auto second = ReaderArticleLoader::load(extractor, post(2, "<p>Second article.</p>", false), std::nullopt, [] { return true; });
+        gate->finish();
+
+        EXPECT_EQ(shownHTML(await(std::move(first))), QStringLiteral("(abandoned)"));
+        const QString shown = shownHTML(await(std::move(second)));
+        EXPECT_TRUE(shown.contains(QStringLiteral("Second article."))) << shown.toStdString();
+    }
     testing_support::resetReaderService();
-    auto gate = std::make_shared<QPromise<void>>();
-    gate->start();
-    readerService().readerContent = [gate](qint64) { return noContentAfter(gate); };
-    ArticleExtractor& extractor = readerTestExtractor();
+}
 
-    auto first = ReaderArticleLoader::load(extractor, post(1, "<p>First feed body.</p>", true), std::nullopt, [] { return true; });
-    auto second = ReaderArticleLoader::load(extractor, post(2, "<p>Second article.</p>", false), std::nullopt, [] { return true; });
-    gate->finish();
+// An article the service keeps with its author: the author goes with the text to be prepared
+// and stays with the extraction. (A copy of the name destroyed twice on the way frees it under
+// the extraction, which the sanitizer build reports.)
+TEST(ReaderArticleLoader, TheAuthorOfAnExtractedArticleIsPreparedWithItAndKept)
+{
+    testing_support::resetReaderService();
+    auto stored = std::make_shared<APIClient::ReaderContent>();
+    stored->content = QStringLiteral("<p>Words kept by the service.</p>");
+    // Made at run time: shared data that counts its owners.
+    stored->byline = QStringLiteral("Ada %1").arg(QStringLiteral("Lovelace"));
+    readerService().readerContent = [stored](qint64) { return storedVersion(stored); };
 
-    EXPECT_EQ(shownHTML(await(std::move(first))), QStringLiteral("(abandoned)"));
-    const QString shown = shownHTML(await(std::move(second)));
-    EXPECT_TRUE(shown.contains(QStringLiteral("Second article."))) << shown.toStdString();
+    std::optional<ReaderLoad> load = await(ReaderArticleLoader::load(
+        readerTestExtractor(), post(3, "<p>The feed's short version.</p>", true), std::nullopt, [] { return true; }));
+    ASSERT_TRUE(load);
+    const auto* ready = std::get_if<ReaderLoad::Ready>(&load->outcome);
+    ASSERT_NE(ready, nullptr) << shownHTML(load).toStdString();
+    EXPECT_TRUE(ready->article.html.contains(QStringLiteral("Words kept by the service."))) << ready->article.html.toStdString();
+    EXPECT_EQ(ready->article.byline, QStringLiteral("Ada Lovelace"));
+    ASSERT_TRUE(ready->extracted);
+    EXPECT_EQ(ready->extracted->byline, QStringLiteral("Ada Lovelace"));
+    load.reset();
     testing_support::resetReaderService();
 }
 

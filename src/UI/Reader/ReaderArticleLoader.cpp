@@ -48,7 +48,10 @@ QCoro::Task<std::optional<ReaderLoad>> load(
             }
         }
     }
-    if (!isCurrent())
+    // A newer load may have started during the extraction, which may be this load's first wait
+    // (a bookmark's, or a feed body found at once): preparing now would take the extractor
+    // from that load.
+    if (!isCurrent() || !extractor.isLatestLoad(turn))
         co_return std::nullopt;
     QString html;
     if (extracted)
