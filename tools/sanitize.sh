@@ -24,8 +24,9 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # The leak checker's scan of threads' dynamic TLS crashes on an image plugin's (GCC 12's runtime
 # with glibc 2.36), so TLS is not taken as roots: that can only add reports, and the dynamic TLS
 # blocks themselves are suppressed. Full stacks, so the suppressions find the engine's frames in
-# Qt libraries built without frame pointers.
-export LSAN_OPTIONS="suppressions=$root/tools/sanitize-leaks.supp:print_suppressions=0:use_tls=0"
+# Qt libraries built without frame pointers. Options of the caller's LSAN_OPTIONS come last and
+# win (print_suppressions=1 with ctest -V lists which suppressions each suite needed).
+export LSAN_OPTIONS="suppressions=$root/tools/sanitize-leaks.supp:print_suppressions=0:use_tls=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 cmake --build "$build" -j "${QUENLARK_BUILD_JOBS:-$(nproc)}"
 
 export QTWEBENGINE_DISABLE_SANDBOX=1

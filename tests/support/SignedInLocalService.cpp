@@ -9,7 +9,34 @@
 #include "support/Await.h"
 #include "support/ScriptedWebAuthSession.h"
 
+#include <QNetworkRequest>
+#include <QScopeGuard>
+
 namespace testing_support {
+
+namespace {
+// The network transport, counting the requests under way.
+class CountingTransport final : public APITransport {
+public:
+    explicit CountingTransport(std::shared_ptr<int> underWay)
+        : m_underWay(std::move(underWay))
+    {
+    }
+
+    QCoro::Task<HTTPTransfer> send(QNetworkRequest request, QByteArray method, QByteArray body,
+        CancellationToken cancellation) override
+    {
+        const std::shared_ptr<int> underWay = m_underWay;
+        ++*underWay;
+        const auto ended = qScopeGuard([underWay] { --*underWay; });
+        co_return co_await m_network.send(std::move(request), std::move(method), std::move(body), std::move(cancellation));
+    }
+
+private:
+    std::shared_ptr<int> m_underWay;
+    NetworkTransport m_network;
+};
+} // namespace
 
 SignedInLocalService::SignedInLocalService(int workMs)
 {
@@ -24,10 +51,13 @@ SignedInLocalService::SignedInLocalService(int workMs)
     WebAuthSession::setFactory(nullptr);
     if (!m_store->session())
         return;
-    m_client = std::make_unique<APIClient>(std::make_unique<NetworkTransport>(),
+    m_client = std::make_unique<APIClient>(std::make_unique<CountingTransport>(m_requestsUnderWay),
         std::make_unique<AuthStoreCredentials>(*m_store), &AppConfig::apiBaseURL);
 }
 
-SignedInLocalService::~SignedInLocalService() = default;
+SignedInLocalService::~SignedInLocalService()
+{
+    waitUntil([this] { return *m_requestsUnderWay == 0; });
+}
 
 } // namespace testing_support

@@ -16,6 +16,8 @@ class SignedInLocalService {
 public:
     // `workMs`: how long the service takes for background work such as an import.
     explicit SignedInLocalService(int workMs = 0);
+    // Lets the client's requests still on their way end first: a request whose network goes
+    // under it never ends, and its waiting coroutines would never be freed.
     ~SignedInLocalService();
 
     bool isReady() const { return m_client != nullptr; }
@@ -27,6 +29,7 @@ private:
     std::unique_ptr<ScopedDefaults> m_defaults;
     InMemorySecretStore m_secrets;
     std::unique_ptr<AuthStore> m_store;
+    std::shared_ptr<int> m_requestsUnderWay = std::make_shared<int>(0);
     std::unique_ptr<APIClient> m_client;
 };
 

@@ -91,7 +91,7 @@ FrontPageViewController::FrontPageViewController(AppState* state, QWidget* paren
     connect(&m_fades, &ArticleRefreshAnimation::frame, this, &FrontPageViewController::applyFades);
     connect(m_scrollArea->verticalScrollBar(), &QScrollBar::valueChanged, this, &FrontPageViewController::didScroll);
     m_nextStep.setSingleShot(true);
-    connect(&m_nextStep, &QTimer::timeout, this, [this] { arrangeWithin(stepBudgetMs); });
+    connect(&m_nextStep, &QTimer::timeout, this, [this] { arrangePass(true); });
     itemsChanged();
     loadingChanged();
 }

@@ -50,13 +50,15 @@ public:
     // The layout pass for the current width; cards are only moved and resized. Cards whose
     // text is not laid out yet for their place are laid out at once when they are on screen
     // or above it; those below it wait for later turns of the event loop, each of which lays
-    // out what fits in `stepBudgetMs`. Until then the pass stops short of them and keeps them
-    // hidden. The first of those turns waits for the page to be painted (at most
-    // `paintWaitMs`), so that painting what the pass laid out and laying out more never fall
-    // in one turn.
-    void arrange() { arrangeWithin(0); }
-    static constexpr qint64 stepBudgetMs = 6;
+    // out what fits in its step budget (6 ms), and at least one of them however long the rest
+    // of the pass took, so that a slow machine still gets to the end. Until then the pass
+    // stops short of them and keeps them hidden. The first of those turns waits for the page to
+    // be painted (at most `paintWaitMs`), so that painting what the pass laid out and laying
+    // out more never fall in one turn.
+    void arrange() { arrangePass(false); }
     static constexpr int paintWaitMs = 50;
+    // Tests stand for a slow machine with a budget used up before a step reaches a card.
+    void setStepBudgetMs(qint64 budgetMs) { m_stepBudgetMs = budgetMs; }
     // A pass stopped short and goes on at a later turn.
     bool isArranging() const { return m_nextStep.isActive(); }
 
@@ -85,8 +87,8 @@ protected:
 
 private:
     bool isShown() const;
-    // The pass, laying out text below the screen for up to `budgetMs`.
-    void arrangeWithin(qint64 budgetMs);
+    // The pass; a later turn's step also lays out text below the screen.
+    void arrangePass(bool step);
     // No article open over the page, and the page on screen.
     bool isInView() const;
     void itemsChanged();
@@ -139,12 +141,15 @@ private:
     double m_contentHeight = 0;
     std::optional<qint64> m_lastOpenedID;
     ArticleRefreshAnimation m_fades;
-    // The pass under way: its start and budget, the bottom of what is on screen, the cards it
-    // placed and whether it stopped short; and the turn it goes on at.
+    // The pass under way: its start, whether it is a later turn's step, the bottom of what is
+    // on screen, the cards it placed, whether it laid out one below the screen and whether it
+    // stopped short; and the turn it goes on at, with the budget of such a turn.
     QElapsedTimer m_passClock;
-    qint64 m_passBudgetMs = 0;
+    bool m_passIsStep = false;
     double m_visibleBottom = 0;
     std::vector<FrontPageCard*> m_placed;
+    bool m_laidOutBelowView = false;
     bool m_stoppedShort = false;
     QTimer m_nextStep;
+    qint64 m_stepBudgetMs = 6;
 };

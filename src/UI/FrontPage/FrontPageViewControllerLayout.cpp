@@ -39,10 +39,13 @@ double FrontPageViewController::placeCard(qint64 id, Style style, double width, 
         return 0;
     FrontPageCard* card = found->second;
     // Text below the screen waits for a later turn once this one has used its time; what
-    // follows it waits too, as its place depends on it.
-    m_stoppedShort = m_stoppedShort
-        || (!card->isArranged(width, style, horizontalImage) && contentOrigin.y() > m_visibleBottom
-            && m_passClock.elapsed() >= m_passBudgetMs);
+    // follows it waits too, as its place depends on it. A later turn lays out one such card
+    // whatever the rest of its pass cost: were placing the others to use up the budget on a
+    // slow machine, the steps would follow each other for ever without getting anywhere.
+    if (!m_stoppedShort && !card->isArranged(width, style, horizontalImage) && contentOrigin.y() > m_visibleBottom) {
+        m_stoppedShort = !m_passIsStep || (m_laidOutBelowView && m_passClock.elapsed() >= m_stepBudgetMs);
+        m_laidOutBelowView = !m_stoppedShort;
+    }
     if (m_stoppedShort)
         return 0;
     card->setRead(m_state.isRead(id));
@@ -80,7 +83,7 @@ double FrontPageViewController::placeTrending(const std::vector<FeedItem>& posts
     return y;
 }
 
-void FrontPageViewController::arrangeWithin(qint64 budgetMs)
+void FrontPageViewController::arrangePass(bool step)
 {
     const double W = m_scrollArea->viewport()->width();
     // A hidden page is laid out when it is shown, at the width it then has.
@@ -88,9 +91,10 @@ void FrontPageViewController::arrangeWithin(qint64 budgetMs)
         return;
     m_lastWidth = W;
     m_passClock.start();
-    m_passBudgetMs = budgetMs;
+    m_passIsStep = step;
     m_visibleBottom = m_scrollArea->verticalScrollBar()->value() + m_scrollArea->viewport()->height();
     m_placed.clear();
+    m_laidOutBelowView = false;
     m_stoppedShort = false;
     const FrontPageGeometry geometry(W);
     const double M = geometry.margin;
@@ -224,7 +228,7 @@ void FrontPageViewController::arrangeWithin(qint64 budgetMs)
     m_document->setRules(std::move(rules));
     m_document->resize(int(std::round(W)), int(std::ceil(std::max(m_contentHeight, double(m_scrollArea->viewport()->height())))));
     if (m_stoppedShort)
-        m_nextStep.start(budgetMs == 0 ? paintWaitMs : 0);
+        m_nextStep.start(step ? 0 : paintWaitMs);
     else
         m_nextStep.stop();
 

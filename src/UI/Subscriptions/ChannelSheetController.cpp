@@ -67,7 +67,7 @@ ChannelSheetController::ChannelSheetController(
     , m_privacyLabel(subscriptionLabel(QString(), 12, QFont::Normal, secondaryLabelColor(this)))
     , m_tabs(new SegmentedControl)
     , m_searchField(subscriptionSearchField(tr("Search public channels…")))
-    , m_results(new SubscriptionResultsView)
+    , m_results(new SubscriptionResultsView(this))
 {
     form()->setSpacing(12);
     const QColor text = palette().color(QPalette::WindowText);
@@ -140,9 +140,12 @@ ChannelSheetController::ChannelSheetController(
     connect(m_searchField, &QLineEdit::returnPressed, this, &ChannelSheetController::searchChannels);
     subscribeLayout->addWidget(m_searchField);
 
+    // Editing has no search: its results stay a hidden child, freed with the sheet.
     if (!m_editing) {
         installScrollingResults(m_results);
         setScrollingResultsVisible(false);
+    } else {
+        m_results->hide();
     }
 }
 

@@ -410,6 +410,20 @@ TEST_F(FrontPageTest, TheCardsBelowTheScreenWaitForTheFirstPaint)
     EXPECT_EQ(placed(), qsizetype(page->cards().size()));
 }
 
+// On a machine slow enough that the rest of a step's pass uses up its budget, each step still
+// lays out a card below the screen, and the arrangement ends.
+TEST_F(FrontPageTest, StepsWhoseBudgetIsSpentBeforeTheCardsBelowTheScreenStillEnd)
+{
+    show(SidebarSelection::frontPage(), frontPage({ -1, -2, -3, -4, -5, -6, -7, -8, -9, -10, -11, -12, -13, -14, -15, -16 }));
+    page = std::make_unique<FrontPageViewController>(state.get());
+    page->setStepBudgetMs(0);
+    page->resize(1000, 400);
+    page->show();
+    ASSERT_TRUE(page->isArranging()) << "the first pass stops short of the cards below the screen";
+    EXPECT_TRUE(testing_support::waitUntil([&] { return !page->isArranging(); }));
+    EXPECT_TRUE(std::ranges::none_of(page->cards(), [](const auto& entry) { return entry.second->isHidden(); }));
+}
+
 TEST_F(FrontPageTest, CardsFarFromTheViewLetTheirCoversGoUntilTheyComeNear)
 {
     show(SidebarSelection::frontPage(), frontPage({ 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14 }));

@@ -164,6 +164,19 @@ TEST_F(ChannelSheet, EditingFillsTheFormAndABusySaveRefusesToClose)
     EXPECT_FALSE(sheet->isVisible());
 }
 
+// Every part of the sheet, used or not in its mode, is the sheet's, and goes with it.
+TEST_F(ChannelSheet, OwnsEveryPartInEitherMode)
+{
+    for (const bool editing : { false, true }) {
+        SCOPED_TRACE(editing ? "editing" : "creating");
+        open(editing ? std::optional<Channel>(Channel {}) : std::nullopt);
+        const QWidget* parts[] = { sheet->nameField(), sheet->descriptionEditor(), sheet->publicSwitch(), sheet->tabs(),
+            sheet->searchField(), sheet->results(), sheet->confirmButton(), sheet->cancelButton() };
+        for (const QWidget* part : parts)
+            EXPECT_TRUE(sheet->isAncestorOf(part)) << part->metaObject()->className();
+    }
+}
+
 TEST_F(ChannelSheet, SubscribesToAPublicChannelFoundBySearch)
 {
     api.searchChannelsCall.answer = returning(std::vector<ChannelSearchResult> { found(1, true), found(2, false) });
