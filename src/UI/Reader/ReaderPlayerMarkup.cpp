@@ -52,7 +52,8 @@ QString decoded(const QString& value)
             const bool hex = name.size() > 1 && (name.at(1) == u'x' || name.at(1) == u'X');
             bool ok = false;
             const char32_t code = name.mid(hex ? 2 : 1).toUInt(&ok, hex ? 16 : 10);
-            if (ok && code > 0 && code <= 0x10FFFF)
+            // Like a reference to nothing, one to half of a surrogate pair stands for no character.
+            if (ok && code > 0 && code <= 0x10FFFF && !QChar::isSurrogate(code))
                 result += QString::fromUcs4(&code, 1);
         } else {
             result += name == u"amp" ? u"&" : name == u"lt" ? u"<" : name == u"gt" ? u">" : name == u"quot" ? u"\"" : u"'";

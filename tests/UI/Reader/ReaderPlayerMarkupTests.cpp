@@ -22,6 +22,8 @@ TEST(ReaderPlayerMarkup, RebuildsPlayersFromTheAllowList)
              // Addresses: absolute http(s) only, also when written with character references.
              Case { R"m(<iframe src="javascript:alert(1)"></iframe>)m", R"m(<iframe%1></iframe>)m" },
              Case { R"m(<iframe src="&#106;avascript:alert(1)"></iframe>)m", R"m(<iframe%1></iframe>)m" },
+             // A reference to half of a surrogate pair is no character.
+             Case { R"m(<iframe title="a&#55555;b&#xDFFF;c"></iframe>)m", R"m(<iframe title="abc"%1></iframe>)m" },
              Case { R"m(<video poster="data:image/png;base64,AAAA" src="file:///etc/passwd"></video>)m", "<video></video>" },
              Case { R"m(<audio src="//cdn.example/a.mp3"></audio>)m", "<audio></audio>" },
              Case { R"m(<audio><source src="https://cdn.example/a.mp3" type="audio/mpeg" onerror="x()"></audio>)m",
