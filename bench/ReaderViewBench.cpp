@@ -21,7 +21,7 @@
 #include "UI/Reader/NativeReaderView.h"
 #include "UI/Reader/ReaderArticleLoader.h"
 #include "UI/Reader/ReaderTextView.h"
-#include "UI/Reader/ReaderWebModule.h"
+#include "support/ScriptPageWebModule.h"
 
 #include <QApplication>
 #include <QCoro/QCoroTimer>
@@ -321,32 +321,6 @@ private:
     QString m_answer;
 };
 
-// Stands in for the web module while it lives: its reader pages answer with `answer`. The
-// article has no players, so nothing else is asked of it.
-class AnsweringWebModule final : public ReaderWebModule {
-public:
-    explicit AnsweringWebModule(QString answer)
-        : m_module(ReaderWebModule::shared())
-        , m_answer(std::move(answer))
-    {
-        WebModule::provide(*this);
-    }
-    ~AnsweringWebModule() override { WebModule::provide(m_module); }
-
-    ReaderScriptPage* createReaderScriptPage(QObject* parent) override { return new AnsweringPage(m_answer, parent); }
-    ReaderWebView* createWebView(QWidget* parent) override { return m_module.createWebView(parent); }
-    ReaderMediaPlayer* createMediaPlayer(const QString& html, const QString& label,
-        std::function<void(const QUrl&)> openURL, QWidget* parent) override
-    {
-        return m_module.createMediaPlayer(html, label, std::move(openURL), parent);
-    }
-    void forgetPageData() override { m_module.forgetPageData(); }
-
-private:
-    ReaderWebModule& m_module;
-    QString m_answer;
-};
-
 // The markup the node document stands for, as big as the body the page is sent.
 QString markupOf(const NativeReaderDocument& document)
 {
@@ -382,7 +356,9 @@ void OpenBigArticle(benchmark::State& run)
 {
     const NativeReaderDocument document = run.range(0) == 0 ? bigTable() : hugeArticle();
     const QString html = markupOf(document);
-    AnsweringWebModule module(scriptAnswer(document, html));
+    // The article has no players, so nothing else is asked of the module.
+    testing_support::ScriptPageWebModule module(
+        [answer = scriptAnswer(document, html)](QObject* parent) { return new AnsweringPage(answer, parent); });
     ArticleExtractor extractor(ArticleExtractor::ServiceSources {});
     FeedItem item = post(3);
     item.content = html;

@@ -2,8 +2,8 @@
 #include "ReaderTestExtractor.h"
 #include "Reader/ReaderScriptPage.h"
 #include "UI/Reader/ReaderArticleLoader.h"
-#include "UI/Reader/ReaderWebModule.h"
 #include "support/Await.h"
+#include "support/ScriptPageWebModule.h"
 
 #include <QCoro/QCoroFuture>
 #include <QPointer>
@@ -138,43 +138,18 @@ private:
     QPromise<void> m_never;
 };
 
-// Stands in for the web module while it lives, making silent pages.
-class SilentWebModule final : public ReaderWebModule {
-public:
-    SilentWebModule()
-        : m_module(ReaderWebModule::shared())
-    {
-        WebModule::provide(*this);
-    }
-    ~SilentWebModule() override { WebModule::provide(m_module); }
-
-    ReaderScriptPage* createReaderScriptPage(QObject* parent) override
-    {
-        page = new SilentPage(parent);
-        return page;
-    }
-    ReaderWebView* createWebView(QWidget* parent) override { return m_module.createWebView(parent); }
-    ReaderMediaPlayer* createMediaPlayer(const QString& html, const QString& label,
-        std::function<void(const QUrl&)> openURL, QWidget* parent) override
-    {
-        return m_module.createMediaPlayer(html, label, std::move(openURL), parent);
-    }
-    void forgetPageData() override { m_module.forgetPageData(); }
-
-    QPointer<SilentPage> page;
-
-private:
-    ReaderWebModule& m_module;
-};
-
 // A script that does not finish within the limit stops, and the person is told the article
 // took too long, not that it has no content; a post and a bookmark alike.
 TEST(ReaderArticleLoader, ScriptPastItsTimeLimitIsToldAsTooLongToPrepare)
 {
-    SilentWebModule module;
+    QPointer<SilentPage> page;
+    testing_support::ScriptPageWebModule module([&page](QObject* parent) {
+        page = new SilentPage(parent);
+        return page.data();
+    });
     ArticleExtractor extractor(testing_support::readerServiceSources());
     extractor.setScriptTimeLimit(std::chrono::milliseconds(50));
-    ASSERT_NE(module.page, nullptr);
+    ASSERT_NE(page, nullptr);
     const QString tooLong = QStringLiteral("(unavailable) This article took too long to prepare. "
                                            "Switch to Web (Ctrl+2) or open it in your browser.");
     EXPECT_EQ(shownHTML(await(ReaderArticleLoader::load(extractor, post(7, "<p>A huge article.</p>", false), std::nullopt,
@@ -186,7 +161,7 @@ TEST(ReaderArticleLoader, ScriptPastItsTimeLimitIsToldAsTooLongToPrepare)
     bookmark.content = QStringLiteral("<p>A huge saved page.</p>");
     EXPECT_EQ(shownHTML(await(ReaderArticleLoader::load(extractor, post(8, "", false), bookmark, [] { return true; }))),
         tooLong);
-    EXPECT_EQ(module.page->stops, 2);
+    EXPECT_EQ(page->stops, 2);
 }
 
 } // namespace
