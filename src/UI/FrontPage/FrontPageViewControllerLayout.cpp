@@ -227,9 +227,11 @@ void FrontPageViewController::arrangePass(bool step)
     m_contentHeight = m_stoppedShort ? std::max(y + pageTop, double(m_document->height())) : y + pageTop;
     m_document->setRules(std::move(rules));
     m_document->resize(int(std::round(W)), int(std::ceil(std::max(m_contentHeight, double(m_scrollArea->viewport()->height())))));
-    if (m_stoppedShort)
+    // A step already due stays due: were each pass to put it off again, a page asked to arrange
+    // itself more often than a step waits would never get to the cards below the screen.
+    if (m_stoppedShort && !m_nextStep.isActive())
         m_nextStep.start(step ? 0 : paintWaitMs);
-    else
+    else if (!m_stoppedShort)
         m_nextStep.stop();
 
     trackImpressions();

@@ -2,6 +2,7 @@
 #include "support/FirstPaint.h"
 
 #include "Networking/APIError.h"
+#include "Platform/NotificationCenter.h"
 #include "UI/Foundation/AntialiasedLabel.h"
 #include "UI/Foundation/RuledDocumentView.h"
 #include "UI/FrontPage/FrontPageGeometry.h"
@@ -16,6 +17,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -421,6 +423,25 @@ TEST_F(FrontPageTest, StepsWhoseBudgetIsSpentBeforeTheCardsBelowTheScreenStillEn
     page->show();
     ASSERT_TRUE(page->isArranging()) << "the first pass stops short of the cards below the screen";
     EXPECT_TRUE(testing_support::waitUntil([&] { return !page->isArranging(); }));
+    EXPECT_TRUE(std::ranges::none_of(page->cards(), [](const auto& entry) { return entry.second->isHidden(); }));
+}
+
+// A busy page asked to arrange itself again and again, more often than a step waits (posts
+// marked read, pictures that fail one after another), still gets to the end of its arrangement.
+TEST_F(FrontPageTest, ArrangingMoreOftenThanAStepWaitsStillEnds)
+{
+    show(SidebarSelection::frontPage(), frontPage({ -1, -2, -3, -4, -5, -6, -7, -8, -9, -10, -11, -12, -13, -14, -15, -16 }));
+    page = std::make_unique<FrontPageViewController>(state.get());
+    page->resize(1000, 400);
+    page->show();
+    ASSERT_TRUE(page->isArranging()) << "the first pass stops short of the cards below the screen";
+    QTimer requests;
+    QObject::connect(&requests, &QTimer::timeout, [] {
+        NotificationCenter::shared().post(NotificationName::readStateChanged, QVariant::fromValue(qint64(1001)));
+    });
+    requests.start(FrontPageViewController::paintWaitMs / 5);
+    EXPECT_TRUE(testing_support::waitUntil([&] { return !page->isArranging(); }, 30000));
+    requests.stop();
     EXPECT_TRUE(std::ranges::none_of(page->cards(), [](const auto& entry) { return entry.second->isHidden(); }));
 }
 
