@@ -1,18 +1,10 @@
-#include "Auth/AuthStore.h"
-#include "Auth/SessionStore.h"
 #include "LocalService.h"
-#include "Networking/APIClient.h"
-#include "Networking/AuthStoreCredentials.h"
-#include "Networking/NetworkTransport.h"
-#include "Platform/InMemorySecretStore.h"
 #include "State/AppState.h"
-#include "Support/AppConfig.h"
 #include "UI/Foundation/AntialiasedLabel.h"
 #include "UI/FrontPage/FrontPageViewController.h"
 #include "UI/FrontPage/FrontTopChannelCard.h"
 #include "support/Await.h"
-#include "support/ScopedDefaults.h"
-#include "support/ScriptedWebAuthSession.h"
+#include "support/SignedInLocalService.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
@@ -29,21 +21,12 @@ class FrontPageServiceTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(service.start());
-        defaults = std::make_unique<testing_support::ScopedDefaults>(testing_support::localBundle(service.baseUrl().toString()));
-        WebAuthSession::setFactory(ScriptedWebAuthSession::factory({}));
-        AuthStore signIn(sessionStore());
-        await(signIn.signIn(nullptr, false));
-        ASSERT_TRUE(signIn.session());
-        await(sessionStore().save(*signIn.session()));
-        store = std::make_unique<AuthStore>(sessionStore());
-        client = std::make_unique<APIClient>(std::make_unique<NetworkTransport>(),
-            std::make_unique<AuthStoreCredentials>(*store), &AppConfig::apiBaseURL);
+        ASSERT_TRUE(signedIn.isReady());
         AppState::Collaborators collaborators;
-        collaborators.api = client.get();
-        collaborators.navigationAPI = client.get();
-        collaborators.postsAPI = client.get();
-        collaborators.savedSearchAPI = client.get();
+        collaborators.api = &signedIn.client();
+        collaborators.navigationAPI = &signedIn.client();
+        collaborators.postsAPI = &signedIn.client();
+        collaborators.savedSearchAPI = &signedIn.client();
         collaborators.hasSession = [] { return true; };
         state = std::make_unique<AppState>(std::move(collaborators));
     }
@@ -52,10 +35,7 @@ protected:
     {
         page = nullptr;
         state = nullptr;
-        WebAuthSession::setFactory(nullptr);
     }
-
-    SessionStore sessionStore() { return SessionStore(Keychain(QStringLiteral("app.quenlark.tests.frontpage"), &secrets)); }
 
     void showFrontPage()
     {
@@ -74,11 +54,9 @@ protected:
         page->scrollArea()->verticalScrollBar()->setValue(page->scrollArea()->verticalScrollBar()->maximum());
     }
 
-    LocalService service;
-    std::unique_ptr<testing_support::ScopedDefaults> defaults;
-    InMemorySecretStore secrets;
-    std::unique_ptr<AuthStore> store;
-    std::unique_ptr<APIClient> client;
+    // Outlives the page and the state, and lets the impressions they sent end first.
+    testing_support::SignedInLocalService signedIn;
+    LocalService& service = signedIn.service();
     std::unique_ptr<AppState> state;
     std::unique_ptr<FrontPageViewController> page;
 };
