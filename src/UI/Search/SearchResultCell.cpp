@@ -9,12 +9,12 @@
 #include "Support/Theme.h"
 #include "UI/Articles/RowImageStore.h"
 
-#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -36,15 +36,16 @@ QFont titleFont()
     return Theme::font(QStringLiteral("DieGrotesk-B-Bold"), 18.2);
 }
 
-// The glyphs of the rows, drawn often: each size of each icon is read once.
+// The glyphs of the rows, drawn often: each size of each icon is read once. A map keeps each
+// image in place as others are added, and frees them when the program ends.
 const TemplateImage& icon(AppIcon which, qreal size)
 {
-    static QHash<QPair<int, int>, TemplateImage*> images;
-    const QPair<int, int> key(int(which), int(size * 100));
-    auto found = images.constFind(key);
-    if (found == images.constEnd())
-        found = images.insert(key, new TemplateImage(AppIcons::image(which, std::nullopt, size)));
-    return **found;
+    static std::map<std::pair<int, int>, TemplateImage> images;
+    const std::pair<int, int> key(int(which), int(size * 100));
+    auto found = images.find(key);
+    if (found == images.end())
+        found = images.emplace(key, AppIcons::image(which, std::nullopt, size)).first;
+    return found->second;
 }
 
 void drawCover(QPainter& painter, const QRectF& frame, const QImage& image, double radius)
