@@ -30,5 +30,10 @@ export LSAN_OPTIONS="suppressions=$root/tools/sanitize-leaks.supp:print_suppress
 cmake --build "$build" -j "${QUENLARK_BUILD_JOBS:-$(nproc)}"
 
 export QTWEBENGINE_DISABLE_SANDBOX=1
+# The tests draw off screen. Given a display, the offscreen platform would make GL contexts
+# through it, and the web engine would draw with them: with Mesa's software GL (llvmpipe), whose
+# generated code's frames are registered under libgcc's lock, the slow unwinder above, waiting
+# on that lock inside an allocation, deadlocks. Without one the engine draws in software.
+unset DISPLAY WAYLAND_DISPLAY
 # The fuzzers run with these sanitizers already (tools/fuzz.sh).
 ctest --test-dir "$build" --output-on-failure -LE Fuzz -j "$(nproc)" "$@"
