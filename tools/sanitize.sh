@@ -18,14 +18,17 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYP
 # The same options for the test discovery during the build as for the run. QtWebEngine
 # destroys its pages' adapters with a size that is not their allocation's, and ASan cannot
 # suppress that kind of report by library: the tests that make web pages turn that one check
-# off for themselves (tests/CMakeLists.txt).
+# off for themselves (tests/CMakeLists.txt). The slow unwinder records whole allocation stacks
+# through Qt's libraries, which are built without frame pointers: with the fast one a leak's
+# stack ends in the first of them (a string's allocation in QtCore), and no suppression can tell
+# whose the leak is.
 export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1:strict_init_order=1:check_initialization_order=1:fast_unwind_on_malloc=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # The leak checker's scan of threads' dynamic TLS crashes on an image plugin's (GCC 12's runtime
-# with glibc 2.36), so TLS is not taken as roots: that can only add reports, and the dynamic TLS
-# blocks themselves are suppressed. Full stacks, so the suppressions find the engine's frames in
-# Qt libraries built without frame pointers. Options of the caller's LSAN_OPTIONS come last and
-# win (print_suppressions=1 with ctest -V lists which suppressions each suite needed).
+# with glibc 2.36), so TLS is not taken as roots: that can only add reports, of memory that
+# other libraries keep per thread, which the suppressions name. Options of the caller's
+# LSAN_OPTIONS come last and win (print_suppressions=1 with ctest -V lists which suppressions
+# each suite needed).
 export LSAN_OPTIONS="suppressions=$root/tools/sanitize-leaks.supp:print_suppressions=0:use_tls=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 cmake --build "$build" -j "${QUENLARK_BUILD_JOBS:-$(nproc)}"
 
