@@ -1,39 +1,64 @@
 // The picture an article opens with: an image (alone, in a link, in a paragraph or in a
-// figure with its caption) before any text. Addresses are already clean (ReaderSanitizer).
+// figure with its caption) before any text. Works on clean nodes (ReaderSanitizer), whose
+// addresses are already clean.
 var LeadImage = (function () {
     function hasText(node) {
-        return TextAnchor.hasVisible(node.textContent || "");
+        return TextAnchor.hasVisible(typeof node === "string" ? node : DocumentTree.textContent(node.children));
     }
+
+    // Every element below `node` whose tag is in `tags`, in document order; only the first
+    // unless `all`.
+    function descendants(node, tags, all) {
+        var found = [];
+        (function collect(list) {
+            for (var i = 0; i < list.length && (all || found.length === 0); i++) {
+                var child = list[i];
+                if (typeof child === "string")
+                    continue;
+                if (tags[child.tag])
+                    found.push(child);
+                collect(child.children);
+            }
+        })(node.children);
+        return found;
+    }
+
+    var IMAGE = wordSet("img");
+    var CAPTION = wordSet("figcaption");
+    var EMBEDS = wordSet("video audio iframe table");
+    var CONTENT = wordSet("img video audio iframe table");
 
     // The image of an element that holds nothing else but its caption; null otherwise.
     function soleImage(element) {
-        if (element.localName === "img")
+        if (element.tag === "img")
             return element;
-        var images = element.querySelectorAll("img");
+        var images = descendants(element, IMAGE, true);
         if (images.length !== 1)
             return null;
-        var caption = element.querySelector("figcaption");
-        var textOutside = Array.prototype.some.call(element.childNodes, function (child) {
+        var caption = descendants(element, CAPTION, false)[0];
+        var textOutside = element.children.some(function (child) {
             return child !== caption && hasText(child);
         });
-        return textOutside || element.querySelector("video, audio, iframe, table") ? null : images[0];
+        return textOutside || descendants(element, EMBEDS, false).length > 0 ? null : images[0];
     }
 
     var WRAPPERS = wordSet("div section article header main");
 
-    // {block, image, caption} when the first thing in `root` is a lone image; null when the
-    // article starts with text, with several images or with nothing.
-    function find(root) {
-        for (var child = root.firstChild; child; child = child.nextSibling) {
-            if (child.nodeType === 3 && TextAnchor.hasVisible(child.data))
-                return null;
-            if (child.nodeType !== 1)
+    // {block, image, caption} when the first thing in the clean nodes `nodes` is a lone image;
+    // null when the article starts with text, with several images or with nothing.
+    function find(nodes) {
+        for (var i = 0; i < nodes.length; i++) {
+            var child = nodes[i];
+            if (typeof child === "string") {
+                if (TextAnchor.hasVisible(child))
+                    return null;
                 continue;
+            }
             var image = soleImage(child);
             if (image)
-                return { block: child, image: image, caption: child.querySelector("figcaption") };
-            var found = WRAPPERS[child.localName] ? find(child) : null;
-            if (found || hasText(child) || child.querySelector("img, video, audio, iframe, table"))
+                return { block: child, image: image, caption: descendants(child, CAPTION, false)[0] || null };
+            var found = WRAPPERS[child.tag] ? find(child.children) : null;
+            if (found || hasText(child) || descendants(child, CONTENT, false).length > 0)
                 return found;
         }
         return null;
@@ -41,13 +66,13 @@ var LeadImage = (function () {
 
     // The lead image's keys of a script result.
     function describe(found) {
-        var result = { leadImage: found.image.getAttribute("src") };
-        var alt = TextAnchor.clean(found.image.getAttribute("alt") || "");
+        var result = { leadImage: ReaderSanitizer.attribute(found.image.attributes, "src") };
+        var alt = TextAnchor.clean(ReaderSanitizer.attribute(found.image.attributes, "alt") || "");
         if (alt !== "")
             result.leadImageAlt = alt;
         if (found.caption && hasText(found.caption)) {
-            result.leadImageCaption = TextAnchor.clean(found.caption.textContent);
-            result.nativeCaption = DocumentTree.build(found.caption);
+            result.leadImageCaption = TextAnchor.clean(DocumentTree.textContent(found.caption.children));
+            result.nativeCaption = DocumentTree.build(found.caption.children);
         }
         return result;
     }

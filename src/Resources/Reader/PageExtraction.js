@@ -71,15 +71,15 @@ var PageExtraction = (function () {
     }
 
     // The attributes that carry the page's writing direction and language over to the
-    // article's markup, where the library found them ("" for none).
+    // article's markup, where the library found them, as ReaderSanitizer gives attributes.
     function textDirection(dir, lang) {
-        var attributes = "";
+        var attributes = [];
         var direction = typeof dir === "string" ? dir.trim().toLowerCase() : "";
         if (direction === "rtl" || direction === "ltr" || direction === "auto")
-            attributes += " dir=\"" + direction + "\"";
+            attributes.push("dir", direction);
         var language = typeof lang === "string" ? lang.trim() : "";
         if (/^[A-Za-z]{1,8}(-[A-Za-z0-9]{1,8})*$/.test(language))
-            attributes += " lang=\"" + language + "\"";
+            attributes.push("lang", language);
         return attributes;
     }
 
@@ -126,17 +126,13 @@ var PageExtraction = (function () {
         }
     }
 
-    function textIn(doc) {
-        return TextAnchor.clean(doc.body.textContent);
+    function textIn(nodes) {
+        return TextAnchor.clean(DocumentTree.textContent(nodes));
     }
 
-    function textOf(html) {
-        return textIn(DocumentTree.parse(html, null));
-    }
-
-    // The result of mode "extract". When the result's markup is the article as found, `parsed`
-    // (if given) receives its document and lead image, so that a preparation in the same run
-    // starts from them instead of parsing the markup again.
+    // The result of mode "extract". `parsed` (if given) receives what a preparation of the
+    // result's markup in the same run starts from instead of parsing that markup again: its
+    // clean nodes, their lead image and their markup as DocumentTree.markup wrote it.
     function extract(body, pageURL, rssContent, boilerplate, parsed) {
         var doc = DocumentTree.parse(body, pageURL);
         var result = {
@@ -153,13 +149,14 @@ var PageExtraction = (function () {
         markBylines(doc.body);
 
         var article = new Readability(doc, { serializer: function (element) { return element; } }).parse();
-        var html = "";
-        var direction = article ? textDirection(article.dir, article.lang) : "";
+        // The article's clean nodes, read once from the library's result for every question
+        // below, and again only when other markup takes its place.
+        var nodes = [];
+        var direction = article ? textDirection(article.dir, article.lang) : [];
         if (article && article.content) {
             if (article.byline)
                 removeByline(article.content, TextAnchor.clean(article.byline));
-            var content = ReaderSanitizer.clean(article.content, pageURL);
-            html = content.innerHTML;
+            nodes = ReaderSanitizer.clean(article.content, pageURL);
             if (article.title)
                 result.title = TextAnchor.clean(article.title);
             if (article.byline)
@@ -167,42 +164,45 @@ var PageExtraction = (function () {
             if (article.publishedTime)
                 result.publishedAt = article.publishedTime;
         }
-        // The article's markup, parsed once for every question below about it, and again only
-        // when other markup takes its place.
-        var cleaned = DocumentTree.parse(html, null);
         var feedBody = typeof rssContent === "string" ? rssContent : "";
-        var feedText = feedBody === "" ? "" : textOf(feedBody);
-        if (feedText.length > 0 && textIn(cleaned).length < FEED_BODY_SHARE * feedText.length) {
+        if (feedBody !== "") {
             var feedDoc = DocumentTree.parse(feedBody, pageURL);
-            html = ReaderSanitizer.clean(feedDoc.body, pageURL).innerHTML;
-            cleaned = DocumentTree.parse(html, null);
+            var feedText = TextAnchor.clean(feedDoc.body.textContent);
+            if (feedText.length > 0 && textIn(nodes).length < FEED_BODY_SHARE * feedText.length)
+                nodes = ReaderSanitizer.clean(feedDoc.body, pageURL);
         }
         if (xPost) {
             result.xPost = xPost;
             // Such pages build the post with their own scripts; their description holds its text.
-            if (description !== "" && textIn(cleaned).length < description.length) {
-                html = "<p>" + description.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;") + "</p>";
-                cleaned = DocumentTree.parse(html, null);
+            if (description !== "" && textIn(nodes).length < description.length) {
+                var html = "<p>" + description.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;") + "</p>";
+                nodes = ReaderSanitizer.clean(DocumentTree.parse(html, null).body, null);
             }
         }
 
-        var lead = LeadImage.find(cleaned.body);
+        var lead = LeadImage.find(nodes);
+        // Only empty texts write no markup at all.
+        var empty = nodes.every(function (node) { return node === ""; });
         if (lead) {
             var described = LeadImage.describe(lead);
             delete described.nativeCaption;
             Object.assign(result, described);
-        } else if (picture && html !== "") {
+        } else if (picture && !empty) {
             // A picture only the page's metadata names; never the whole of an article.
             result.leadImage = picture;
         }
         if (!result.publishedAt)
             delete result.publishedAt;
-        result.html = direction === "" || html === "" ? html : "<div" + direction + ">" + html + "</div>";
-        if (parsed && result.html === html) {
-            parsed.doc = cleaned;
+        result.textLength = textIn(nodes).length;
+        if (direction.length > 0 && !empty)
+            nodes = [{ tag: "div", attributes: direction, children: nodes }];
+        var written = DocumentTree.markup(nodes, lead ? lead.block : null);
+        result.html = written.html;
+        if (parsed) {
+            parsed.nodes = nodes;
             parsed.lead = lead;
+            parsed.written = written;
         }
-        result.textLength = textIn(cleaned).length;
         return result;
     }
 

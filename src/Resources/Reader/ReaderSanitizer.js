@@ -1,8 +1,9 @@
-// Cleans article markup in place, in a document that DOMParser made (never a live one), down
-// to what the reader shows: no scripts, styles, forms or event handlers, only the attributes
-// the reader reads, and addresses of images, media and links only when they are absolute
-// http(s) addresses (or mail addresses, for links). Cleaning clean markup changes nothing, so markup handed back by the
-// script reads the same when it comes back.
+// Reads article markup, in a document that DOMParser made (never a live one), down to what the
+// reader shows, in one walk that leaves the document as it is: no scripts, styles, forms or
+// event handlers, only the attributes the reader reads, and addresses of images, media and
+// links only when they are absolute http(s) addresses (or mail addresses, for links). Cleaning
+// clean markup changes nothing, so markup handed back by the script reads the same when it
+// comes back.
 var ReaderSanitizer = (function () {
     var DROPPED = wordSet("script style noscript template link meta base title head object embed applet param "
         + "form input button select option optgroup textarea label fieldset legend datalist output "
@@ -10,6 +11,7 @@ var ReaderSanitizer = (function () {
     var KEPT_ATTRIBUTES = wordSet("href src alt title height width colspan rowspan reversed start value datetime "
         + "data-reader-media poster type controls dir lang");
     var ADDRESS_ATTRIBUTES = wordSet("href src poster");
+    var VOID = wordSet("area base basefont bgsound br col embed frame hr img input keygen link meta param source track wbr");
     var VIDEO_HOSTS = ["youtube.com", "youtube-nocookie.com", "youtu.be", "vimeo.com", "dailymotion.com"];
     var AUDIO_HOSTS = ["soundcloud.com", "spotify.com", "podcasts.apple.com", "bandcamp.com", "anchor.fm"];
 
@@ -50,8 +52,8 @@ var ReaderSanitizer = (function () {
     }
 
     // "video" or "audio" for an embedded player the reader can show; null for anything else.
-    function mediaKind(element, src) {
-        var marked = element.getAttribute("data-reader-media");
+    function mediaKind(attributes, src) {
+        var marked = attribute(attributes, "data-reader-media");
         if (marked === "video" || marked === "audio")
             return marked;
         var host = new URL(src).hostname.toLowerCase();
@@ -62,69 +64,94 @@ var ReaderSanitizer = (function () {
         return null;
     }
 
-    function cleanAttributes(element, base) {
-        if (!element.hasAttributes())
-            return;
-        var names = [];
-        for (var i = 0; i < element.attributes.length; i++)
-            names.push(element.attributes[i].name);
-        names.forEach(function (name) {
-            if (!KEPT_ATTRIBUTES[name]) {
-                element.removeAttribute(name);
+    function attribute(attributes, name) {
+        for (var i = 0; attributes && i < attributes.length; i += 2) {
+            if (attributes[i] === name)
+                return attributes[i + 1];
+        }
+        return null;
+    }
+
+    function setAttribute(attributes, name, value) {
+        for (var i = 0; i < attributes.length; i += 2) {
+            if (attributes[i] === name) {
+                attributes[i + 1] = value;
                 return;
             }
-            if (!ADDRESS_ATTRIBUTES[name])
-                return;
-            var value = element.getAttribute(name);
-            var address = name === "href" ? linkAddress(value, base) : webAddress(value, base);
-            if (address === null)
-                element.removeAttribute(name);
-            else
-                element.setAttribute(name, address);
+        }
+        attributes.push(name, value);
+    }
+
+    // The attributes the reader reads, as [name, value, name, value...]; null for none.
+    function cleanAttributes(element, base) {
+        if (!element.hasAttributes())
+            return null;
+        var attributes = element.attributes;
+        var kept = null;
+        for (var i = 0; i < attributes.length; i++) {
+            var name = attributes[i].name;
+            if (!KEPT_ATTRIBUTES[name])
+                continue;
+            var value = attributes[i].value;
+            if (ADDRESS_ATTRIBUTES[name]) {
+                value = name === "href" ? linkAddress(value, base) : webAddress(value, base);
+                if (value === null)
+                    continue;
+            }
+            (kept || (kept = [])).push(name, value);
+        }
+        return kept;
+    }
+
+    function containsSource(nodes) {
+        return nodes.some(function (node) {
+            return typeof node !== "string" && (node.tag === "source" || containsSource(node.children));
         });
     }
 
-    // False when the element goes, with its content.
-    function keep(element) {
+    // The clean node of `element`, or null when it goes with its content. Its children are
+    // cleaned first, so that a media element sees its cleaned sources.
+    function cleanElement(element, base) {
         var tag = element.localName;
         if (DROPPED[tag] || element.namespaceURI !== "http://www.w3.org/1999/xhtml")
-            return false;
-        if (tag === "img")
-            return element.hasAttribute("src");
-        if (tag === "iframe") {
-            if (!element.hasAttribute("src"))
-                return false;
-            var kind = mediaKind(element, element.getAttribute("src"));
-            if (kind === null)
-                return false;
-            element.setAttribute("data-reader-media", kind);
-            return true;
-        }
-        if (tag === "source")
-            return element.hasAttribute("src");
+            return null;
+        var node = { tag: tag, attributes: cleanAttributes(element, base), children: [] };
+        // Markup gives these no content: what a script put inside them would not come back.
+        if (!VOID[tag])
+            cleanChildren(element, base, node.children);
+        if (tag === "img" || tag === "source")
+            return attribute(node.attributes, "src") !== null ? node : null;
         if (tag === "video" || tag === "audio")
-            return element.hasAttribute("src") || element.querySelector("source[src]") !== null;
-        return true;
+            return attribute(node.attributes, "src") !== null || containsSource(node.children) ? node : null;
+        if (tag === "iframe") {
+            var src = attribute(node.attributes, "src");
+            var kind = src === null ? null : mediaKind(node.attributes, src);
+            if (kind === null)
+                return null;
+            setAttribute(node.attributes, "data-reader-media", kind);
+        }
+        return node;
     }
 
-    // Cleans everything inside `root`, reading relative addresses against `base` (a string;
-    // without one they are dropped).
+    function cleanChildren(parent, base, nodes) {
+        for (var child = parent.firstChild; child; child = child.nextSibling) {
+            if (child.nodeType === 3) {
+                nodes.push(child.data);
+            } else if (child.nodeType === 1) {
+                var node = cleanElement(child, base);
+                if (node)
+                    nodes.push(node);
+            }
+        }
+        return nodes;
+    }
+
+    // The clean nodes of everything inside `root`, which stays as it is, reading relative
+    // addresses against `base` (a string; without one they are dropped). A text is a string; an
+    // element is {tag, attributes, children}, its attributes as cleanAttributes gives them.
     function clean(root, base) {
-        var comments = [];
-        var walker = root.ownerDocument.createTreeWalker(root, 0x80 /* comments */);
-        while (walker.nextNode())
-            comments.push(walker.currentNode);
-        comments.forEach(function (comment) { comment.remove(); });
-
-        // Children before their parents, so that a media element sees its cleaned sources.
-        var elements = Array.prototype.slice.call(root.querySelectorAll("*")).reverse();
-        elements.forEach(function (element) {
-            cleanAttributes(element, base);
-            if (!keep(element))
-                element.remove();
-        });
-        return root;
+        return cleanChildren(root, base, []);
     }
 
-    return { clean: clean, webAddress: webAddress, linkAddress: linkAddress };
+    return { clean: clean, attribute: attribute, webAddress: webAddress, linkAddress: linkAddress };
 })();
