@@ -191,6 +191,30 @@ TEST(ReaderScript, DeeplyNestedWrappersKeepTheirText)
     EXPECT_LT(depthOf(document.children), JSONValue::maxDepth / 2);
 }
 
+// The markup of a prepared article reads back as the same document: the host hands it to
+// capture, which rebuilds the text from it alone.
+TEST(ReaderScript, PreparedMarkupReadsBackAsTheSameDocument)
+{
+    for (const QString& html : {
+             QStringLiteral("<pre>\n\n  indented\n  twice</pre><listing>\nlisted</listing>"),
+             QStringLiteral("<p>a&nbsp;b &amp; c &lt;d&gt; \"quoted\"</p>"),
+             QStringLiteral("<p><a href=\"/q?a=1&amp;b=2\" title='say \"hi\" &amp; go&nbsp;now'>link</a></p>"),
+             QStringLiteral("<xmp><b>not bold</b> & more</xmp><p>after</p>"),
+             QStringLiteral("<p>Text.</p><iframe src=\"https://www.youtube.com/embed/abc\">fallback &amp; more</iframe>"),
+             QStringLiteral("<p>Text.</p><video controls><source src=\"/v.mp4\" type=\"video/mp4\">Words</video>"),
+             QStringLiteral("<p>x<img src=\"/a.png\" alt=\"<&>\">y<br>z</p><table><tr><td>1</td></tr></table>"),
+             QStringLiteral("<p>One</p><!-- a comment --><p>Two <span>\U0001F600</span></p>"),
+             QStringLiteral("<div>").repeated(150) + QStringLiteral("<p>deep</p><p>deeper</p>")
+                 + QStringLiteral("</div>").repeated(150) + QStringLiteral("<p>out</p>") }) {
+        const ExtractedArticle article = prepared(html);
+        const ExtractedArticle again = prepared(article.html);
+        ASSERT_TRUE(article.nativeDocument) << html.toStdString();
+        EXPECT_EQ(again.html, article.html) << html.toStdString();
+        EXPECT_EQ(again.nativeDocument, article.nativeDocument) << html.toStdString();
+        EXPECT_EQ(again.textLength, article.textLength) << html.toStdString();
+    }
+}
+
 TEST(ReaderScript, LeadImageComesOutOfTheBodyWithItsAltTextAndCaption)
 {
     const ExtractedArticle article = prepared(QStringLiteral(
