@@ -120,12 +120,23 @@ var DocumentTree = (function () {
         return { text: builder.parts.join(""), nodes: builder.nodes.join("") };
     }
 
+    var ESCAPES = { "&": "&amp;", "<": "&lt;", ">": "&gt;", "\"": "&quot;", "\u00A0": "&nbsp;" };
+    var TEXT_ESCAPED = /[&<>\u00A0]/g;
+    var VALUE_ESCAPED = /[&"\u00A0]/g;
+
+    function escapeCharacter(character) {
+        return ESCAPES[character];
+    }
+
+    // Most text has nothing to escape: it is looked through once and kept as it is.
     function escapeText(text) {
-        return text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;").replace(/\u00A0/g, "&nbsp;");
+        TEXT_ESCAPED.lastIndex = 0;
+        return TEXT_ESCAPED.test(text) ? text.replace(TEXT_ESCAPED, escapeCharacter) : text;
     }
 
     function escapeValue(text) {
-        return text.replace(/&/g, "&amp;").replace(/"/g, "&quot;").replace(/\u00A0/g, "&nbsp;");
+        VALUE_ESCAPED.lastIndex = 0;
+        return VALUE_ESCAPED.test(text) ? text.replace(VALUE_ESCAPED, escapeCharacter) : text;
     }
 
     function Writer(marked) {

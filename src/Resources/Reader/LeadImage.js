@@ -2,16 +2,18 @@
 // figure with its caption) before any text. Works on clean nodes (ReaderSanitizer), whose
 // addresses are already clean.
 var LeadImage = (function () {
+    // Whether the node holds a character that shows; looks no further than the first.
     function hasText(node) {
-        return TextAnchor.hasVisible(typeof node === "string" ? node : DocumentTree.textContent(node.children));
+        if (typeof node === "string")
+            return TextAnchor.hasVisible(node);
+        return node.children.some(hasText);
     }
 
-    // Every element below `node` whose tag is in `tags`, in document order; only the first
-    // unless `all`.
-    function descendants(node, tags, all) {
+    // The first `limit` elements below `node` whose tag is in `tags`, in document order.
+    function descendants(node, tags, limit) {
         var found = [];
         (function collect(list) {
-            for (var i = 0; i < list.length && (all || found.length === 0); i++) {
+            for (var i = 0; i < list.length && found.length < limit; i++) {
                 var child = list[i];
                 if (typeof child === "string")
                     continue;
@@ -32,14 +34,15 @@ var LeadImage = (function () {
     function soleImage(element) {
         if (element.tag === "img")
             return element;
-        var images = descendants(element, IMAGE, true);
+        // One image is all there may be: a second is enough to know.
+        var images = descendants(element, IMAGE, 2);
         if (images.length !== 1)
             return null;
-        var caption = descendants(element, CAPTION, false)[0];
+        var caption = descendants(element, CAPTION, 1)[0];
         var textOutside = element.children.some(function (child) {
             return child !== caption && hasText(child);
         });
-        return textOutside || descendants(element, EMBEDS, false).length > 0 ? null : images[0];
+        return textOutside || descendants(element, EMBEDS, 1).length > 0 ? null : images[0];
     }
 
     var WRAPPERS = wordSet("div section article header main");
@@ -56,9 +59,9 @@ var LeadImage = (function () {
             }
             var image = soleImage(child);
             if (image)
-                return { block: child, image: image, caption: descendants(child, CAPTION, false)[0] || null };
+                return { block: child, image: image, caption: descendants(child, CAPTION, 1)[0] || null };
             var found = WRAPPERS[child.tag] ? find(child.children) : null;
-            if (found || hasText(child) || descendants(child, CONTENT, false).length > 0)
+            if (found || hasText(child) || descendants(child, CONTENT, 1).length > 0)
                 return found;
         }
         return null;
