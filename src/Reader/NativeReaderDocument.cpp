@@ -59,7 +59,7 @@ private:
     std::vector<ReaderNode> children(int depth)
     {
         std::vector<ReaderNode> nodes;
-        while (m_at < m_nodes.size() && m_nodes[m_at] != u')')
+        while (m_at < m_nodes.size() && m_nodes[m_at] != u')' && m_nodes[m_at] != u'h')
             nodes.push_back(node(depth));
         return nodes;
     }
@@ -87,12 +87,12 @@ private:
             QString name = string();
             node.attributes.insert(std::move(name), string());
         }
+        node.children = children(depth + 1);
         if (m_at < m_nodes.size() && m_nodes[m_at] == u'h') {
             ++m_at;
             node.html = string();
         }
-        node.children = children(depth + 1);
-        if (m_at == m_nodes.size())
+        if (m_at == m_nodes.size() || m_nodes[m_at] != u')')
             fail();
         ++m_at;
         return node;

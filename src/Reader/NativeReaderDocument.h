@@ -24,7 +24,7 @@ struct NativeReaderDocument {
 
     // The document of `text` and the tree written in `nodes`, where a text node names its
     // characters by their place in `text` and an element is written as
-    //   "e" tag count ":" (name value){count} ["h" markup] children ")"
+    //   "e" tag count ":" (name value){count} children ["h" markup] ")"
     // each string as its length, ":" and its UTF-16 units, and a text node as
     //   "t" start ":" length ";".
     // Throws JSONDecodeError for anything else, for a text node outside `text` and for elements

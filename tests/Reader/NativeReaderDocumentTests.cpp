@@ -86,7 +86,7 @@ TEST(NativeReaderDocument, NodesStringReadsAsTheNodeObjects)
 {
     const NativeReaderDocument fromObjects = document(nestedDocument);
     // "Tea 😀 " at 0 (7 units), "time" at 7, "second 🍵 cup" at 12 (13 units).
-    const QString nodes = QStringLiteral("e1:p0:h18:<p>Tea 😀 time</p>t0:7;e2:em2:5:class1:x5:title1:tt7:4;))"
+    const QString nodes = QStringLiteral("e1:p0:t0:7;e2:em2:5:class1:x5:title1:tt7:4;)h18:<p>Tea 😀 time</p>)"
                                          "e1:p0:t12:13;e2:br0:))");
     const NativeReaderDocument fromNodes = NativeReaderDocument::fromNodes(fromObjects.text, nodes);
     EXPECT_EQ(fromNodes, fromObjects);
@@ -115,7 +115,9 @@ TEST(NativeReaderDocument, MalformedNodesStringFailsTheWholeDocument)
              "e9:p0:)",         // a name longer than what follows
              "e1:p1:4:href)",   // an attribute without its value
              "e1:p0:h5:<p>)",   // markup longer than what follows
-             "e1:p0:t0:1;h1:x)" }) {
+             "e1:p0:h1:xt0:1;)", // a child after the markup
+             "h1:x",            // markup of no element
+             "e1:p0:h1:xh1:x)" }) {
         EXPECT_THROW(NativeReaderDocument::fromNodes(text, QString::fromUtf8(nodes)), JSONDecodeError) << nodes;
     }
     // Nested no deeper than the node objects can be: nothing recurses without end.

@@ -19,18 +19,17 @@ var ArticlePreparation = (function () {
         });
     }
 
-    // The preparation of clean nodes whose markup `written` is (DocumentTree.markup, with the
-    // lead image's block `lead` marked): the result of mode "prepare" but for its markup, and
-    // in its place `cut`, the range of `written` that the prepared markup leaves out.
+    // The preparation of clean nodes that DocumentTree.write wrote out as `written`, leaving
+    // out the lead image's block `lead` (if any): the result of mode "prepare" but for its
+    // markup, and in its place `cut`, the range of the written markup that it leaves out.
     function prepared(nodes, lead, written) {
         var result = {};
         if (lead)
             Object.assign(result, LeadImage.describe(lead));
-        var skipped = lead ? lead.block : null;
         // Markup with nothing to show is no article at all.
-        if (shows(nodes, skipped)) {
+        if (shows(nodes, lead ? lead.block : null)) {
             result.cut = lead ? [written.start, written.end] : [0, 0];
-            result.nativeDocument = DocumentTree.build(nodes, skipped);
+            result.nativeDocument = written.document;
         } else {
             result.cut = [0, written.html.length];
             result.nativeDocument = { text: "", nodes: "" };
@@ -47,7 +46,7 @@ var ArticlePreparation = (function () {
             markup = "<p>" + escapeText(metadata.excerpt) + "</p>";
         var nodes = ReaderSanitizer.clean(DocumentTree.parse(markup, pageURL).body, pageURL);
         var lead = LeadImage.find(nodes);
-        var written = DocumentTree.markup(nodes, lead ? lead.block : null);
+        var written = DocumentTree.write(nodes, lead ? lead.block : null);
         var result = prepared(nodes, lead, written);
         result.html = written.html.slice(0, result.cut[0]) + written.html.slice(result.cut[1]);
         delete result.cut;

@@ -2,13 +2,13 @@
 // elements, where every text node knows where its characters lie in that text
 // (node.text === text.substr(node.start, node.text.length), counted in UTF-16 units).
 // White space collapses as a browser collapses it, and blocks are separated by a line break
-// that belongs to no node. Both are made from the clean nodes of ReaderSanitizer, and so is the
-// markup handed out beside them, which reads back as the same nodes.
+// that belongs to no node. The document and the markup handed out beside it are written in one
+// walk of the clean nodes of ReaderSanitizer; the markup reads back as the same nodes.
 //
 // The tree travels to the host as one string, `nodes`, beside the text, which it does not
 // repeat. Each node is written in document order, a string as its length, ":" and its units:
 //   text node:  "t" start ":" length ";"   (its characters are text.substr(start, length))
-//   element:    "e" tag count ":" (name value){count} ["h" markup] children ")"
+//   element:    "e" tag count ":" (name value){count} children ["h" markup] ")"
 // where tag, name, value and markup are strings; "h" gives a player its own markup.
 var DocumentTree = (function () {
     var BLOCKS = wordSet("address article aside blockquote caption dd details div dl dt figcaption figure footer "
@@ -27,102 +27,12 @@ var DocumentTree = (function () {
     // limit. Such depths are wrappers upon wrappers; their text stays, their own nesting goes.
     var MAX_DEPTH = 100;
 
-    function counted(text) {
-        return text.length + ":" + text;
-    }
-
-    function Builder(skipped) {
-        this.parts = [];
-        this.length = 0;
-        this.last = "\n"; // the text's last unit; a new text begins as if after a line break
-        this.preformatted = 0;
-        this.depth = 0;
-        this.nodes = [];
-        this.skipped = skipped;
-    }
-
-    Builder.prototype.append = function (text) {
-        this.parts.push(text);
-        this.length += text.length;
-        this.last = text.charAt(text.length - 1);
-    };
-
-    Builder.prototype.lineBreak = function () {
-        if (this.length > 0 && this.last !== "\n")
-            this.append("\n");
-    };
-
-    Builder.prototype.textNode = function (data) {
-        var text = data;
-        if (this.preformatted === 0) {
-            text = text.replace(/[ \t\n\r\f]+/g, " ");
-            if (text.charAt(0) === " " && (this.last === " " || this.last === "\n"))
-                text = text.slice(1);
-        }
-        if (text === "")
-            return;
-        this.nodes.push("t", this.length, ":", text.length, ";");
-        this.append(text);
-    };
-
-    Builder.prototype.element = function (node) {
-        var attributes = node.attributes || [];
-        this.nodes.push("e", counted(node.tag), attributes.length / 2, ":");
-        for (var i = 0; i < attributes.length; i++)
-            this.nodes.push(counted(attributes[i]));
-        if (PLAYERS[node.tag])
-            this.nodes.push("h", counted(markup([node]).html));
-        this.content(node);
-        this.nodes.push(")");
-    };
-
-    // The nodes inside `node`, with the line breaks and white space that its kind asks for.
-    Builder.prototype.content = function (node) {
-        var tag = node.tag;
-        if (tag === "br") {
-            this.append("\n");
-            return;
-        }
-        var block = BLOCKS[tag] === true;
-        var preformatted = PREFORMATTED[tag] === true;
-        if (block)
-            this.lineBreak();
-        if (preformatted)
-            this.preformatted += 1;
-        this.depth += 1;
-        this.children(node.children);
-        this.depth -= 1;
-        if (preformatted)
-            this.preformatted -= 1;
-        if (block)
-            this.lineBreak();
-    };
-
-    Builder.prototype.children = function (nodes) {
-        for (var i = 0; i < nodes.length; i++) {
-            var child = nodes[i];
-            if (child === this.skipped)
-                continue;
-            if (typeof child === "string")
-                this.textNode(child);
-            else if (this.depth >= MAX_DEPTH && child.children.length > 0 && !PLAYERS[child.tag])
-                this.content(child);
-            else
-                this.element(child);
-        }
-    };
-
-    // The document of the clean nodes `nodes`, without the node `skipped` (if given), as
-    // {text, nodes}.
-    function build(nodes, skipped) {
-        var builder = new Builder(skipped);
-        builder.children(nodes);
-        return { text: builder.parts.join(""), nodes: builder.nodes.join("") };
-    }
-
     var ESCAPES = { "&": "&amp;", "<": "&lt;", ">": "&gt;", "\"": "&quot;", "\u00A0": "&nbsp;" };
     var TEXT_ESCAPED = /[&<>\u00A0]/g;
     var VALUE_ESCAPED = /[&"\u00A0]/g;
+    var COLLAPSED = /[ \t\n\r\f]+/g;
+    // What collapsing changes: any white space but a single space.
+    var UNCOLLAPSED = /[\t\n\r\f]| {2}/;
 
     function escapeCharacter(character) {
         return ESCAPES[character];
@@ -139,52 +49,144 @@ var DocumentTree = (function () {
         return VALUE_ESCAPED.test(text) ? text.replace(VALUE_ESCAPED, escapeCharacter) : text;
     }
 
-    function Writer(marked) {
-        this.parts = [];
-        this.length = 0;
-        this.marked = marked;
+    function counted(text) {
+        return text.length + ":" + text;
+    }
+
+    // Writes the markup of every node it is given and the document of all but `skipped`.
+    function Writer(skipped) {
+        this.markup = [];
+        this.markupLength = 0;
+        this.characters = []; // every text as it stands, as textContent reads it
+        this.text = [];
+        this.textLength = 0;
+        this.last = "\n"; // the text's last unit; a new text begins as if after a line break
+        this.preformatted = 0;
+        this.depth = 0;
+        this.nodes = [];
+        this.skipped = skipped;
+        this.skipping = 0;
         this.start = -1;
         this.end = -1;
     }
 
-    Writer.prototype.write = function (text) {
-        this.parts.push(text);
-        this.length += text.length;
+    Writer.prototype.write = function (markup) {
+        this.markup.push(markup);
+        this.markupLength += markup.length;
     };
 
-    Writer.prototype.nodes = function (nodes, raw) {
-        for (var i = 0; i < nodes.length; i++) {
-            var node = nodes[i];
-            if (typeof node === "string") {
-                this.write(raw ? node : escapeText(node));
+    Writer.prototype.append = function (text) {
+        this.text.push(text);
+        this.textLength += text.length;
+        this.last = text.charAt(text.length - 1);
+    };
+
+    Writer.prototype.lineBreak = function () {
+        if (this.textLength > 0 && this.last !== "\n")
+            this.append("\n");
+    };
+
+    Writer.prototype.textNode = function (data) {
+        var text = data;
+        if (this.preformatted === 0) {
+            if (UNCOLLAPSED.test(text))
+                text = text.replace(COLLAPSED, " ");
+            if (text.charAt(0) === " " && (this.last === " " || this.last === "\n"))
+                text = text.slice(1);
+        }
+        if (text === "")
+            return;
+        this.nodes.push("t" + this.textLength + ":" + text.length + ";");
+        this.append(text);
+    };
+
+    Writer.prototype.children = function (list, raw) {
+        for (var i = 0; i < list.length; i++) {
+            var child = list[i];
+            if (typeof child !== "string") {
+                this.element(child);
                 continue;
             }
-            if (node === this.marked)
-                this.start = this.length;
-            var tag = node.tag;
-            var open = "<" + tag;
-            var attributes = node.attributes || [];
-            for (var j = 0; j < attributes.length; j += 2)
-                open += " " + attributes[j] + "=\"" + escapeValue(attributes[j + 1]) + "\"";
-            this.write(open + ">");
+            this.write(raw ? child : escapeText(child));
+            this.characters.push(child);
+            if (this.skipping === 0)
+                this.textNode(child);
+        }
+    };
+
+    Writer.prototype.element = function (node) {
+        var tag = node.tag;
+        var skipped = node === this.skipped;
+        if (skipped) {
+            this.start = this.markupLength;
+            this.skipping += 1;
+        }
+        var inDocument = this.skipping === 0;
+        // Past the depth limit an element's own node goes, but for a player's.
+        var kept = inDocument && (this.depth < MAX_DEPTH || node.children.length === 0 || PLAYERS[tag] === true);
+        var markupFrom = this.markup.length;
+
+        var open = "<" + tag;
+        var attributes = node.attributes || [];
+        for (var i = 0; i < attributes.length; i += 2)
+            open += " " + attributes[i] + "=\"" + escapeValue(attributes[i + 1]) + "\"";
+        this.write(open + ">");
+        if (kept) {
+            var head = "e" + counted(tag) + attributes.length / 2 + ":";
+            for (var j = 0; j < attributes.length; j++)
+                head += counted(attributes[j]);
+            this.nodes.push(head);
+        }
+
+        if (tag === "br") {
+            if (inDocument)
+                this.append("\n");
+        } else {
+            var block = inDocument && BLOCKS[tag] === true;
+            if (block)
+                this.lineBreak();
             if (!VOID[tag]) {
                 var first = node.children[0];
                 if (LEADING_BREAK[tag] && typeof first === "string" && first.charAt(0) === "\n")
                     this.write("\n");
-                this.nodes(node.children, RAW_TEXT[tag] === true);
+                var preformatted = PREFORMATTED[tag] === true;
+                if (preformatted)
+                    this.preformatted += 1;
+                this.depth += 1;
+                this.children(node.children, RAW_TEXT[tag] === true);
+                this.depth -= 1;
+                if (preformatted)
+                    this.preformatted -= 1;
                 this.write("</" + tag + ">");
             }
-            if (node === this.marked)
-                this.end = this.length;
+            if (block)
+                this.lineBreak();
+        }
+
+        if (kept) {
+            if (PLAYERS[tag])
+                this.nodes.push("h" + counted(this.markup.slice(markupFrom).join("")));
+            this.nodes.push(")");
+        }
+        if (skipped) {
+            this.skipping -= 1;
+            this.end = this.markupLength;
         }
     };
 
-    // The markup of the clean nodes `nodes` as {html, start, end}: where the markup of the node
-    // `marked` (if given) starts and ends in it, or -1 for both.
-    function markup(nodes, marked) {
-        var writer = new Writer(marked);
-        writer.nodes(nodes, false);
-        return { html: writer.parts.join(""), start: writer.start, end: writer.end };
+    // The clean nodes `nodes` written out: their markup `html`, where the markup of the node
+    // `skipped` (if given) `start`s and `end`s in it (-1 for none), their `textContent`, and
+    // the `document` {text, nodes} of all but `skipped`.
+    function write(nodes, skipped) {
+        var writer = new Writer(skipped);
+        writer.children(nodes, false);
+        return {
+            html: writer.markup.join(""),
+            start: writer.start,
+            end: writer.end,
+            textContent: writer.characters.join(""),
+            document: { text: writer.text.join(""), nodes: writer.nodes.join("") },
+        };
     }
 
     // All the characters of the clean nodes, as a document's textContent reads them.
@@ -214,8 +216,8 @@ var DocumentTree = (function () {
     // The document of markup the script handed out before: parsed, cleaned and built the same
     // way every time, so that a range in its text means the same passage on every call.
     function fromHTML(html) {
-        return build(ReaderSanitizer.clean(parse(html, null).body, null));
+        return write(ReaderSanitizer.clean(parse(html, null).body, null)).document;
     }
 
-    return { build: build, markup: markup, textContent: textContent, parse: parse, fromHTML: fromHTML };
+    return { write: write, textContent: textContent, parse: parse, fromHTML: fromHTML };
 })();

@@ -75,7 +75,7 @@ var LeadImage = (function () {
             result.leadImageAlt = alt;
         if (found.caption && hasText(found.caption)) {
             result.leadImageCaption = TextAnchor.clean(DocumentTree.textContent(found.caption.children));
-            result.nativeCaption = DocumentTree.build(found.caption.children);
+            result.nativeCaption = DocumentTree.write(found.caption.children).document;
         }
         return result;
     }

@@ -132,7 +132,7 @@ var PageExtraction = (function () {
 
     // The result of mode "extract". `parsed` (if given) receives what a preparation of the
     // result's markup in the same run starts from instead of parsing that markup again: its
-    // clean nodes, their lead image and their markup as DocumentTree.markup wrote it.
+    // clean nodes, their lead image and what DocumentTree.write wrote of them without it.
     function extract(body, pageURL, rssContent, boilerplate, parsed) {
         var doc = DocumentTree.parse(body, pageURL);
         var result = {
@@ -193,11 +193,11 @@ var PageExtraction = (function () {
         }
         if (!result.publishedAt)
             delete result.publishedAt;
-        result.textLength = textIn(nodes).length;
         if (direction.length > 0 && !empty)
             nodes = [{ tag: "div", attributes: direction, children: nodes }];
-        var written = DocumentTree.markup(nodes, lead ? lead.block : null);
+        var written = DocumentTree.write(nodes, lead ? lead.block : null);
         result.html = written.html;
+        result.textLength = TextAnchor.clean(written.textContent).length;
         if (parsed) {
             parsed.nodes = nodes;
             parsed.lead = lead;
