@@ -6,29 +6,17 @@ var ArticlePreparation = (function () {
         return text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;");
     }
 
-    var SHOWN = wordSet("img video audio iframe table hr");
-
-    // Whether the clean nodes, but for `skipped`, hold visible text or something that shows.
-    function shows(nodes, skipped) {
-        return nodes.some(function (node) {
-            if (node === skipped)
-                return false;
-            if (typeof node === "string")
-                return TextAnchor.hasVisible(node);
-            return SHOWN[node.tag] === true || shows(node.children, skipped);
-        });
-    }
-
-    // The preparation of clean nodes that DocumentTree.write wrote out as `written`, leaving
-    // out the lead image's block `lead` (if any): the result of mode "prepare" but for its
-    // markup, and in its place `cut`, the range of the written markup that it leaves out.
-    function prepared(nodes, lead, written) {
+    // The preparation of content that DocumentTree.write wrote out as `written`, its relative
+    // addresses read against `base`: the result of mode "prepare" but for its markup, and in
+    // its place `cut`, the range of the written markup that it leaves out.
+    function prepared(written, base) {
         var result = {};
+        var lead = written.lead;
         if (lead)
-            Object.assign(result, LeadImage.describe(lead));
+            Object.assign(result, LeadImage.describe(lead, base));
         // Markup with nothing to show is no article at all.
-        if (shows(nodes, lead ? lead.block : null)) {
-            result.cut = lead ? [written.start, written.end] : [0, 0];
+        if (written.shows) {
+            result.cut = lead ? [lead.start, lead.end] : [0, 0];
             result.nativeDocument = written.document;
         } else {
             result.cut = [0, written.html.length];
@@ -44,10 +32,8 @@ var ArticlePreparation = (function () {
         var markup = typeof body === "string" ? body : "";
         if (!TextAnchor.hasVisible(markup) && typeof metadata.excerpt === "string" && metadata.excerpt !== "")
             markup = "<p>" + escapeText(metadata.excerpt) + "</p>";
-        var nodes = ReaderSanitizer.clean(DocumentTree.parse(markup, pageURL).body, pageURL);
-        var lead = LeadImage.find(nodes);
-        var written = DocumentTree.write(nodes, lead ? lead.block : null);
-        var result = prepared(nodes, lead, written);
+        var written = DocumentTree.write(DocumentTree.parse(markup, pageURL).body, pageURL, true, null);
+        var result = prepared(written, pageURL);
         result.html = written.html.slice(0, result.cut[0]) + written.html.slice(result.cut[1]);
         delete result.cut;
         ["title", "byline", "publishedAt"].forEach(function (key) {

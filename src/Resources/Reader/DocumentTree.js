@@ -2,8 +2,12 @@
 // elements, where every text node knows where its characters lie in that text
 // (node.text === text.substr(node.start, node.text.length), counted in UTF-16 units).
 // White space collapses as a browser collapses it, and blocks are separated by a line break
-// that belongs to no node. The document and the markup handed out beside it are written in one
-// walk of the clean nodes of ReaderSanitizer; the markup reads back as the same nodes.
+// that belongs to no node. One walk of an element's content cleans it (ReaderSanitizer),
+// writes its markup and writes its document; the markup reads back as the same document.
+//
+// The article's lead image (an image alone, in a link, in a paragraph or in a figure with its
+// caption, before any text) is found in the same walk and left out of the document, not of the
+// markup, which says where its block lies.
 //
 // The tree travels to the host as one string, `nodes`, beside the text, which it does not
 // repeat. Each node is written in document order, a string as its length, ":" and its units:
@@ -26,6 +30,12 @@ var DocumentTree = (function () {
     // this one an element with children (a player aside) gives them to its ancestor at the
     // limit. Such depths are wrappers upon wrappers; their text stays, their own nesting goes.
     var MAX_DEPTH = 100;
+    // What makes an article show something besides its text.
+    var SHOWN = wordSet("img video audio iframe table hr");
+    // What a block may not hold besides its lead image.
+    var EMBEDS = wordSet("video audio iframe table");
+    // Blocks the lead image may lie in, behind other such blocks that show nothing.
+    var WRAPPERS = wordSet("div section article header main");
 
     var ESCAPES = { "&": "&amp;", "<": "&lt;", ">": "&gt;", "\"": "&quot;", "\u00A0": "&nbsp;" };
     var TEXT_ESCAPED = /[&<>\u00A0]/g;
@@ -53,8 +63,8 @@ var DocumentTree = (function () {
         return text.length + ":" + text;
     }
 
-    // Writes the markup of every node it is given and the document of all but `skipped`.
-    function Writer(skipped) {
+    function Writer(base) {
+        this.base = base;
         this.markup = [];
         this.markupLength = 0;
         this.characters = []; // every text as it stands, as textContent reads it
@@ -64,10 +74,9 @@ var DocumentTree = (function () {
         this.preformatted = 0;
         this.depth = 0;
         this.nodes = [];
-        this.skipped = skipped;
-        this.skipping = 0;
-        this.start = -1;
-        this.end = -1;
+        this.shown = 0; // visible texts and shown elements in the document
+        // The elements being looked through for the lead image, innermost last.
+        this.candidates = [];
     }
 
     Writer.prototype.write = function (markup) {
@@ -86,7 +95,36 @@ var DocumentTree = (function () {
             this.append("\n");
     };
 
-    Writer.prototype.textNode = function (data) {
+    // Where the document stands, to go back to when what follows turns out to be the lead.
+    Writer.prototype.mark = function () {
+        return { text: this.text.length, textLength: this.textLength, last: this.last, nodes: this.nodes.length,
+            shown: this.shown };
+    };
+
+    Writer.prototype.rewind = function (mark) {
+        this.text.length = mark.text;
+        this.textLength = mark.textLength;
+        this.last = mark.last;
+        this.nodes.length = mark.nodes;
+        this.shown = mark.shown;
+    };
+
+    Writer.prototype.textNode = function (data, raw, search) {
+        this.write(raw ? data : escapeText(data));
+        this.characters.push(data);
+        var visible = (this.candidates.length > 0 || search) && TextAnchor.hasVisible(data);
+        if (visible) {
+            for (var i = 0; i < this.candidates.length; i++) {
+                var candidate = this.candidates[i];
+                candidate.text = true;
+                // Text beside the caption, or straight in the block.
+                if (this.depth === candidate.depth || candidate.child !== candidate.caption)
+                    candidate.outside = true;
+            }
+            // Text before any image: the article has no lead image.
+            if (search && search.open)
+                search.open = false;
+        }
         var text = data;
         if (this.preformatted === 0) {
             if (UNCOLLAPSED.test(text))
@@ -98,36 +136,62 @@ var DocumentTree = (function () {
             return;
         this.nodes.push("t" + this.textLength + ":" + text.length + ";");
         this.append(text);
+        if (TextAnchor.hasVisible(text))
+            this.shown += 1;
     };
 
-    Writer.prototype.children = function (list, raw) {
-        for (var i = 0; i < list.length; i++) {
-            var child = list[i];
-            if (typeof child !== "string") {
-                this.element(child);
-                continue;
+    Writer.prototype.children = function (parent, raw, search) {
+        for (var child = parent.firstChild; child; child = child.nextSibling) {
+            var type = child.nodeType;
+            if (type === 3) {
+                this.textNode(child.data, raw, search);
+            } else if (type === 1) {
+                var attributes = ReaderSanitizer.kept(child, this.base);
+                if (attributes !== null)
+                    this.element(child.localName, attributes, child, search);
             }
-            this.write(raw ? child : escapeText(child));
-            this.characters.push(child);
-            if (this.skipping === 0)
-                this.textNode(child);
         }
     };
 
-    Writer.prototype.element = function (node) {
-        var tag = node.tag;
-        var skipped = node === this.skipped;
-        if (skipped) {
-            this.start = this.markupLength;
-            this.skipping += 1;
+    // What the lead image's search learns of an element inside the blocks it looks through.
+    Writer.prototype.noteElement = function (tag, attributes, element) {
+        for (var i = 0; i < this.candidates.length; i++) {
+            var candidate = this.candidates[i];
+            if (this.depth === candidate.depth)
+                candidate.child = element;
+            if (tag === "figcaption" && candidate.caption === null)
+                candidate.caption = element;
+            if (tag === "img") {
+                candidate.images += 1;
+                candidate.image = candidate.image || { element: element, attributes: attributes };
+                candidate.content = true;
+            } else if (EMBEDS[tag]) {
+                candidate.embeds = true;
+                candidate.content = true;
+            }
         }
-        var inDocument = this.skipping === 0;
+    };
+
+    // The element `tag` with its clean `attributes` and the content of `element`; `search`, the
+    // lead image's search in the list it stands in, if any.
+    Writer.prototype.element = function (tag, attributes, element, search) {
+        if (this.candidates.length > 0)
+            this.noteElement(tag, attributes, element);
+        var candidate = null;
+        if (search && search.open) {
+            candidate = { mark: this.mark(), markupStart: this.markupLength, depth: this.depth + 1, images: 0,
+                image: tag === "img" ? { element: element, attributes: attributes } : null, caption: null,
+                child: null, text: false, outside: false, embeds: false, content: false,
+                inner: WRAPPERS[tag] ? { open: true, lead: null } : null };
+            this.candidates.push(candidate);
+        }
+        if (SHOWN[tag])
+            this.shown += 1;
         // Past the depth limit an element's own node goes, but for a player's.
-        var kept = inDocument && (this.depth < MAX_DEPTH || node.children.length === 0 || PLAYERS[tag] === true);
+        var kept = this.depth < MAX_DEPTH || element.firstChild === null || PLAYERS[tag] === true;
         var markupFrom = this.markup.length;
 
         var open = "<" + tag;
-        var attributes = node.attributes || [];
         for (var i = 0; i < attributes.length; i += 2)
             open += " " + attributes[i] + "=\"" + escapeValue(attributes[i + 1]) + "\"";
         this.write(open + ">");
@@ -139,21 +203,21 @@ var DocumentTree = (function () {
         }
 
         if (tag === "br") {
-            if (inDocument)
-                this.append("\n");
+            this.append("\n");
         } else {
-            var block = inDocument && BLOCKS[tag] === true;
+            var block = BLOCKS[tag] === true;
             if (block)
                 this.lineBreak();
+            // Markup gives these no content: what a script put inside them would not come back.
             if (!VOID[tag]) {
-                var first = node.children[0];
-                if (LEADING_BREAK[tag] && typeof first === "string" && first.charAt(0) === "\n")
+                var first = element.firstChild;
+                if (LEADING_BREAK[tag] && first && first.nodeType === 3 && first.data.charAt(0) === "\n")
                     this.write("\n");
                 var preformatted = PREFORMATTED[tag] === true;
                 if (preformatted)
                     this.preformatted += 1;
                 this.depth += 1;
-                this.children(node.children, RAW_TEXT[tag] === true);
+                this.children(element, RAW_TEXT[tag] === true, candidate && candidate.inner);
                 this.depth -= 1;
                 if (preformatted)
                     this.preformatted -= 1;
@@ -168,39 +232,53 @@ var DocumentTree = (function () {
                 this.nodes.push("h" + counted(this.markup.slice(markupFrom).join("")));
             this.nodes.push(")");
         }
-        if (skipped) {
-            this.skipping -= 1;
-            this.end = this.markupLength;
+        if (candidate)
+            this.decide(candidate, element, search);
+    };
+
+    // Once the element is written: whether it is the lead image's block, holds it, or ends the
+    // search with something else the article starts with.
+    Writer.prototype.decide = function (candidate, element, search) {
+        this.candidates.pop();
+        var sole = candidate.images === 1 && !candidate.outside && !candidate.embeds;
+        if (element.localName === "img" || sole) {
+            search.open = false;
+            search.lead = { block: element, image: candidate.image, caption: candidate.caption,
+                start: candidate.markupStart, end: this.markupLength };
+            this.rewind(candidate.mark);
+        } else if (candidate.inner && candidate.inner.lead) {
+            search.open = false;
+            search.lead = candidate.inner.lead;
+        } else if (candidate.text || candidate.content) {
+            search.open = false;
         }
     };
 
-    // The clean nodes `nodes` written out: their markup `html`, where the markup of the node
-    // `skipped` (if given) `start`s and `end`s in it (-1 for none), their `textContent`, and
-    // the `document` {text, nodes} of all but `skipped`.
-    function write(nodes, skipped) {
-        var writer = new Writer(skipped);
-        writer.children(nodes, false);
+    // Writes out the content of `root`, reading relative addresses against `base` (a string;
+    // without one they are dropped), inside a div of the attributes `wrapper` when given and
+    // the content writes any markup. `findsLead`: the lead image is looked for and left out of
+    // the document. Gives the content's markup `html`, its `textContent`, its `document`
+    // {text, nodes}, whether that document `shows` anything, and its `lead`, if any:
+    // {block, image: {element, attributes}, caption, start, end}, where its block's markup
+    // starts and ends in `html`.
+    function write(root, base, findsLead, wrapper) {
+        var writer = new Writer(base);
+        var search = findsLead ? { open: true, lead: null } : null;
+        if (wrapper)
+            writer.element("div", wrapper, root, search);
+        else
+            writer.children(root, false, search);
+        var html = writer.markup.join("");
+        // The wrapper of nothing is nothing.
+        if (wrapper && html === writer.markup[0] + "</div>")
+            return write(root, base, findsLead, null);
         return {
-            html: writer.markup.join(""),
-            start: writer.start,
-            end: writer.end,
+            html: html,
             textContent: writer.characters.join(""),
             document: { text: writer.text.join(""), nodes: writer.nodes.join("") },
+            shows: writer.shown > 0,
+            lead: search ? search.lead : null,
         };
-    }
-
-    // All the characters of the clean nodes, as a document's textContent reads them.
-    function textContent(nodes) {
-        var parts = [];
-        (function collect(list) {
-            for (var i = 0; i < list.length; i++) {
-                if (typeof list[i] === "string")
-                    parts.push(list[i]);
-                else
-                    collect(list[i].children);
-            }
-        })(nodes);
-        return parts.join("");
     }
 
     function parse(html, base) {
@@ -216,8 +294,8 @@ var DocumentTree = (function () {
     // The document of markup the script handed out before: parsed, cleaned and built the same
     // way every time, so that a range in its text means the same passage on every call.
     function fromHTML(html) {
-        return write(ReaderSanitizer.clean(parse(html, null).body, null)).document;
+        return write(parse(html, null).body, null, false, null).document;
     }
 
-    return { write: write, textContent: textContent, parse: parse, fromHTML: fromHTML };
+    return { write: write, parse: parse, fromHTML: fromHTML };
 })();

@@ -126,13 +126,14 @@ var PageExtraction = (function () {
         }
     }
 
-    function textIn(nodes) {
-        return TextAnchor.clean(DocumentTree.textContent(nodes));
+    function textIn(written) {
+        return TextAnchor.clean(written.textContent);
     }
 
     // The result of mode "extract". `parsed` (if given) receives what a preparation of the
-    // result's markup in the same run starts from instead of parsing that markup again: its
-    // clean nodes, their lead image and what DocumentTree.write wrote of them without it.
+    // result's markup in the same run starts from instead of parsing that markup again: the
+    // article as DocumentTree.write wrote it out (`written`) and the address its relative
+    // addresses read against (`base`).
     function extract(body, pageURL, rssContent, boilerplate, parsed) {
         var doc = DocumentTree.parse(body, pageURL);
         var result = {
@@ -149,14 +150,16 @@ var PageExtraction = (function () {
         markBylines(doc.body);
 
         var article = new Readability(doc, { serializer: function (element) { return element; } }).parse();
-        // The article's clean nodes, read once from the library's result for every question
-        // below, and again only when other markup takes its place.
-        var nodes = [];
         var direction = article ? textDirection(article.dir, article.lang) : [];
+        var wrapper = direction.length > 0 ? direction : null;
+        // The article written out once from the library's result, cleaned as it goes, and
+        // again only when other markup takes its place.
+        var base = pageURL;
+        var written = DocumentTree.write(doc.createElement("div"), base, true, null);
         if (article && article.content) {
             if (article.byline)
                 removeByline(article.content, TextAnchor.clean(article.byline));
-            nodes = ReaderSanitizer.clean(article.content, pageURL);
+            written = DocumentTree.write(article.content, base, true, wrapper);
             if (article.title)
                 result.title = TextAnchor.clean(article.title);
             if (article.byline)
@@ -168,40 +171,34 @@ var PageExtraction = (function () {
         if (feedBody !== "") {
             var feedDoc = DocumentTree.parse(feedBody, pageURL);
             var feedText = TextAnchor.clean(feedDoc.body.textContent);
-            if (feedText.length > 0 && textIn(nodes).length < FEED_BODY_SHARE * feedText.length)
-                nodes = ReaderSanitizer.clean(feedDoc.body, pageURL);
+            if (feedText.length > 0 && textIn(written).length < FEED_BODY_SHARE * feedText.length)
+                written = DocumentTree.write(feedDoc.body, base, true, wrapper);
         }
         if (xPost) {
             result.xPost = xPost;
             // Such pages build the post with their own scripts; their description holds its text.
-            if (description !== "" && textIn(nodes).length < description.length) {
+            if (description !== "" && textIn(written).length < description.length) {
                 var html = "<p>" + description.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;") + "</p>";
-                nodes = ReaderSanitizer.clean(DocumentTree.parse(html, null).body, null);
+                base = null;
+                written = DocumentTree.write(DocumentTree.parse(html, null).body, base, true, wrapper);
             }
         }
 
-        var lead = LeadImage.find(nodes);
-        // Only empty texts write no markup at all.
-        var empty = nodes.every(function (node) { return node === ""; });
-        if (lead) {
-            var described = LeadImage.describe(lead);
+        if (written.lead) {
+            var described = LeadImage.describe(written.lead, base);
             delete described.nativeCaption;
             Object.assign(result, described);
-        } else if (picture && !empty) {
+        } else if (picture && written.html !== "") {
             // A picture only the page's metadata names; never the whole of an article.
             result.leadImage = picture;
         }
         if (!result.publishedAt)
             delete result.publishedAt;
-        if (direction.length > 0 && !empty)
-            nodes = [{ tag: "div", attributes: direction, children: nodes }];
-        var written = DocumentTree.write(nodes, lead ? lead.block : null);
         result.html = written.html;
-        result.textLength = TextAnchor.clean(written.textContent).length;
+        result.textLength = textIn(written).length;
         if (parsed) {
-            parsed.nodes = nodes;
-            parsed.lead = lead;
             parsed.written = written;
+            parsed.base = base;
         }
         return result;
     }

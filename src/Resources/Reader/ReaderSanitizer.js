@@ -1,9 +1,9 @@
-// Reads article markup, in a document that DOMParser made (never a live one), down to what the
-// reader shows, in one walk that leaves the document as it is: no scripts, styles, forms or
-// event handlers, only the attributes the reader reads, and addresses of images, media and
-// links only when they are absolute http(s) addresses (or mail addresses, for links). Cleaning
-// clean markup changes nothing, so markup handed back by the script reads the same when it
-// comes back.
+// Decides what of article markup, in a document that DOMParser made (never a live one), the
+// reader keeps, element by element as DocumentTree walks it, leaving the document as it is: no
+// scripts, styles, forms or event handlers, only the attributes the reader reads, and
+// addresses of images, media and links only when they are absolute http(s) addresses (or mail
+// addresses, for links). Cleaning clean markup changes nothing, so markup handed back by the
+// script reads the same when it comes back.
 var ReaderSanitizer = (function () {
     var DROPPED = wordSet("script style noscript template link meta base title head object embed applet param "
         + "form input button select option optgroup textarea label fieldset legend datalist output "
@@ -11,7 +11,6 @@ var ReaderSanitizer = (function () {
     var KEPT_ATTRIBUTES = wordSet("href src alt title height width colspan rowspan reversed start value datetime "
         + "data-reader-media poster type controls dir lang");
     var ADDRESS_ATTRIBUTES = wordSet("href src poster");
-    var VOID = wordSet("area base basefont bgsound br col embed frame hr img input keygen link meta param source track wbr");
     var VIDEO_HOSTS = ["youtube.com", "youtube-nocookie.com", "youtu.be", "vimeo.com", "dailymotion.com"];
     var AUDIO_HOSTS = ["soundcloud.com", "spotify.com", "podcasts.apple.com", "bandcamp.com", "anchor.fm"];
 
@@ -103,55 +102,44 @@ var ReaderSanitizer = (function () {
         return kept;
     }
 
-    function containsSource(nodes) {
-        return nodes.some(function (node) {
-            return typeof node !== "string" && (node.tag === "source" || containsSource(node.children));
-        });
+    var XHTML = "http://www.w3.org/1999/xhtml";
+
+    // Whether an element with these children keeps a source: one with a web address that no
+    // dropped element between holds.
+    function keepsSource(element, base) {
+        var sources = element.querySelectorAll("source[src]");
+        for (var i = 0; i < sources.length; i++) {
+            if (webAddress(sources[i].getAttribute("src"), base) === null)
+                continue;
+            var parent = sources[i].parentElement;
+            while (parent !== element && !DROPPED[parent.localName] && parent.namespaceURI === XHTML)
+                parent = parent.parentElement;
+            if (parent === element)
+                return true;
+        }
+        return false;
     }
 
-    // The clean node of `element`, or null when it goes with its content. Its children are
-    // cleaned first, so that a media element sees its cleaned sources.
-    function cleanElement(element, base) {
+    // What of `element` stays: its clean attributes as [name, value, name, value...] (empty for
+    // none), or null when it goes with its content.
+    function kept(element, base) {
         var tag = element.localName;
-        if (DROPPED[tag] || element.namespaceURI !== "http://www.w3.org/1999/xhtml")
+        if (DROPPED[tag] || element.namespaceURI !== XHTML)
             return null;
-        var node = { tag: tag, attributes: cleanAttributes(element, base), children: [] };
-        // Markup gives these no content: what a script put inside them would not come back.
-        if (!VOID[tag])
-            cleanChildren(element, base, node.children);
+        var attributes = cleanAttributes(element, base) || [];
         if (tag === "img" || tag === "source")
-            return attribute(node.attributes, "src") !== null ? node : null;
+            return attribute(attributes, "src") !== null ? attributes : null;
         if (tag === "video" || tag === "audio")
-            return attribute(node.attributes, "src") !== null || containsSource(node.children) ? node : null;
+            return attribute(attributes, "src") !== null || keepsSource(element, base) ? attributes : null;
         if (tag === "iframe") {
-            var src = attribute(node.attributes, "src");
-            var kind = src === null ? null : mediaKind(node.attributes, src);
+            var src = attribute(attributes, "src");
+            var kind = src === null ? null : mediaKind(attributes, src);
             if (kind === null)
                 return null;
-            setAttribute(node.attributes, "data-reader-media", kind);
+            setAttribute(attributes, "data-reader-media", kind);
         }
-        return node;
+        return attributes;
     }
 
-    function cleanChildren(parent, base, nodes) {
-        for (var child = parent.firstChild; child; child = child.nextSibling) {
-            if (child.nodeType === 3) {
-                nodes.push(child.data);
-            } else if (child.nodeType === 1) {
-                var node = cleanElement(child, base);
-                if (node)
-                    nodes.push(node);
-            }
-        }
-        return nodes;
-    }
-
-    // The clean nodes of everything inside `root`, which stays as it is, reading relative
-    // addresses against `base` (a string; without one they are dropped). A text is a string; an
-    // element is {tag, attributes, children}, its attributes as cleanAttributes gives them.
-    function clean(root, base) {
-        return cleanChildren(root, base, []);
-    }
-
-    return { clean: clean, attribute: attribute, webAddress: webAddress, linkAddress: linkAddress };
+    return { kept: kept, attribute: attribute, webAddress: webAddress, linkAddress: linkAddress };
 })();

@@ -14,14 +14,14 @@ globalThis.quenlarkReader = (function () {
     }
 
     // The reader prepares an extracted article next. Prepared here, in the same run, it costs no
-    // second document and no second handing over of the markup, and starts from the article's
-    // clean nodes as the extraction read them; the host applies the post's own title, author and
+    // second document and no second handing over of the markup, and starts from the article as
+    // the extraction wrote it out; the host applies the post's own title, author and
     // date, which are all a preparation takes from its metadata. Its markup is the extraction's
     // but for the range "cut". A preparation that fails is left to the host's own run of
     // "prepare", which then reports it.
     function withPreparation(result, parsed) {
         try {
-            result.prepared = ArticlePreparation.prepared(parsed.nodes, parsed.lead, parsed.written);
+            result.prepared = ArticlePreparation.prepared(parsed.written, parsed.base);
         } catch (error) {
             delete result.prepared;
         }
