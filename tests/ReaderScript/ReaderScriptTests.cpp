@@ -205,7 +205,10 @@ TEST(ReaderScript, PreparedMarkupReadsBackAsTheSameDocument)
              QStringLiteral("<p>x<img src=\"/a.png\" alt=\"<&>\">y<br>z</p><table><tr><td>1</td></tr></table>"),
              QStringLiteral("<p>One</p><!-- a comment --><p>Two <span>\U0001F600</span></p>"),
              QStringLiteral("<div>").repeated(150) + QStringLiteral("<p>deep</p><p>deeper</p>")
-                 + QStringLiteral("</div>").repeated(150) + QStringLiteral("<p>out</p>") }) {
+                 + QStringLiteral("</div>").repeated(150) + QStringLiteral("<p>out</p>"),
+             // Deep elements whose content all goes with the cleaning.
+             QStringLiteral("<div>").repeated(150) + QStringLiteral("<p><!-- gone --></p><p>x<script>gone()</script></p>"
+                 "<span><style>p{}</style></span>") + QStringLiteral("</div>").repeated(150) }) {
         const ExtractedArticle article = prepared(html);
         const ExtractedArticle again = prepared(article.html);
         ASSERT_TRUE(article.nativeDocument) << html.toStdString();

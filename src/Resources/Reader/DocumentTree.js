@@ -187,20 +187,16 @@ var DocumentTree = (function () {
         }
         if (SHOWN[tag])
             this.shown += 1;
-        // Past the depth limit an element's own node goes, but for a player's.
-        var kept = this.depth < MAX_DEPTH || element.firstChild === null || PLAYERS[tag] === true;
         var markupFrom = this.markup.length;
-
         var open = "<" + tag;
         for (var i = 0; i < attributes.length; i += 2)
             open += " " + attributes[i] + "=\"" + escapeValue(attributes[i + 1]) + "\"";
         this.write(open + ">");
-        if (kept) {
-            var head = "e" + counted(tag) + attributes.length / 2 + ":";
-            for (var j = 0; j < attributes.length; j++)
-                head += counted(attributes[j]);
-            this.nodes.push(head);
-        }
+        var contentFrom = this.markupLength;
+        var contentTo = contentFrom;
+        // The element's own node, written once its content is known.
+        var at = this.nodes.length;
+        this.nodes.push("");
 
         if (tag === "br") {
             this.append("\n");
@@ -221,13 +217,20 @@ var DocumentTree = (function () {
                 this.depth -= 1;
                 if (preformatted)
                     this.preformatted -= 1;
+                contentTo = this.markupLength;
                 this.write("</" + tag + ">");
             }
             if (block)
                 this.lineBreak();
         }
 
-        if (kept) {
+        // Past the depth limit an element's own node goes, unless its markup reads back without
+        // content, or it is a player.
+        if (this.depth < MAX_DEPTH || contentTo === contentFrom || PLAYERS[tag] === true) {
+            var head = "e" + counted(tag) + attributes.length / 2 + ":";
+            for (var j = 0; j < attributes.length; j++)
+                head += counted(attributes[j]);
+            this.nodes[at] = head;
             if (PLAYERS[tag])
                 this.nodes.push("h" + counted(this.markup.slice(markupFrom).join("")));
             this.nodes.push(")");
