@@ -84,7 +84,11 @@ var PageExtraction = (function () {
     }
 
     // What the library takes for an author line: its marks, and text short enough to be one.
-    var BYLINE_MARK = /byline|author|dateline|writtenby|p-author/i;
+    var BYLINE_MARKS = ["byline", "author", "dateline", "writtenby"];
+    // Elements whose class, id, rel or item property holds one of the marks, in any case.
+    var BYLINE_SELECTOR = ["class", "id", "rel", "itemprop"].map(function (name) {
+        return BYLINE_MARKS.map(function (mark) { return "[" + name + "*=\"" + mark + "\" i]"; }).join(", ");
+    }).join(", ");
     var BYLINE_ATTRIBUTE = "data-quenlark-byline";
     var BYLINE_LONGEST = 100;
 
@@ -92,15 +96,10 @@ var PageExtraction = (function () {
     // from the page's metadata when it names one and then leaves such a line in the article,
     // where it would stand again under the reader's own author line.
     function markBylines(body) {
-        var elements = body.querySelectorAll("*");
+        // The engine picks them out: the page's other elements cost no script.
+        var elements = body.querySelectorAll(BYLINE_SELECTOR);
         for (var i = 0; i < elements.length; i++) {
             var element = elements[i];
-            if (!element.hasAttributes())
-                continue;
-            var marks = (element.getAttribute("class") || "") + " " + (element.id || "") + " "
-                + (element.getAttribute("rel") || "") + " " + (element.getAttribute("itemprop") || "");
-            if (!BYLINE_MARK.test(marks))
-                continue;
             var raw = element.textContent;
             // Far longer text cannot clean down to a line; skip the cost of cleaning it.
             if (raw.length > 4 * BYLINE_LONGEST)
