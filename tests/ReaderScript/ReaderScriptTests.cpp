@@ -233,6 +233,42 @@ TEST(ReaderScript, LeadImageComesOutOfTheBodyWithItsAltTextAndCaption)
     EXPECT_FALSE(article.html.contains(QStringLiteral("lead.jpg")));
 }
 
+// Which picture an article opens with, if any, and what stays of the article without it.
+TEST(ReaderScript, LeadImageIsThePictureBeforeAnyText)
+{
+    struct Case {
+        const char* html;
+        const char* lead;    // "" for none
+        const char* caption; // "" for none
+        const char* text;    // the document's text
+    };
+    for (const Case& c : {
+             Case { "<figure><img src=\"/a.jpg\"><figcaption>Cap</figcaption></figure><p>Body.</p>", "a.jpg", "Cap",
+                 "Body.\n" },
+             Case { "<p>Text first.</p><img src=\"/a.jpg\">", "", "", "Text first.\n" },
+             Case { "<div><section><p><a href=\"/x\"><img src=\"/a.jpg\"></a></p></section><p>Body.</p></div>", "a.jpg",
+                 "", "Body.\n" },
+             Case { "<p><img src=\"/a.jpg\"><img src=\"/b.jpg\"></p><p>Body.</p>", "", "", "Body.\n" },
+             Case { "<p> </p><span></span><img src=\"/a.jpg\"> <p>Body.</p>", "a.jpg", "", "Body.\n" },
+             Case { "<div><figcaption>Cap</figcaption><img src=\"/a.jpg\"></div><p>Body.</p>", "a.jpg", "Cap", "Body.\n" },
+             Case { "<img src=\"javascript:x()\"><img src=\"/b.jpg\"><p>Body.</p>", "b.jpg", "", "Body.\n" },
+             Case { "<div><p>Intro.</p><img src=\"/a.jpg\"></div>", "", "", "Intro.\n" },
+             Case { "<table><tr><td><img src=\"/a.jpg\"></td></tr></table><p>Body.</p>", "a.jpg", "", "Body.\n" },
+             Case { "<figure><img src=\"/a.jpg\"><figcaption>Only the picture</figcaption></figure>", "a.jpg",
+                 "Only the picture", "" } }) {
+        const ExtractedArticle article = prepared(QString::fromUtf8(c.html));
+        const QString lead = QString::fromUtf8(c.lead);
+        EXPECT_EQ(article.leadImage.value_or(QString()),
+            lead.isEmpty() ? QString() : QStringLiteral("https://example.com/") + lead) << c.html;
+        EXPECT_EQ(article.leadImageCaption.value_or(QString()), QString::fromUtf8(c.caption)) << c.html;
+        ASSERT_TRUE(article.nativeDocument) << c.html;
+        EXPECT_EQ(article.nativeDocument->text, QString::fromUtf8(c.text)) << c.html;
+        if (!lead.isEmpty()) {
+            EXPECT_FALSE(article.html.contains(lead)) << c.html;
+        }
+    }
+}
+
 TEST(ReaderScript, PreparedPostCarriesItsMetadataAndAPostWithoutAddressHasNoRelativeLinks)
 {
     FeedItem item = post(std::nullopt);

@@ -74,9 +74,11 @@ var DocumentTree = (function () {
         this.preformatted = 0;
         this.depth = 0;
         this.nodes = [];
-        this.shown = 0; // visible texts and shown elements in the document
-        // The elements being looked through for the lead image, innermost last.
+        this.shown = 0; // whether the document shows anything: visible text or a shown element
+        // The elements being looked through for the lead image, innermost last, and how many of
+        // them are not settled yet: of those the walk notes what it meets.
         this.candidates = [];
+        this.unsettled = 0;
     }
 
     Writer.prototype.write = function (markup) {
@@ -112,14 +114,17 @@ var DocumentTree = (function () {
     Writer.prototype.textNode = function (data, raw, search) {
         this.write(raw ? data : escapeText(data));
         this.characters.push(data);
-        var visible = (this.candidates.length > 0 || search) && TextAnchor.hasVisible(data);
+        var visible = (this.unsettled > 0 || search) && TextAnchor.hasVisible(data);
         if (visible) {
             for (var i = 0; i < this.candidates.length; i++) {
                 var candidate = this.candidates[i];
+                if (candidate.settled)
+                    continue;
                 candidate.text = true;
                 // Text beside the caption, or straight in the block.
                 if (this.depth === candidate.depth || candidate.child !== candidate.caption)
                     candidate.outside = true;
+                this.settle(candidate);
             }
             // Text before any image: the article has no lead image.
             if (search && search.open)
@@ -136,8 +141,8 @@ var DocumentTree = (function () {
             return;
         this.nodes.push("t" + this.textLength + ":" + text.length + ";");
         this.append(text);
-        if (TextAnchor.hasVisible(text))
-            this.shown += 1;
+        if (this.shown === 0 && TextAnchor.hasVisible(text))
+            this.shown = 1;
     };
 
     Writer.prototype.children = function (parent, raw, search) {
@@ -157,6 +162,8 @@ var DocumentTree = (function () {
     Writer.prototype.noteElement = function (tag, attributes, element) {
         for (var i = 0; i < this.candidates.length; i++) {
             var candidate = this.candidates[i];
+            if (candidate.settled)
+                continue;
             if (this.depth === candidate.depth)
                 candidate.child = element;
             if (tag === "figcaption" && candidate.caption === null)
@@ -169,21 +176,32 @@ var DocumentTree = (function () {
                 candidate.embeds = true;
                 candidate.content = true;
             }
+            this.settle(candidate);
+        }
+    };
+
+    // A candidate that can no longer be the lead image's block, and has text or content that
+    // ends the search if nothing inside it is the lead, needs no more noting.
+    Writer.prototype.settle = function (candidate) {
+        if ((candidate.outside || candidate.images > 1 || candidate.embeds) && (candidate.text || candidate.content)) {
+            candidate.settled = true;
+            this.unsettled -= 1;
         }
     };
 
     // The element `tag` with its clean `attributes` and the content of `element`; `search`, the
     // lead image's search in the list it stands in, if any.
     Writer.prototype.element = function (tag, attributes, element, search) {
-        if (this.candidates.length > 0)
+        if (this.unsettled > 0)
             this.noteElement(tag, attributes, element);
         var candidate = null;
         if (search && search.open) {
             candidate = { mark: this.mark(), markupStart: this.markupLength, depth: this.depth + 1, images: 0,
                 image: tag === "img" ? { element: element, attributes: attributes } : null, caption: null,
-                child: null, text: false, outside: false, embeds: false, content: false,
+                child: null, text: false, outside: false, embeds: false, content: false, settled: false,
                 inner: WRAPPERS[tag] ? { open: true, lead: null } : null };
             this.candidates.push(candidate);
+            this.unsettled += 1;
         }
         if (SHOWN[tag])
             this.shown += 1;
@@ -243,6 +261,8 @@ var DocumentTree = (function () {
     // search with something else the article starts with.
     Writer.prototype.decide = function (candidate, element, search) {
         this.candidates.pop();
+        if (!candidate.settled)
+            this.unsettled -= 1;
         var sole = candidate.images === 1 && !candidate.outside && !candidate.embeds;
         if (element.localName === "img" || sole) {
             search.open = false;
