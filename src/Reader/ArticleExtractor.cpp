@@ -347,11 +347,12 @@ QCoro::Task<void> ArticleExtractor::runExtraction()
     const bool hasMedia = m_hasMedia;
     QPointer<ArticleExtractor> self(this);
     try {
-        const JSONValue result = co_await m_page->call(QStringLiteral("run"), m_arguments);
-        // The node tree of a long article is decoded off this thread too, and so is that of
-        // the preparation an extraction's run made. The work is named: the compiler destroys a
-        // temporary inside a wait twice.
-        auto decode = [result, hasMedia] {
+        const QString answer = co_await m_page->answer(QStringLiteral("run"), m_arguments);
+        // The answer of a long article is read off this thread, its node tree decoded there in
+        // the same turn, and so is that of the preparation an extraction's run made. The work
+        // is named: the compiler destroys a temporary inside a wait twice.
+        auto decode = [answer, hasMedia] {
+            const JSONValue result = ReaderScriptPage::value(answer);
             DecodedRun decoded { ExtractedArticle::fromScriptResult(result, hasMedia), std::nullopt };
             decoded.prepared = extractionPrepared(result, decoded.article.html);
             return decoded;
