@@ -9,9 +9,11 @@
 // `warmup_launch_cost` the launch to the first frame beside the same launch that ends there,
 // without the warm-up; both are the medians over the rounds.
 // A second benchmark times the extraction step of a publisher page of 100 KB with pictures, as
-// the reader takes it (the page's article extracted, then prepared as the node document the
-// reader renders, decoded in the application), beside the page-extraction library's own parse
-// of the same page in the same engine: `extract_over_library`.
+// the reader takes it (the page read, a fresh document loaded, the page's article extracted and
+// prepared as the node document the reader renders, decoded in the application), beside the
+// page-extraction library's own parse of the same page in the same engine, given it the same way
+// (a fresh document with the library installed, the page as a script argument, parsed there and
+// its article found): `extract_over_library`.
 // `extract_over_library_fastest` is the ratio of the fastest rounds of each.
 // Goals: `first_over_warm` at most 1.3, `warmup_launch_cost` at most 1.05,
 // `extract_over_library` at most 1.3.
@@ -32,6 +34,7 @@
 #include <QTemporaryDir>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <optional>
@@ -196,21 +199,35 @@ void waitFor(Done done)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
 }
 
-// The library alone: the page handed to an off-screen page of the engine as a script argument,
-// parsed there and its article found, with the library set up in that page beforehand.
+// The library alone, given the page as the extraction's run is given it: a fresh empty document
+// with the library installed as the reader script is (at document ready, in the application's
+// script world), then the page handed over as a script argument, parsed there and its article
+// found. Each run of the extraction loads such a document, in which the script's code starts cold;
+// so does each run here.
 class LibraryPage {
 public:
     LibraryPage()
     {
-        bool loaded = false;
-        QObject::connect(&m_page, &QWebEnginePage::loadFinished, [&loaded] { loaded = true; });
-        m_page.setHtml(QStringLiteral("<!doctype html><html><head></head><body></body></html>"));
-        waitFor([&] { return loaded; });
-        evaluate(readabilitySource() + QStringLiteral(";globalThis.Readability = Readability; 0"));
+        QWebEngineScript script;
+        script.setSourceCode(readabilitySource() + QStringLiteral(";globalThis.Readability = Readability;"));
+        script.setInjectionPoint(QWebEngineScript::DocumentReady);
+        script.setWorldId(QWebEngineScript::ApplicationWorld);
+        script.setRunsOnSubFrames(false);
+        m_page.scripts().insert(script);
+        QObject::connect(&m_page, &QWebEnginePage::loadFinished, [this] { m_loaded = true; });
     }
 
-    // The length of the article's text the library found.
+    // The length of the article's text the library found in a fresh document.
     qint64 parse(const QString& html)
+    {
+        m_loaded = false;
+        m_page.setHtml(QStringLiteral("<!doctype html><html><head></head><body></body></html>"));
+        waitFor([this] { return m_loaded; });
+        return parseAgain(html);
+    }
+
+    // The same in the document of the last parse, where the library's code has run before.
+    qint64 parseAgain(const QString& html)
     {
         return evaluate(QStringLiteral("new Readability(new DOMParser().parseFromString(%1, 'text/html')).parse()"
                                        ".textContent.length")
@@ -228,6 +245,7 @@ private:
     }
 
     QWebEnginePage m_page;
+    bool m_loaded = false;
 };
 
 QCoro::Task<void> extractionStep(ArticleExtractor& extractor, QUrl address, std::optional<ExtractedArticle>* article)
@@ -274,6 +292,7 @@ void ExtractionStep(benchmark::State& state)
 
     std::vector<double> extractions;
     std::vector<double> libraries;
+    std::vector<double> librariesAgain;
     qint64 textLength = 0;
     qint64 libraryLength = 0;
     for (auto _ : state) {
@@ -281,6 +300,9 @@ void ExtractionStep(benchmark::State& state)
         clock.start();
         libraryLength = library->parse(html);
         libraries.push_back(double(clock.nsecsElapsed()) / 1e6);
+        clock.restart();
+        library->parseAgain(html);
+        librariesAgain.push_back(double(clock.nsecsElapsed()) / 1e6);
         clock.restart();
         textLength = extractOnce();
         const double elapsed = double(clock.nsecsElapsed()) / 1e6;
@@ -294,6 +316,9 @@ void ExtractionStep(benchmark::State& state)
     state.counters["extract_over_library_fastest"]
         = *std::min_element(extractions.begin(), extractions.end()) / *std::min_element(libraries.begin(), libraries.end());
     state.counters["library_ms"] = median(libraries);
+    // The library's run again in a document where it ran before: no part of the ratio, since
+    // every run of the extraction has a fresh document.
+    state.counters["library_again_ms"] = median(librariesAgain);
     state.counters["extract_ms"] = median(extractions);
     state.counters["text_chars"] = double(textLength);
 }

@@ -102,6 +102,35 @@ bool isInteger(const JSONValue& value)
 {
     return value.type() == JSONValue::Type::Number && value.toInt64().has_value();
 }
+
+// The preparation that an extraction's run made of its article, whose markup is the article's
+// `html` but for the range "cut"; none when the run made none or it does not read.
+std::optional<ExtractedArticle> extractionPrepared(const JSONValue& result, const QString& html)
+{
+    const std::optional<JSONValue> prepared = result.find(QStringLiteral("prepared"));
+    const std::optional<JSONValue> cut = prepared ? prepared->find(QStringLiteral("cut")) : std::nullopt;
+    if (!cut || cut->type() != JSONValue::Type::Array)
+        return std::nullopt;
+    const std::vector<JSONValue> bounds = cut->elements();
+    if (bounds.size() != 2 || !isInteger(bounds[0]) || !isInteger(bounds[1]))
+        return std::nullopt;
+    const qint64 start = *bounds[0].toInt64();
+    const qint64 end = *bounds[1].toInt64();
+    if (start < 0 || end < start || end > html.size())
+        return std::nullopt;
+    try {
+        // Whether an empty article may stand is the post's to say (takeExtractionPrepared).
+        return ExtractedArticle::fromScriptResult(*prepared, html.left(start) + html.mid(end), true);
+    } catch (const std::exception&) {
+        // The reader's own run of "prepare" reports it.
+        return std::nullopt;
+    }
+}
+
+struct DecodedRun {
+    ExtractedArticle article;
+    std::optional<ExtractedArticle> prepared;
+};
 } // namespace
 
 ArticleExtractor::ServiceSources ArticleExtractor::apiSources(APIClient& api)
@@ -222,11 +251,14 @@ std::optional<ExtractedArticle> ArticleExtractor::takeExtractionPrepared(const Q
 {
     if (!m_extractionPrepared || m_extractionPrepared->html != body)
         return std::nullopt;
-    const JSONValue result = std::exchange(m_extractionPrepared, std::nullopt)->result;
+    ExtractedArticle article = std::exchange(m_extractionPrepared, std::nullopt)->article;
+    // Nothing to show is no article unless the post has media of its own: a run of its own
+    // reports it.
+    if (article.html.isEmpty() && !article.leadImage && !item.hasReaderMedia())
+        return std::nullopt;
     // It stands for a run: it supersedes the pending one as a run would.
     finish(std::make_exception_ptr(CancelledError()));
     ++m_generation;
-    ExtractedArticle article = ExtractedArticle::fromScriptResult(result, item.hasReaderMedia());
     // What the script copies from the metadata of a preparation: text that is not empty, and the
     // date in the form it is sent in.
     if (!item.title.isEmpty())
@@ -315,15 +347,21 @@ QCoro::Task<void> ArticleExtractor::runExtraction()
     const bool hasMedia = m_hasMedia;
     QPointer<ArticleExtractor> self(this);
     try {
-        const JSONValue result = co_await m_page->call(QStringLiteral("run"), m_arguments);
-        // The node tree of a long article is decoded off this thread too. The work is named:
-        // the compiler destroys a temporary inside a wait twice.
-        auto decode = [result, hasMedia] { return ExtractedArticle::fromScriptResult(result, hasMedia); };
-        ExtractedArticle article = co_await resultInBackground(*QThreadPool::globalInstance(), std::move(decode));
+        const QString answer = co_await m_page->answer(QStringLiteral("run"), m_arguments);
+        // The answer of a long article is read off this thread, its node tree decoded there in
+        // the same turn, and so is that of the preparation an extraction's run made. The work
+        // is named: the compiler destroys a temporary inside a wait twice.
+        auto decode = [answer, hasMedia] {
+            const JSONValue result = ReaderScriptPage::value(answer);
+            DecodedRun decoded { ExtractedArticle::fromScriptResult(result, hasMedia), std::nullopt };
+            decoded.prepared = extractionPrepared(result, decoded.article.html);
+            return decoded;
+        };
+        DecodedRun decoded = co_await resultInBackground(*QThreadPool::globalInstance(), std::move(decode));
         if (self && self->m_generation == generation) {
-            if (std::optional<JSONValue> prepared = result.find(QStringLiteral("prepared")))
-                self->m_extractionPrepared = ExtractionPrepared { article.html, std::move(*prepared) };
-            self->finish(std::move(article));
+            if (decoded.prepared)
+                self->m_extractionPrepared = ExtractionPrepared { decoded.article.html, std::move(*decoded.prepared) };
+            self->finish(std::move(decoded.article));
         }
     } catch (...) {
         if (self && self->m_generation == generation)

@@ -114,8 +114,9 @@ private:
     // The script prepares an extracted article in the extraction's own run; the preparation of
     // that same markup, which the reader asks for next, takes it instead of another run.
     struct ExtractionPrepared {
+        // The extracted article's markup, which the reader's preparation names.
         QString html;
-        JSONValue result;
+        ExtractedArticle article;
     };
     std::optional<ExtractionPrepared> m_extractionPrepared;
     bool m_hasMedia = false;

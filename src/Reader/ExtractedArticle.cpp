@@ -33,14 +33,21 @@ ExtractedArticle ExtractedArticle::fromScriptResult(const JSONValue& result, boo
 {
     if (result.type() != JSONValue::Type::Object)
         throw ExtractionError::noContent();
-    ExtractedArticle article;
-    const std::optional<QString> html = textMember(result, QStringLiteral("html"));
+    std::optional<QString> html = textMember(result, QStringLiteral("html"));
     if (!html)
         throw ExtractionError::noContent();
-    article.leadImage = textMember(result, QStringLiteral("leadImage"));
-    if (html->isEmpty() && !article.leadImage && !hasMedia)
+    return fromScriptResult(result, std::move(*html), hasMedia);
+}
+
+ExtractedArticle ExtractedArticle::fromScriptResult(const JSONValue& result, QString html, bool hasMedia)
+{
+    if (result.type() != JSONValue::Type::Object)
         throw ExtractionError::noContent();
-    article.html = *html;
+    ExtractedArticle article;
+    article.leadImage = textMember(result, QStringLiteral("leadImage"));
+    if (html.isEmpty() && !article.leadImage && !hasMedia)
+        throw ExtractionError::noContent();
+    article.html = std::move(html);
     article.title = textMember(result, QStringLiteral("title"));
     article.byline = textMember(result, QStringLiteral("byline"));
     article.leadImageAlt = textMember(result, QStringLiteral("leadImageAlt"));

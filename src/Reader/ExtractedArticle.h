@@ -32,4 +32,6 @@ struct ExtractedArticle {
     // article without text still shows something. Throws ExtractionError::noContent without
     // usable "html", JSONDecodeError for a malformed document, caption or social post.
     static ExtractedArticle fromScriptResult(const JSONValue& result, bool hasMedia);
+    // The same of a result that carries its markup apart: `html` stands for its "html".
+    static ExtractedArticle fromScriptResult(const JSONValue& result, QString html, bool hasMedia);
 };

@@ -3,6 +3,7 @@
 #include "Reader/ReaderNode.h"
 
 #include <QString>
+#include <QStringView>
 #include <vector>
 
 class JSONObjectReader;
@@ -15,7 +16,18 @@ struct NativeReaderDocument {
 
     bool operator==(const NativeReaderDocument&) const = default;
 
-    // Both "text" and "children" are required; any node that fails to decode fails the whole
-    // document (JSONDecodeError).
+    // "text" is required, and the tree in one of two forms: "nodes", the string in which the
+    // reader script writes it (fromNodes), or "children", an array of node objects
+    // (ReaderNode::decode). Any node that fails to decode fails the whole document
+    // (JSONDecodeError).
     static NativeReaderDocument decode(const JSONObjectReader& json);
+
+    // The document of `text` and the tree written in `nodes`, where a text node names its
+    // characters by their place in `text` and an element is written as
+    //   "e" tag count ":" (name value){count} children ["h" markup] ")"
+    // each string as its length, ":" and its UTF-16 units, and a text node as
+    //   "t" start ":" length ";".
+    // Throws JSONDecodeError for anything else, for a text node outside `text` and for elements
+    // nested deeper than JSON is read.
+    static NativeReaderDocument fromNodes(QString text, QStringView nodes);
 };

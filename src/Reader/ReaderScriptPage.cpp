@@ -8,7 +8,7 @@
 #include <QPointer>
 #include <QThreadPool>
 
-QCoro::Task<JSONValue> ReaderScriptPage::call(QString function, JSONArrayWriter arguments)
+QCoro::Task<QString> ReaderScriptPage::answer(QString function, JSONArrayWriter arguments)
 {
     // The name and the arguments travel as one JSON value that the serialiser escaped, so no
     // text from outside ever becomes code. A long article's call runs to many megabytes: it is
@@ -28,10 +28,21 @@ QCoro::Task<JSONValue> ReaderScriptPage::call(QString function, JSONArrayWriter 
     const QVariant result = co_await self->evaluate(code);
     if (result.typeId() != QMetaType::QString)
         throw ReaderScriptError(QStringLiteral("The reader script did not answer"));
-    // So does its answer, which is read off this thread.
-    auto read = [answer = result.toString()] { return JSONValue::parse(answer.toUtf8()); };
-    const JSONValue envelope = co_await resultInBackground(*QThreadPool::globalInstance(), std::move(read));
+    co_return result.toString();
+}
+
+JSONValue ReaderScriptPage::value(const QString& answer)
+{
+    const JSONValue envelope = JSONValue::parse(answer.toUtf8());
     if (const std::optional<JSONValue> error = envelope.find(QStringLiteral("error")))
         throw ReaderScriptError(error->type() == JSONValue::Type::String ? error->toString() : QStringLiteral("The reader script failed"));
-    co_return envelope.find(QStringLiteral("value")).value_or(JSONValue());
+    return envelope.find(QStringLiteral("value")).value_or(JSONValue());
+}
+
+QCoro::Task<JSONValue> ReaderScriptPage::call(QString function, JSONArrayWriter arguments)
+{
+    const QString text = co_await answer(std::move(function), std::move(arguments));
+    // So is the answer, which is read off this thread.
+    auto read = [text] { return value(text); };
+    co_return co_await resultInBackground(*QThreadPool::globalInstance(), std::move(read));
 }

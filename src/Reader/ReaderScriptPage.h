@@ -26,6 +26,11 @@ public:
     // ReaderScriptError when the call threw or the page gave no answer, JSONDecodeError when
     // the answer is not JSON.
     QCoro::Task<JSONValue> call(QString function, JSONArrayWriter arguments);
+    // The same call's answer as the page gave it, for a caller that reads it off the GUI thread
+    // with value(), along with its own work. Throws ReaderScriptError when the page gave none.
+    QCoro::Task<QString> answer(QString function, JSONArrayWriter arguments);
+    // The value of an answer; throws as call() does.
+    static JSONValue value(const QString& answer);
 
 Q_SIGNALS:
     void documentLoaded();

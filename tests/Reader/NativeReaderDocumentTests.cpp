@@ -1,6 +1,8 @@
 #include "Reader/NativeReaderDocument.h"
 #include "Support/JSONDecodeError.h"
 #include "Support/JSONReader.h"
+#include "Support/JSONValue.h"
+#include "Support/JSONWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -76,6 +78,53 @@ TEST(NativeReaderDocument, MalformedValuesFailTheWholeDocument)
              R"({"text": 5, "children": []})" }) {
         EXPECT_THROW(document(json), JSONDecodeError) << json;
     }
+}
+
+// The tree as the reader script writes it, in one string beside the text: the same document as
+// its node objects give.
+TEST(NativeReaderDocument, NodesStringReadsAsTheNodeObjects)
+{
+    const NativeReaderDocument fromObjects = document(nestedDocument);
+    // "Tea 😀 " at 0 (7 units), "time" at 7, "second 🍵 cup" at 12 (13 units).
+    const QString nodes = QStringLiteral("e1:p0:t0:7;e2:em2:5:class1:x5:title1:tt7:4;)h18:<p>Tea 😀 time</p>)"
+                                         "e1:p0:t12:13;e2:br0:))");
+    const NativeReaderDocument fromNodes = NativeReaderDocument::fromNodes(fromObjects.text, nodes);
+    EXPECT_EQ(fromNodes, fromObjects);
+
+    JSONObjectWriter json;
+    json.add(QStringLiteral("text"), fromObjects.text);
+    json.add(QStringLiteral("nodes"), nodes);
+    EXPECT_EQ(NativeReaderDocument::decode(JSONObjectReader::fromBytes(json.toJson())), fromObjects);
+    EXPECT_EQ(NativeReaderDocument::fromNodes(QString(), QString()), NativeReaderDocument());
+}
+
+TEST(NativeReaderDocument, MalformedNodesStringFailsTheWholeDocument)
+{
+    const QString text = QStringLiteral("abc");
+    for (const char* nodes : {
+             "x",               // no such node
+             "t0:4;",           // past the end of the text
+             "t3:1;",           // starts at the end
+             "t99999999999999999999:1;",
+             "t0:1",            // unfinished
+             "t:1;",            // no number
+             "t0;1;",           // wrong separator
+             "e1:p0:",          // never closed
+             "e1:p0:)x",        // something after the tree
+             ")",               // a close without an element
+             "e9:p0:)",         // a name longer than what follows
+             "e1:p1:4:href)",   // an attribute without its value
+             "e1:p0:h5:<p>)",   // markup longer than what follows
+             "e1:p0:h1:xt0:1;)", // a child after the markup
+             "h1:x",            // markup of no element
+             "e1:p0:h1:xh1:x)" }) {
+        EXPECT_THROW(NativeReaderDocument::fromNodes(text, QString::fromUtf8(nodes)), JSONDecodeError) << nodes;
+    }
+    // Nested no deeper than the node objects can be: nothing recurses without end.
+    const int deep = JSONValue::maxDepth;
+    EXPECT_THROW(NativeReaderDocument::fromNodes(text, QStringLiteral("e3:div0:").repeated(deep) + QStringLiteral(")").repeated(deep)),
+        JSONDecodeError);
+    EXPECT_NO_THROW(NativeReaderDocument::fromNodes(text, QStringLiteral("e3:div0:").repeated(100) + QStringLiteral(")").repeated(100)));
 }
 
 TEST(ReaderNode, VideoPredicates)

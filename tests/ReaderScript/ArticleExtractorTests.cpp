@@ -275,7 +275,15 @@ INSTANTIATE_TEST_SUITE_P(ArticleExtractor, ExtractionPreparation,
             postWith(QString(), std::nullopt), std::nullopt },
         PreparedPage { "EmptyAuthorLeavesNone",
             QStringLiteral("<html><body><article>%1</article></body></html>"),
-            postWith(QStringLiteral("Ferries"), std::nullopt), QString() }),
+            postWith(QStringLiteral("Ferries"), std::nullopt), QString() },
+        // What markup writes with care: a preformatted block's first line break, a no-break
+        // space, quotes and ampersands in attributes, text that is not markup, and a player.
+        PreparedPage { "MarkupWrittenWithCare",
+            QStringLiteral("<html><body><article>%1<pre>\n\n  indented\n</pre><p>a&nbsp;b &amp; c &lt;d&gt; "
+                           "<a href=\"/q?a=1&amp;b=2\" title='say \"hi\" &amp; go'>link</a></p>"
+                           "<xmp><b>not bold</b> & more</xmp><iframe src=\"https://www.youtube.com/embed/abc\">"
+                           "</iframe><p>After the player.</p></article></body></html>"),
+            postWith(QStringLiteral("Ferries"), std::nullopt), std::nullopt }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ArticleExtractorTest, FeedBodyStandsInForAPageThatHoldsMuchLess)

@@ -134,6 +134,8 @@ TEST_F(PageExtractionTest, AuthorLineIsNotRepeatedInTheArticle)
                  "<p class=\"byline\">By Ann Author \u00b7 <time datetime=\"2026-01-02\">2 January 2026</time></p>", false },
              Case { "only the line names the author", "",
                  "<p class=\"byline\">By Ann Author \u00b7 <time datetime=\"2026-01-02\">2 January 2026</time></p>", false },
+             Case { "the mark in the id, in capitals", "<meta name=\"author\" content=\"Ann Author\">",
+                 "<p id=\"Main-BYLINE\">By Ann Author \u00b7 <time datetime=\"2026-01-02\">2 January 2026</time></p>", false },
              Case { "line of someone else", "<meta name=\"author\" content=\"Ann Author\">",
                  "<p class=\"dateline\">Reporting from Lisbon</p>", true } }) {
         const QString page = articlePage(QString(), QString::fromUtf8(c.head), englishParagraph)

@@ -191,6 +191,33 @@ TEST(ReaderScript, DeeplyNestedWrappersKeepTheirText)
     EXPECT_LT(depthOf(document.children), JSONValue::maxDepth / 2);
 }
 
+// The markup of a prepared article reads back as the same document: the host hands it to
+// capture, which rebuilds the text from it alone.
+TEST(ReaderScript, PreparedMarkupReadsBackAsTheSameDocument)
+{
+    for (const QString& html : {
+             QStringLiteral("<pre>\n\n  indented\n  twice</pre><listing>\nlisted</listing>"),
+             QStringLiteral("<p>a&nbsp;b &amp; c &lt;d&gt; \"quoted\"</p>"),
+             QStringLiteral("<p><a href=\"/q?a=1&amp;b=2\" title='say \"hi\" &amp; go&nbsp;now'>link</a></p>"),
+             QStringLiteral("<xmp><b>not bold</b> & more</xmp><p>after</p>"),
+             QStringLiteral("<p>Text.</p><iframe src=\"https://www.youtube.com/embed/abc\">fallback &amp; more</iframe>"),
+             QStringLiteral("<p>Text.</p><video controls><source src=\"/v.mp4\" type=\"video/mp4\">Words</video>"),
+             QStringLiteral("<p>x<img src=\"/a.png\" alt=\"<&>\">y<br>z</p><table><tr><td>1</td></tr></table>"),
+             QStringLiteral("<p>One</p><!-- a comment --><p>Two <span>\U0001F600</span></p>"),
+             QStringLiteral("<div>").repeated(150) + QStringLiteral("<p>deep</p><p>deeper</p>")
+                 + QStringLiteral("</div>").repeated(150) + QStringLiteral("<p>out</p>"),
+             // Deep elements whose content all goes with the cleaning.
+             QStringLiteral("<div>").repeated(150) + QStringLiteral("<p><!-- gone --></p><p>x<script>gone()</script></p>"
+                 "<span><style>p{}</style></span>") + QStringLiteral("</div>").repeated(150) }) {
+        const ExtractedArticle article = prepared(html);
+        const ExtractedArticle again = prepared(article.html);
+        ASSERT_TRUE(article.nativeDocument) << html.toStdString();
+        EXPECT_EQ(again.html, article.html) << html.toStdString();
+        EXPECT_EQ(again.nativeDocument, article.nativeDocument) << html.toStdString();
+        EXPECT_EQ(again.textLength, article.textLength) << html.toStdString();
+    }
+}
+
 TEST(ReaderScript, LeadImageComesOutOfTheBodyWithItsAltTextAndCaption)
 {
     const ExtractedArticle article = prepared(QStringLiteral(
@@ -204,6 +231,42 @@ TEST(ReaderScript, LeadImageComesOutOfTheBodyWithItsAltTextAndCaption)
     ASSERT_TRUE(article.nativeDocument);
     EXPECT_EQ(article.nativeDocument->text, QStringLiteral("The body.\n"));
     EXPECT_FALSE(article.html.contains(QStringLiteral("lead.jpg")));
+}
+
+// Which picture an article opens with, if any, and what stays of the article without it.
+TEST(ReaderScript, LeadImageIsThePictureBeforeAnyText)
+{
+    struct Case {
+        const char* html;
+        const char* lead;    // "" for none
+        const char* caption; // "" for none
+        const char* text;    // the document's text
+    };
+    for (const Case& c : {
+             Case { "<figure><img src=\"/a.jpg\"><figcaption>Cap</figcaption></figure><p>Body.</p>", "a.jpg", "Cap",
+                 "Body.\n" },
+             Case { "<p>Text first.</p><img src=\"/a.jpg\">", "", "", "Text first.\n" },
+             Case { "<div><section><p><a href=\"/x\"><img src=\"/a.jpg\"></a></p></section><p>Body.</p></div>", "a.jpg",
+                 "", "Body.\n" },
+             Case { "<p><img src=\"/a.jpg\"><img src=\"/b.jpg\"></p><p>Body.</p>", "", "", "Body.\n" },
+             Case { "<p> </p><span></span><img src=\"/a.jpg\"> <p>Body.</p>", "a.jpg", "", "Body.\n" },
+             Case { "<div><figcaption>Cap</figcaption><img src=\"/a.jpg\"></div><p>Body.</p>", "a.jpg", "Cap", "Body.\n" },
+             Case { "<img src=\"javascript:x()\"><img src=\"/b.jpg\"><p>Body.</p>", "b.jpg", "", "Body.\n" },
+             Case { "<div><p>Intro.</p><img src=\"/a.jpg\"></div>", "", "", "Intro.\n" },
+             Case { "<table><tr><td><img src=\"/a.jpg\"></td></tr></table><p>Body.</p>", "a.jpg", "", "Body.\n" },
+             Case { "<figure><img src=\"/a.jpg\"><figcaption>Only the picture</figcaption></figure>", "a.jpg",
+                 "Only the picture", "" } }) {
+        const ExtractedArticle article = prepared(QString::fromUtf8(c.html));
+        const QString lead = QString::fromUtf8(c.lead);
+        EXPECT_EQ(article.leadImage.value_or(QString()),
+            lead.isEmpty() ? QString() : QStringLiteral("https://example.com/") + lead) << c.html;
+        EXPECT_EQ(article.leadImageCaption.value_or(QString()), QString::fromUtf8(c.caption)) << c.html;
+        ASSERT_TRUE(article.nativeDocument) << c.html;
+        EXPECT_EQ(article.nativeDocument->text, QString::fromUtf8(c.text)) << c.html;
+        if (!lead.isEmpty()) {
+            EXPECT_FALSE(article.html.contains(lead)) << c.html;
+        }
+    }
 }
 
 TEST(ReaderScript, PreparedPostCarriesItsMetadataAndAPostWithoutAddressHasNoRelativeLinks)

@@ -6,32 +6,36 @@ var ArticlePreparation = (function () {
         return text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;");
     }
 
-    // The result of modes "prepare" and "bookmark". `isClean`: the markup is what the sanitizer
-    // handed out in this same run, which cleaning again would not change. `parsed`: that markup's
-    // document and lead image as the same run found them, if it kept them ({doc, lead}).
-    function prepare(body, pageURL, metadata, isClean, parsed) {
+    // The preparation of content that DocumentTree.write wrote out as `written`, its relative
+    // addresses read against `base`: the result of mode "prepare" but for its markup, and in
+    // its place `cut`, the range of the written markup that it leaves out.
+    function prepared(written, base) {
+        var result = {};
+        var lead = written.lead;
+        if (lead)
+            Object.assign(result, LeadImage.describe(lead, base));
+        // Markup with nothing to show is no article at all.
+        if (written.shows) {
+            result.cut = lead ? [lead.start, lead.end] : [0, 0];
+            result.nativeDocument = written.document;
+        } else {
+            result.cut = [0, written.html.length];
+            result.nativeDocument = { text: "", nodes: "" };
+        }
+        result.textLength = TextAnchor.clean(result.nativeDocument.text).length;
+        return result;
+    }
+
+    // The result of modes "prepare" and "bookmark".
+    function prepare(body, pageURL, metadata) {
         metadata = metadata && typeof metadata === "object" ? metadata : {};
         var markup = typeof body === "string" ? body : "";
         if (!TextAnchor.hasVisible(markup) && typeof metadata.excerpt === "string" && metadata.excerpt !== "")
             markup = "<p>" + escapeText(metadata.excerpt) + "</p>";
-        var reused = isClean && parsed && parsed.doc && markup === body;
-        var doc = reused ? parsed.doc : DocumentTree.parse(markup, pageURL);
-        if (!isClean)
-            ReaderSanitizer.clean(doc.body, pageURL);
-
-        var result = {};
-        var lead = reused ? parsed.lead : LeadImage.find(doc.body);
-        if (lead) {
-            Object.assign(result, LeadImage.describe(lead));
-            lead.block.remove();
-        }
-        // Markup with nothing to show is no article at all.
-        var visible = TextAnchor.hasVisible(doc.body.textContent)
-            || doc.body.querySelector("img, video, audio, iframe, table, hr") !== null;
-        result.html = visible ? doc.body.innerHTML : "";
-        // Built from the returned markup itself, as a later capture rebuilds it.
-        result.nativeDocument = DocumentTree.fromHTML(result.html);
-        result.textLength = TextAnchor.clean(result.nativeDocument.text).length;
+        var written = DocumentTree.write(DocumentTree.parse(markup, pageURL).body, pageURL, true, null);
+        var result = prepared(written, pageURL);
+        result.html = written.html.slice(0, result.cut[0]) + written.html.slice(result.cut[1]);
+        delete result.cut;
         ["title", "byline", "publishedAt"].forEach(function (key) {
             if (typeof metadata[key] === "string" && metadata[key] !== "")
                 result[key] = metadata[key];
@@ -39,5 +43,5 @@ var ArticlePreparation = (function () {
         return result;
     }
 
-    return { prepare: prepare };
+    return { prepare: prepare, prepared: prepared };
 })();

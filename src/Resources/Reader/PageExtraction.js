@@ -71,20 +71,24 @@ var PageExtraction = (function () {
     }
 
     // The attributes that carry the page's writing direction and language over to the
-    // article's markup, where the library found them ("" for none).
+    // article's markup, where the library found them, as ReaderSanitizer gives attributes.
     function textDirection(dir, lang) {
-        var attributes = "";
+        var attributes = [];
         var direction = typeof dir === "string" ? dir.trim().toLowerCase() : "";
         if (direction === "rtl" || direction === "ltr" || direction === "auto")
-            attributes += " dir=\"" + direction + "\"";
+            attributes.push("dir", direction);
         var language = typeof lang === "string" ? lang.trim() : "";
         if (/^[A-Za-z]{1,8}(-[A-Za-z0-9]{1,8})*$/.test(language))
-            attributes += " lang=\"" + language + "\"";
+            attributes.push("lang", language);
         return attributes;
     }
 
     // What the library takes for an author line: its marks, and text short enough to be one.
-    var BYLINE_MARK = /byline|author|dateline|writtenby|p-author/i;
+    var BYLINE_MARKS = ["byline", "author", "dateline", "writtenby"];
+    // Elements whose class, id, rel or item property holds one of the marks, in any case.
+    var BYLINE_SELECTOR = ["class", "id", "rel", "itemprop"].map(function (name) {
+        return BYLINE_MARKS.map(function (mark) { return "[" + name + "*=\"" + mark + "\" i]"; }).join(", ");
+    }).join(", ");
     var BYLINE_ATTRIBUTE = "data-quenlark-byline";
     var BYLINE_LONGEST = 100;
 
@@ -92,15 +96,10 @@ var PageExtraction = (function () {
     // from the page's metadata when it names one and then leaves such a line in the article,
     // where it would stand again under the reader's own author line.
     function markBylines(body) {
-        var elements = body.querySelectorAll("*");
+        // The engine picks them out: the page's other elements cost no script.
+        var elements = body.querySelectorAll(BYLINE_SELECTOR);
         for (var i = 0; i < elements.length; i++) {
             var element = elements[i];
-            if (!element.hasAttributes())
-                continue;
-            var marks = (element.getAttribute("class") || "") + " " + (element.id || "") + " "
-                + (element.getAttribute("rel") || "") + " " + (element.getAttribute("itemprop") || "");
-            if (!BYLINE_MARK.test(marks))
-                continue;
             var raw = element.textContent;
             // Far longer text cannot clean down to a line; skip the cost of cleaning it.
             if (raw.length > 4 * BYLINE_LONGEST)
@@ -126,17 +125,14 @@ var PageExtraction = (function () {
         }
     }
 
-    function textIn(doc) {
-        return TextAnchor.clean(doc.body.textContent);
+    function textIn(written) {
+        return TextAnchor.clean(written.textContent);
     }
 
-    function textOf(html) {
-        return textIn(DocumentTree.parse(html, null));
-    }
-
-    // The result of mode "extract". When the result's markup is the article as found, `parsed`
-    // (if given) receives its document and lead image, so that a preparation in the same run
-    // starts from them instead of parsing the markup again.
+    // The result of mode "extract". `parsed` (if given) receives what a preparation of the
+    // result's markup in the same run starts from instead of parsing that markup again: the
+    // article as DocumentTree.write wrote it out (`written`) and the address its relative
+    // addresses read against (`base`).
     function extract(body, pageURL, rssContent, boilerplate, parsed) {
         var doc = DocumentTree.parse(body, pageURL);
         var result = {
@@ -153,13 +149,16 @@ var PageExtraction = (function () {
         markBylines(doc.body);
 
         var article = new Readability(doc, { serializer: function (element) { return element; } }).parse();
-        var html = "";
-        var direction = article ? textDirection(article.dir, article.lang) : "";
+        var direction = article ? textDirection(article.dir, article.lang) : [];
+        var wrapper = direction.length > 0 ? direction : null;
+        // The article written out once from the library's result, cleaned as it goes, and
+        // again only when other markup takes its place.
+        var base = pageURL;
+        var written = DocumentTree.write(doc.createElement("div"), base, true, null);
         if (article && article.content) {
             if (article.byline)
                 removeByline(article.content, TextAnchor.clean(article.byline));
-            var content = ReaderSanitizer.clean(article.content, pageURL);
-            html = content.innerHTML;
+            written = DocumentTree.write(article.content, base, true, wrapper);
             if (article.title)
                 result.title = TextAnchor.clean(article.title);
             if (article.byline)
@@ -167,42 +166,39 @@ var PageExtraction = (function () {
             if (article.publishedTime)
                 result.publishedAt = article.publishedTime;
         }
-        // The article's markup, parsed once for every question below about it, and again only
-        // when other markup takes its place.
-        var cleaned = DocumentTree.parse(html, null);
         var feedBody = typeof rssContent === "string" ? rssContent : "";
-        var feedText = feedBody === "" ? "" : textOf(feedBody);
-        if (feedText.length > 0 && textIn(cleaned).length < FEED_BODY_SHARE * feedText.length) {
+        if (feedBody !== "") {
             var feedDoc = DocumentTree.parse(feedBody, pageURL);
-            html = ReaderSanitizer.clean(feedDoc.body, pageURL).innerHTML;
-            cleaned = DocumentTree.parse(html, null);
+            var feedText = TextAnchor.clean(feedDoc.body.textContent);
+            if (feedText.length > 0 && textIn(written).length < FEED_BODY_SHARE * feedText.length)
+                written = DocumentTree.write(feedDoc.body, base, true, wrapper);
         }
         if (xPost) {
             result.xPost = xPost;
             // Such pages build the post with their own scripts; their description holds its text.
-            if (description !== "" && textIn(cleaned).length < description.length) {
-                html = "<p>" + description.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;") + "</p>";
-                cleaned = DocumentTree.parse(html, null);
+            if (description !== "" && textIn(written).length < description.length) {
+                var html = "<p>" + description.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;") + "</p>";
+                base = null;
+                written = DocumentTree.write(DocumentTree.parse(html, null).body, base, true, wrapper);
             }
         }
 
-        var lead = LeadImage.find(cleaned.body);
-        if (lead) {
-            var described = LeadImage.describe(lead);
+        if (written.lead) {
+            var described = LeadImage.describe(written.lead, base);
             delete described.nativeCaption;
             Object.assign(result, described);
-        } else if (picture && html !== "") {
+        } else if (picture && written.html !== "") {
             // A picture only the page's metadata names; never the whole of an article.
             result.leadImage = picture;
         }
         if (!result.publishedAt)
             delete result.publishedAt;
-        result.html = direction === "" || html === "" ? html : "<div" + direction + ">" + html + "</div>";
-        if (parsed && result.html === html) {
-            parsed.doc = cleaned;
-            parsed.lead = lead;
+        result.html = written.html;
+        result.textLength = textIn(written).length;
+        if (parsed) {
+            parsed.written = written;
+            parsed.base = base;
         }
-        result.textLength = textIn(cleaned).length;
         return result;
     }
 

@@ -1,7 +1,8 @@
-// Cleans article markup in place, in a document that DOMParser made (never a live one), down
-// to what the reader shows: no scripts, styles, forms or event handlers, only the attributes
-// the reader reads, and addresses of images, media and links only when they are absolute
-// http(s) addresses (or mail addresses, for links). Cleaning clean markup changes nothing, so markup handed back by the
+// Decides what of article markup, in a document that DOMParser made (never a live one), the
+// reader keeps, element by element as DocumentTree walks it, leaving the document as it is: no
+// scripts, styles, forms or event handlers, only the attributes the reader reads, and
+// addresses of images, media and links only when they are absolute http(s) addresses (or mail
+// addresses, for links). Cleaning clean markup changes nothing, so markup handed back by the
 // script reads the same when it comes back.
 var ReaderSanitizer = (function () {
     var DROPPED = wordSet("script style noscript template link meta base title head object embed applet param "
@@ -50,8 +51,8 @@ var ReaderSanitizer = (function () {
     }
 
     // "video" or "audio" for an embedded player the reader can show; null for anything else.
-    function mediaKind(element, src) {
-        var marked = element.getAttribute("data-reader-media");
+    function mediaKind(attributes, src) {
+        var marked = attribute(attributes, "data-reader-media");
         if (marked === "video" || marked === "audio")
             return marked;
         var host = new URL(src).hostname.toLowerCase();
@@ -62,69 +63,83 @@ var ReaderSanitizer = (function () {
         return null;
     }
 
-    function cleanAttributes(element, base) {
-        if (!element.hasAttributes())
-            return;
-        var names = [];
-        for (var i = 0; i < element.attributes.length; i++)
-            names.push(element.attributes[i].name);
-        names.forEach(function (name) {
-            if (!KEPT_ATTRIBUTES[name]) {
-                element.removeAttribute(name);
+    function attribute(attributes, name) {
+        for (var i = 0; attributes && i < attributes.length; i += 2) {
+            if (attributes[i] === name)
+                return attributes[i + 1];
+        }
+        return null;
+    }
+
+    function setAttribute(attributes, name, value) {
+        for (var i = 0; i < attributes.length; i += 2) {
+            if (attributes[i] === name) {
+                attributes[i + 1] = value;
                 return;
             }
-            if (!ADDRESS_ATTRIBUTES[name])
-                return;
-            var value = element.getAttribute(name);
-            var address = name === "href" ? linkAddress(value, base) : webAddress(value, base);
-            if (address === null)
-                element.removeAttribute(name);
-            else
-                element.setAttribute(name, address);
-        });
-    }
-
-    // False when the element goes, with its content.
-    function keep(element) {
-        var tag = element.localName;
-        if (DROPPED[tag] || element.namespaceURI !== "http://www.w3.org/1999/xhtml")
-            return false;
-        if (tag === "img")
-            return element.hasAttribute("src");
-        if (tag === "iframe") {
-            if (!element.hasAttribute("src"))
-                return false;
-            var kind = mediaKind(element, element.getAttribute("src"));
-            if (kind === null)
-                return false;
-            element.setAttribute("data-reader-media", kind);
-            return true;
         }
-        if (tag === "source")
-            return element.hasAttribute("src");
+        attributes.push(name, value);
+    }
+
+    // The attributes the reader reads, as [name, value, name, value...]; null for none.
+    function cleanAttributes(element, base) {
+        if (!element.hasAttributes())
+            return null;
+        var attributes = element.attributes;
+        var kept = null;
+        for (var i = 0; i < attributes.length; i++) {
+            var name = attributes[i].name;
+            if (!KEPT_ATTRIBUTES[name])
+                continue;
+            var value = attributes[i].value;
+            if (ADDRESS_ATTRIBUTES[name]) {
+                value = name === "href" ? linkAddress(value, base) : webAddress(value, base);
+                if (value === null)
+                    continue;
+            }
+            (kept || (kept = [])).push(name, value);
+        }
+        return kept;
+    }
+
+    var XHTML = "http://www.w3.org/1999/xhtml";
+
+    // Whether an element with these children keeps a source: one with a web address that no
+    // dropped element between holds.
+    function keepsSource(element, base) {
+        var sources = element.querySelectorAll("source[src]");
+        for (var i = 0; i < sources.length; i++) {
+            if (webAddress(sources[i].getAttribute("src"), base) === null)
+                continue;
+            var parent = sources[i].parentElement;
+            while (parent !== element && !DROPPED[parent.localName] && parent.namespaceURI === XHTML)
+                parent = parent.parentElement;
+            if (parent === element)
+                return true;
+        }
+        return false;
+    }
+
+    // What of `element` stays: its clean attributes as [name, value, name, value...] (empty for
+    // none), or null when it goes with its content.
+    function kept(element, base) {
+        var tag = element.localName;
+        if (DROPPED[tag] || element.namespaceURI !== XHTML)
+            return null;
+        var attributes = cleanAttributes(element, base) || [];
+        if (tag === "img" || tag === "source")
+            return attribute(attributes, "src") !== null ? attributes : null;
         if (tag === "video" || tag === "audio")
-            return element.hasAttribute("src") || element.querySelector("source[src]") !== null;
-        return true;
+            return attribute(attributes, "src") !== null || keepsSource(element, base) ? attributes : null;
+        if (tag === "iframe") {
+            var src = attribute(attributes, "src");
+            var kind = src === null ? null : mediaKind(attributes, src);
+            if (kind === null)
+                return null;
+            setAttribute(attributes, "data-reader-media", kind);
+        }
+        return attributes;
     }
 
-    // Cleans everything inside `root`, reading relative addresses against `base` (a string;
-    // without one they are dropped).
-    function clean(root, base) {
-        var comments = [];
-        var walker = root.ownerDocument.createTreeWalker(root, 0x80 /* comments */);
-        while (walker.nextNode())
-            comments.push(walker.currentNode);
-        comments.forEach(function (comment) { comment.remove(); });
-
-        // Children before their parents, so that a media element sees its cleaned sources.
-        var elements = Array.prototype.slice.call(root.querySelectorAll("*")).reverse();
-        elements.forEach(function (element) {
-            cleanAttributes(element, base);
-            if (!keep(element))
-                element.remove();
-        });
-        return root;
-    }
-
-    return { clean: clean, webAddress: webAddress, linkAddress: linkAddress };
+    return { kept: kept, attribute: attribute, webAddress: webAddress, linkAddress: linkAddress };
 })();

@@ -6,7 +6,7 @@ globalThis.quenlarkReader = (function () {
         if (mode === "extract") {
             var parsed = {};
             return withPreparation(PageExtraction.extract(String(body), String(pageURL), rssContent, boilerplate, parsed),
-                String(pageURL), parsed);
+                parsed);
         }
         if (mode === "prepare" || mode === "bookmark")
             return ArticlePreparation.prepare(body, String(pageURL), metadata);
@@ -14,13 +14,14 @@ globalThis.quenlarkReader = (function () {
     }
 
     // The reader prepares an extracted article next. Prepared here, in the same run, it costs no
-    // second document and no second handing over of the markup, and starts from the article's
-    // document as the extraction parsed it; the host applies the post's own title, author and
-    // date, which are all a preparation takes from its metadata. A preparation that fails is left
-    // to the host's own run of "prepare", which then reports it.
-    function withPreparation(result, pageURL, parsed) {
+    // second document and no second handing over of the markup, and starts from the article as
+    // the extraction wrote it out; the host applies the post's own title, author and
+    // date, which are all a preparation takes from its metadata. Its markup is the extraction's
+    // but for the range "cut". A preparation that fails is left to the host's own run of
+    // "prepare", which then reports it.
+    function withPreparation(result, parsed) {
         try {
-            result.prepared = ArticlePreparation.prepare(result.html, pageURL, {}, true, parsed);
+            result.prepared = ArticlePreparation.prepared(parsed.written, parsed.base);
         } catch (error) {
             delete result.prepared;
         }
@@ -28,8 +29,8 @@ globalThis.quenlarkReader = (function () {
     }
 
     function capture(html, start, end) {
-        var tree = DocumentTree.fromHTML(typeof html === "string" ? html : "");
-        return TextAnchor.describe(tree.text, start, end);
+        var document = DocumentTree.fromHTML(typeof html === "string" ? html : "");
+        return TextAnchor.describe(document.text, start, end);
     }
 
     function locate(text, items) {
