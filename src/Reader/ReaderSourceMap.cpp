@@ -25,17 +25,36 @@ std::optional<TextRange> ReaderSourceMap::sourceRange(TextRange rendered) const
     return TextRange { *first, *last - *first };
 }
 
-std::vector<TextRange> ReaderSourceMap::renderedRanges(TextRange source) const
+const std::vector<ReaderSourceMap::Run>& ReaderSourceMap::runs() const
 {
-    std::vector<TextRange> runs;
+    if (m_runs)
+        return *m_runs;
+    std::vector<Run>& runs = m_runs.emplace();
     for (qint64 i = 0; i < qint64(offsets.size()); ++i) {
         const auto& offset = offsets[size_t(i)];
-        if (!offset || !source.contains(*offset))
+        if (!offset)
             continue;
-        if (!runs.empty() && runs.back().end() == i)
+        if (!runs.empty() && runs.back().rendered + runs.back().length == i && runs.back().source + runs.back().length == *offset)
             ++runs.back().length;
         else
-            runs.push_back({ i, 1 });
+            runs.push_back({ i, *offset, 1 });
     }
     return runs;
+}
+
+std::vector<TextRange> ReaderSourceMap::renderedRanges(TextRange source) const
+{
+    std::vector<TextRange> rendered;
+    for (const Run& run : runs()) {
+        const qint64 start = std::max(run.source, source.location);
+        const qint64 end = std::min(run.source + run.length, source.end());
+        if (start >= end)
+            continue;
+        const TextRange part { run.rendered + start - run.source, end - start };
+        if (!rendered.empty() && rendered.back().end() == part.location)
+            rendered.back().length += part.length;
+        else
+            rendered.push_back(part);
+    }
+    return rendered;
 }

@@ -22,4 +22,16 @@ struct ReaderSourceMap {
     // source or from outside `source` ends a run. Tables are not looked into here: their own
     // renderers map their text.
     std::vector<TextRange> renderedRanges(TextRange source) const;
+
+private:
+    // A stretch of rendered units whose source offsets follow one another.
+    struct Run {
+        qint64 rendered;
+        qint64 source;
+        qint64 length;
+    };
+    // The offsets as runs, made on the first look-up: a map is filled once, then only read, so
+    // each look-up goes through the runs instead of every unit of the text.
+    const std::vector<Run>& runs() const;
+    mutable std::optional<std::vector<Run>> m_runs;
 };
