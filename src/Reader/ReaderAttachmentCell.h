@@ -5,6 +5,7 @@
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -30,6 +31,9 @@ public:
     bool isTable = false;
     // Alternative text: also the accessible name and the tooltip of the character.
     QString alt;
+    // Gives the cell its size when the layout first reaches it, for a size that is costly to
+    // work out (a table laid out for the column); dropped once it ran.
+    std::function<void(ReaderAttachmentCell&)> sizeWhenReached;
 
     QSizeF cellSize() const;
     QPointF cellBaselineOffset() const { return { 0, baselineOffset }; }

@@ -5,6 +5,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
+#include <utility>
 
 namespace {
 
@@ -23,7 +24,11 @@ void ReaderAttachmentHandler::install(QTextDocument& document)
 QSizeF ReaderAttachmentHandler::intrinsicSize(QTextDocument*, int, const QTextFormat& format)
 {
     const auto cell = cellOf(format);
-    return cell ? cell->cellSize() : QSizeF();
+    if (!cell)
+        return {};
+    if (cell->sizeWhenReached)
+        std::exchange(cell->sizeWhenReached, {})(*cell);
+    return cell->cellSize();
 }
 
 void ReaderAttachmentHandler::drawObject(QPainter* painter, const QRectF& rect, QTextDocument*, int,

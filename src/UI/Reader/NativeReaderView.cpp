@@ -33,9 +33,12 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTextDocument>
 #include <QWheelEvent>
+#include <QTextBlock>
 #include <QTextFrame>
+#include <QTextLayout>
 #include <QThread>
 #include <QThreadPool>
 #include <algorithm>
@@ -52,6 +55,13 @@ View* viewAt(const std::vector<std::pair<ReaderAttachment, View*>>& list, const 
 {
     const auto it = std::find_if(list.begin(), list.end(), [&](const auto& entry) { return entry.first.range == range; });
     return it == list.end() ? nullptr : it->second;
+}
+
+// Whether the text's layout has reached the character at `position`.
+bool isLaidOut(const QTextDocument& text, qint64 position)
+{
+    const QTextLayout* layout = text.findBlock(int(position)).layout();
+    return layout && layout->lineCount() > 0;
 }
 
 bool overlaps(const TextRange& a, const TextRange& b)
@@ -83,10 +93,6 @@ NativeReaderView::NativeReaderView(QWidget* parent)
     m_textView->onLayout = [self] {
         if (self)
             self->positionAttachmentViews();
-    };
-    m_textView->onWidthChanging = [self](int width) {
-        if (self)
-            self->prepareWidth(width);
     };
     connect(m_textView, &QTextBrowser::anchorClicked, this, &NativeReaderView::openLink);
     connect(m_textView, &QTextEdit::selectionChanged, this, [this] { textSelectionChanged(m_textView); });
@@ -136,7 +142,11 @@ void NativeReaderView::showMessage(const QString& text)
 
 void NativeReaderView::resizeEvent(QResizeEvent*)
 {
-    // A new width reaches prepareWidth through the text view, before its text is laid out.
+    if (const int width = layoutWidth(); width != m_textView->lineWrapColumnOrWidth()) {
+        // Margins and cells for a new width are set before the text is laid out at it.
+        prepareWidth(width);
+        m_textView->setLayoutWidth(width);
+    }
     m_textView->setGeometry(rect());
     m_skeleton->setGeometry(rect());
     const int labelWidth = std::max(1, std::min(width() - 64, 380));
@@ -201,6 +211,17 @@ void NativeReaderView::applyMargins(QTextDocument& text, int width)
     text.rootFrame()->setFrameFormat(frame);
 }
 
+int NativeReaderView::layoutWidth() const
+{
+    // As wide as the viewport beside a shown scroll bar, whether it shows or not: a long text
+    // that makes the bar appear is not laid out a second time for the narrower viewport.
+    const QScrollBar* bar = m_textView->verticalScrollBar();
+    const bool barTakesSpace = m_textView->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff
+        && !bar->style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, bar);
+    const int barWidth = barTakesSpace ? bar->sizeHint().width() : 0;
+    return std::max(width() - barWidth, 1);
+}
+
 void NativeReaderView::prepareWidth(int width)
 {
     if (width <= 0 || !m_renderer)
@@ -223,11 +244,22 @@ std::vector<qint64> NativeReaderView::sizeAttachmentCells(qreal bounds)
             continue;
         const QSizeF before = cell.cellSize();
         if (cell.isTable) {
-            if (ReaderTableView* table = viewAt(m_tables, attachment.range)) {
-                cell.displaySize = table->sizeToFit(column);
-                if (cell.cellSize() != before)
-                    changed.push_back(attachment.range.location);
+            ReaderTableView* table = viewAt(m_tables, attachment.range);
+            if (!table)
+                continue;
+            if (!isLaidOut(m_renderer->content(), attachment.range.location)) {
+                // Laying a table out costs as much as a screen of text: a table below the first
+                // screen is laid out when the text's layout gets to it, not before the first frame.
+                cell.sizeWhenReached = [table = QPointer(table), column](ReaderAttachmentCell& cell) {
+                    if (table)
+                        cell.displaySize = table->sizeToFit(column);
+                };
+                continue;
             }
+            cell.sizeWhenReached = {};
+            cell.displaySize = table->sizeToFit(column);
+            if (cell.cellSize() != before)
+                changed.push_back(attachment.range.location);
             continue;
         }
         qreal w = attachment.fullWidth ? wide : narrow;
@@ -270,7 +302,7 @@ void NativeReaderView::resizeAttachments()
     if (!m_renderer)
         return;
     // Only the lines of the cells that changed are laid out again.
-    for (const qint64 position : sizeAttachmentCells(m_textView->viewport()->width()))
+    for (const qint64 position : sizeAttachmentCells(layoutWidth()))
         m_textView->relayOut(position);
 }
 
@@ -446,11 +478,10 @@ void NativeReaderView::present(const FeedItem& item, const ExtractedArticle& art
     }
     // Margins and cells are set before the text has a layout, which then is made once; the
     // text view lays out what it shows at once and the rest on later turns, to the end.
-    const int width = m_textView->viewport()->width();
-    if (width > 0) {
-        applyMargins(m_renderer->content(), width);
-        sizeAttachmentCells(width);
-    }
+    const int width = layoutWidth();
+    applyMargins(m_renderer->content(), width);
+    sizeAttachmentCells(width);
+    m_textView->setLayoutWidth(width);
     scrollToTop(*m_textView);
     m_textView->showText(&m_renderer->content());
     m_textView->setSelectedRange({ 0, 0 });

@@ -130,7 +130,9 @@ private:
     // caller holds it so, else none.
     void present(const FeedItem& item, const ExtractedArticle& article, std::shared_ptr<const ExtractedArticle> shared,
         const std::optional<QString>& fallbackImage, std::shared_ptr<NativeReaderRenderer> renderer);
-    // Margins and cells for a viewport `width` wide, before the text is laid out at it.
+    // The width the text is laid out at.
+    int layoutWidth() const;
+    // Margins and cells for a text `width` wide, before the text is laid out at it.
     void prepareWidth(int width);
     // Hands the margin annotations the marked highlights with their ranges in the text.
     void updateAnnotations(std::map<qint64, std::vector<TextRange>> renderedByID, std::optional<qint64> focusedID,

@@ -490,9 +490,6 @@ void ReaderTextView::drawArticleDecorations(QPainter& painter, const QRectF& dir
 
 void ReaderTextView::resizeEvent(QResizeEvent* event)
 {
-    // The owner sets the margins and cells for a new width before the text is laid out at it.
-    if (event->size().width() != event->oldSize().width() && onWidthChanging)
-        onWidthChanging(viewport()->width());
     QTextBrowser::resizeEvent(event);
     layoutChanged();
 }

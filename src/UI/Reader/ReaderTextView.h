@@ -28,9 +28,6 @@ public:
     // After the layout changed or the text scrolled: the owner moves the views that stand over
     // attachments.
     std::function<void()> onLayout;
-    // The viewport is about to be laid out at a new width: the owner sets the column's margins
-    // and the attachments' cells first, so the text is laid out once.
-    std::function<void(int)> onWidthChanging;
     // The view took the keyboard focus.
     std::function<void()> onFocus;
     // A mouse or keyboard selection ended with text selected; the point anchors the menu.
