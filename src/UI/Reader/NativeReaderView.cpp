@@ -64,6 +64,29 @@ bool isLaidOut(const QTextDocument& text, qint64 position)
     return layout && layout->lineCount() > 0;
 }
 
+// The text of `article` built on a worker thread for the application's palette, then handed to
+// `home`, the thread that shows it.
+QCoro::Task<std::shared_ptr<NativeReaderRenderer>> builtInBackground(FeedItem item,
+    std::shared_ptr<const ExtractedArticle> article, std::optional<QString> fallbackImage, bool includeLeadImage,
+    QThread* home)
+{
+    // The image loader lives on this thread: the lead picture it may hold is looked up here.
+    const std::optional<QUrl> lead = NativeReaderRenderer::leadImageAddress(item, *article, fallbackImage);
+    const QImage cachedLead = lead ? ImageLoader::shared().cachedImage(*lead) : QImage();
+    // Named: the compiler destroys a temporary inside a wait twice.
+    auto build = [item, article, fallbackImage, includeLeadImage, lead, cachedLead, home,
+                     palette = QGuiApplication::palette()] {
+        auto built = std::make_shared<NativeReaderRenderer>(palette);
+        built->build(item, *article, fallbackImage, includeLeadImage,
+            [lead, cachedLead](const QUrl& url) { return url == lead ? cachedLead : QImage(); });
+        built->moveToThread(home);
+        return built;
+    };
+    QFuture<std::shared_ptr<NativeReaderRenderer>> building = runInBackground(*QThreadPool::globalInstance(), std::move(build));
+    std::shared_ptr<NativeReaderRenderer> renderer = co_await building;
+    co_return renderer;
+}
+
 bool overlaps(const TextRange& a, const TextRange& b)
 {
     return std::max(a.location, b.location) < std::min(a.end(), b.end());
@@ -405,7 +428,7 @@ void NativeReaderView::clear()
     m_textView->setSpokenRange(std::nullopt);
     // The view lets go of the article's text before the renderer that owns it goes.
     m_textView->showText(nullptr);
-    m_renderer.reset();
+    m_disposal.dispose(std::exchange(m_renderer, nullptr));
     m_documentText.reset();
     m_textView->viewport()->update();
 }
@@ -424,24 +447,17 @@ QCoro::Task<bool> NativeReaderView::open(FeedItem item, std::shared_ptr<const Ex
     showLoading();
     QPointer<NativeReaderView> self(this);
     const int generation = m_generation;
-    // The image loader lives on this thread: the lead picture it may hold is looked up here.
-    const std::optional<QUrl> lead = NativeReaderRenderer::leadImageAddress(item, *article, fallbackImage);
-    const QImage cachedLead = lead ? ImageLoader::shared().cachedImage(*lead) : QImage();
-    QThread* home = thread();
     // Named: the compiler destroys a temporary inside a wait twice.
-    auto build = [item, article, fallbackImage, includeLeadImage, lead, cachedLead, home,
-                     palette = QGuiApplication::palette()] {
-        auto built = std::make_shared<NativeReaderRenderer>(palette);
-        built->build(item, *article, fallbackImage, includeLeadImage,
-            [lead, cachedLead](const QUrl& url) { return url == lead ? cachedLead : QImage(); });
-        built->moveToThread(home);
-        return built;
-    };
-    QFuture<std::shared_ptr<NativeReaderRenderer>> building = runInBackground(*QThreadPool::globalInstance(), std::move(build));
-    const std::shared_ptr<NativeReaderRenderer> renderer = co_await building;
-    if (!self || self->m_generation != generation)
+    QCoro::Task<std::shared_ptr<NativeReaderRenderer>> building
+        = builtInBackground(item, article, fallbackImage, includeLeadImage, thread());
+    std::shared_ptr<NativeReaderRenderer> renderer = co_await std::move(building);
+    if (!self)
         co_return false;
-    self->present(item, *article, article, fallbackImage, renderer);
+    if (self->m_generation != generation) {
+        self->m_disposal.dispose(std::move(renderer));
+        co_return false;
+    }
+    self->present(item, *article, article, fallbackImage, std::move(renderer));
     co_return true;
 }
 
@@ -588,7 +604,8 @@ QCoro::Task<void> NativeReaderView::loadAttachmentImage(ReaderAttachment attachm
     ReaderAttachmentCell& cell = *attachment.cell;
     const bool bigEnough = !image.isNull() && image.width() >= 400 && image.height() >= 200;
     if (attachment.fullWidth && !cell.isIcon && !bigEnough) {
-        self->reRenderWithoutLeadImage(item, *article, fallbackImage);
+        QCoro::Task<void> reRendering = self->reRenderWithoutLeadImage(std::move(item), std::move(article), std::move(fallbackImage));
+        co_await std::move(reRendering);
         co_return;
     }
     cell.loadedImage = image;
@@ -609,21 +626,35 @@ QCoro::Task<void> NativeReaderView::loadAttachmentImage(ReaderAttachment attachm
     self->positionAttachmentViews();
 }
 
-void NativeReaderView::reRenderWithoutLeadImage(const FeedItem& item, const ExtractedArticle& article,
-    const std::optional<QString>& fallbackImage)
+QCoro::Task<void> NativeReaderView::reRenderWithoutLeadImage(FeedItem item, std::shared_ptr<const ExtractedArticle> article,
+    std::optional<QString> fallbackImage)
 {
-    const std::optional<HighlightState> marks = m_highlightState;
-    const std::optional<TextRange> selection = m_renderer->sourceMap().sourceRange(m_textView->selectedRange());
-    const int scroll = m_textView->verticalScrollBar()->value();
-    show(item, article, fallbackImage, false);
-    if (marks)
-        mark(marks->locations, marks->focusedID, marks->highlights);
-    if (selection) {
-        const std::vector<TextRange> ranges = m_renderer->sourceMap().renderedRanges(*selection);
-        if (!ranges.empty())
-            m_textView->setSelectedRange(ranges.front());
+    QPointer<NativeReaderView> self(this);
+    // The text on show stays while the new one is built; its picture loads end here, and the
+    // new text starts its own.
+    const int generation = ++m_generation;
+    QCoro::Task<std::shared_ptr<NativeReaderRenderer>> building = builtInBackground(item, article, fallbackImage, false, thread());
+    std::shared_ptr<NativeReaderRenderer> renderer = co_await std::move(building);
+    if (!self)
+        co_return;
+    if (self->m_generation != generation || !self->m_renderer) {
+        self->m_disposal.dispose(std::move(renderer));
+        co_return;
     }
-    m_textView->scrollToTextY(scroll);
+    // The marks, the selection and the place read are taken as they are now, not as they were
+    // when the picture came.
+    const std::optional<HighlightState> marks = self->m_highlightState;
+    const std::optional<TextRange> selection = self->m_renderer->sourceMap().sourceRange(self->m_textView->selectedRange());
+    const int scroll = self->m_textView->verticalScrollBar()->value();
+    self->present(item, *article, article, fallbackImage, std::move(renderer));
+    if (marks)
+        self->mark(marks->locations, marks->focusedID, marks->highlights);
+    if (selection) {
+        const std::vector<TextRange> ranges = self->m_renderer->sourceMap().renderedRanges(*selection);
+        if (!ranges.empty())
+            self->m_textView->setSelectedRange(ranges.front());
+    }
+    self->m_textView->scrollToTextY(scroll);
 }
 
 void NativeReaderView::openLink(const QUrl& url)

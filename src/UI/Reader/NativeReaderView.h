@@ -7,6 +7,7 @@
 #include "Reader/ReaderAttachment.h"
 #include "UI/Reader/ReaderHighlightAnnotation.h"
 #include "UI/Reader/ReaderImageLoad.h"
+#include "UI/Reader/ReaderTextDisposal.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -153,8 +154,9 @@ private:
     void addPlayer(const ReaderAttachment& attachment);
     QCoro::Task<void> loadAttachmentImage(ReaderAttachment attachment, FeedItem item, std::shared_ptr<const ExtractedArticle> article,
         std::optional<QString> fallbackImage);
-    void reRenderWithoutLeadImage(const FeedItem& item, const ExtractedArticle& article,
-        const std::optional<QString>& fallbackImage);
+    // Shows the article again without its lead image, built on a worker thread as open() builds.
+    QCoro::Task<void> reRenderWithoutLeadImage(FeedItem item, std::shared_ptr<const ExtractedArticle> article,
+        std::optional<QString> fallbackImage);
     void openLink(const QUrl& url);
     void focusSelection(ReaderTextView* view);
     void textSelectionChanged(ReaderTextView* view);
@@ -188,4 +190,6 @@ private:
     QWidget* m_authorView = nullptr;
     // Where the author header stands in the text.
     QRectF m_authorFrame;
+    // Texts no longer shown are freed there, not on this thread.
+    ReaderTextDisposal m_disposal;
 };

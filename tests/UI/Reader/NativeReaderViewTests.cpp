@@ -36,6 +36,8 @@
 #include <QTimer>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <atomic>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace reader_view_fixture;
@@ -935,4 +937,76 @@ TEST(NativeReaderView, AnOpenedArticleShowsAndANewerOneTakesOver)
     EXPECT_TRUE(table.renderer().content().toPlainText().contains(u'c'));
     ASSERT_TRUE(waitUntil([&] { return isWhollyLaidOut(*text.document()) && table.isVisible(); }));
     EXPECT_FALSE(table.geometry().isEmpty());
+}
+
+// A lead picture too small to lead is dropped by building the article again off the GUI thread,
+// as open() builds it: the text on show stays until the new one is ready, which then keeps the
+// highlights marked meanwhile and the place read.
+TEST(NativeReaderView, ATooSmallLeadPictureIsDroppedByATextBuiltOffTheGUIThread)
+{
+    ShownReader reader({ 800, 600 });
+    reader.view->loadImage = [](QUrl) -> QCoro::Task<QImage> {
+        QImage small(120, 80, QImage::Format_RGB32);
+        small.fill(Qt::darkCyan);
+        co_return small;
+    };
+    DocumentBuilder builder;
+    builder.paragraph(longText(3000)).paragraph(lastWords);
+    ExtractedArticle withLead = article(builder.document);
+    withLead.leadImage = QStringLiteral("https://news.example/lead.jpg");
+    const auto hasLead = [&] {
+        const auto& attachments = reader.view->renderer()->attachments();
+        return std::any_of(attachments.begin(), attachments.end(), [](const ReaderAttachment& a) { return a.fullWidth && a.url; });
+    };
+    // The picture arrives while the article is shown; the new text is built on a worker and
+    // shows on a later turn of the event loop, none of which ran yet.
+    reader.view->show(post(), withLead, std::nullopt, true);
+    const QTextDocument* first = reader.view->textView()->document();
+    EXPECT_TRUE(hasLead()) << "the text was built again on this thread";
+    const TextRange source { 1000, 40 };
+    reader.view->mark({ { 7, source } }, std::nullopt, {});
+    reader.view->textView()->scrollToTextY(300);
+
+    ASSERT_TRUE(waitUntil([&] { return reader.view->textView()->document() != first; }));
+    EXPECT_FALSE(hasLead());
+    const TextRange marked = rendered(*reader.view, source);
+    EXPECT_EQ(reader.view->markedRanges(), std::vector<TextRange> { marked });
+    EXPECT_EQ(reader.view->textView()->document()->toPlainText().mid(int(marked.location), int(marked.length)),
+        builder.document.text.mid(int(source.location), int(source.length)));
+    EXPECT_EQ(reader.view->scrollView()->verticalScrollBar()->value(), 300);
+}
+
+// The text of an article no longer shown is freed on another thread, whatever replaced it: a
+// long one takes longer than a frame to free.
+TEST(NativeReaderView, ATextNoLongerShownIsFreedOffTheGUIThread)
+{
+    const std::vector<std::pair<const char*, std::function<void(NativeReaderView&)>>> replacements {
+        { "another article", [](NativeReaderView& view) {
+             DocumentBuilder other;
+             other.paragraph(QStringLiteral("The next article."));
+             view.show(post(2), article(other.document), std::nullopt, true);
+         } },
+        { "a message", [](NativeReaderView& view) { view.showMessage(QStringLiteral("No readable content")); } },
+        { "the loading skeleton", [](NativeReaderView& view) { view.showLoading(); } },
+    };
+    for (const auto& [name, replace] : replacements) {
+        ShownReader reader;
+        DocumentBuilder builder;
+        builder.paragraph(longText(5000)).table({ { QStringLiteral("a"), QStringLiteral("b") } });
+        reader.view->show(post(1), article(builder.document), std::nullopt, true);
+        ASSERT_TRUE(waitUntil([&] { return isWhollyLaidOut(*reader.view->textView()->document()); })) << name;
+        std::vector<QObject*> texts { reader.view->textView()->document(), &reader.view->tables().front().second->renderer().content() };
+        std::atomic<int> freed = 0;
+        std::atomic<bool> onGUIThread = false;
+        for (QObject* text : texts) {
+            QObject::connect(text, &QObject::destroyed, [&] {
+                if (QThread::currentThread() == qApp->thread())
+                    onGUIThread = true;
+                ++freed;
+            });
+        }
+        replace(*reader.view);
+        ASSERT_TRUE(waitUntil([&] { return freed == int(texts.size()); })) << name;
+        EXPECT_FALSE(onGUIThread) << name;
+    }
 }
