@@ -84,6 +84,9 @@ QCoro::Task<std::shared_ptr<NativeReaderRenderer>> builtInBackground(FeedItem it
     };
     QFuture<std::shared_ptr<NativeReaderRenderer>> building = runInBackground(*QThreadPool::globalInstance(), std::move(build));
     std::shared_ptr<NativeReaderRenderer> renderer = co_await building;
+    // The future's results let go of their copy now, not when the watcher of the wait goes: the
+    // view frees a text no longer shown on another thread only when it holds the last copy.
+    building.takeResult();
     co_return renderer;
 }
 

@@ -976,26 +976,35 @@ TEST(NativeReaderView, ATooSmallLeadPictureIsDroppedByATextBuiltOffTheGUIThread)
     EXPECT_EQ(reader.view->scrollView()->verticalScrollBar()->value(), 300);
 }
 
-// The text of an article no longer shown is freed on another thread, whatever replaced it: a
-// long one takes longer than a frame to free.
+// The text of an article no longer shown is freed on another thread, however it was shown and
+// whatever replaced it: a long one takes longer than a frame to free.
 TEST(NativeReaderView, ATextNoLongerShownIsFreedOffTheGUIThread)
 {
-    const std::vector<std::pair<const char*, std::function<void(NativeReaderView&)>>> replacements {
-        { "another article", [](NativeReaderView& view) {
-             DocumentBuilder other;
-             other.paragraph(QStringLiteral("The next article."));
-             view.show(post(2), article(other.document), std::nullopt, true);
-         } },
-        { "a message", [](NativeReaderView& view) { view.showMessage(QStringLiteral("No readable content")); } },
-        { "the loading skeleton", [](NativeReaderView& view) { view.showLoading(); } },
+    const auto anotherArticle = [](NativeReaderView& view) {
+        DocumentBuilder other;
+        other.paragraph(QStringLiteral("The next article."));
+        view.show(post(2), article(other.document), std::nullopt, true);
     };
-    for (const auto& [name, replace] : replacements) {
+    struct Case {
+        const char* name;
+        bool opened;
+        std::function<void(NativeReaderView&)> replace;
+    };
+    for (const Case& c : {
+             Case { "shown, then another article", false, anotherArticle },
+             Case { "opened, then another article", true, anotherArticle },
+             Case { "shown, then a message", false, [](NativeReaderView& view) { view.showMessage(QStringLiteral("Gone")); } },
+             Case { "shown, then the loading skeleton", false, [](NativeReaderView& view) { view.showLoading(); } } }) {
         ShownReader reader;
         DocumentBuilder builder;
         builder.paragraph(longText(5000)).table({ { QStringLiteral("a"), QStringLiteral("b") } });
-        reader.view->show(post(1), article(builder.document), std::nullopt, true);
-        ASSERT_TRUE(waitUntil([&] { return isWhollyLaidOut(*reader.view->textView()->document()); })) << name;
-        std::vector<QObject*> texts { reader.view->textView()->document(), &reader.view->tables().front().second->renderer().content() };
+        if (c.opened)
+            ASSERT_TRUE(testing_support::await(reader.view->open(post(1), std::make_shared<const ExtractedArticle>(article(builder.document)), std::nullopt, true))) << c.name;
+        else
+            reader.view->show(post(1), article(builder.document), std::nullopt, true);
+        // Replaced at once: its layout is still under way, and nothing the opening left behind has
+        // gone yet.
+        const std::vector<QObject*> texts { reader.view->textView()->document(), &reader.view->tables().front().second->renderer().content() };
         std::atomic<int> freed = 0;
         std::atomic<bool> onGUIThread = false;
         for (QObject* text : texts) {
@@ -1005,8 +1014,8 @@ TEST(NativeReaderView, ATextNoLongerShownIsFreedOffTheGUIThread)
                 ++freed;
             });
         }
-        replace(*reader.view);
-        ASSERT_TRUE(waitUntil([&] { return freed == int(texts.size()); })) << name;
-        EXPECT_FALSE(onGUIThread) << name;
+        c.replace(*reader.view);
+        ASSERT_TRUE(waitUntil([&] { return freed == int(texts.size()); })) << c.name;
+        EXPECT_FALSE(onGUIThread) << c.name;
     }
 }
