@@ -54,3 +54,23 @@ TEST(ReaderSourceMap, RenderedRangesOfSourceRanges)
         EXPECT_EQ(map.renderedRanges(c.source), c.rendered) << c.source.location << "+" << c.source.length;
     }
 }
+
+TEST(ReaderSourceMap, RenderedUnitsSideBySideMakeOneRunWhateverTheirSources)
+{
+    struct Case {
+        TextRange source;
+        std::vector<TextRange> rendered;
+    };
+    // "abcd" rendered from "ab cd" (a space collapsed away), then "e" rendered from source 9,
+    // then "f" from source 6, out of the source's order.
+    ReaderSourceMap map;
+    map.offsets = { 0, 1, 3, 4, 9, 6 };
+    for (const Case& c : {
+             Case { { 0, 5 }, { { 0, 4 } } }, // the collapsed space does not split the run
+             Case { { 1, 3 }, { { 1, 2 } } },
+             Case { { 4, 6 }, { { 3, 3 } } }, // "d", "e" and "f", whatever order their sources are in
+             Case { { 6, 1 }, { { 5, 1 } } },
+             Case { { 5, 1 }, {} } }) {
+        EXPECT_EQ(map.renderedRanges(c.source), c.rendered) << c.source.location << "+" << c.source.length;
+    }
+}
