@@ -5,8 +5,7 @@
 #include <optional>
 #include <vector>
 
-class QGraphicsOpacityEffect;
-class QLabel;
+class FadingSnapshot;
 class QVariantAnimation;
 
 // Shows one of a fixed list of child views at a time. A switch with a transition cross-fades
@@ -55,7 +54,7 @@ private:
     void loadView();
     void mount(int index);
     void stopAnimations();
-    void startFade(const QPixmap& snapshot);
+    void startFade();
     void startSlide(Transition transition);
     void setOffset(int offset);
     void placeChildren();
@@ -66,8 +65,7 @@ private:
     ReduceMotionTest m_reduceMotion;
     bool m_loaded = false;
     int m_offset = 0;
-    QLabel* m_snapshot;
-    QGraphicsOpacityEffect* m_snapshotOpacity;
+    FadingSnapshot* m_snapshot;
     QVariantAnimation* m_fade;
     QVariantAnimation* m_slide;
 };
