@@ -4,6 +4,7 @@
 #include "UI/Foundation/MotionCurve.h"
 #include "UI/MainWindow/FadingSnapshot.h"
 
+#include <QLayout>
 #include <QVariantAnimation>
 
 ContentHostController::ContentHostController(std::vector<QWidget*> controllers, int initialIndex,
@@ -72,6 +73,20 @@ void ContentHostController::show(int index, std::optional<Transition> transition
     } else {
         startSlide(*transition);
     }
+}
+
+void ContentHostController::prepare(int index)
+{
+    Q_ASSERT(index >= 0 && size_t(index) < m_controllers.size());
+    if (!m_loaded || m_mounted[size_t(index)])
+        return;
+    mount(index);
+    QWidget* child = m_controllers[size_t(index)];
+    child->ensurePolished();
+    if (QLayout* layout = child->layout())
+        layout->activate();
+    // The switch's picture of the shown child finds its memory ready.
+    m_snapshot->capture(this);
 }
 
 bool ContentHostController::isFading() const

@@ -31,6 +31,10 @@ public:
     // Makes the child at `index` (within the list) the visible one; animated only with a
     // transition while the host is on screen.
     void show(int index, std::optional<Transition> transition);
+    // Mounts the child at `index` ahead while another is shown, polished and laid out at the
+    // host's size but hidden, so that its first switch costs little. Nothing until the host is
+    // laid out, or for a child already mounted.
+    void prepare(int index);
 
     const std::vector<QWidget*>& controllers() const { return m_controllers; }
     int visibleIndex() const { return m_visibleIndex; }

@@ -190,6 +190,30 @@ TEST(ContentHostController, TheOldContentAsShownFadesOutOverTheNewOne)
     EXPECT_EQ(hosted.shownAt(QPoint(2, 150)), QColor(Qt::blue).name());
 }
 
+// A child prepared ahead is built and laid out in the host's place without being shown, and a
+// later switch shows it there.
+TEST(ContentHostController, APreparedChildIsLaidOutHiddenUntilItsSwitch)
+{
+    HostedProbes hosted;
+    hosted.host->prepare(1);
+    EXPECT_FALSE(hosted.host->isMounted(1));
+
+    hosted.showWindow();
+    hosted.host->prepare(1);
+    EXPECT_TRUE(hosted.host->isMounted(1));
+    EXPECT_FALSE(hosted.probes[1]->isVisible());
+    EXPECT_EQ(hosted.probes[1]->shows, 0);
+    EXPECT_EQ(hosted.probes[1]->geometry(), hosted.host->rect());
+    EXPECT_EQ(hosted.probes[1]->layout()->itemAt(0)->widget()->size(), hosted.host->size());
+    EXPECT_EQ(hosted.host->visibleIndex(), 0);
+
+    hosted.host->show(1, ContentHostController::Transition::forward);
+    ASSERT_TRUE(waitUntil([&] { return !hosted.host->isFading() && !hosted.host->isSliding(); }, 2000));
+    EXPECT_TRUE(hosted.probes[1]->isVisible());
+    EXPECT_EQ(hosted.probes[1]->geometry(), hosted.host->rect());
+    EXPECT_EQ(hosted.shownAt(QPoint(200, 150)), QColor(Qt::blue).name());
+}
+
 TEST(ContentHostController, ASwitchWithoutTransitionStopsARunningOne)
 {
     HostedProbes hosted;
