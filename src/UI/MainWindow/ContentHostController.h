@@ -10,8 +10,8 @@ class QVariantAnimation;
 
 // Shows one of a fixed list of child views at a time. A switch with a transition cross-fades
 // from the old content and slides the new one in by 18 pixels, from the right going forward
-// and from the left going back; with Reduce Motion it only cross-fades. A child is mounted,
-// and so first shown, only when it is first made visible.
+// and from the left going back; with Reduce Motion it only cross-fades. A child is mounted
+// when it is first made visible, unless prepared ahead, and first shown only then.
 class ContentHostController : public QWidget {
     Q_OBJECT
 public:
