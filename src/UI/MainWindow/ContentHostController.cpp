@@ -2,9 +2,9 @@
 
 #include "Platform/ReduceMotion.h"
 #include "UI/Foundation/MotionCurve.h"
+#include "UI/MainWindow/FadingSnapshot.h"
 
-#include <QGraphicsOpacityEffect>
-#include <QLabel>
+#include <QLayout>
 #include <QVariantAnimation>
 
 ContentHostController::ContentHostController(std::vector<QWidget*> controllers, int initialIndex,
@@ -14,8 +14,7 @@ ContentHostController::ContentHostController(std::vector<QWidget*> controllers, 
     , m_mounted(m_controllers.size(), false)
     , m_visibleIndex(initialIndex)
     , m_reduceMotion(reduceMotion ? std::move(reduceMotion) : [] { return ReduceMotion::shared().isEnabled(); })
-    , m_snapshot(new QLabel(this))
-    , m_snapshotOpacity(new QGraphicsOpacityEffect(m_snapshot))
+    , m_snapshot(new FadingSnapshot(this))
     , m_fade(new QVariantAnimation(this))
     , m_slide(new QVariantAnimation(this))
 {
@@ -27,8 +26,6 @@ ContentHostController::ContentHostController(std::vector<QWidget*> controllers, 
     }
     // The old content, fading out above the new one.
     m_snapshot->hide();
-    m_snapshot->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_snapshot->setGraphicsEffect(m_snapshotOpacity);
 
     for (QVariantAnimation* animation : { m_fade, m_slide }) {
         animation->setDuration(durationMs);
@@ -37,7 +34,7 @@ ContentHostController::ContentHostController(std::vector<QWidget*> controllers, 
     m_fade->setStartValue(1.0);
     m_fade->setEndValue(0.0);
     connect(m_fade, &QVariantAnimation::valueChanged, this,
-        [this](const QVariant& value) { m_snapshotOpacity->setOpacity(value.toReal()); });
+        [this](const QVariant& value) { m_snapshot->setOpacity(value.toReal()); });
     connect(m_fade, &QVariantAnimation::finished, m_snapshot, &QWidget::hide);
     m_slide->setEndValue(0);
     connect(m_slide, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) { setOffset(value.toInt()); });
@@ -54,7 +51,8 @@ void ContentHostController::show(int index, std::optional<Transition> transition
     }
     const bool animated = transition && isVisible();
     // The old content as it is on screen, before anything changes.
-    const QPixmap snapshot = animated ? grab() : QPixmap();
+    if (animated)
+        m_snapshot->capture(this);
     mount(index);
     m_visibleIndex = index;
 
@@ -68,13 +66,27 @@ void ContentHostController::show(int index, std::optional<Transition> transition
         stopAnimations();
         return;
     }
-    startFade(snapshot);
+    startFade();
     if (m_reduceMotion()) {
         m_slide->stop();
         setOffset(0);
     } else {
         startSlide(*transition);
     }
+}
+
+void ContentHostController::prepare(int index)
+{
+    Q_ASSERT(index >= 0 && size_t(index) < m_controllers.size());
+    if (!m_loaded || m_mounted[size_t(index)])
+        return;
+    mount(index);
+    QWidget* child = m_controllers[size_t(index)];
+    child->ensurePolished();
+    if (QLayout* layout = child->layout())
+        layout->activate();
+    // The switch's picture of the shown child finds its memory ready.
+    m_snapshot->capture(this);
 }
 
 bool ContentHostController::isFading() const
@@ -137,11 +149,9 @@ void ContentHostController::stopAnimations()
     setOffset(0);
 }
 
-void ContentHostController::startFade(const QPixmap& snapshot)
+void ContentHostController::startFade()
 {
     m_fade->stop();
-    m_snapshot->setPixmap(snapshot);
-    m_snapshotOpacity->setOpacity(1.0);
     m_snapshot->setGeometry(rect().translated(m_offset, 0));
     m_snapshot->raise();
     m_snapshot->setVisible(true);

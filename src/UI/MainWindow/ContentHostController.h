@@ -5,14 +5,13 @@
 #include <optional>
 #include <vector>
 
-class QGraphicsOpacityEffect;
-class QLabel;
+class FadingSnapshot;
 class QVariantAnimation;
 
 // Shows one of a fixed list of child views at a time. A switch with a transition cross-fades
 // from the old content and slides the new one in by 18 pixels, from the right going forward
-// and from the left going back; with Reduce Motion it only cross-fades. A child is mounted,
-// and so first shown, only when it is first made visible.
+// and from the left going back; with Reduce Motion it only cross-fades. A child is mounted
+// when it is first made visible, unless prepared ahead, and first shown only then.
 class ContentHostController : public QWidget {
     Q_OBJECT
 public:
@@ -32,6 +31,10 @@ public:
     // Makes the child at `index` (within the list) the visible one; animated only with a
     // transition while the host is on screen.
     void show(int index, std::optional<Transition> transition);
+    // Mounts the child at `index` ahead while another is shown, polished and laid out at the
+    // host's size but hidden, so that its first switch costs little. Nothing until the host is
+    // laid out, or for a child already mounted.
+    void prepare(int index);
 
     const std::vector<QWidget*>& controllers() const { return m_controllers; }
     int visibleIndex() const { return m_visibleIndex; }
@@ -55,7 +58,7 @@ private:
     void loadView();
     void mount(int index);
     void stopAnimations();
-    void startFade(const QPixmap& snapshot);
+    void startFade();
     void startSlide(Transition transition);
     void setOffset(int offset);
     void placeChildren();
@@ -66,8 +69,7 @@ private:
     ReduceMotionTest m_reduceMotion;
     bool m_loaded = false;
     int m_offset = 0;
-    QLabel* m_snapshot;
-    QGraphicsOpacityEffect* m_snapshotOpacity;
+    FadingSnapshot* m_snapshot;
     QVariantAnimation* m_fade;
     QVariantAnimation* m_slide;
 };

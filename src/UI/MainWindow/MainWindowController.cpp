@@ -304,7 +304,15 @@ void MainWindowController::paintEvent(QPaintEvent* event)
         return;
     // Never before the first frame, and at low precision: the engine's start is not worth a
     // wake-up of its own.
-    QTimer::singleShot(readerWarmUpDelayMs, Qt::VeryCoarseTimer, this, [this] { readerViewController()->warmUp(); });
+    QTimer::singleShot(readerWarmUpDelayMs, Qt::VeryCoarseTimer, this, [this] { warmUpReading(); });
+}
+
+void MainWindowController::warmUpReading()
+{
+    readerViewController()->warmUp();
+    // The first article's transition would otherwise wait for its pane's first polish and layout.
+    configureArticleSplitView();
+    m_contentHost->prepare(articleChild);
 }
 
 bool MainWindowController::eventFilter(QObject* watched, QEvent* event)
@@ -521,8 +529,11 @@ void MainWindowController::selectionChanged()
     } else {
         m_relatedBookmarks->show(std::nullopt);
     }
-    if (item && !readingBookmark)
+    if (item && !readingBookmark) {
         configureArticleSplitView();
+        // The article loads while the transition below takes its snapshot and plays.
+        readerViewController()->followSelection();
+    }
     if (m_articleSidebarHost) {
         m_articleSidebarHost->show(highlightsArticle ? 1 : 0, std::nullopt);
         m_relatedHighlights->show(highlightsArticle ? m_state.selectedItemID() : std::nullopt);

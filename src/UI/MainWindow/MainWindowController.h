@@ -78,8 +78,9 @@ public:
     static constexpr QLatin1String flexibleSpace = ToolbarStrip::flexibleSpaceName;
 
     static constexpr int postCheckIntervalMs = 30'000;
-    // How long after the window's first frame the reader's web engine starts: late enough for
-    // the launch's own work to be done, early enough to be ready for the first article.
+    // How long after the window's first frame the reader's web engine starts and the article's
+    // pane is built: late enough for the launch's own work to be done, early enough to be ready
+    // for the first article.
     static constexpr int readerWarmUpDelayMs = 1000;
 
     explicit MainWindowController(QWidget* parent = nullptr);
@@ -218,6 +219,7 @@ private:
     bool windowIsOnScreen() const;
 
     // Reading panes.
+    void warmUpReading();
     void configureArticleSplitView();
     void configureBookmarkSplitView();
     void configurePinnedVideo(ReaderViewController* reader);

@@ -1,6 +1,7 @@
 #include "UI/MainWindow/ToolbarTransition.h"
 
 #include "UI/Foundation/MotionCurve.h"
+#include "UI/MainWindow/ShownPicture.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
@@ -35,12 +36,13 @@ void ToolbarTransition::capture(QMainWindow* window, int leadingEdge)
         cancel();
         return;
     }
-    const QPixmap picture = window->grab(band);
+    QImage picture;
+    takeShownPicture(window, band, picture);
     cancel();
     auto* overlay = new QLabel(window);
     overlay->setAttribute(Qt::WA_TransparentForMouseEvents);
     overlay->setScaledContents(true);
-    overlay->setPixmap(picture);
+    overlay->setPixmap(QPixmap::fromImage(std::move(picture)));
     overlay->setGeometry(band);
     auto* opacity = new QGraphicsOpacityEffect(overlay);
     // The effect starts at 0.7; the picture must match the toolbar exactly until it fades.

@@ -48,6 +48,9 @@ public:
 
     // Renders the shown article again in the mode now configured, without a pending focus.
     void rerenderArticle();
+    // Starts showing the selected article unless it is shown already, as a change of the
+    // selection does: for an owner that has more to do on that change than this pane.
+    void followSelection();
     // Starts the reader's web engine ahead of the first article: it takes a moment to start.
     void warmUp();
     void focusContent();

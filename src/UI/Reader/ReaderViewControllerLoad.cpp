@@ -17,6 +17,11 @@
 #include <QProgressBar>
 #include <cmath>
 
+void ReaderViewController::followSelection()
+{
+    render(false);
+}
+
 void ReaderViewController::renderReader(const FeedItem& item, qint64 generation)
 {
     m_progressBar->hide();

@@ -3,6 +3,7 @@
 #include "UI/MainWindow/ContentHostController.h"
 
 #include <QEvent>
+#include <QVBoxLayout>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -23,10 +24,29 @@ protected:
     }
 };
 
+// A probe filled with one colour, and with a layout, as the panes are.
+class ColouredProbe : public ProbeView {
+public:
+    explicit ColouredProbe(QColor colour)
+    {
+        setAutoFillBackground(true);
+        fill(colour);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new QWidget);
+    }
+    void fill(QColor colour)
+    {
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::Window, colour);
+        setPalette(palette);
+    }
+};
+
 // A host of three probes in a window, with a switchable Reduce Motion.
 struct HostedProbes {
     explicit HostedProbes(int initialIndex = 0)
-        : probes { new ProbeView, new ProbeView, new ProbeView }
+        : probes { new ColouredProbe(Qt::red), new ColouredProbe(Qt::blue), new ColouredProbe(Qt::green) }
         , host(new ContentHostController({ probes[0], probes[1], probes[2] }, initialIndex,
               [this] { return reduceMotion; }, &window))
     {
@@ -41,7 +61,10 @@ struct HostedProbes {
     }
 
     QWidget window;
-    std::vector<ProbeView*> probes;
+    // The name of the colour the window shows at `point` of the host.
+    QString shownAt(QPoint point) { return window.grab().toImage().pixelColor(host->mapTo(&window, point)).name(); }
+
+    std::vector<ColouredProbe*> probes;
     bool reduceMotion = false;
     ContentHostController* host;
 };
@@ -148,6 +171,47 @@ TEST(ContentHostController, AnInterruptedSlideContinuesFromWhereItIs)
     EXPECT_EQ(hosted.host->slideOffset(), reached);
     EXPECT_TRUE(hosted.host->isSliding());
     EXPECT_TRUE(hosted.host->isFading());
+}
+
+// The old content's picture, as the window last showed it (a paint it had asked for included),
+// lies over the new content sliding in, and is gone once it has faded.
+TEST(ContentHostController, TheOldContentAsShownFadesOutOverTheNewOne)
+{
+    HostedProbes hosted;
+    hosted.showWindow();
+    hosted.probes[0]->fill(Qt::yellow);
+    const QPoint inside(200, 150);
+
+    hosted.host->show(1, ContentHostController::Transition::forward);
+    EXPECT_EQ(hosted.shownAt(inside), QColor(Qt::yellow).name());
+    ASSERT_TRUE(waitUntil([&] { return !hosted.host->isFading(); }, 2000));
+    EXPECT_EQ(hosted.shownAt(inside), QColor(Qt::blue).name());
+    // The left edge, uncovered at the start of the slide, is the new content's again.
+    EXPECT_EQ(hosted.shownAt(QPoint(2, 150)), QColor(Qt::blue).name());
+}
+
+// A child prepared ahead is built and laid out in the host's place without being shown, and a
+// later switch shows it there.
+TEST(ContentHostController, APreparedChildIsLaidOutHiddenUntilItsSwitch)
+{
+    HostedProbes hosted;
+    hosted.host->prepare(1);
+    EXPECT_FALSE(hosted.host->isMounted(1));
+
+    hosted.showWindow();
+    hosted.host->prepare(1);
+    EXPECT_TRUE(hosted.host->isMounted(1));
+    EXPECT_FALSE(hosted.probes[1]->isVisible());
+    EXPECT_EQ(hosted.probes[1]->shows, 0);
+    EXPECT_EQ(hosted.probes[1]->geometry(), hosted.host->rect());
+    EXPECT_EQ(hosted.probes[1]->layout()->itemAt(0)->widget()->size(), hosted.host->size());
+    EXPECT_EQ(hosted.host->visibleIndex(), 0);
+
+    hosted.host->show(1, ContentHostController::Transition::forward);
+    ASSERT_TRUE(waitUntil([&] { return !hosted.host->isFading() && !hosted.host->isSliding(); }, 2000));
+    EXPECT_TRUE(hosted.probes[1]->isVisible());
+    EXPECT_EQ(hosted.probes[1]->geometry(), hosted.host->rect());
+    EXPECT_EQ(hosted.shownAt(QPoint(200, 150)), QColor(Qt::blue).name());
 }
 
 TEST(ContentHostController, ASwitchWithoutTransitionStopsARunningOne)

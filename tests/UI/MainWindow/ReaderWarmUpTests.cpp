@@ -3,6 +3,14 @@
 #include "support/ScriptPageWebModule.h"
 
 #include "Reader/ReaderScriptPage.h"
+#include "UI/Articles/ArticleTableView.h"
+#include "UI/Articles/ItemListViewController.h"
+#include "UI/MainWindow/ContentHostController.h"
+#include "UI/MainWindow/FeedContentSplitView.h"
+#include "UI/MainWindow/FeedSplitViewController.h"
+#include "UI/Reader/ReaderViewController.h"
+
+#include <QSplitter>
 
 #include <QPointer>
 #include <QTimer>
@@ -70,6 +78,53 @@ TEST_F(MainWindowTest, TheReaderEngineStartsAfterTheFirstFrameAndTheFirstArticle
     ASSERT_TRUE(testing_support::waitUntil([&] { return warmed && warmed->calls > 1; }));
     EXPECT_EQ(pages.size(), 1u);
     EXPECT_EQ(warmed->loads, 2);
+}
+
+// Calls `shown` when the widget it is installed on is shown.
+struct ShowWatch : QObject {
+    explicit ShowWatch(std::function<void()> shown)
+        : shown(std::move(shown))
+    {
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            shown();
+        return false;
+    }
+    std::function<void()> shown;
+};
+
+// The warm-up also builds the article's pane and lays it out, hidden, where it will show; the
+// first article clicked in the list starts loading before its pane slides in, so that the
+// slide does not hold the load up.
+TEST_F(MainWindowTest, TheWarmUpLaysOutTheArticlePaneAndTheFirstArticleLoadsBeforeItSlidesIn)
+{
+    testing_support::ScriptPageWebModule module([](QObject* parent) { return new CountingPage(parent); });
+    open();
+    show(SidebarSelection::channel(5), state_testing::page({ 5, 4, 3 }));
+    FeedSplitViewController* pane = window->articleSplitViewController();
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return pane->splitView()->count() == 2; }, MainWindowController::readerWarmUpDelayMs * 10));
+    EXPECT_FALSE(pane->isVisible());
+    EXPECT_EQ(pane->geometry(), window->contentHost()->rect());
+    EXPECT_EQ(pane->splitView()->size(), pane->size());
+
+    ReaderViewController* reader = window->readerViewController();
+    const qint64 before = reader->renderGeneration();
+    std::optional<qint64> atShow;
+    ShowWatch watch([&] {
+        if (!atShow)
+            atShow = reader->renderGeneration();
+    });
+    pane->installEventFilter(&watch);
+    ArticleTableView* rows = window->itemListViewController()->tableView();
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualRect(rows->model()->index(1, 0)).center());
+    ASSERT_TRUE(atShow.has_value());
+    EXPECT_GT(*atShow, before);
+    EXPECT_TRUE(window->contentHost()->isSliding());
+    EXPECT_EQ(state->selectedItemID().value_or(0), 4);
+    pane->removeEventFilter(&watch);
 }
 
 } // namespace
