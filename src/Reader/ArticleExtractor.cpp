@@ -15,6 +15,7 @@
 #include "Support/JSONValue.h"
 #include "Support/RunInBackground.h"
 
+#include <QCoro/QCoroSignal>
 #include <QFile>
 #include <QPointer>
 #include <QStringDecoder>
@@ -153,13 +154,17 @@ ArticleExtractor::ArticleExtractor(ServiceSources sources, QObject* parent)
         finish(std::make_exception_ptr(ExtractionError::timedOut()));
     });
     connect(m_page, &ReaderScriptPage::documentLoaded, this, [this] {
+        m_document = Document::ready;
         if (std::exchange(m_warmingUp, false))
             detach(runWarmUp());
         else
             detach(runExtraction());
+        Q_EMIT documentSettled();
     });
     connect(m_page, &ReaderScriptPage::loadFailed, this, [this](const QString& description) {
+        m_document = Document::none;
         finish(std::make_exception_ptr(ExtractionError::navigationFailed(description)));
+        Q_EMIT documentSettled();
     });
 }
 
@@ -173,7 +178,7 @@ void ArticleExtractor::warmUp()
     // A run loads a document of its own; its load supersedes this one.
     if (m_generation == 0 && !m_pending) {
         m_warmingUp = true;
-        m_page->loadEmptyDocument();
+        loadDocument();
     }
 }
 
@@ -333,7 +338,7 @@ QCoro::Task<ExtractedArticle> ArticleExtractor::run(JSONArrayWriter arguments, b
     m_hasMedia = hasMedia;
     auto pending = std::make_shared<PendingRun>();
     m_pending = pending;
-    m_page->loadEmptyDocument();
+    loadDocument();
     m_timeout.start();
     co_return co_await pending->outcome();
 }
@@ -383,8 +388,25 @@ void ArticleExtractor::finish(ExtractedArticle article)
         pending->finish(std::move(article));
 }
 
+void ArticleExtractor::loadDocument()
+{
+    m_document = Document::loading;
+    m_page->loadEmptyDocument();
+}
+
+QCoro::Task<void> ArticleExtractor::scriptDocument()
+{
+    // A call into a document still loading finds no script there.
+    if (m_document == Document::ready)
+        co_return;
+    if (m_document == Document::none)
+        loadDocument();
+    co_await qCoro(this, &ArticleExtractor::documentSettled);
+}
+
 QCoro::Task<HighlightSelection> ArticleExtractor::capture(QString html, TextRange range)
 {
+    co_await scriptDocument();
     JSONArrayWriter arguments;
     arguments.append(html);
     arguments.append(range.location);
@@ -407,6 +429,7 @@ QCoro::Task<std::vector<ArticleExtractor::LocatedHighlight>> ArticleExtractor::l
         item.add(QStringLiteral("suffix"), highlight.suffix);
         items.append(item);
     }
+    co_await scriptDocument();
     JSONArrayWriter arguments;
     arguments.append(text);
     arguments.append(items);

@@ -87,7 +87,15 @@ public:
     // The service's link to a selected passage of the post `itemSlug`, selected in `view`.
     QCoro::Task<std::optional<QString>> selectionLink(QString itemSlug, HighlightSelection selection, QString view);
 
+Q_SIGNALS:
+    // The page's document has loaded, or failed to: what capture and locate wait for.
+    void documentSettled();
+
 private:
+    // Waits until the page holds a document with the script set up: the one loading, else a
+    // new one when there is none.
+    QCoro::Task<void> scriptDocument();
+    void loadDocument();
     QCoro::Task<PublisherPage> page(QUrl address);
     QCoro::Task<ReaderBoilerplate> boilerplate(std::optional<qint64> itemID);
     // The preparation the last extraction's run made of its article, for the post `item`; none
@@ -126,5 +134,7 @@ private:
     bool m_readsFiles = false;
     // The warm-up's document is loading.
     bool m_warmingUp = false;
+    enum class Document { none, loading, ready };
+    Document m_document = Document::none;
     qint64 m_loads = 0;
 };

@@ -326,12 +326,34 @@ TEST_F(ArticleExtractorTest, NewerRunCancelsTheOneWaitingForTheScript)
     EXPECT_EQ(await(std::move(second)).html, QStringLiteral("<p>Second</p>"));
 }
 
+Highlight foxHighlight()
+{
+    Highlight highlight;
+    highlight.id = 3;
+    highlight.quote = QStringLiteral("brown fox");
+    return highlight;
+}
+
+const QString foxText = QStringLiteral("The quick brown fox jumps.");
+
+// A call made while a run's fresh document loads waits for the script there, and leaves the run
+// to finish.
 TEST_F(ArticleExtractorTest, CaptureAndLocateLeaveAPendingRunPending)
 {
     auto run = readerTestExtractor().prepare(QStringLiteral("<p>Still pending</p>"), FeedItem(), std::nullopt);
-    const auto located = await(readerTestExtractor().locate(QStringLiteral("some text"), {}));
-    EXPECT_TRUE(located.empty());
+    const auto located = await(readerTestExtractor().locate(foxText, { foxHighlight() }));
+    ASSERT_EQ(located.size(), 1u);
+    EXPECT_EQ(located.front().range.location, 10);
     EXPECT_EQ(await(std::move(run)).html, QStringLiteral("<p>Still pending</p>"));
+}
+
+// A page that has loaded nothing yet loads the script's document for the call.
+TEST_F(ArticleExtractorTest, LocateBeforeAnyRunLoadsTheScriptsDocument)
+{
+    ArticleExtractor extractor(testing_support::readerServiceSources());
+    const auto located = await(extractor.locate(foxText, { foxHighlight() }));
+    ASSERT_EQ(located.size(), 1u);
+    EXPECT_EQ(located.front().range, (TextRange { 10, 9 }));
 }
 
 } // namespace
