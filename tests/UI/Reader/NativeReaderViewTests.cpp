@@ -38,6 +38,7 @@
 #include <QTextFrame>
 #include <atomic>
 #include <functional>
+#include <utility>
 #include <gtest/gtest.h>
 
 using namespace reader_view_fixture;
@@ -903,6 +904,28 @@ TEST(NativeReaderView, ABigTableShowsItsFirstRowsAndOffersTheRest)
     }
 }
 
+// Holds every worker of the shared pool until released (at the latest when it goes), so that
+// what a test sees meanwhile is this thread's work alone.
+class HeldWorkers {
+public:
+    HeldWorkers()
+    {
+        for (int i = 0; i < m_count; ++i)
+            QThreadPool::globalInstance()->start([this] { m_held.acquire(); });
+    }
+    ~HeldWorkers() { release(); }
+    void release()
+    {
+        if (!std::exchange(m_released, true))
+            m_held.release(m_count);
+    }
+
+private:
+    const int m_count = QThreadPool::globalInstance()->maxThreadCount();
+    QSemaphore m_held;
+    bool m_released = false;
+};
+
 // An article opened off the GUI thread shows as show() shows it, its text and its tables'
 // texts handed to this thread; a newer article opened meanwhile takes the view, and the older
 // one's text never appears.
@@ -914,14 +937,11 @@ TEST(NativeReaderView, AnOpenedArticleShowsAndANewerOneTakesOver)
     DocumentBuilder newer;
     newer.paragraph(QStringLiteral("The newer article.")).table({ { QStringLiteral("c"), QStringLiteral("d") } }).paragraph(lastWords);
     // Every worker is held until both articles were asked for.
-    QThreadPool& pool = *QThreadPool::globalInstance();
-    QSemaphore held;
-    for (int i = 0; i < pool.maxThreadCount(); ++i)
-        pool.start([&held] { held.acquire(); });
+    HeldWorkers workers;
     auto first = reader.view->open(post(1), std::make_shared<const ExtractedArticle>(article(older.document)), std::nullopt, true);
     auto second = reader.view->open(post(2), std::make_shared<const ExtractedArticle>(article(newer.document)), std::nullopt, true);
     EXPECT_FALSE(reader.view->textView()->isVisible()) << "the loading skeleton stands until the text is built";
-    held.release(pool.maxThreadCount());
+    workers.release();
     EXPECT_FALSE(testing_support::await(std::move(first)));
     EXPECT_TRUE(testing_support::await(std::move(second)));
 
@@ -958,14 +978,16 @@ TEST(NativeReaderView, ATooSmallLeadPictureIsDroppedByATextBuiltOffTheGUIThread)
         const auto& attachments = reader.view->renderer()->attachments();
         return std::any_of(attachments.begin(), attachments.end(), [](const ReaderAttachment& a) { return a.fullWidth && a.url; });
     };
-    // The picture arrives while the article is shown; the new text is built on a worker and
-    // shows on a later turn of the event loop, none of which ran yet.
+    // The picture arrives while the article is shown; the new text is built on a worker, held
+    // until the marks and the place read have changed.
+    HeldWorkers workers;
     reader.view->show(post(), withLead, std::nullopt, true);
     const QTextDocument* first = reader.view->textView()->document();
     EXPECT_TRUE(hasLead()) << "the text was built again on this thread";
     const TextRange source { 1000, 40 };
     reader.view->mark({ { 7, source } }, std::nullopt, {});
     reader.view->textView()->scrollToTextY(300);
+    workers.release();
 
     ASSERT_TRUE(waitUntil([&] { return reader.view->textView()->document() != first; }));
     EXPECT_FALSE(hasLead());
