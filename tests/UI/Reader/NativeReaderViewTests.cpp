@@ -113,6 +113,14 @@ bool isWhollyLaidOut(const QTextDocument& text)
 }
 
 // One notch of the wheel over the middle of `widget`: -1 turns towards the end of the text.
+// A picture of one colour, as the tests' loaders answer.
+QImage plainPicture(int width, int height, Qt::GlobalColor colour = Qt::darkCyan)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
 void turnWheel(QWidget& widget, int notches)
 {
     const QPointF at(widget.width() / 2.0, widget.height() / 2.0);
@@ -315,10 +323,8 @@ TEST(NativeReaderView, ImagesOfAnEarlierArticleNeverAppear)
     auto finished = std::make_shared<int>(0);
     reader.view->loadImage = [finished](QUrl) -> QCoro::Task<QImage> {
         co_await QCoro::sleepFor(std::chrono::milliseconds(20));
-        QImage image(300, 200, QImage::Format_RGB32);
-        image.fill(Qt::red);
         ++*finished;
-        co_return image;
+        co_return plainPicture(300, 200, Qt::red);
     };
     DocumentBuilder first;
     first.paragraph(QStringLiteral("Pictures of the quay."))
@@ -394,9 +400,7 @@ TEST(NativeReaderView, APictureArrivingIntoASlotOfItsSizeIsPlacedAtOnce)
         // loaded: the slot is the picture's size before and after.
         reader.view->loadImage = [gate](QUrl) -> QCoro::Task<QImage> {
             co_await qCoro(gate.get()).waitForTimeout();
-            QImage image(1600, 900, QImage::Format_RGB32);
-            image.fill(Qt::darkCyan);
-            co_return image;
+            co_return plainPicture(1600, 900);
         };
         DocumentBuilder builder;
         for (int i = 0; i < c.paragraphsBefore; ++i)
@@ -490,9 +494,7 @@ TEST(NativeReaderView, TheFeedIconIsPaintedWhenItArrives)
     gate->start(std::chrono::hours(1));
     reader.view->loadImage = [gate](QUrl) -> QCoro::Task<QImage> {
         co_await qCoro(gate.get()).waitForTimeout();
-        QImage icon(14, 14, QImage::Format_RGB32);
-        icon.fill(Qt::red);
-        co_return icon;
+        co_return plainPicture(14, 14, Qt::red);
     };
     FeedItem item = post();
     item.feedTitle = QStringLiteral("Harbour News");
@@ -675,9 +677,7 @@ TEST_P(EveryBlockShown, AfterSettlingTheLastParagraphIsPainted)
     // Pictures arrive after the text was laid out past them, and grow their cells.
     reader.view->loadImage = [](QUrl) -> QCoro::Task<QImage> {
         co_await QCoro::sleepFor(std::chrono::milliseconds(30));
-        QImage image(600, 900, QImage::Format_RGB32);
-        image.fill(Qt::darkCyan);
-        co_return image;
+        co_return plainPicture(600, 900);
     };
     DocumentBuilder builder;
     GetParam().build(builder);
@@ -739,9 +739,7 @@ TEST(NativeReaderView, AttachmentsAndTabsStayOnTheirCharactersAsTheReaderScrolls
 {
     ShownReader reader({ 800, 600 });
     reader.view->loadImage = [](QUrl) -> QCoro::Task<QImage> {
-        QImage image(600, 400, QImage::Format_RGB32);
-        image.fill(Qt::darkCyan);
-        co_return image;
+        co_return plainPicture(600, 400);
     };
     DocumentBuilder builder;
     paragraphs(builder, 2);
@@ -966,9 +964,7 @@ TEST(NativeReaderView, ATooSmallLeadPictureIsDroppedByATextBuiltOffTheGUIThread)
 {
     ShownReader reader({ 800, 600 });
     reader.view->loadImage = [](QUrl) -> QCoro::Task<QImage> {
-        QImage small(120, 80, QImage::Format_RGB32);
-        small.fill(Qt::darkCyan);
-        co_return small;
+        co_return plainPicture(120, 80);
     };
     DocumentBuilder builder;
     builder.paragraph(longText(3000)).paragraph(lastWords);
