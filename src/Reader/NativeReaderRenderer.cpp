@@ -5,6 +5,7 @@
 #include "Reader/ReaderAttachmentHandler.h"
 #include "Reader/ReaderListCounter.h"
 #include "Reader/ReaderNode.h"
+#include "Support/DynamicColor.h"
 #include "Support/URLPolicy.h"
 
 #include <QFontMetricsF>
@@ -112,6 +113,20 @@ void NativeReaderRenderer::moveToThread(QThread* thread)
         if (attachment.tableRenderer)
             attachment.tableRenderer->moveToThread(thread);
     }
+}
+
+bool NativeReaderRenderer::recolor(const QPalette& palette)
+{
+    // The text's colours are grays, which differ only between light and dark.
+    if (DynamicColor::isDark(palette) == DynamicColor::isDark(m_palette))
+        return false;
+    m_palette = palette;
+    ReaderTextFormat::recolor(*m_content, palette);
+    for (const ReaderAttachment& attachment : m_attachments) {
+        if (attachment.tableRenderer)
+            attachment.tableRenderer->recolor(palette);
+    }
+    return true;
 }
 
 void NativeReaderRenderer::renderDocument(const NativeReaderDocument& document)

@@ -68,6 +68,9 @@ public:
     // Hands the text and the texts of the tables to `thread`: a renderer built on a worker
     // gives them to the thread that shows them.
     void moveToThread(QThread* thread);
+    // Colours the text and its tables' texts for `palette` in place, when it is of the other
+    // appearance than the one they are coloured for (then true): on the thread that shows them.
+    bool recolor(const QPalette& palette);
 
     // The body text size of articles.
     static constexpr qreal bodySize = 16.1;

@@ -79,7 +79,6 @@ void NativeReaderRenderer::renderTable(const ReaderNode& node, const ReaderTextS
         if (cell.row < rows && cell.column >= 0 && (cell.rowSpan > 1 || cell.columnSpan > 1))
             table->mergeCells(cell.row, cell.column, std::min(cell.rowSpan, rows - cell.row), cell.columnSpan);
     }
-    const QBrush border = Theme::gray(4).resolve(m_palette);
     const int lastRow = rows - 1;
     for (const ReaderTableGrid::Cell& cell : grid.cells()) {
         if (cell.row >= rows)
@@ -98,7 +97,7 @@ void NativeReaderRenderer::renderTable(const ReaderNode& node, const ReaderTextS
             cellFormat.setVerticalAlignment(QTextCharFormat::AlignTop);
             // Rows rule off the next one; the last of several has nothing below it.
             cellFormat.setBottomBorder(lastRow > 0 && cell.row + cell.rowSpan - 1 == lastRow ? 0 : 1);
-            cellFormat.setBottomBorderBrush(border);
+            ReaderTextFormat::setGray(cellFormat, ReaderTextProperty::bottomBorderGray, 4, m_palette);
             cellFormat.setBottomBorderStyle(QTextFrameFormat::BorderStyle_Solid);
             tableCell.setFormat(cellFormat);
             m_buffer.moveTo(tableCell.firstPosition());

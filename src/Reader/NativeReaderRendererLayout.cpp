@@ -32,7 +32,7 @@ ReaderTextFormat lineFormat(qreal size, int grayStep, const QTextBlockFormat& pa
     ReaderTextFormat format;
     format.character.setFont(Theme::ui(size), QTextCharFormat::FontPropertiesAll);
     if (grayStep > 0)
-        format.character.setForeground(Theme::gray(grayStep).resolve(palette));
+        ReaderTextFormat::setGray(format.character, ReaderTextProperty::foregroundGray, grayStep, palette);
     if (unspoken)
         format.character.setProperty(ReaderTextProperty::unspoken, true);
     format.paragraph = paragraph;
@@ -118,7 +118,7 @@ bool NativeReaderRenderer::appendTitle(const FeedItem& item)
     ReaderTextFormat format;
     format.paragraph = ReaderTextFormat::paragraphOf(inset, inset, -inset, 34.65, 0, 14);
     format.character.setFont(Theme::font(QStringLiteral("DieGrotesk-B-Bold"), 31.5), QTextCharFormat::FontPropertiesAll);
-    format.character.setForeground(Theme::gray(12).resolve(m_palette));
+    ReaderTextFormat::setGray(format.character, ReaderTextProperty::foregroundGray, 12, m_palette);
     append(item.title, format);
     m_buffer.lineBreak(format);
     return true;

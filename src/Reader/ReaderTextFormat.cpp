@@ -4,9 +4,69 @@
 #include "Support/Theme.h"
 
 #include <QPalette>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 #include <algorithm>
+#include <vector>
 
 namespace {
+
+// Where each gray role puts its colour.
+struct GrayRole {
+    int role;
+    int property;
+};
+constexpr GrayRole grayRoles[] = {
+    { ReaderTextProperty::foregroundGray, QTextFormat::ForegroundBrush },
+    { ReaderTextProperty::underlineGray, QTextFormat::TextUnderlineColor },
+    { ReaderTextProperty::bottomBorderGray, QTextFormat::TableCellBottomBorderBrush },
+};
+
+QVariant grayValue(int property, int step, const QPalette& palette)
+{
+    const QColor color = Theme::gray(step).resolve(palette);
+    return property == QTextFormat::TextUnderlineColor ? QVariant(color) : QVariant(QBrush(color));
+}
+
+// Gives every gray role of `format` its colour for `palette`; whether a colour changed.
+bool applyGrays(QTextFormat& format, const QPalette& palette)
+{
+    bool changed = false;
+    for (const GrayRole& gray : grayRoles) {
+        const QVariant step = format.property(gray.role);
+        if (!step.isValid())
+            continue;
+        const QVariant value = grayValue(gray.property, step.toInt(), palette);
+        if (format.property(gray.property) != value) {
+            format.setProperty(gray.property, value);
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+void recolorCells(QTextFrame& frame, const QPalette& palette)
+{
+    for (QTextFrame* child : frame.childFrames()) {
+        if (auto* table = qobject_cast<QTextTable*>(child)) {
+            for (int row = 0; row < table->rows(); ++row) {
+                for (int column = 0; column < table->columns(); ++column) {
+                    QTextTableCell cell = table->cellAt(row, column);
+                    // A merged cell is coloured once, at its first row and column.
+                    if (cell.row() != row || cell.column() != column)
+                        continue;
+                    QTextTableCellFormat format = cell.format().toTableCellFormat();
+                    if (applyGrays(format, palette))
+                        cell.setFormat(format);
+                }
+            }
+        }
+        recolorCells(*child, palette);
+    }
+}
 
 QFont readerFont(const ReaderTextStyle& style)
 {
@@ -21,11 +81,6 @@ QFont readerFont(const ReaderTextStyle& style)
     const QString face = QLatin1String("TiemposText-") + QLatin1String(style.bold ? "Semibold" : "Regular")
         + QLatin1String(style.italic ? "Italic" : "");
     return Theme::font(face, style.size);
-}
-
-QColor grayColor(int step, const QPalette& palette)
-{
-    return Theme::gray(step).resolve(palette);
 }
 
 } // namespace
@@ -75,7 +130,43 @@ void ReaderTextFormat::setLink(QTextCharFormat& character, const QUrl& link, con
     character.setAnchor(true);
     character.setAnchorHref(link.toString(QUrl::FullyEncoded));
     character.setFontUnderline(true);
-    character.setUnderlineColor(grayColor(8, palette));
+    setGray(character, ReaderTextProperty::underlineGray, 8, palette);
+}
+
+void ReaderTextFormat::setGray(QTextFormat& format, int role, int step, const QPalette& palette)
+{
+    format.setProperty(role, step);
+    applyGrays(format, palette);
+}
+
+void ReaderTextFormat::recolor(QTextDocument& text, const QPalette& palette)
+{
+    // The runs are found first and coloured after: colouring one may merge it with its
+    // neighbours, which changes the fragments a walk stands on (never the positions).
+    struct Run {
+        int start;
+        int end;
+        QTextCharFormat format;
+    };
+    std::vector<Run> runs;
+    for (QTextBlock block = text.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            QTextCharFormat format = fragment.charFormat();
+            if (applyGrays(format, palette))
+                runs.push_back({ fragment.position(), fragment.position() + fragment.length(), std::move(format) });
+        }
+    }
+    QTextCursor cursor(&text);
+    // One edit: the layout hears of one change, not of one per run.
+    cursor.beginEditBlock();
+    for (const Run& run : runs) {
+        cursor.setPosition(run.start);
+        cursor.setPosition(run.end, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(run.format);
+    }
+    recolorCells(*text.rootFrame(), palette);
+    cursor.endEditBlock();
 }
 
 ReaderTextFormat ReaderTextFormat::of(const ReaderTextStyle& style, const QPalette& palette)
@@ -110,7 +201,7 @@ ReaderTextFormat ReaderTextFormat::of(const ReaderTextStyle& style, const QPalet
     }
 
     QTextCharFormat& character = format.character;
-    character.setForeground(grayColor(style.caption ? 11 : 12, palette));
+    setGray(character, ReaderTextProperty::foregroundGray, style.caption ? 11 : 12, palette);
     if (style.wideCaption) {
         paragraph.setLeftMargin(0);
         paragraph.setRightMargin(0);

@@ -6,6 +6,7 @@
 #include <QTextFormat>
 #include <QUrl>
 
+class QTextDocument;
 struct ReaderTextStyle;
 
 // Properties of reader text that its views and the speech script read.
@@ -21,6 +22,12 @@ enum : int {
     unspoken,
     // On an attachment character: its std::shared_ptr<ReaderAttachmentCell>.
     attachmentCell,
+    // int: the theme's gray step of the text's colour, of a link's underline and of a table
+    // cell's bottom border; kept beside the colour resolved from it, so that a change of
+    // appearance can colour the text again in place.
+    foregroundGray,
+    underlineGray,
+    bottomBorderGray,
 };
 }
 
@@ -57,4 +64,10 @@ struct ReaderTextFormat {
     static qreal headIndent(const QTextBlockFormat& paragraph);
     // Makes `character` a link to `link`, underlined in `palette`'s colours.
     static void setLink(QTextCharFormat& character, const QUrl& link, const QPalette& palette);
+    // Gives `format` the gray `step` for `role` (a ReaderTextProperty gray role), resolved for
+    // `palette`, and keeps the step beside the colour.
+    static void setGray(QTextFormat& format, int role, int step, const QPalette& palette);
+    // Colours every run and table cell of `text` that keeps a gray step for `palette`, in place:
+    // only colours change, so positions, the selection and the layout's metrics stay.
+    static void recolor(QTextDocument& text, const QPalette& palette);
 };

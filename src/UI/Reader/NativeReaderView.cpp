@@ -11,7 +11,6 @@
 #include "Support/RunInBackground.h"
 #include "Support/NotificationNames.h"
 #include "Support/Theme.h"
-#include "UI/Foundation/AppBackground.h"
 #include "UI/Foundation/ArticleImageView.h"
 #include "UI/Foundation/LoadingSkeletonView.h"
 #include "UI/Foundation/ScrollToTop.h"
@@ -108,7 +107,6 @@ NativeReaderView::NativeReaderView(QWidget* parent)
     m_textView->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_textView->viewport()->setBackgroundRole(QPalette::Base);
     m_textView->viewport()->setAutoFillBackground(true);
-    applyAppBackground(*m_textView);
 
     m_textView->setAccessibleName(tr("Article"));
     QPointer<NativeReaderView> self(this);
@@ -128,11 +126,9 @@ NativeReaderView::NativeReaderView(QWidget* parent)
     m_placeholder->setAlignment(Qt::AlignCenter);
     m_placeholder->setTextFormat(Qt::PlainText);
     m_placeholder->setFont(Theme::ui(Theme::controlFontSize));
-    QPalette colors = m_placeholder->palette();
-    colors.setColor(QPalette::WindowText, Theme::gray(11).resolve(colors));
-    m_placeholder->setPalette(colors);
     m_placeholder->hide();
     m_skeleton->hide();
+    applyColors();
 }
 
 NativeReaderView::~NativeReaderView()
@@ -184,9 +180,27 @@ void NativeReaderView::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange) {
-        applyAppBackground(*m_textView);
-        m_textView->viewport()->update();
+        // Colouring the text again lays it out again: the place read is kept.
+        const int scroll = m_textView->verticalScrollBar()->value();
+        if (applyColors())
+            m_textView->scrollToTextY(scroll);
     }
+}
+
+bool NativeReaderView::applyColors()
+{
+    // This view's palette is the new one already; its children learn of it only after it.
+    const QPalette colors = palette();
+    QPalette text;
+    text.setColor(QPalette::Base, Theme::appBackground().resolve(colors));
+    // A social post's links are blue and not underlined; an article's are the text's colour.
+    text.setColor(QPalette::Link, m_socialPost ? QColor(0x0a, 0x84, 0xff) : Theme::gray(12).resolve(colors));
+    m_textView->setPalette(text);
+    QPalette message;
+    message.setColor(QPalette::WindowText, Theme::gray(11).resolve(colors));
+    m_placeholder->setPalette(message);
+    m_textView->viewport()->update();
+    return m_renderer && m_renderer->recolor(colors);
 }
 
 bool NativeReaderView::eventFilter(QObject* watched, QEvent* event)
@@ -481,10 +495,9 @@ void NativeReaderView::present(const FeedItem& item, const ExtractedArticle& art
     if (article.nativeDocument)
         m_documentText = article.nativeDocument->text;
     m_renderer = std::move(renderer);
-    // A social post's links are blue and not underlined; an article's are the text's colour.
-    QPalette colors = m_textView->palette();
-    colors.setColor(QPalette::Link, article.xPost ? QColor(0x0a, 0x84, 0xff) : Theme::gray(12).resolve(colors));
-    m_textView->setPalette(colors);
+    m_socialPost = article.xPost.has_value();
+    // A text built on a worker has the colours of the appearance it was started in.
+    applyColors();
 
     std::vector<ReaderAttachment> pictures;
     for (const ReaderAttachment& attachment : m_renderer->attachments()) {

@@ -131,6 +131,9 @@ private:
     // caller holds it so, else none.
     void present(const FeedItem& item, const ExtractedArticle& article, std::shared_ptr<const ExtractedArticle> shared,
         const std::optional<QString>& fallbackImage, std::shared_ptr<NativeReaderRenderer> renderer);
+    // Colours the text, its background and the message for the present appearance; whether
+    // the text was coloured again.
+    bool applyColors();
     // The width the text is laid out at.
     int layoutWidth() const;
     // Margins and cells for a text `width` wide, before the text is laid out at it.
@@ -187,6 +190,8 @@ private:
     std::vector<TextRange> m_sourceHighlights;
     std::vector<TextRange> m_markedRanges;
     std::optional<HighlightState> m_highlightState;
+    // A social post's links are blue.
+    bool m_socialPost = false;
     QWidget* m_authorView = nullptr;
     // Where the author header stands in the text.
     QRectF m_authorFrame;

@@ -431,8 +431,10 @@ void ReaderTextView::paintEvent(QPaintEvent* event)
         const QColor highlight = Theme::readerHighlight().resolve(colors);
         for (const QRectF& rect : textRects(bright, dirty))
             painter.fillRect(rect, highlight);
+        // A quarter of the dark highlight would be lost in the black around it: half of it stays
+        // apart from the background and still well under the others.
         QColor dimmed = highlight;
-        dimmed.setAlphaF(highlight.alphaF() * 0.25f);
+        dimmed.setAlphaF(highlight.alphaF() * (DynamicColor::isDark(colors) ? 0.5f : 0.25f));
         for (const QRectF& rect : textRects(m_dimmedHighlightRanges, dirty))
             painter.fillRect(rect, dimmed);
         if (m_spokenRange) {

@@ -75,7 +75,8 @@ public:
     std::vector<QRectF> annotationTextRects(const std::vector<TextRange>& ranges) const override;
     qreal textContainerOriginX() const override;
     bool hasNonEmptySelection() const override;
-    // Highlights painted at a quarter of the colour while another one is selected.
+    // Highlights painted at a quarter of the colour (half of it in the dark) while another one is
+    // selected.
     const std::vector<TextRange>& dimmedHighlightRanges() const override { return m_dimmedHighlightRanges; }
     void setDimmedHighlightRanges(std::vector<TextRange> ranges) override;
     void revealHighlight(qint64 id) override;

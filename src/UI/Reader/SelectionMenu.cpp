@@ -6,21 +6,37 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
+#include <QIconEngine>
 #include <QMenu>
-#include <QPixmap>
+#include <QPalette>
 
 namespace {
 
 constexpr qreal iconSize = 16;
 
-// The link symbol, from the same icon set as the interface's icons, in the text's colour.
-QIcon linkIcon(const QMenu& menu)
+// The link symbol, from the same icon set as the interface's icons, in the text's colour of
+// the appearance it is drawn in.
+class LinkIconEngine final : public QIconEngine {
+public:
+    explicit LinkIconEngine(TemplateImage image) : m_image(std::move(image)) { }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override
+    {
+        m_image.paint(*painter, rect, Theme::gray(12).resolve(QGuiApplication::palette()));
+    }
+    QIconEngine* clone() const override { return new LinkIconEngine(m_image); }
+
+private:
+    TemplateImage m_image;
+};
+
+QIcon linkIcon()
 {
     QFile file(QStringLiteral(":/Icons/BiLink.svg"));
     if (!file.open(QIODevice::ReadOnly))
         qFatal("The link icon is missing from the resources");
-    const TemplateImage image(file.readAll(), QSizeF(iconSize, iconSize), std::nullopt);
-    return QIcon(QPixmap::fromImage(image.render(Theme::gray(12).resolve(menu.palette()), menu.devicePixelRatioF())));
+    return QIcon(new LinkIconEngine(TemplateImage(file.readAll(), QSizeF(iconSize, iconSize), std::nullopt)));
 }
 
 } // namespace
@@ -32,6 +48,6 @@ void SelectionMenu::fill(QMenu& menu, std::function<void()> highlight, std::func
     QObject::connect(save, &QAction::triggered, &menu, std::move(highlight));
     if (!copyLink)
         return;
-    QAction* link = menu.addAction(linkIcon(menu), QCoreApplication::translate("ReaderViewController", "Copy link to selection"));
+    QAction* link = menu.addAction(linkIcon(), QCoreApplication::translate("ReaderViewController", "Copy link to selection"));
     QObject::connect(link, &QAction::triggered, &menu, std::move(copyLink));
 }
