@@ -20,8 +20,9 @@ export DISPLAY=:7319
 
 scheme=$(sed -n 's/^MimeType=x-scheme-handler\/\([^;]*\);.*/\1/p' "$template")
 callback="$scheme://oauth/callback?code=a%20b&state=x"
-entry="$XDG_DATA_HOME/applications/quenlark-dev.desktop"
-xdg-mime default quenlark-dev.desktop "x-scheme-handler/$scheme"
+id=$(sed -n 's/^Icon=//p' "$template")
+entry="$XDG_DATA_HOME/applications/$id.desktop"
+xdg-mime default "$id.desktop" "x-scheme-handler/$scheme"
 
 failures=0
 fail() { echo "FAIL [$folder]: $*" >&2; failures=$((failures + 1)); }

@@ -11,14 +11,18 @@ build=${QUENLARK_BUILD_DIR:-build}
 [ -f "$build/build.ninja" ] || cmake -S . -B "$build" -G Ninja
 cmake --build "$build" --target quenlark quenlark-local-service
 
-# The browser hands the sign-in callback to this build through the callback scheme.
-apps="${XDG_DATA_HOME:-$HOME/.local/share}/applications"
-mkdir -p "$apps"
+# The browser hands the sign-in callback to this build through the callback scheme. The entry
+# and its icon carry the application's desktop id (the entry's icon name), which the window
+# gives the desktop: the window list finds the entry and its icon by it.
+data="${XDG_DATA_HOME:-$HOME/.local/share}"
+id=$(sed -n 's/^Icon=//p' "$build/src/quenlark.desktop")
+mkdir -p "$data/applications" "$data/icons/hicolor/scalable/apps"
+cp src/Resources/Icons/QuenlarkApplication.svg "$data/icons/hicolor/scalable/apps/$id.svg"
 bash tools/desktop-entry.sh "$build/src/quenlark.desktop" "$(realpath "$build/src/quenlark")" \
-  > "$apps/quenlark-dev.desktop"
-update-desktop-database "$apps" >/dev/null 2>&1 || true
+  > "$data/applications/$id.desktop"
+update-desktop-database "$data/applications" >/dev/null 2>&1 || true
 handler=$(sed -n 's/^MimeType=\(x-scheme-handler\/[^;]*\);.*/\1/p' "$build/src/quenlark.desktop")
-xdg-mime default quenlark-dev.desktop "$handler" >/dev/null 2>&1 || true
+xdg-mime default "$id.desktop" "$handler" >/dev/null 2>&1 || true
 
 coproc service { exec "$build/local-service/quenlark-local-service" --port 18081; }
 service_pid=$service_PID

@@ -17,6 +17,8 @@ packages=(
   # A sound server with a silent output for screenshots of listening on a virtual display.
   pulseaudio
   curl xdotool imagemagick
+  # A Wayland session runs the application natively instead of through XWayland.
+  qt6-wayland
 )
 
 # One query for the whole list, so that a machine with everything returns at once.

@@ -3,6 +3,7 @@
 #include "App/MainMenu.h"
 #include "Auth/AuthStore.h"
 #include "Platform/Widgets/UpdaterController.h"
+#include "Platform/Widgets/WindowActivation.h"
 #include "State/AppState.h"
 #include "State/LocalSignOut.h"
 #include "Support/AppConfig.h"
@@ -73,6 +74,13 @@ void AppDelegate::refreshShowcase() const
 void AppDelegate::buildMainMenu()
 {
     m_mainMenu = MainMenu::build(m_router, *this, m_updaterController.get());
+}
+
+void AppDelegate::showMainWindow(const QString& activationToken)
+{
+    // Before the launch has made the window, it is about to open in front anyway.
+    if (m_mainWindowController)
+        WindowActivation::bringToFront(*m_mainWindowController, activationToken);
 }
 
 void AppDelegate::showSettings()

@@ -40,6 +40,9 @@ public:
     // refreshes 20 seconds later and on every activation of the application.
     void applicationDidFinishLaunching();
 
+    // The application was started again from the launcher: its main window comes to the front,
+    // taking the focus with the launcher's `activationToken`.
+    void showMainWindow(const QString& activationToken);
     // Opens the settings window, made once and kept, and brings it to the front.
     void showSettings();
     // Forgets the session, announces it and empties the application state.

@@ -23,13 +23,24 @@ QuenlarkApplication::QuenlarkApplication(int& argc, char** argv)
     setApplicationDisplayName(QStringLiteral("Quenlark"));
     setOrganizationName(QStringLiteral("Quenlark"));
     setApplicationVersion(BundleInfo::main().version());
-    setDesktopFileName(bundleIdentifier());
+    setDesktopFileName(desktopEntryId());
+    setWindowIcon(applicationIcon());
     setStyle(new ApplicationStyle(style()->name()));
 }
 
 QString QuenlarkApplication::bundleIdentifier()
 {
     return BundleInfo::main().bundleIdentifier().value_or(QStringLiteral("app.quenlark.desktop"));
+}
+
+QString QuenlarkApplication::desktopEntryId()
+{
+    return BundleInfo::main().string(QStringLiteral("QuenlarkDesktopEntry")).value_or(QStringLiteral("app.quenlark.Quenlark"));
+}
+
+QIcon QuenlarkApplication::applicationIcon()
+{
+    return QIcon(QStringLiteral(":/Icons/QuenlarkApplication.svg"));
 }
 
 void QuenlarkApplication::readFontsAhead()

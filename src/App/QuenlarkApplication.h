@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QIcon>
 #include <QThreadPool>
 
 // The application object: names the application after its packaged information, which also
@@ -12,6 +13,11 @@ public:
 
     // The packaged identifier, or a fixed one when the package carries none.
     static QString bundleIdentifier();
+    // The name the desktop knows the application by: its desktop entry's file name without
+    // ".desktop", its icon's name and the Wayland app id.
+    static QString desktopEntryId();
+    // The icon of the application's windows and About box.
+    static QIcon applicationIcon();
 
     // Starts reading the system's fonts on a worker thread, which takes a while, so that the
     // first window's text waits only for what is left. Only for a process that goes on to show

@@ -7,18 +7,21 @@
 
 int main(int argc, char** argv)
 {
+    const QString launchToken = SingleInstance::launchToken();
     QuenlarkApplication app(argc, argv);
 
     // The browser opens the sign-in callback with a new process; a running one takes it over.
+    // Started again from the launcher, the process brings the running one's window forward.
     CallbackRouter callbacks(AppConfig::callbackScheme());
     SingleInstance instance(SingleInstance::serverName(QuenlarkApplication::bundleIdentifier()), callbacks);
-    if (instance.handOff(QApplication::arguments()))
+    if (instance.handOff(QApplication::arguments(), launchToken))
         return 0;
     instance.listen();
     app.readFontsAhead();
     WebAuthSession::setFactory([&callbacks] { return std::make_unique<BrowserWebAuthSession>(callbacks); });
 
     AppDelegate delegate;
+    QObject::connect(&instance, &SingleInstance::showRequested, &delegate, &AppDelegate::showMainWindow);
     delegate.applicationDidFinishLaunching();
     return QApplication::exec();
 }

@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <memory>
 #include <unistd.h>
 
@@ -17,6 +18,10 @@ constexpr qsizetype maxMessageBytes = 32 * 1024;
 // How long a new process waits for the running one, and how long a connection may stay open.
 constexpr int handOffTimeoutMs = 2000;
 constexpr int connectionTimeoutMs = 5000;
+
+// The line that asks for the window, followed by the activation token when there is one. No
+// address of the callback scheme reads so; an instance of an older build drops it.
+const QByteArray showRequest = QByteArrayLiteral("show");
 
 QString tooLongText()
 {
@@ -42,7 +47,13 @@ QString SingleInstance::serverName(const QString& applicationId)
     return runtime.isEmpty() ? name : runtime + QLatin1Char('/') + name;
 }
 
-bool SingleInstance::handOff(const QStringList& arguments)
+QString SingleInstance::launchToken()
+{
+    const QString token = qEnvironmentVariable("XDG_ACTIVATION_TOKEN");
+    return token.isEmpty() ? qEnvironmentVariable("DESKTOP_STARTUP_ID") : token;
+}
+
+bool SingleInstance::handOff(const QStringList& arguments, const QString& activationToken)
 {
     QLocalSocket socket;
     socket.connectToServer(m_serverName);
@@ -57,10 +68,17 @@ bool SingleInstance::handOff(const QStringList& arguments)
         else if (m_router.claims(argument) && !argument.contains(QLatin1Char('\n')) && !argument.contains(QLatin1Char('\r')))
             message += argument.toUtf8() + '\n';
     }
-    if (!message.isEmpty()) {
-        socket.write(message);
-        socket.waitForBytesWritten(handOffTimeoutMs);
+    if (message.isEmpty()) {
+        message = showRequest;
+        // A token is one line of printable characters; anything else is not one.
+        const QByteArray token = activationToken.toUtf8();
+        const bool printable = std::all_of(token.begin(), token.end(), [](char c) { return c > ' ' && c < 0x7f; });
+        if (!token.isEmpty() && printable)
+            message += ' ' + token;
+        message += '\n';
     }
+    socket.write(message);
+    socket.waitForBytesWritten(handOffTimeoutMs);
     socket.disconnectFromServer();
     if (socket.state() != QLocalSocket::UnconnectedState)
         socket.waitForDisconnected(handOffTimeoutMs);
@@ -112,6 +130,10 @@ void SingleInstance::route(const QByteArray& message)
     for (const QByteArray& line : message.split('\n')) {
         if (line.isEmpty())
             continue;
+        if (line == showRequest || line.startsWith(showRequest + ' ')) {
+            Q_EMIT showRequested(QString::fromUtf8(line.mid(showRequest.size()).trimmed()));
+            continue;
+        }
         const QUrl url = QUrl::fromEncoded(line, QUrl::StrictMode);
         if (m_router.accepts(url))
             m_router.deliver(url);

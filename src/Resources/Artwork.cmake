@@ -1,5 +1,6 @@
 # Icons and fonts of the application, packed into quenlark_core's resources:
 #   :/Icons/<name>.svg        the 40 monochrome icons (tinted when drawn)
+#   :/Icons/QuenlarkApplication.svg  the application's icon, in colour (windows, About box)
 #   :/Fonts/<resource>.<ext>  the ten faces that Theme asks for by PostScript name
 #   :/Licenses/<set>          the licence of every set taken from outside
 # The icon sets and the monospaced face come from npm (tools/setup.sh unpacks them into
@@ -32,8 +33,9 @@ function(add_artwork list source alias)
   set(${list} ${${list}} "${artwork}/${alias}" PARENT_SCOPE)
 endfunction()
 
-set(icon_files "${CMAKE_CURRENT_SOURCE_DIR}/Resources/Icons/Quenlark.svg")
-set(icon_aliases "Icons/Quenlark.svg")
+set(icon_files "${CMAKE_CURRENT_SOURCE_DIR}/Resources/Icons/Quenlark.svg"
+  "${CMAKE_CURRENT_SOURCE_DIR}/Resources/Icons/QuenlarkApplication.svg")
+set(icon_aliases "Icons/Quenlark.svg" "Icons/QuenlarkApplication.svg")
 foreach(name ${boxicon_names})
   string(REGEX REPLACE "^Bi" "" stem "${name}")
   string(REGEX REPLACE "([a-z0-9])([A-Z])" "\\1-\\2" stem "${stem}")

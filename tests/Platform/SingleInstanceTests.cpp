@@ -1,12 +1,15 @@
 #include "Platform/SingleInstance.h"
 
 #include "Platform/CallbackRouter.h"
+#include "Platform/Widgets/WindowActivation.h"
 #include "support/Await.h"
 
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -56,6 +59,75 @@ TEST_F(SingleInstanceTest, SecondInstanceHandsTheCallbackToTheFirst)
 
     ASSERT_TRUE(waitUntil([this] { return !received.empty(); }));
     EXPECT_EQ(received.front(), QUrl(callback));
+}
+
+// A second launch, with the running window hidden, minimised or behind another: what it was
+// started with decides whether the window comes forward or the waiting sign-in hears of it.
+TEST_F(SingleInstanceTest, ASecondLaunchShowsTheWindowOrHandsOverItsAddress)
+{
+    enum class Before { hidden, minimised, behind };
+    const struct {
+        const char* name;
+        Before before;
+        QStringList arguments;
+        QString token;
+        bool windowComesForward;
+        std::optional<QUrl> delivered;
+        bool refused;
+    } cases[] = {
+        {"no arguments, window minimised", Before::minimised, {}, {}, true, {}, false},
+        {"no arguments, window hidden", Before::hidden, {}, {}, true, {}, false},
+        {"no arguments, with the launcher's token", Before::behind, {}, QStringLiteral("token_1-2"), true, {}, false},
+        {"an option and a foreign address", Before::minimised, {QStringLiteral("--style=fusion"), QStringLiteral("https://example.test/")}, {}, true, {}, false},
+        {"a token that is no single line", Before::behind, {}, QStringLiteral("a\nquenlark://auth/callback?code=forged"), true, {}, false},
+        {"a callback", Before::minimised, {callback}, QStringLiteral("token"), false, QUrl(callback), false},
+        {"an unreadable address of ours", Before::minimised, {QStringLiteral("quenlark://auth/callback?code=%zz")}, {}, false, {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString meeting = dir.filePath(QString::fromLatin1(c.name).replace(u' ', u'-').left(40));
+        SingleInstance first(meeting, router);
+        ASSERT_TRUE(first.listen());
+        QWidget window;
+        QWidget other;
+        window.setWindowTitle(QStringLiteral("Quenlark"));
+        std::vector<QString> tokens;
+        QObject::connect(&first, &SingleInstance::showRequested, &window, [&window, &tokens](const QString& token) {
+            tokens.push_back(token);
+            WindowActivation::bringToFront(window, token);
+        });
+        if (c.before != Before::hidden) {
+            window.show();
+            other.show();
+            other.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+        }
+        if (c.before == Before::minimised)
+            window.showMinimized();
+        received.clear();
+        std::vector<QString> refusals;
+        router.wait(&receiver, QStringLiteral("quenlark"), [this](const QUrl& url) { received.push_back(url); },
+            [&refusals](const QString& reason) { refusals.push_back(reason); });
+
+        CallbackRouter otherRouter(QStringLiteral("quenlark"));
+        SingleInstance second(meeting, otherRouter);
+        EXPECT_TRUE(second.handOff(QStringList {QStringLiteral("quenlark")} + c.arguments, c.token));
+
+        if (c.windowComesForward) {
+            ASSERT_TRUE(waitUntil([&window] { return window.isActiveWindow(); }));
+            EXPECT_TRUE(window.isVisible());
+            EXPECT_FALSE(window.isMinimized());
+            ASSERT_EQ(tokens.size(), 1u);
+            EXPECT_EQ(tokens.front(), c.token.contains(u'\n') ? QString() : c.token);
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return !received.empty() || !refusals.empty(); }));
+            EXPECT_TRUE(tokens.empty());
+            EXPECT_TRUE(window.isMinimized());
+        }
+        EXPECT_EQ(received.empty() ? std::optional<QUrl>() : std::optional<QUrl>(received.front()), c.delivered);
+        EXPECT_EQ(refusals.size(), c.refused ? 1u : 0u);
+        router.stopWaiting(&receiver);
+    }
 }
 
 TEST_F(SingleInstanceTest, HandsOffOnlyCallbackAddresses)
