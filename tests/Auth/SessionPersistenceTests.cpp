@@ -166,18 +166,19 @@ TEST_F(SessionPersistenceTest, AKeyringThatFailsIsToldUntilItKeepsTheSession)
     EXPECT_FALSE(store->isSignedIn());
     EXPECT_EQ(store->keyringProblem(), AuthStore::keyringProblemText(SecretStore::interactionDenied));
 
-    // Signed in for this run; the keyring still failed to keep it.
-    await(store->signIn(nullptr, false));
-    ASSERT_TRUE(waitUntil([&] { return !store->isWriting(); }));
-    EXPECT_TRUE(store->isSignedIn());
-    EXPECT_EQ(store->keyringProblem(), AuthStore::keyringProblemText(SecretStore::interactionDenied));
-
     // Once a save goes through, there is nothing to tell.
     keyring.failure.reset();
     await(store->signIn(nullptr, false));
     ASSERT_TRUE(waitUntil([&] { return !store->isWriting(); }));
     EXPECT_FALSE(store->keyringProblem().has_value());
     EXPECT_EQ(keptSession(), store->session());
+
+    // A save that fails is told, and the session lasts this run.
+    keyring.failure = SecretStore::notAvailable;
+    await(store->signIn(nullptr, false));
+    ASSERT_TRUE(waitUntil([&] { return !store->isWriting(); }));
+    EXPECT_TRUE(store->isSignedIn());
+    EXPECT_EQ(store->keyringProblem(), AuthStore::keyringProblemText(SecretStore::notAvailable));
 }
 
 TEST_F(SessionPersistenceTest, TheKeyringIsAskedToRemoveOnlyWhatItMayHold)
