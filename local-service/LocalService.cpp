@@ -231,6 +231,11 @@ std::optional<ServiceRequest> LocalService::lastRequest(const QString& method, c
     return d->requests.last(Router::key(method, routePath));
 }
 
+QList<ServiceRequest> LocalService::requests(const QString& method, const QString& routePath) const
+{
+    return d->requests.all(Router::key(method, routePath));
+}
+
 void LocalService::setFault(const QString& method, const QString& pathPattern, const Fault& fault)
 {
     d->faults.set(method, pathPattern, fault);

@@ -62,6 +62,8 @@ public:
     int tokenRequestCount(const QString& grantType) const;
     // The last request a route took, named by method and the route's path, e.g. ("GET", "/api/v1/user").
     std::optional<ServiceRequest> lastRequest(const QString& method, const QString& routePath) const;
+    // The latest requests a route took (up to 64), oldest first.
+    QList<ServiceRequest> requests(const QString& method, const QString& routePath) const;
 
     // Plays `fault` on every request whose method is `method` (empty: any) and whose path
     // matches `pathPattern` ("*" one segment, "**" any number): on the next `fault.count`

@@ -3,17 +3,24 @@
 #include "ServiceRequest.h"
 
 #include <QHash>
+#include <QList>
 #include <QMutex>
 #include <optional>
 
-// The last request each route took, so that tests can check what a client sent.
+// The latest requests each route took, so that tests can check what a client sent.
 // Safe to use from any thread.
 class RequestLog {
 public:
+    // How many requests of a route are kept, the oldest dropped first: a service that runs for
+    // long keeps no growing record.
+    static constexpr qsizetype keptPerRoute = 64;
+
     void record(const QString& routeKey, const ServiceRequest& request);
     std::optional<ServiceRequest> last(const QString& routeKey) const;
+    // Oldest first.
+    QList<ServiceRequest> all(const QString& routeKey) const;
 
 private:
     mutable QMutex m_mutex;
-    QHash<QString, ServiceRequest> m_last;
+    QHash<QString, QList<ServiceRequest>> m_requests;
 };

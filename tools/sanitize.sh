@@ -30,6 +30,10 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # LSAN_OPTIONS come last and win (print_suppressions=1 with ctest -V lists which suppressions
 # each suite needed).
 export LSAN_OPTIONS="suppressions=$root/tools/sanitize-leaks.supp:print_suppressions=0:use_tls=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+# Qt's own event dispatcher rather than GLib's: under GLib's, every slot, timer and coroutine
+# of ours runs below GLib's frames, where a suppression of GLib's memory would hide our leaks
+# too. GLib's own allocations are suppressed by its allocating functions only.
+export QT_NO_GLIB=1
 cmake --build "$build" -j "${QUENLARK_BUILD_JOBS:-$(nproc)}"
 
 export QTWEBENGINE_DISABLE_SANDBOX=1

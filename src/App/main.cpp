@@ -1,9 +1,14 @@
 #include "App/AppDelegate.h"
 #include "App/QuenlarkApplication.h"
+#include "Auth/AuthStore.h"
 #include "Platform/CallbackRouter.h"
 #include "Platform/SingleInstance.h"
+#include "Platform/WebEngineSandbox.h"
 #include "Platform/Widgets/BrowserWebAuthSession.h"
 #include "Support/AppConfig.h"
+
+#include <QMessageBox>
+#include <cstdio>
 
 int main(int argc, char** argv)
 {
@@ -16,6 +21,13 @@ int main(int argc, char** argv)
     SingleInstance instance(SingleInstance::serverName(QuenlarkApplication::bundleIdentifier()), callbacks);
     if (instance.handOff(QApplication::arguments(), launchToken))
         return 0;
+    // As root with the sandbox on, the web engine would end the process soon after the window
+    // appears, without a word.
+    if (const auto refusal = WebEngineSandbox::refusal()) {
+        std::fprintf(stderr, "%s\n", qPrintable(*refusal));
+        QMessageBox::critical(nullptr, QStringLiteral("Quenlark"), *refusal);
+        return 1;
+    }
     instance.listen();
     app.readFontsAhead();
     WebAuthSession::setFactory([&callbacks] { return std::make_unique<BrowserWebAuthSession>(callbacks); });
@@ -23,5 +35,8 @@ int main(int argc, char** argv)
     AppDelegate delegate;
     QObject::connect(&instance, &SingleInstance::showRequested, &delegate, &AppDelegate::showMainWindow);
     delegate.applicationDidFinishLaunching();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // A sign-out or sign-in just before quitting still reaches the keyring.
+    AuthStore::shared().finishWritesBeforeExit(std::chrono::seconds(5));
+    return status;
 }

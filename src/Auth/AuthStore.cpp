@@ -12,8 +12,10 @@
 #include "Support/NotificationNames.h"
 
 #include <QCoro/QCoroSignal>
+#include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QPointer>
+#include <QTimer>
 
 namespace {
 
@@ -27,6 +29,11 @@ std::unique_ptr<OAuthClient> makeClient()
 QString sessionEndedText()
 {
     return QStringLiteral("Your session has ended. Please sign in again.");
+}
+
+QString registrationLostText()
+{
+    return QStringLiteral("This app is no longer registered with the sign-in service. Please sign in again to register it anew.");
 }
 
 std::optional<QString> nonEmptyString(const QJsonValue& value)
@@ -127,9 +134,11 @@ QCoro::Task<void> AuthStore::whenRestored()
 
 QString AuthStore::keyringProblemText(int status)
 {
+    // Shown at start-up (nothing could be restored) as well as after a failed save, so it
+    // speaks of every start rather than of the next one.
     if (status == SecretStore::notAvailable)
-        return QStringLiteral("No keyring is available to keep your sign-in, so you will have to sign in again the next time Quenlark starts.");
-    return QStringLiteral("The keyring did not keep your sign-in (it may have no default keyring, or the request was declined), so you will have to sign in again the next time Quenlark starts.");
+        return QStringLiteral("No keyring is available to keep your sign-in, so you will have to sign in each time Quenlark starts.");
+    return QStringLiteral("The keyring could not be used for your sign-in (it may have no default keyring, or the request was declined), so you may have to sign in each time Quenlark starts.");
 }
 
 void AuthStore::setKeyringProblem(std::optional<QString> problem)
@@ -185,8 +194,20 @@ QCoro::Task<void> AuthStore::writePending()
                 setKeyringProblem(std::nullopt);
         }
     }
-    if (self)
+    if (self) {
         m_writing = false;
+        Q_EMIT writesFinished();
+    }
+}
+
+void AuthStore::finishWritesBeforeExit(std::chrono::milliseconds bound)
+{
+    if (!m_writing)
+        return;
+    QEventLoop loop;
+    connect(this, &AuthStore::writesFinished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(bound, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 QString AuthStore::normalizedIssuer(const QUrl& issuer)
@@ -289,9 +310,13 @@ QCoro::Task<std::optional<QString>> AuthStore::performRefresh()
             co_return std::nullopt;
         }
         if (!m_session->refreshToken) {
-            discardStoredSession();
-            m_sessionEndNotice = sessionEndedText();
-            announce();
+            endSessionWithNotice(sessionEndedText());
+            co_return std::nullopt;
+        }
+        // Without this installation's client id (a damaged settings file) no refresh can be
+        // made: only a sign-in, which registers anew, brings the session back.
+        if (!AppConfig::registeredClientID(AppConfig::issuerURL())) {
+            endSessionWithNotice(registrationLostText());
             co_return std::nullopt;
         }
         flight = std::make_shared<RefreshFlight>(m_generation);
@@ -338,9 +363,7 @@ QCoro::Task<void> AuthStore::runRefresh(std::shared_ptr<RefreshFlight> flight, Q
         co_return;
     }
     if (!response) {
-        discardStoredSession();
-        m_sessionEndNotice = sessionEndedText();
-        announce();
+        endSessionWithNotice(sessionEndedText());
         flight->finish(std::nullopt);
         co_return;
     }
@@ -356,6 +379,13 @@ void AuthStore::endSession()
     m_email.reset();
     m_name.reset();
     m_profilePictureURL.reset();
+}
+
+void AuthStore::endSessionWithNotice(QString notice)
+{
+    discardStoredSession();
+    m_sessionEndNotice = std::move(notice);
+    announce();
 }
 
 void AuthStore::discardStoredSession()

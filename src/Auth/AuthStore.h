@@ -5,6 +5,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QObject>
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -53,6 +54,13 @@ public:
     // Local sign-out of the store only; callers announce it themselves.
     void discardStoredSession();
 
+    // Whether a keyring write or removal is still under way.
+    bool isWriting() const { return m_writing; }
+    // Lets the keyring writes still under way finish, for at most `bound`, so that a sign-out
+    // or sign-in just before quitting is kept. Runs an event loop of its own: only for after
+    // the application's loop has returned.
+    void finishWritesBeforeExit(std::chrono::milliseconds bound);
+
     static QString normalizedIssuer(const QUrl& issuer);
     // The sentence for a keyring that failed with `status`.
     static QString keyringProblemText(int status);
@@ -60,6 +68,7 @@ public:
 Q_SIGNALS:
     void restored();
     void keyringProblemChanged();
+    void writesFinished();
 
 private:
     class RefreshFlight;
@@ -70,6 +79,8 @@ private:
     QCoro::Task<void> runRefresh(std::shared_ptr<RefreshFlight> flight, QString refreshToken);
     // Forgets the identity and any refresh of the session that ends; the caller sets the next.
     void endSession();
+    // Signs out locally, keeps `notice` for the sign-in screen and announces it.
+    void endSessionWithNotice(QString notice);
     void announce();
     QCoro::Task<void> restore();
     // Makes `session` (none: no session) the one the keyring keeps, after the writes before it.

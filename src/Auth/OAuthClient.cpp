@@ -174,14 +174,13 @@ QCoro::Task<TokenResponse> OAuthClient::signIn(QWindow* anchor, bool createAccou
     const QString verifier = PKCE::randomURLSafeString(32);
     const QString challenge = PKCE::codeChallenge(verifier);
     const QString state = PKCE::randomURLSafeString(16);
-    QUrl authorization = authorizationURL(discovered, id, state, challenge);
     // A server that lost its registrations would show its error in the browser and never
     // call back: such a client registers again first.
-    if (registeredBefore && !co_await knowsClient(authorization)) {
+    if (registeredBefore && !co_await knowsClient(discovered, id)) {
         AppConfig::forgetRegisteredClientID(m_issuer);
         id = co_await clientID(discovered);
-        authorization = authorizationURL(discovered, id, state, challenge);
     }
+    const QUrl authorization = authorizationURL(discovered, id, state, challenge);
 
     QUrl callback;
     if (createAccount) {
@@ -201,13 +200,24 @@ QCoro::Task<TokenResponse> OAuthClient::signIn(QWindow* anchor, bool createAccou
     co_return co_await exchange(discovered.tokenEndpoint, form);
 }
 
-QCoro::Task<bool> OAuthClient::knowsClient(QUrl authorizationURL)
+QCoro::Task<bool> OAuthClient::knowsClient(OAuthMetadata metadata, QString clientID)
 {
-    QNetworkRequest probe = request(authorizationURL);
+    // Only the client and its return address: without a response type the request asks for
+    // nothing, so the server starts no authorization, and the attempt's state and challenge
+    // go to the browser alone.
+    QUrlQuery query;
+    query.setQueryItems({
+        {QStringLiteral("client_id"), clientID},
+        {QStringLiteral("redirect_uri"), AppConfig::redirectURI()},
+    });
+    QUrl url = metadata.authorizationEndpoint;
+    url.setQuery(query);
+    QNetworkRequest probe = request(url);
     probe.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     const HTTPTransfer transfer = co_await HTTPTransfer::send(*m_network, probe, "GET");
     // With an unknown client there is nowhere safe to send the browser back to, so the server
-    // refuses the request itself. Anything else (a redirect, a page, no answer) is left to the browser.
+    // refuses the request itself. Anything else (a redirect with an error, a page, no answer)
+    // is left to the browser.
     co_return !(transfer.status == 400 || transfer.status == 401);
 }
 
@@ -303,8 +313,8 @@ QCoro::Task<TokenResponse> OAuthClient::refresh(QString refreshToken)
 {
     const OAuthMetadata discovered = co_await metadata();
     const auto id = AppConfig::registeredClientID(m_issuer);
-    // A registration lost on this machine (a damaged settings file) is no refusal by the server:
-    // the session stays, and the next sign-in registers again.
+    // A registration lost on this machine (a damaged settings file): nothing to send. The
+    // authentication store ends such a session before it gets here.
     if (!id)
         throw OAuthError::tokenExchangeFailed(QStringLiteral("This app is no longer registered with the sign-in service."));
     const QList<std::pair<QString, QString>> form {

@@ -46,8 +46,8 @@ public:
 private:
     QCoro::Task<QUrl> presentWebAuth(QUrl url, bool prefersEphemeralSession);
     QCoro::Task<QUrl> signUpPage(QUrl authorizationURL);
-    // Whether the server still knows the client the authorization request names.
-    QCoro::Task<bool> knowsClient(QUrl authorizationURL);
+    // Whether the server still knows the client `clientID`.
+    QCoro::Task<bool> knowsClient(OAuthMetadata metadata, QString clientID);
     QCoro::Task<TokenResponse> exchange(QUrl endpoint, QList<std::pair<QString, QString>> form);
     void checkEndpoints(const OAuthMetadata& metadata) const;
 

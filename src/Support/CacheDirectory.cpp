@@ -30,7 +30,11 @@ QByteArray CacheDirectory::read(const QString& filePath) const
 
 bool CacheDirectory::write(const QString& filePath, const QByteArray& bytes) const
 {
-    return PrivateFiles::makeFolder(m_path) && PrivateFiles::writeFile(filePath, bytes);
+    if (!PrivateFiles::makeFolder(m_path))
+        return false;
+    // A folder an older build made with a looser mode is the owner's alone from now on too.
+    PrivateFiles::closeFolder(m_path);
+    return PrivateFiles::writeFile(filePath, bytes);
 }
 
 QList<CacheDirectory::Entry> CacheDirectory::entries() const

@@ -26,7 +26,8 @@ public:
 
     // The bytes of a file; empty when it cannot be read or is too large. Creates nothing.
     QByteArray read(const QString& filePath) const;
-    // Creates the folder (mode 0700) when needed and replaces the file atomically (mode 0600).
+    // Creates the folder (mode 0700) when needed, else gives it that mode, and replaces the
+    // file atomically (mode 0600).
     bool write(const QString& filePath, const QByteArray& bytes) const;
     // The visible files of the folder in listing order; empty when it cannot be listed.
     QList<Entry> entries() const;

@@ -29,9 +29,79 @@ bool pngChunksFit(const QByteArray& bytes)
     return true;
 }
 
+qint64 pixels(QSize size)
+{
+    return qint64(size.width()) * size.height();
+}
+
 bool fitsAllocationLimit(QSize size)
 {
-    return qint64(size.width()) * size.height() * 4 <= qint64(ImageDecoder::allocationLimitMiB) * 1024 * 1024;
+    return pixels(size) * 4 <= qint64(ImageDecoder::allocationLimitMiB) * 1024 * 1024;
+}
+
+quint32 littleEndian24(const QByteArray& bytes, qsizetype at)
+{
+    const auto byte = [&](qsizetype index) { return quint32(quint8(bytes.at(at + index))); };
+    return byte(0) | byte(1) << 8 | byte(2) << 16;
+}
+
+// The canvas a WebP file declares in its first chunk; invalid when it cannot be read.
+QSize webpCanvas(const QByteArray& bytes)
+{
+    if (startsWith(bytes, 12, "VP8X", 4) && bytes.size() >= 30)
+        return QSize(int(littleEndian24(bytes, 24)) + 1, int(littleEndian24(bytes, 27)) + 1);
+    if (startsWith(bytes, 12, "VP8L", 4) && bytes.size() >= 25) {
+        const quint32 bits = qFromLittleEndian<quint32>(bytes.constData() + 21);
+        return QSize(int(bits & 0x3fff) + 1, int(bits >> 14 & 0x3fff) + 1);
+    }
+    if (startsWith(bytes, 12, "VP8 ", 4) && bytes.size() >= 30) {
+        return QSize(qFromLittleEndian<quint16>(bytes.constData() + 26) & 0x3fff,
+            qFromLittleEndian<quint16>(bytes.constData() + 28) & 0x3fff);
+    }
+    return QSize();
+}
+
+// The size of the bitmap the format's reader makes before any reduction, from the header
+// alone. A GIF is drawn onto its logical screen, which its header states and which the
+// reader does not report when its first frame is smaller.
+QSize declaredSize(const QByteArray& bytes, const QByteArray& format, QImageReader& reader)
+{
+    const QSize reported = reader.size();
+    if (format == "gif") {
+        if (bytes.size() < 10)
+            return QSize();
+        const QSize screen(qFromLittleEndian<quint16>(bytes.constData() + 6), qFromLittleEndian<quint16>(bytes.constData() + 8));
+        return reported.isValid() ? screen.expandedTo(reported) : screen;
+    }
+    if (format == "webp")
+        return reported.isValid() ? reported : webpCanvas(bytes);
+    return reported;
+}
+
+// The pixels the reader allocates to reach `target` from a picture of `declared` size, both as
+// stored. PNG and WebP readers reduce while decoding; the JPEG reader by the largest of a half,
+// a quarter or an eighth that keeps the target covered; palette pictures (we reduce them in 32
+// bits) and the other formats are decoded whole and reduced afterwards.
+qint64 decodedPixels(const QByteArray& format, bool paletted, QSize declared, QSize target)
+{
+    if (format == "jpeg") {
+        const int ratio = std::min(declared.width() / target.width(), declared.height() / target.height());
+        const int denominator = ratio >= 8 ? 8 : ratio >= 4 ? 4 : ratio >= 2 ? 2 : 1;
+        return pixels(QSize((declared.width() + denominator - 1) / denominator, (declared.height() + denominator - 1) / denominator));
+    }
+    if ((format == "png" && !paletted) || format == "webp")
+        return pixels(target);
+    return pixels(declared);
+}
+
+// What a reduced decode may allocate on the way: a whole picture up to twice the size it is
+// reduced to a side, or of a few megapixels (16 MiB) for small slots, so that ordinary pictures
+// decoded whole (GIF, palette PNG) still show; never one that dwarfs both.
+qint64 reducingBudgetPixels(QSize target)
+{
+    constexpr qint64 factor = 4;
+    constexpr qint64 floor = 2048 * 2048;
+    return std::max(pixels(target) * factor, floor);
 }
 
 // Formats whose pixels are indices or single bits: scaled as they are, their colours are
@@ -63,21 +133,29 @@ QImage read(const QByteArray& bytes, const std::function<QSize(QSize)>& reduced)
     reader.setAutoDetectImageFormat(false);
     reader.setAllocationLimit(ImageDecoder::allocationLimitMiB);
     reader.setAutoTransform(true);
-    const QSize stored = reader.size();
-    // A reduced decode still reads every source pixel, and its output passes the allocation
-    // limit however large the source is.
-    if (stored.isValid() && !fitsAllocationLimit(stored))
+    // The size is known from the header before any pixel is allocated; a picture that does not
+    // tell it is not decoded. A reduced decode still reads every source pixel, and its output
+    // passes the allocation limit however large the source is.
+    const QSize declared = declaredSize(bytes, format, reader);
+    if (declared.isEmpty() || !fitsAllocationLimit(declared))
         return QImage();
     const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
-    const QSize target = stored.isValid() ? reduced(turned ? stored.transposed() : stored) : QSize();
+    const QSize target = reduced(turned ? declared.transposed() : declared);
     // A palette picture is decoded whole and reduced once in 32 bits; the others are reduced
-    // while decoding, which keeps the full-size bitmap out of memory. The orientation is applied
-    // after decoding, so a quarter turn swaps the sides asked for.
+    // while decoding where the reader can, which keeps the full-size bitmap out of memory. The
+    // orientation is applied after decoding, so a quarter turn swaps the sides asked for.
     // JPEG and WebP hold no palette; the JPEG reader does not set the format it reports for a
     // damaged header, so it is not asked.
     const bool paletted = format != "jpeg" && format != "webp" && isPaletted(reader.imageFormat());
-    if (target.isValid() && !paletted)
-        reader.setScaledSize(turned ? target.transposed() : target);
+    if (target.isValid()) {
+        const qint64 budget = reducingBudgetPixels(target);
+        if (decodedPixels(format, paletted, declared, turned ? target.transposed() : target) > budget)
+            return QImage();
+        // The reader's own check holds it to the budget should a frame reach past the header.
+        reader.setAllocationLimit(int(std::min<qint64>(ImageDecoder::allocationLimitMiB, (budget * 4 + (1 << 20) - 1) >> 20)));
+        if (!paletted)
+            reader.setScaledSize(turned ? target.transposed() : target);
+    }
     QImage image = inThirtyTwoBits(reader.read());
     if (target.isValid() && !image.isNull() && image.size() != target)
         image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -125,14 +203,10 @@ QImage ImageDecoder::covering(const QByteArray& bytes, QSize box)
 
 QImage ImageDecoder::thumbnail(const QByteArray& bytes, int maxPixelSize)
 {
-    QImage image = read(bytes, [maxPixelSize](QSize size) {
+    return read(bytes, [maxPixelSize](QSize size) {
         const int longer = std::max(size.width(), size.height());
         if (maxPixelSize <= 0 || longer <= maxPixelSize)
             return QSize();
         return scaledBy(size, double(maxPixelSize) / longer, std::round);
     });
-    // A reader that could not tell the size up front decodes whole.
-    if (!image.isNull() && maxPixelSize > 0 && std::max(image.width(), image.height()) > maxPixelSize)
-        image = image.scaled(maxPixelSize, maxPixelSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    return image;
 }

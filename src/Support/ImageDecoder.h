@@ -6,10 +6,12 @@
 
 // Decodes image bytes that came from outside. Any thread. Only raster formats are read (PNG,
 // JPEG, GIF, WebP, BMP, ICO), recognised by their content: vector and text formats can name
-// local files that the decoder would read. A picture whose whole bitmap would pass the
-// allocation limit is refused from its header, before any pixel is decoded, so a small file
-// that claims a huge picture fails at once instead of exhausting memory or time; so does a PNG
-// with a chunk that claims more bytes than the file holds. Palette and
+// local files that the decoder would read. The size a picture declares is read from its
+// header (for a GIF, its logical screen) before any pixel is allocated: one whose whole bitmap
+// would pass the allocation limit is refused, and so is one reduced for a slot whose decoding
+// would take a bitmap many times the slot's, so a small file that claims a huge picture fails
+// at once instead of exhausting memory or time; so does a PNG with a chunk that claims more
+// bytes than the file holds. Palette and
 // one-bit pictures come out in 32 bits, so that scaling blends their colours.
 // A null image means the bytes are not a picture we accept.
 namespace ImageDecoder {

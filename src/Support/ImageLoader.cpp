@@ -17,6 +17,18 @@
 #include <QPromise>
 
 namespace {
+// Favicons are decoded no larger than the disk cache renders them: a small file claiming a
+// huge picture costs no more than a real favicon.
+const QSize faviconBox(FaviconCache::side, FaviconCache::side);
+
+// A favicon address may also have been loaded whole as an image of its own.
+std::optional<QImage> faviconIn(ImageMemoryCache& memory, const QUrl& url)
+{
+    if (auto hit = memory.object({ url, faviconBox }))
+        return hit;
+    return memory.object({ url, {} });
+}
+
 QString cacheKey(const QUrl& url)
 {
     return url.toString(QUrl::FullyEncoded);
@@ -193,7 +205,7 @@ QCoro::Task<QImage> ImageLoader::download(QPointer<ImageLoader> loader, Key key,
 QCoro::Task<QImage> ImageLoader::favicon(QUrl url)
 {
     QPointer<ImageLoader> self(this);
-    if (auto hit = m_memory.object({ url, {} })) {
+    if (auto hit = faviconIn(m_memory, url)) {
         rememberFavicon(url, *hit);
         co_return *hit;
     }
@@ -204,17 +216,17 @@ QCoro::Task<QImage> ImageLoader::favicon(QUrl url)
         co_await turn;
         if (!self)
             co_return QImage();
-        QFuture<QImage> reading = m_faviconCache->imageInBackground(cacheKey(url));
+        QFuture<QImage> reading = m_faviconCache->imageInBackground(cacheKey(url), faviconBox);
         QImage stored = co_await reading;
         if (!self)
             co_return stored;
         if (!stored.isNull()) {
-            m_memory.insert({ url, {} }, stored);
+            m_memory.insert({ url, faviconBox }, stored);
             m_savedFavicons.insert(url);
             co_return stored;
         }
     }
-    QCoro::Task<QImage> loading = image(url, false);
+    QCoro::Task<QImage> loading = image(url, false, faviconBox);
     QImage downloaded = co_await loading;
     if (self && !downloaded.isNull())
         rememberFavicon(url, downloaded);
@@ -223,15 +235,15 @@ QCoro::Task<QImage> ImageLoader::favicon(QUrl url)
 
 QImage ImageLoader::cachedFavicon(const QUrl& url)
 {
-    if (auto hit = m_memory.object({ url, {} })) {
+    if (auto hit = faviconIn(m_memory, url)) {
         rememberFavicon(url, *hit);
         return *hit;
     }
     if (!m_faviconCache)
         return QImage();
-    QImage stored = m_faviconCache->image(cacheKey(url));
+    QImage stored = m_faviconCache->image(cacheKey(url), faviconBox);
     if (!stored.isNull()) {
-        m_memory.insert({ url, {} }, stored);
+        m_memory.insert({ url, faviconBox }, stored);
         m_savedFavicons.insert(url);
     }
     return stored;

@@ -1,5 +1,6 @@
 #include "Support/PreviewTextScript.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QJSEngine>
 #include <QStringDecoder>
@@ -33,9 +34,30 @@ QJSEngine* loadEngine()
 
 PreviewTextScript& PreviewTextScript::shared()
 {
-    // Never destroyed: the engine's thread keeps running until the process ends.
-    static PreviewTextScript* script = new PreviewTextScript;
+    // Never destroyed, as callers on other threads may come late: the engine and its thread
+    // end with the application, and later calls find no script.
+    static PreviewTextScript* script = [] {
+        auto* made = new PreviewTextScript;
+        qAddPostRoutine([] { shared().shutDown(); });
+        return made;
+    }();
     return *script;
+}
+
+void PreviewTextScript::shutDown()
+{
+    const std::lock_guard guard(m_lock);
+    // The engine's heap, with the copies of the texts it was given, is freed on its own thread.
+    QMetaObject::invokeMethod(m_context, [this] {
+        delete m_engine;
+        m_engine = nullptr;
+        m_context->deleteLater();
+    }, Qt::BlockingQueuedConnection);
+    m_thread->quit();
+    m_thread->wait();
+    delete m_thread;
+    m_thread = nullptr;
+    m_context = nullptr;
 }
 
 PreviewTextScript::PreviewTextScript()

@@ -13,7 +13,8 @@ class QThread;
 // the engine does not answer calls made from any other thread.
 class PreviewTextScript {
 public:
-    // Created on first use and kept until the process ends.
+    // Created on first use; its engine ends with the application, after which every call
+    // gives nullopt.
     static PreviewTextScript& shared();
 
     // The text that QuenlarkPreviewText[method](text) returns; nullopt when the script could
@@ -22,6 +23,7 @@ public:
 
 private:
     PreviewTextScript();
+    void shutDown();
 
     std::mutex m_lock;
     QThread* m_thread = nullptr;

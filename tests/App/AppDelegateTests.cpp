@@ -511,26 +511,23 @@ TEST_F(AppDelegateTest, AServiceThatRefusesTheSessionWhileTheFrontPageLaysOutEnd
     EXPECT_TRUE(waitUntil([&] { return keyring.calls == 0; }));
 }
 
-TEST_F(AppDelegateTest, AClientIDLostFromTheSettingsFileKeepsTheSessionAndTheSnapshot)
+TEST_F(AppDelegateTest, AClientIDLostFromTheSettingsFileEndsOnTheSignInScreenThatRegistersAnew)
 {
     // Tokens that have expired when issued: the launch's first request needs a renewal.
     service().setAccessTokenLifetime(0);
     signIn();
-    const StartupCache::Scope scope = currentScope();
-    writeSnapshot(scope);
-    const std::optional<StoredSession> session = AuthStore::shared().session();
-    ASSERT_TRUE(session.has_value());
     AppConfig::forgetRegisteredClientID(AppConfig::issuerURL());
     const int refreshes = service().tokenRequestCount(QStringLiteral("refresh_token"));
 
     AppDelegate delegate;
     delegate.applicationDidFinishLaunching();
-    // The launch's requests need a renewal, which cannot be made without the client id.
-    EXPECT_FALSE(waitUntil([] { return !AuthStore::shared().isSignedIn(); }, 2000));
-
-    EXPECT_EQ(AuthStore::shared().session(), session) << "only the sign-in server may end the session";
-    EXPECT_FALSE(delegate.mainWindowController()->signInViewController());
-    EXPECT_TRUE(StartupCache().load(scope).has_value()) << "the snapshot stays";
+    MainWindowController* window = delegate.mainWindowController();
+    ASSERT_TRUE(window);
+    // The renewal cannot be made without the client id: the sign-in screen says what helps.
+    EXPECT_TRUE(waitUntil([&] { return signInErrorLine(*window).has_value(); }, 10000));
+    EXPECT_EQ(signInErrorLine(*window),
+        QStringLiteral("This app is no longer registered with the sign-in service. Please sign in again to register it anew."));
+    EXPECT_FALSE(AuthStore::shared().isSignedIn());
     EXPECT_EQ(service().tokenRequestCount(QStringLiteral("refresh_token")), refreshes);
     service().setAccessTokenLifetime(3600);
 }

@@ -264,10 +264,16 @@ TEST_F(AuthStoreTest, ARefusedRefreshSignsOut)
         EXPECT_FALSE(store->isSignedIn()) << c.name;
         EXPECT_EQ(announcements.count, 1) << c.name;
         EXPECT_EQ(secrets.count(service), 0) << c.name;
+        // The sign-in screen says why.
+        EXPECT_EQ(store->sessionEndNotice(), QStringLiteral("Your session has ended. Please sign in again.")) << c.name;
 
         // Asking again while signed out announces again and sends nothing.
         EXPECT_FALSE(await(store->validAccessToken()).has_value()) << c.name;
         EXPECT_EQ(announcements.count, 2) << c.name;
+
+        // Signing in again, there is nothing left to say.
+        await(store->signIn(nullptr, false));
+        EXPECT_FALSE(store->sessionEndNotice().has_value()) << c.name;
     }
 }
 
@@ -295,6 +301,7 @@ TEST_F(AuthStoreTest, ARefreshThatFailsForNowKeepsTheSession)
         EXPECT_EQ(makeStore()->session(), session) << c.name;
         EXPECT_EQ(store->email(), QStringLiteral("demo@quenlark.test")) << c.name;
         EXPECT_EQ(announcements.count, 0) << c.name;
+        EXPECT_FALSE(store->sessionEndNotice().has_value()) << c.name;
 
         localService.clearFaults();
         const auto renewed = await(store->performRefresh());
@@ -303,17 +310,24 @@ TEST_F(AuthStoreTest, ARefreshThatFailsForNowKeepsTheSession)
     }
 }
 
-TEST_F(AuthStoreTest, AClientIDLostOnThisMachineKeepsTheSession)
+TEST_F(AuthStoreTest, AClientIDLostOnThisMachineEndsTheSessionWithTheWayBack)
 {
     auto store = signedInStore();
-    const StoredSession session = *store->session();
     AppConfig::forgetRegisteredClientID(AppConfig::issuerURL());
     AuthAnnouncements announcements;
-    EXPECT_THROW(await(store->performRefresh()), TransportError);
-    EXPECT_EQ(store->session(), session);
-    EXPECT_EQ(makeStore()->session(), session) << "the keyring keeps it";
-    EXPECT_EQ(announcements.count, 0);
+    EXPECT_FALSE(await(store->performRefresh()).has_value());
+    EXPECT_FALSE(store->isSignedIn());
+    EXPECT_EQ(announcements.count, 1);
+    EXPECT_EQ(store->sessionEndNotice(),
+        QStringLiteral("This app is no longer registered with the sign-in service. Please sign in again to register it anew."));
     EXPECT_EQ(localService.tokenRequestCount(QStringLiteral("refresh_token")), 0);
+
+    // What the notice asks for works: the sign-in registers anew.
+    await(store->signIn(nullptr, false));
+    EXPECT_TRUE(store->isSignedIn());
+    EXPECT_FALSE(store->sessionEndNotice().has_value());
+    EXPECT_EQ(localService.registeredClients().size(), 2);
+    EXPECT_EQ(AppConfig::registeredClientID(AppConfig::issuerURL()), localService.registeredClients().back().clientId);
 }
 
 TEST_F(AuthStoreTest, ASignInServerThatLostItsRegistrationsIsRegisteredWithAgain)
@@ -328,6 +342,49 @@ TEST_F(AuthStoreTest, ASignInServerThatLostItsRegistrationsIsRegisteredWithAgain
     ASSERT_EQ(localService.registeredClients().size(), 1);
     EXPECT_NE(localService.registeredClients().front().clientId, before);
     EXPECT_EQ(AppConfig::registeredClientID(AppConfig::issuerURL()), localService.registeredClients().front().clientId);
+}
+
+// A stored client is checked with the server before the browser opens, and the browser alone
+// carries the attempt's state and challenge: one authorization request per sign-in.
+TEST_F(AuthStoreTest, ASignInWithAStoredClientSendsOneAuthorizationRequest)
+{
+    const auto authorizationRequests = [&] { return localService.requests(QStringLiteral("GET"), QStringLiteral("/oauth2/authorize")); };
+    auto store = signedInStore();
+    for (const bool serverForgot : {false, true}) {
+        store->discardStoredSession();
+        if (serverForgot)
+            localService.forgetRegistrations();
+        const qsizetype before = authorizationRequests().size();
+        await(store->signIn(nullptr, false));
+        ASSERT_TRUE(store->isSignedIn()) << serverForgot;
+
+        const QList<ServiceRequest> sent = authorizationRequests().mid(before);
+        int asked = 0;
+        for (const ServiceRequest& request : sent) {
+            if (!request.queryValue(QStringLiteral("response_type")).isEmpty()) {
+                ++asked;
+                continue;
+            }
+            // The check of the client asks for nothing and carries nothing of the attempt.
+            EXPECT_TRUE(request.queryValue(QStringLiteral("state")).isEmpty()) << serverForgot;
+            EXPECT_TRUE(request.queryValue(QStringLiteral("code_challenge")).isEmpty()) << serverForgot;
+        }
+        EXPECT_EQ(asked, 1) << serverForgot;
+        EXPECT_EQ(sent.size(), 2) << "the check of the stored client, then the browser; " << serverForgot;
+    }
+    // No state or challenge was ever sent twice.
+    QStringList states;
+    QStringList challenges;
+    for (const ServiceRequest& request : authorizationRequests()) {
+        if (const QString state = request.queryValue(QStringLiteral("state")); !state.isEmpty())
+            states.append(state);
+        if (const QString challenge = request.queryValue(QStringLiteral("code_challenge")); !challenge.isEmpty())
+            challenges.append(challenge);
+    }
+    EXPECT_EQ(states.size(), 3);
+    EXPECT_EQ(states.removeDuplicates(), 0);
+    EXPECT_EQ(challenges.size(), 3);
+    EXPECT_EQ(challenges.removeDuplicates(), 0);
 }
 
 TEST_F(AuthStoreTest, ARefreshFinishingAfterSignOutIsDropped)
@@ -462,6 +519,8 @@ TEST_F(AuthStoreTest, WithoutAWorkingSecretStoreTheSessionLastsOneRun)
     // Said from the start, so that the sign-in screen can tell it.
     ASSERT_TRUE(store.keyringProblem().has_value());
     EXPECT_TRUE(store.keyringProblem()->startsWith(QStringLiteral("No keyring is available"))) << store.keyringProblem()->toStdString();
+    // Read at this very start, it speaks of every start, not of the next.
+    EXPECT_FALSE(store.keyringProblem()->contains(QStringLiteral("next time"))) << store.keyringProblem()->toStdString();
     await(store.signIn(nullptr, false));
     EXPECT_TRUE(store.isSignedIn());
     EXPECT_TRUE(store.keyringProblem().has_value()) << "the session was not kept";

@@ -158,7 +158,7 @@ TEST_F(OAuthClientServerTest, TokenEndpointFailuresSayWhy)
     }
 }
 
-TEST_F(OAuthClientServerTest, ARefreshWithoutARegisteredClientFailsWithoutEndingTheSession)
+TEST_F(OAuthClientServerTest, ARefreshWithoutARegisteredClientSendsNothingAndIsNoRefusalByTheServer)
 {
     serveDiscovery();
     AppConfig::forgetRegisteredClientID(issuer());
@@ -166,7 +166,7 @@ TEST_F(OAuthClientServerTest, ARefreshWithoutARegisteredClientFailsWithoutEnding
     ASSERT_TRUE(error);
     EXPECT_EQ(error->message(),
         QStringLiteral("Couldn't complete sign-in. This app is no longer registered with the sign-in service."));
-    EXPECT_FALSE(error->refusesGrant()) << "only the sign-in server may refuse the session";
+    EXPECT_FALSE(error->refusesGrant()) << "the server refused nothing";
     EXPECT_EQ(server.requestCount(QStringLiteral("/token")), 0);
 }
 

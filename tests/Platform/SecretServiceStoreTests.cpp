@@ -2,6 +2,7 @@
 
 #include "support/Await.h"
 
+#include <QElapsedTimer>
 #include <QUuid>
 #include <gtest/gtest.h>
 
@@ -50,3 +51,24 @@ TEST(SecretServiceStore, KeepsItemsInTheDesktopKeyringAcrossStoreObjects)
 }
 
 } // namespace
+
+// Without a Secret Service on the session bus (or without a bus), every call fails at once:
+// the start-up's restore does not wait out the lookup's time-out, and a save does not hang.
+// tools/secret-service-test.sh runs it on a private session bus that has no keyring.
+TEST(SecretServiceStoreWithoutService, EveryCallFailsAtOnce)
+{
+    if (qEnvironmentVariable("QUENLARK_NO_SECRET_SERVICE_TEST") != QLatin1String("1"))
+        GTEST_SKIP() << "set QUENLARK_NO_SECRET_SERVICE_TEST=1 on a session bus without a Secret Service";
+
+    const QString service = QStringLiteral("app.quenlark.tests.absent");
+    const QString account = QStringLiteral("session");
+    SecretServiceStore store;
+    QElapsedTimer clock;
+    clock.start();
+    const SecretStore::Lookup found = await(store.find(service, account), 10000);
+    EXPECT_NE(found.status, SecretStore::success);
+    EXPECT_NE(await(store.add(service, account, "x"), 10000), SecretStore::success);
+    EXPECT_NE(await(store.update(service, account, "x"), 10000), SecretStore::success);
+    EXPECT_NE(await(store.remove(service, account), 10000), SecretStore::success);
+    EXPECT_LT(clock.elapsed(), 5000);
+}

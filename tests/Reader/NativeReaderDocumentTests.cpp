@@ -106,6 +106,14 @@ TEST(NativeReaderDocument, MalformedNodesStringFailsTheWholeDocument)
              "t0:4;",           // past the end of the text
              "t3:1;",           // starts at the end
              "t99999999999999999999:1;",
+             "t18446744073709551616:1;", // a start that wraps past 2^64 to 0
+             "t0:18446744073709551617;", // a length that wraps to 1
+             "e1:p18446744073709551616:)", // an attribute count that wraps to 0
+             "e18446744073709551617:p0:)", // a name length that wraps to 1
+             "e1:p0:]",         // closed by another character
+             "e1:p0:t0:1;]",
+             "e1:p0:h1:x]",
+             "e1:p0:h1:x",      // markup, then the end
              "t0:1",            // unfinished
              "t:1;",            // no number
              "t0;1;",           // wrong separator

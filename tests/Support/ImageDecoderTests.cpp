@@ -7,6 +7,7 @@
 #include <QImageWriter>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -167,6 +168,128 @@ TEST(ImageDecoder, RefusesAPNGWhoseChunkClaimsMoreBytesThanItHoldsBeforeReservin
         EXPECT_EQ(!ImageDecoder::thumbnail(c.bytes, 4).isNull(), c.decodes);
     }
     EXPECT_LT(peakResidentKiB() - peakBefore, 64 * 1024);
+}
+
+// A GIF of one frame of `frame` on a logical screen of `screen`, in version "87a" or "89a".
+QByteArray gif(QSize screen, QSize frame, const char* version = "89a")
+{
+    QByteArray bytes = QByteArray("GIF") + version;
+    const auto add16 = [&](int value) {
+        bytes.append(char(value & 0xff));
+        bytes.append(char(value >> 8 & 0xff));
+    };
+    add16(screen.width());
+    add16(screen.height());
+    bytes.append("\x80\x00\x00", 3);              // a global table of two colours
+    bytes.append("\x20\x40\xc0\xff\xff\xff", 6);  // blue, white
+    bytes.append(',');
+    add16(0);
+    add16(0);
+    add16(frame.width());
+    add16(frame.height());
+    bytes.append('\0');
+    bytes.append("\x02\x02\x44\x01\x00;", 6);     // the first pixel in the first colour
+    return bytes;
+}
+
+// The JPEG of a small picture with its frame header changed to claim `size`: the decoder
+// allocates what the header says and fills in what the data lacks.
+QByteArray jpegClaiming(QSize size)
+{
+    QByteArray bytes = encoded(solidImage(16, 16), "jpeg");
+    const qsizetype frame = bytes.indexOf("\xff\xc0");
+    qToBigEndian(quint16(size.height()), bytes.data() + frame + 5);
+    qToBigEndian(quint16(size.width()), bytes.data() + frame + 7);
+    return bytes;
+}
+
+// A WebP file whose extended header claims a canvas of `size`.
+QByteArray webpClaiming(QSize size)
+{
+    QByteArray bytes("RIFF\x16\0\0\0WEBPVP8X\x0a\0\0\0\0\0\0\0", 24);
+    for (const int side : { size.width() - 1, size.height() - 1 }) {
+        bytes.append(char(side & 0xff));
+        bytes.append(char(side >> 8 & 0xff));
+        bytes.append(char(side >> 16 & 0xff));
+    }
+    return bytes;
+}
+
+// The growth of the resident size, in KiB, at its peak while `work` runs.
+long peakGrowthKiB(const std::function<void()>& work)
+{
+    const auto statusKiB = [](const char* field) {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            return -1L;
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith(field))
+                return line.mid(qstrlen(field)).trimmed().split(' ').first().toLong();
+        }
+        return -1L;
+    };
+    // Starts the peak anew from the present size.
+    QFile reset(QStringLiteral("/proc/self/clear_refs"));
+    if (!reset.open(QIODevice::WriteOnly) || reset.write("5") != 1)
+        return -1;
+    reset.close();
+    const long before = statusKiB("VmRSS:");
+    work();
+    return statusKiB("VmHWM:") - before;
+}
+
+TEST(ImageDecoder, ADecodeForASlotAllocatesNoMoreThanTheSlotNeeds)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    // Each a few bytes to a few hundred kilobytes claiming a picture of tens of millions of
+    // pixels, below the limit of a whole decode.
+    const Case cases[] = {
+        { "gif screen", gif(QSize(14600, 2145), QSize(1, 1)) },
+        { "gif87a screen", gif(QSize(5800, 5000), QSize(2, 2), "87a") },
+        { "png canvas", blackPNG(5800, 5000, true) },
+        { "jpeg canvas", jpegClaiming(QSize(5800, 5000)) },
+        { "webp canvas", webpClaiming(QSize(5800, 5000)) },
+    };
+    struct Slot {
+        const char* name;
+        std::function<QImage(const QByteArray&)> decode;
+        QSize most; // the largest picture the slot needs
+    };
+    const Slot slots[] = {
+        { "favicon", [](const QByteArray& bytes) { return ImageDecoder::covering(bytes, QSize(64, 64)); }, QSize(64 * 7, 64 * 7) },
+        { "article card", [](const QByteArray& bytes) { return ImageDecoder::covering(bytes, QSize(300, 200)); }, QSize(300 * 7, 200 * 7) },
+        { "article on disk", [](const QByteArray& bytes) { return ImageDecoder::thumbnail(bytes, 1600); }, QSize(1600, 1600) },
+    };
+    for (const Case& c : cases) {
+        for (const Slot& slot : slots) {
+            SCOPED_TRACE(std::string(c.name) + " for " + slot.name);
+            QImage image;
+            const long growth = peakGrowthKiB([&] { image = slot.decode(c.bytes); });
+            ASSERT_GE(growth, 0) << "the peak resident size cannot be read";
+            // A few megapixels on the way at most; the whole picture is over 110 MB.
+            EXPECT_LT(growth, 48 * 1024);
+            if (!image.isNull()) {
+                EXPECT_LE(image.width(), slot.most.width());
+                EXPECT_LE(image.height(), slot.most.height());
+            }
+        }
+    }
+}
+
+TEST(ImageDecoder, AGIFDecodesToItsScreenAndReducedForItsSlot)
+{
+    for (const char* version : { "87a", "89a" }) {
+        SCOPED_TRACE(version);
+        const QByteArray bytes = gif(QSize(400, 200), QSize(400, 200), version);
+        const QImage whole = ImageDecoder::decode(bytes);
+        ASSERT_EQ(whole.size(), QSize(400, 200));
+        EXPECT_LT(colorDistance(whole.pixelColor(0, 0), QColor(0x20, 0x40, 0xc0)), 8);
+        EXPECT_EQ(ImageDecoder::covering(bytes, QSize(64, 64)).size(), QSize(128, 64));
+        EXPECT_EQ(ImageDecoder::thumbnail(bytes, 100).size(), QSize(100, 50));
+    }
 }
 
 TEST(ImageDecoder, APalettePictureKeepsItsColoursWhenReduced)

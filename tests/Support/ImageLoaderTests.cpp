@@ -383,7 +383,8 @@ TEST_F(ImageLoaderTest, AFaviconLoadOutlivesItsLoaderAtEveryStage)
 {
     // The loader goes after ever longer waits, spread over the time a whole load takes, so
     // that it dies during the disk read, the download, the decoding and with the write
-    // queued. Each load must end, with no image or a whole one.
+    // queued. Each load must end, with no image or a whole one: downloaded, the picture
+    // reduced to cover the favicon's box; from the disk, as the cache drew it.
     const QUrl stored = picture(QStringLiteral("/big.png"), solidImage(1200, 900));
     ASSERT_FALSE(await(startRun()->favicon(stored)).isNull());
     QUrl measured = stored;
@@ -405,7 +406,7 @@ TEST_F(ImageLoaderTest, AFaviconLoadOutlivesItsLoaderAtEveryStage)
             runEventsFor(wholeLoadMs * step / (steps - 2));
             loader.reset();
             const QImage image = await(std::move(loading));
-            EXPECT_TRUE(image.isNull() || image.size() == QSize(1200, 900) || image.size() == QSize(64, 64))
+            EXPECT_TRUE(image.isNull() || image.size() == QSize(86, 64) || image.size() == QSize(64, 64))
                 << "step " << step;
         }
     }

@@ -428,11 +428,19 @@ TEST_F(FrontPageTest, StepsWhoseBudgetIsSpentBeforeTheCardsBelowTheScreenStillEn
 
 // A busy page asked to arrange itself again and again, more often than a step waits (posts
 // marked read, pictures that fail one after another), still gets to the end of its arrangement.
+// Its paints are held back, as on a screen that is not drawing it: a paint lets the step due go
+// at once, and the steps must end without that help.
 TEST_F(FrontPageTest, ArrangingMoreOftenThanAStepWaitsStillEnds)
 {
     show(SidebarSelection::frontPage(), frontPage({ -1, -2, -3, -4, -5, -6, -7, -8, -9, -10, -11, -12, -13, -14, -15, -16 }));
     page = std::make_unique<FrontPageViewController>(state.get());
     page->resize(1000, 400);
+    class NoPaints : public QObject {
+    public:
+        bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::Paint; }
+    } noPaints;
+    // Filters installed later see events first.
+    page->document()->installEventFilter(&noPaints);
     page->show();
     ASSERT_TRUE(page->isArranging()) << "the first pass stops short of the cards below the screen";
     QTimer requests;
