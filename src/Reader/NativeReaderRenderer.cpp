@@ -115,18 +115,29 @@ void NativeReaderRenderer::moveToThread(QThread* thread)
     }
 }
 
-bool NativeReaderRenderer::recolor(const QPalette& palette)
+bool NativeReaderRenderer::setPalette(const QPalette& palette)
 {
     // The text's colours are grays, which differ only between light and dark.
-    if (DynamicColor::isDark(palette) == DynamicColor::isDark(m_palette))
-        return false;
+    const bool changed = DynamicColor::isDark(palette) != DynamicColor::isDark(m_palette);
     m_palette = palette;
-    ReaderTextFormat::recolor(*m_content, palette);
     for (const ReaderAttachment& attachment : m_attachments) {
         if (attachment.tableRenderer)
-            attachment.tableRenderer->recolor(palette);
+            attachment.tableRenderer->setPalette(palette);
     }
-    return true;
+    return changed;
+}
+
+std::vector<QTextDocument*> NativeReaderRenderer::tableTexts() const
+{
+    std::vector<QTextDocument*> texts;
+    for (const ReaderAttachment& attachment : m_attachments) {
+        if (!attachment.tableRenderer)
+            continue;
+        texts.push_back(&attachment.tableRenderer->content());
+        const std::vector<QTextDocument*> nested = attachment.tableRenderer->tableTexts();
+        texts.insert(texts.end(), nested.begin(), nested.end());
+    }
+    return texts;
 }
 
 void NativeReaderRenderer::renderDocument(const NativeReaderDocument& document)

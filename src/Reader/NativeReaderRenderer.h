@@ -68,9 +68,12 @@ public:
     // Hands the text and the texts of the tables to `thread`: a renderer built on a worker
     // gives them to the thread that shows them.
     void moveToThread(QThread* thread);
-    // Colours the text and its tables' texts for `palette` in place, when it is of the other
-    // appearance than the one they are coloured for (then true): on the thread that shows them.
-    bool recolor(const QPalette& palette);
+    // Takes `palette` as the one the text and its tables' texts are coloured for; true when it is
+    // of the other appearance than the one before: their colours are then to be applied again
+    // (ReaderTextFormat::recolor), on the thread that shows them.
+    bool setPalette(const QPalette& palette);
+    // The texts of the tables, at every depth.
+    std::vector<QTextDocument*> tableTexts() const;
 
     // The body text size of articles.
     static constexpr qreal bodySize = 16.1;

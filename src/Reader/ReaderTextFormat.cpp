@@ -139,7 +139,7 @@ void ReaderTextFormat::setGray(QTextFormat& format, int role, int step, const QP
     applyGrays(format, palette);
 }
 
-void ReaderTextFormat::recolor(QTextDocument& text, const QPalette& palette)
+ReaderTextFormat::Recolored ReaderTextFormat::recolor(QTextDocument& text, const QPalette& palette, int from, int characters)
 {
     // The runs are found first and coloured after: colouring one may merge it with its
     // neighbours, which changes the fragments a walk stands on (never the positions).
@@ -149,12 +149,16 @@ void ReaderTextFormat::recolor(QTextDocument& text, const QPalette& palette)
         QTextCharFormat format;
     };
     std::vector<Run> runs;
-    for (QTextBlock block = text.begin(); block.isValid(); block = block.next()) {
+    int colored = 0;
+    QTextBlock block = text.findBlock(from);
+    for (; block.isValid() && colored < characters; block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             QTextCharFormat format = fragment.charFormat();
-            if (applyGrays(format, palette))
+            if (applyGrays(format, palette)) {
                 runs.push_back({ fragment.position(), fragment.position() + fragment.length(), std::move(format) });
+                colored += fragment.length();
+            }
         }
     }
     QTextCursor cursor(&text);
@@ -165,8 +169,10 @@ void ReaderTextFormat::recolor(QTextDocument& text, const QPalette& palette)
         cursor.setPosition(run.end, QTextCursor::KeepAnchor);
         cursor.setCharFormat(run.format);
     }
-    recolorCells(*text.rootFrame(), palette);
+    if (!block.isValid())
+        recolorCells(*text.rootFrame(), palette);
     cursor.endEditBlock();
+    return { block.isValid() ? block.position() : text.characterCount(), colored };
 }
 
 ReaderTextFormat ReaderTextFormat::of(const ReaderTextStyle& style, const QPalette& palette)

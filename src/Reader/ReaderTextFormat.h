@@ -5,6 +5,7 @@
 #include <QTextCharFormat>
 #include <QTextFormat>
 #include <QUrl>
+#include <limits>
 
 class QTextDocument;
 struct ReaderTextStyle;
@@ -67,7 +68,15 @@ struct ReaderTextFormat {
     // Gives `format` the gray `step` for `role` (a ReaderTextProperty gray role), resolved for
     // `palette`, and keeps the step beside the colour.
     static void setGray(QTextFormat& format, int role, int step, const QPalette& palette);
-    // Colours every run and table cell of `text` that keeps a gray step for `palette`, in place:
-    // only colours change, so positions, the selection and the layout's metrics stay.
-    static void recolor(QTextDocument& text, const QPalette& palette);
+    // Colours the runs of `text` that keep a gray step for `palette`, in place, paragraph by
+    // paragraph from the one holding `from`, until about `characters` were coloured; the table
+    // cells once it reaches the end. Only colours change, so positions, the selection and the
+    // layout's metrics stay; the layout does the changed paragraphs again at once.
+    struct Recolored {
+        // Where it stopped: the text's character count once it reached the end.
+        int end;
+        int colored;
+    };
+    static Recolored recolor(QTextDocument& text, const QPalette& palette, int from = 0,
+        int characters = std::numeric_limits<int>::max());
 };

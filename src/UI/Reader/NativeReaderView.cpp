@@ -6,6 +6,7 @@
 #include "Reader/NativeReaderRenderer.h"
 #include "Reader/ReaderAttachmentCell.h"
 #include "Reader/ReaderSelectionError.h"
+#include "Reader/ReaderTextFormat.h"
 #include "Support/DetachedTask.h"
 #include "Support/ImageLoader.h"
 #include "Support/RunInBackground.h"
@@ -25,6 +26,7 @@
 #include "UI/Reader/ReaderVideoPlaceholderView.h"
 #include "UI/Reader/VideoActionButton.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QGuiApplication>
@@ -40,6 +42,7 @@
 #include <QTextLayout>
 #include <QThread>
 #include <QThreadPool>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -89,6 +92,10 @@ QCoro::Task<std::shared_ptr<NativeReaderRenderer>> builtInBackground(FeedItem it
     co_return renderer;
 }
 
+// About as much text as the layout does again in a few milliseconds: text whose colours are
+// right already costs only a look.
+constexpr int recolorBudget = 50000;
+
 bool overlaps(const TextRange& a, const TextRange& b)
 {
     return std::max(a.location, b.location) < std::min(a.end(), b.end());
@@ -102,6 +109,7 @@ NativeReaderView::NativeReaderView(QWidget* parent)
     , m_textView(new ReaderTextView(this))
     , m_placeholder(new QLabel(this))
     , m_skeleton(new LoadingSkeletonView(LoadingSkeletonView::Style::article, this))
+    , m_recolorTimer(new QTimer(this))
 {
     openURL = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     m_textView->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -128,6 +136,9 @@ NativeReaderView::NativeReaderView(QWidget* parent)
     m_placeholder->setFont(Theme::ui(Theme::controlFontSize));
     m_placeholder->hide();
     m_skeleton->hide();
+    m_recolorTimer->setSingleShot(true);
+    m_recolorTimer->setInterval(0);
+    connect(m_recolorTimer, &QTimer::timeout, this, &NativeReaderView::recolorParts);
     applyColors();
 }
 
@@ -179,15 +190,11 @@ void NativeReaderView::resizeEvent(QResizeEvent*)
 void NativeReaderView::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange) {
-        // Colouring the text again lays it out again: the place read is kept.
-        const int scroll = m_textView->verticalScrollBar()->value();
-        if (applyColors())
-            m_textView->scrollToTextY(scroll);
-    }
+    if (event->type() == QEvent::PaletteChange)
+        applyColors();
 }
 
-bool NativeReaderView::applyColors()
+void NativeReaderView::applyColors()
 {
     // This view's palette is the new one already; its children learn of it only after it.
     const QPalette colors = palette();
@@ -200,7 +207,41 @@ bool NativeReaderView::applyColors()
     message.setColor(QPalette::WindowText, Theme::gray(11).resolve(colors));
     m_placeholder->setPalette(message);
     m_textView->viewport()->update();
-    return m_renderer && m_renderer->recolor(colors);
+    if (!m_renderer || (!m_renderer->setPalette(colors) && !m_recoloring))
+        return;
+    // What is in view first; then every text from its start, passing over what is done.
+    QTextDocument& content = m_renderer->content();
+    const int top = m_textView->document() == &content
+        ? std::max(0, content.documentLayout()->hitTest(m_textView->visibleTextRect().topLeft(), Qt::FuzzyHit))
+        : 0;
+    Recoloring recoloring { m_generation, colors, { { &content, top }, { &content, 0 } } };
+    for (QTextDocument* table : m_renderer->tableTexts())
+        recoloring.parts.push_back({ table, 0 });
+    m_recoloring = std::move(recoloring);
+    recolorParts();
+}
+
+void NativeReaderView::recolorParts()
+{
+    // A long text is coloured a part per turn of the event loop: the layout does each part
+    // again at once, and the window never waits for all of it.
+    int budget = recolorBudget;
+    while (m_recoloring && m_recoloring->generation == m_generation && !m_recoloring->parts.empty() && budget > 0) {
+        auto& [text, from] = m_recoloring->parts.front();
+        if (!text) {
+            m_recoloring->parts.erase(m_recoloring->parts.begin());
+            continue;
+        }
+        const ReaderTextFormat::Recolored step = ReaderTextFormat::recolor(*text, m_recoloring->palette, from, budget);
+        budget -= step.colored;
+        from = step.end;
+        if (step.end >= text->characterCount())
+            m_recoloring->parts.erase(m_recoloring->parts.begin());
+    }
+    if (m_recoloring && m_recoloring->generation == m_generation && !m_recoloring->parts.empty())
+        m_recolorTimer->start();
+    else
+        m_recoloring.reset();
 }
 
 bool NativeReaderView::eventFilter(QObject* watched, QEvent* event)

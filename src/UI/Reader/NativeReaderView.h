@@ -9,6 +9,7 @@
 #include "UI/Reader/ReaderImageLoad.h"
 #include "UI/Reader/ReaderTextDisposal.h"
 
+#include <QPalette>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -24,6 +25,7 @@ class PinnedVideoController;
 class QLabel;
 class QAbstractScrollArea;
 class QTextDocument;
+class QTimer;
 class ReaderMediaPlayer;
 class ReaderTableView;
 class ReaderTextView;
@@ -131,9 +133,10 @@ private:
     // caller holds it so, else none.
     void present(const FeedItem& item, const ExtractedArticle& article, std::shared_ptr<const ExtractedArticle> shared,
         const std::optional<QString>& fallbackImage, std::shared_ptr<NativeReaderRenderer> renderer);
-    // Colours the text, its background and the message for the present appearance; whether
-    // the text was coloured again.
-    bool applyColors();
+    // Colours the text, its background and the message for the present appearance.
+    void applyColors();
+    // Colours the next parts of the texts that wait for the present appearance's colours.
+    void recolorParts();
     // The width the text is laid out at.
     int layoutWidth() const;
     // Margins and cells for a text `width` wide, before the text is laid out at it.
@@ -192,6 +195,14 @@ private:
     std::optional<HighlightState> m_highlightState;
     // A social post's links are blue.
     bool m_socialPost = false;
+    // The texts of the article on show still to be coloured for `palette`, each from a position.
+    struct Recoloring {
+        int generation;
+        QPalette palette;
+        std::vector<std::pair<QPointer<QTextDocument>, int>> parts;
+    };
+    std::optional<Recoloring> m_recoloring;
+    QTimer* m_recolorTimer;
     QWidget* m_authorView = nullptr;
     // Where the author header stands in the text.
     QRectF m_authorFrame;

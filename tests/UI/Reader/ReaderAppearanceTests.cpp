@@ -9,6 +9,7 @@
 #include "UI/Reader/ReaderTextView.h"
 #include "UI/Reader/SelectionMenu.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScrollBar>
@@ -272,4 +273,35 @@ TEST(ReaderAppearance, TheSelectionMenuIconFollowsASwitch)
         }
         EXPECT_GE(best, 4.5) << "dark " << toDark;
     }
+}
+
+// A long article is coloured a part at a time: what is in view at once, the rest on later
+// turns, to its end.
+TEST(ReaderAppearance, ALongArticleIsRecolouredInViewAtOnceAndToItsEndSoon)
+{
+    const RestoredPalette restore;
+    Appearance appearance(nullptr);
+    switchTo(appearance, false);
+    DocumentBuilder builder;
+    for (int i = 0; i < 60; ++i)
+        builder.paragraph(longText(3000));
+    ShownReader reader({ 900, 700 });
+    reader.view->show(post(), article(builder.document), std::nullopt, true);
+    ReaderTextView& text = *reader.view->textView();
+    text.scrollToTextY(40000);
+    const int middle = text.document()->documentLayout()->hitTest(text.toText(QPointF(450, 350)), Qt::FuzzyHit);
+    ASSERT_GT(middle, 20000);
+
+    switchTo(appearance, true);
+    EXPECT_GE(textContrast(text, { middle, 20 }), 4.5);
+    const TextRange end = rendered(*reader.view, { 60 * 3001 - 40, 20 });
+    const auto endColor = [&] {
+        QTextCursor cursor(text.document());
+        cursor.setPosition(int(end.end()));
+        return cursor.charFormat().foreground().color();
+    };
+    EXPECT_NE(endColor(), Theme::gray(12).resolve(true)) << "all of it coloured at once";
+    EXPECT_TRUE(waitUntil([&] { return endColor() == Theme::gray(12).resolve(true); }));
+    text.scrollToTextY(text.document()->size().height());
+    EXPECT_GE(textContrast(text, end), 4.5);
 }
