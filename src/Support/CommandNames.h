@@ -7,7 +7,6 @@ namespace CommandName {
 // The application.
 inline const QString orderFrontStandardAboutPanel = QStringLiteral("orderFrontStandardAboutPanel");
 inline const QString terminate = QStringLiteral("terminate");
-inline const QString arrangeInFront = QStringLiteral("arrangeInFront");
 // The application delegate and the updater.
 inline const QString showSettings = QStringLiteral("showSettings");
 inline const QString signOut = QStringLiteral("signOut");
@@ -15,7 +14,6 @@ inline const QString checkForUpdates = QStringLiteral("checkForUpdates");
 // The key window.
 inline const QString performClose = QStringLiteral("performClose");
 inline const QString performMiniaturize = QStringLiteral("performMiniaturize");
-inline const QString performZoom = QStringLiteral("performZoom");
 inline const QString toggleFullScreen = QStringLiteral("toggleFullScreen");
 // Text editing, answered by the focus widget.
 inline const QString undo = QStringLiteral("undo");

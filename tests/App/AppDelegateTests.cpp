@@ -402,7 +402,7 @@ TEST_F(AppDelegateTest, UpdateChecksExistOnlyWhenTheFeedAndItsKeyAreBothPackaged
         delegate.applicationDidFinishLaunching();
 
         EXPECT_EQ(delegate.updaterController() != nullptr, packagedKey);
-        EXPECT_EQ(hasItemTitled(*delegate.mainWindowController()->menuBar(), QStringLiteral("Check for Updates…")), packagedKey);
+        EXPECT_EQ(hasItemTitled(*delegate.mainWindowController()->menuBar(), QStringLiteral("Check for &Updates…")), packagedKey);
         delegate.showSettings();
         const QList<QCheckBox*> boxes = delegate.settingsWindowController()->findChildren<QCheckBox*>();
         const bool automaticChecks = std::any_of(boxes.cbegin(), boxes.cend(), [](const QCheckBox* box) {

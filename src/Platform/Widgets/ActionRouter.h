@@ -13,7 +13,7 @@ class QWidget;
 // Carries the commands of menu items to whoever answers them, as a responder chain: the focus
 // widget of the active window and its parents up to that window (a window also answers the
 // standard window commands, a widget with text-editing slots the editing commands), then the
-// application's responders, then the application itself (about, quit, bring to front).
+// application's responders, then the application itself (about, quit).
 //
 // A command is validated right before it runs, so a shortcut never runs a command that its
 // responder refuses. The items of a menu are validated whenever it opens and are enabled again

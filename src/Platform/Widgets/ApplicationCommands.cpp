@@ -7,12 +7,10 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
-#include <QWidget>
 
 bool ApplicationCommands::respondsToCommand(const QString& command) const
 {
-    return command == CommandName::orderFrontStandardAboutPanel || command == CommandName::terminate
-        || command == CommandName::arrangeInFront;
+    return command == CommandName::orderFrontStandardAboutPanel || command == CommandName::terminate;
 }
 
 bool ApplicationCommands::validateCommand(const QString&, QAction&)
@@ -26,8 +24,6 @@ void ApplicationCommands::performCommand(const QString& command)
         showAboutBox();
     else if (command == CommandName::terminate)
         QApplication::quit();
-    else if (command == CommandName::arrangeInFront)
-        arrangeInFront();
 }
 
 QString ApplicationCommands::bundledLicences()
@@ -61,15 +57,4 @@ void ApplicationCommands::showAboutBox()
     // Set apart from a dark window behind it as the alerts are.
     new SheetEdge(box);
     box->show();
-}
-
-void ApplicationCommands::arrangeInFront()
-{
-    QWidget* active = QApplication::activeWindow();
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->isVisible() && !window->isMinimized() && window != active)
-            window->raise();
-    }
-    if (active)
-        active->raise();
 }

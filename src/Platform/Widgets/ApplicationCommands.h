@@ -2,8 +2,7 @@
 
 #include "Platform/CommandResponder.h"
 
-// The commands the application itself answers: the about box, quitting, and bringing all of
-// its windows to the front.
+// The commands the application itself answers: the about box and quitting.
 class ApplicationCommands final : public CommandResponder {
 public:
     bool respondsToCommand(const QString& command) const override;
@@ -16,5 +15,4 @@ public:
 
 private:
     static void showAboutBox();
-    static void arrangeInFront();
 };

@@ -2,6 +2,7 @@
 
 #include "Support/CommandNames.h"
 
+#include <QAction>
 #include <QWidget>
 
 WindowCommands::WindowCommands(QWidget& window)
@@ -12,13 +13,15 @@ WindowCommands::WindowCommands(QWidget& window)
 bool WindowCommands::respondsToCommand(const QString& command) const
 {
     return command == CommandName::performClose || command == CommandName::performMiniaturize
-        || command == CommandName::performZoom || command == CommandName::toggleFullScreen;
+        || command == CommandName::toggleFullScreen;
 }
 
-bool WindowCommands::validateCommand(const QString& command, QAction&)
+bool WindowCommands::validateCommand(const QString& command, QAction& action)
 {
-    if (command == CommandName::performMiniaturize || command == CommandName::performZoom)
+    if (command == CommandName::performMiniaturize)
         return !m_window.isMinimized() && !m_window.isFullScreen();
+    if (command == CommandName::toggleFullScreen)
+        action.setChecked(m_window.isFullScreen());
     return true;
 }
 
@@ -28,8 +31,6 @@ void WindowCommands::performCommand(const QString& command)
         m_window.close();
     else if (command == CommandName::performMiniaturize)
         m_window.showMinimized();
-    else if (command == CommandName::performZoom)
-        m_window.setWindowState(m_window.windowState() ^ Qt::WindowMaximized);
     else if (command == CommandName::toggleFullScreen)
         m_window.setWindowState(m_window.windowState() ^ Qt::WindowFullScreen);
 }

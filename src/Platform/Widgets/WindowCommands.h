@@ -4,7 +4,7 @@
 
 class QWidget;
 
-// The commands every window answers: close, minimise, zoom (maximise or restore) and full screen.
+// The commands every window answers: close, minimise and full screen (checked while on).
 class WindowCommands final : public CommandResponder {
 public:
     explicit WindowCommands(QWidget& window);

@@ -336,18 +336,15 @@ const FeedItem* ItemListViewController::contextItem(QPoint position) const
 QMenu* ItemListViewController::itemContextMenu(QPoint position)
 {
     // The link is taken when the menu opens: the rows may change while it is shown. Only
-    // web links are opened or copied.
+    // web links are opened or copied; without one (an empty list, another kind of link) the
+    // items are shown disabled.
     const FeedItem* item = contextItem(position);
     const std::optional<QUrl> link = item ? item->articleURL() : std::nullopt;
     auto* menu = new QMenu(this);
-    menu->addAction(tr("Open in Browser"), this, [link] {
-        if (link)
-            QDesktopServices::openUrl(*link);
-    });
+    menu->addAction(tr("Open in Browser"), this, [link] { QDesktopServices::openUrl(*link); })->setEnabled(link.has_value());
     menu->addAction(tr("Copy Link"), this, [link] {
-        if (link)
-            QApplication::clipboard()->setText(link->toString(QUrl::FullyEncoded));
-    });
+        QApplication::clipboard()->setText(link->toString(QUrl::FullyEncoded));
+    })->setEnabled(link.has_value());
     return menu;
 }
 

@@ -97,9 +97,7 @@ void CollectionEmptyView::configure(bool filtered)
     }
     m_title = CardText(title, emptyTextStyle(titleFont, 12, filtered ? 28 : 38));
     m_detail = CardText(detail, emptyTextStyle(Theme::ui(filtered ? 14 : 18.2), 11, filtered ? 22 : 25));
-    m_hint = CardText(tr("Pin Quenlark in Chrome or turn it on in Safari, then click its icon on any page to save "
-                         "it here."),
-        emptyTextStyle(Theme::ui(12.25), 11, 20));
+    m_hint = CardText(hintText(), emptyTextStyle(Theme::ui(12.25), 11, 20));
     m_action->setText(action);
     m_action->setIcon(bookmarks && !filtered ? TemplateIconEngine::icon(AppIcon::globe, Theme::gray(12)) : QIcon());
     m_action->setAccessibleName(action);
@@ -123,9 +121,22 @@ CollectionEmptyView::StoreLinks CollectionEmptyView::configuredStoreLinks()
     return { link(QStringLiteral("QuenlarkChromeExtensionURL")), link(QStringLiteral("QuenlarkSafariExtensionURL")) };
 }
 
+QString CollectionEmptyView::hintText() const
+{
+    // Names only the browsers this build offers an extension for.
+    if (m_storeLinks.chrome && m_storeLinks.safari)
+        return tr("Pin Quenlark in Chrome or turn it on in Safari, then click its icon on any page to save it here.");
+    if (m_storeLinks.chrome)
+        return tr("Pin Quenlark in Chrome, then click its icon on any page to save it here.");
+    if (m_storeLinks.safari)
+        return tr("Turn Quenlark on in Safari, then click its icon on any page to save it here.");
+    return {};
+}
+
 void CollectionEmptyView::setStoreLinks(StoreLinks links)
 {
     m_storeLinks = std::move(links);
+    m_hint = CardText(hintText(), m_hint.style());
     updateButtons();
     arrange(width());
 }
@@ -196,7 +207,7 @@ qreal CollectionEmptyView::arrange(qreal width)
     const qreal detailHeight = m_detail.arrange(detailWidth);
     m_detail.setPosition(QPointF(centred(width, detailWidth), y));
     y += detailHeight;
-    if (m_kind == Kind::highlights) {
+    if (m_kind == Kind::highlights || m_hint.text().isEmpty()) {
         update();
         return y + 56;
     }
@@ -220,7 +231,7 @@ void CollectionEmptyView::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     m_title.paint(painter, palette());
     m_detail.paint(painter, palette());
-    if (m_kind == Kind::bookmarks && !m_filtered.value_or(false))
+    if (m_kind == Kind::bookmarks && !m_filtered.value_or(false) && !m_hint.text().isEmpty())
         m_hint.paint(painter, palette());
 }
 

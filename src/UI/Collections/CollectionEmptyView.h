@@ -39,7 +39,8 @@ public:
     QAbstractButton* safariButton() const;
     QLabel* filterIcon() const { return m_filterIcon; }
 
-    // The extensions' store pages; a button whose page is not configured is not shown.
+    // The extensions' store pages; a button whose page is not configured is not shown, nor is
+    // its browser named in the hint.
     struct StoreLinks {
         std::optional<QUrl> chrome;
         std::optional<QUrl> safari;
@@ -58,6 +59,7 @@ private:
     void updateButtons();
     void balanceTitle(qreal width);
     QString unfilteredTitle() const;
+    QString hintText() const;
 
     AppState& m_state;
     Kind m_kind;

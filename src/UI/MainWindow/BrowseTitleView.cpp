@@ -42,7 +42,7 @@ void BrowseTitleView::configure(const QString& title, bool isFeed, const std::op
     m_titleColor = titleColor ? std::move(*titleColor) : Theme::gray(plain ? 11 : 12);
     m_titleText = title;
     m_detail = detail;
-    setToolTip(PlainText::toolTip(detail ? title + u' ' + *detail : title));
+    PlainText::setToolTip(*this, detail ? title + u' ' + *detail : title);
     renderTitle();
     updateGeometry();
 

@@ -111,10 +111,10 @@ bool MainWindowController::validateCommand(const QString& command, QAction& acti
         const Phase phase = mine ? reader->speech().phase : Phase::idle;
         if (command == CommandName::listenToArticle) {
             const bool busy = phase != Phase::idle;
-            action.setText(busy ? tr("Stop Listening") : tr("Listen to This Article"));
+            action.setText(busy ? tr("&Stop Listening") : tr("&Listen to This Article"));
             return m_isReading && reader && (busy || reader->canListen());
         }
-        action.setText(phase == Phase::paused ? tr("Resume Listening") : tr("Pause Listening"));
+        action.setText(phase == Phase::paused ? tr("Res&ume Listening") : tr("Pa&use Listening"));
         return m_isReading && (phase == Phase::speaking || phase == Phase::paused);
     }
     if (command == CommandName::nextArticle || command == CommandName::previousArticle)

@@ -87,7 +87,7 @@ void MainWindowController::updateArticleBackButton()
     const auto label = [this](const QString& destination) {
         const QString text = tr("Back to %1").arg(destination);
         m_articleBackButton->setAccessibleName(text);
-        m_articleBackButton->setToolTip(PlainText::toolTip(tr("%1 (Ctrl+[)").arg(text)));
+        PlainText::setToolTip(*m_articleBackButton, tr("%1 (Ctrl+[)").arg(text));
     };
     if (isReadingBookmark()) {
         badge->configure(tr("Bookmarks"), false, std::nullopt, AppIcon::bookmark, std::nullopt, std::nullopt);

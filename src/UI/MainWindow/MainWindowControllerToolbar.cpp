@@ -233,6 +233,7 @@ void MainWindowController::configureToolbar(bool animated)
 
     auto* toolbar = new QToolBar;
     toolbar->setObjectName(m_isReading ? QStringLiteral("QuenlarkArticleToolbar") : QStringLiteral("QuenlarkBrowseToolbar"));
+    toolbar->setAccessibleName(tr("Toolbar"));
     toolbar->setMovable(false);
     toolbar->setFloatable(false);
     toolbar->setContextMenuPolicy(Qt::PreventContextMenu);

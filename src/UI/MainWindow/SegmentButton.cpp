@@ -1,6 +1,7 @@
 #include "UI/MainWindow/SegmentButton.h"
 
 #include "Support/Theme.h"
+#include "UI/MainWindow/SegmentAccessible.h"
 
 #include <QPainter>
 #include <QStyleOptionFocusRect>
@@ -10,6 +11,7 @@ SegmentButton::SegmentButton(QWidget* parent)
 {
     setCheckable(true);
     setAutoRaise(false);
+    SegmentAccessible::installFactory();
 }
 
 QSize SegmentButton::sizeHint() const

@@ -4,6 +4,7 @@
 #include "Reader/ReaderTextFormat.h"
 #include "State/AppState.h"
 #include "UI/Reader/ReaderHighlightAnnotations.h"
+#include "UI/Reader/ReaderTextAccessible.h"
 #include "Support/Theme.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -131,6 +132,7 @@ ReaderTextView::ReaderTextView(QWidget* parent)
     setOpenExternalLinks(false);
     setUndoRedoEnabled(false);
     setReadOnly(true);
+    ReaderTextAccessible::installFactory();
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::LinksAccessibleByMouse);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

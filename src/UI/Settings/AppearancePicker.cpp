@@ -93,12 +93,6 @@ void drawWindow(QPainter& painter, const QRectF& r, const Scheme& s)
     const QRectF sidebar(r.left(), r.top(), 0.28 * r.width(), r.height());
     painter.fillRect(sidebar, s.sidebar);
     painter.fillRect(QRectF(sidebar.right(), r.top(), 0.5, r.height()), s.divider);
-    const QColor buttons[] = {colorFromHex(u"#ff5f57"), colorFromHex(u"#febc2e"), colorFromHex(u"#28c840")};
-    for (int i = 0; i < 3; ++i) {
-        QPainterPath dot;
-        dot.addEllipse(QRectF(r.left() + 4 + 5 * i, r.top() + 4, 3.2, 3.2));
-        painter.fillPath(dot, buttons[i]);
-    }
     for (const qreal y : {13.0, 19.0, 25.0})
         fillRounded(painter, QRectF(sidebar.left() + 4, r.top() + y, sidebar.width() - 8, 2.5), 1.25, s.sidebarRow);
     const qreal cx = sidebar.right() + 6;

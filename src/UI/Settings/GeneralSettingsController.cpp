@@ -108,7 +108,9 @@ void GeneralSettingsController::loadView()
     m_keyringProblem->setAlignment(Qt::AlignHCenter);
     m_keyringProblem->setFixedWidth(SettingsSection::groupWidth);
     form()->addWidget(m_keyringProblem, 0, Qt::AlignHCenter);
-    form()->addWidget(makeUpdatesGroup(), 0, Qt::AlignHCenter);
+    // Without an updater the distribution brings the updates: nothing to show or set here.
+    if (m_updater)
+        form()->addWidget(makeUpdatesGroup(), 0, Qt::AlignHCenter);
     refreshAccount();
 }
 
@@ -184,17 +186,11 @@ QWidget* GeneralSettingsController::makeUpdatesGroup()
 {
     m_automatic = new QCheckBox(tr("Check for updates automatically"));
     m_checkNow = button(tr("Check now…"), &GeneralSettingsController::checkNow);
-    m_automatic->setEnabled(m_updater);
-    m_checkNow->setEnabled(m_updater);
-    if (m_updater) {
-        m_automatic->setChecked(m_updater->automaticallyChecksForUpdates());
-        connect(m_automatic, &QCheckBox::toggled, m_updater, &Updater::setAutomaticallyChecksForUpdates);
-        m_checkNow->setEnabled(m_updater->canCheckForUpdates());
-        connect(m_updater, &Updater::canCheckForUpdatesChanged, m_checkNow, &QPushButton::setEnabled);
-    }
-    QLabel* explanation = text(m_updater ? tr("Quenlark will notify you when an update is ready to install.")
-                                         : tr("Automatic updates are available in preview and production releases."),
-        true);
+    m_automatic->setChecked(m_updater->automaticallyChecksForUpdates());
+    connect(m_automatic, &QCheckBox::toggled, m_updater, &Updater::setAutomaticallyChecksForUpdates);
+    m_checkNow->setEnabled(m_updater->canCheckForUpdates());
+    connect(m_updater, &Updater::canCheckForUpdatesChanged, m_checkNow, &QPushButton::setEnabled);
+    QLabel* explanation = text(tr("Quenlark will notify you when an update is ready to install."), true);
     explanation->setObjectName(QStringLiteral("updatesExplanation"));
     SettingsLabels::makeSmall(*explanation);
     explanation->setAlignment(Qt::AlignHCenter);

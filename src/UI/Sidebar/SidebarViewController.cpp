@@ -83,6 +83,7 @@ SidebarViewController::~SidebarViewController() = default;
 void SidebarViewController::buildOutline()
 {
     m_outlineView->setModel(m_model);
+    m_outlineView->setAccessibleName(tr("Sidebar"));
     m_outlineView->header()->hide();
     m_outlineView->setIndentation(0);
     m_outlineView->setRootIsDecorated(false);

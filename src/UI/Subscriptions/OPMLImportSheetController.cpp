@@ -615,7 +615,7 @@ QWidget* OPMLImportSheetController::failedSection(const std::vector<OPMLImportSt
         column->addWidget(subscriptionLabel(name, 13, QFont::Normal, palette().color(QPalette::WindowText)));
         column->addWidget(subscriptionLabel(detail, 12, QFont::Normal, secondaryLabelColor(this)));
         if (item.url)
-            entry->setToolTip(PlainText::toolTip(*item.url));
+            PlainText::setToolTip(*entry, *item.url);
         list->addWidget(entry);
     }
 

@@ -61,7 +61,7 @@ SubscriptionResultCell::SubscriptionResultCell(const SubscriptionResultRow& row,
 
     const bool regular = !row.isChannel() && !row.subtitle;
     auto* title = subscriptionLabel(row.title, 13, regular ? QFont::Normal : QFont::Medium, row.isSubscribed ? dim : text);
-    title->setToolTip(PlainText::toolTip(row.title));
+    PlainText::setToolTip(*title, row.title);
 
     auto* header = new QHBoxLayout;
     header->setSpacing(6);
@@ -90,7 +90,7 @@ SubscriptionResultCell::SubscriptionResultCell(const SubscriptionResultRow& row,
     column->addLayout(header);
     if (row.subtitle && !row.subtitle->isEmpty()) {
         auto* subtitle = subscriptionLabel(*row.subtitle, 12, QFont::Normal, dim);
-        subtitle->setToolTip(PlainText::toolTip(*row.subtitle));
+        PlainText::setToolTip(*subtitle, *row.subtitle);
         column->addWidget(subtitle);
     }
     if (row.owner)

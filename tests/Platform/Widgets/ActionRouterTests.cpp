@@ -204,13 +204,18 @@ TEST_F(ActionRouterTest, EditingCommandsGoToTheFocusedTextField)
 TEST_F(ActionRouterTest, TheActiveWindowAnswersTheWindowCommands)
 {
     QAction* close = routed(QStringLiteral("performClose"));
-    QAction* zoom = routed(QStringLiteral("performZoom"));
+    QAction* fullScreen = routed(QStringLiteral("toggleFullScreen"));
+    fullScreen->setCheckable(true);
     focus(field);
 
-    zoom->trigger();
-    EXPECT_TRUE(window.isMaximized());
-    zoom->trigger();
-    EXPECT_FALSE(window.isMaximized());
+    fullScreen->trigger();
+    EXPECT_TRUE(window.isFullScreen());
+    EXPECT_TRUE(router.validate(fullScreen));
+    EXPECT_TRUE(fullScreen->isChecked());
+    fullScreen->trigger();
+    EXPECT_FALSE(window.isFullScreen());
+    EXPECT_TRUE(router.validate(fullScreen));
+    EXPECT_FALSE(fullScreen->isChecked());
 
     close->trigger();
     EXPECT_FALSE(window.isVisible());

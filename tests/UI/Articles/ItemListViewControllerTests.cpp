@@ -458,9 +458,23 @@ TEST_F(ItemListTest, TheContextMenuCopiesTheLinkOfTheRowItWasOpenedOn)
         ASSERT_EQ(actions.size(), 2);
         EXPECT_EQ(actions[0]->text(), QStringLiteral("Open in Browser"));
         EXPECT_EQ(actions[1]->text(), QStringLiteral("Copy Link"));
+        // Without a web link there is nothing to open or copy: the items say so.
+        EXPECT_EQ(actions[0]->isEnabled(), !c.copied.isEmpty());
+        EXPECT_EQ(actions[1]->isEnabled(), !c.copied.isEmpty());
         actions[1]->trigger();
         EXPECT_EQ(QApplication::clipboard()->text(), c.copied.isEmpty() ? QStringLiteral("before") : c.copied);
     }
+}
+
+// A right-click on a list without rows offers nothing that would do nothing.
+TEST_F(ItemListTest, TheContextMenuOfAnEmptyListOffersNothingEnabled)
+{
+    show(SidebarSelection::channel(5), pageOf(100, 0, std::nullopt, false));
+    settle();
+    ASSERT_EQ(table().model()->rowCount(), 0);
+    std::unique_ptr<QMenu> menu(list->itemContextMenu(table().viewport()->rect().center()));
+    for (const QAction* action : menu->actions())
+        EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
 }
 
 // A right-click is what a person does to reach the menu; it must not open the row it lands on.

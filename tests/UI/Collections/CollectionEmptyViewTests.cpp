@@ -102,12 +102,16 @@ TEST_F(EmptyViewTest, OnlyAStoreButtonWithAConfiguredLinkIsShownAndAClickOpensIt
         CollectionEmptyView::StoreLinks links;
         bool chrome;
         bool safari;
+        QString hint;
     };
     const Case cases[] = {
-        { "no links", {}, false, false },
-        { "Chrome only", { bothStores.chrome, std::nullopt }, true, false },
-        { "Safari only", { std::nullopt, bothStores.safari }, false, true },
-        { "both", bothStores, true, true },
+        { "no links", {}, false, false, {} },
+        { "Chrome only", { bothStores.chrome, std::nullopt }, true, false,
+            QStringLiteral("Pin Quenlark in Chrome, then click its icon on any page to save it here.") },
+        { "Safari only", { std::nullopt, bothStores.safari }, false, true,
+            QStringLiteral("Turn Quenlark on in Safari, then click its icon on any page to save it here.") },
+        { "both", bothStores, true, true,
+            QStringLiteral("Pin Quenlark in Chrome or turn it on in Safari, then click its icon on any page to save it here.") },
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.name);
@@ -120,6 +124,8 @@ TEST_F(EmptyViewTest, OnlyAStoreButtonWithAConfiguredLinkIsShownAndAClickOpensIt
         const qreal height = view.arrange(800);
         EXPECT_EQ(view.actionButton()->isVisible(), each.chrome);
         EXPECT_EQ(view.safariButton()->isVisible(), each.safari);
+        // The hint names only the browsers whose button is there.
+        EXPECT_EQ(view.hint().text(), each.hint);
         std::vector<QUrl> expected;
         for (QAbstractButton* button : { view.actionButton(), view.safariButton() }) {
             if (!button->isVisible())

@@ -130,7 +130,7 @@ TEST_F(MainWindowCommandsTest, ListeningItemsFollowTheSpeechOfTheReaderInUse)
     ASSERT_TRUE(reader->speechKey());
     ASSERT_TRUE(testing_support::waitUntil([reader] { return reader->documentReady(); }, 20000));
     EXPECT_TRUE(enabled(CommandName::listenToArticle, &listen));
-    EXPECT_EQ(listen.text(), QStringLiteral("Listen to This Article"));
+    EXPECT_EQ(listen.text(), QStringLiteral("&Listen to This Article"));
     EXPECT_FALSE(enabled(CommandName::pauseListening, &pause));
 
     using Phase = ArticleSpeechController::Phase;
@@ -144,9 +144,9 @@ TEST_F(MainWindowCommandsTest, ListeningItemsFollowTheSpeechOfTheReaderInUse)
         QString pauseTitle;
     };
     const std::vector<Case> cases {
-        {Phase::preparing, true, QStringLiteral("Stop Listening"), false, QStringLiteral("Pause Listening")},
-        {Phase::speaking, true, QStringLiteral("Stop Listening"), true, QStringLiteral("Pause Listening")},
-        {Phase::paused, true, QStringLiteral("Stop Listening"), true, QStringLiteral("Resume Listening")},
+        {Phase::preparing, true, QStringLiteral("&Stop Listening"), false, QStringLiteral("Pa&use Listening")},
+        {Phase::speaking, true, QStringLiteral("&Stop Listening"), true, QStringLiteral("Pa&use Listening")},
+        {Phase::paused, true, QStringLiteral("&Stop Listening"), true, QStringLiteral("Res&ume Listening")},
     };
     // The reader's own listen test fails: busy speech still keeps the item enabled. Web mode
     // has no page for this post, so the reader shows a message instead of a document.
@@ -164,7 +164,7 @@ TEST_F(MainWindowCommandsTest, ListeningItemsFollowTheSpeechOfTheReaderInUse)
     speech.key = QStringLiteral("item:999");
     speech.phase = Phase::speaking;
     EXPECT_FALSE(enabled(CommandName::listenToArticle, &listen));
-    EXPECT_EQ(listen.text(), QStringLiteral("Listen to This Article"));
+    EXPECT_EQ(listen.text(), QStringLiteral("&Listen to This Article"));
 }
 
 // The application's part of the menus: answers nothing the window answers.
@@ -185,7 +185,7 @@ TEST_F(MainWindowCommandsTest, ClosingTheNewHighlightSheetLeavesTheArticleMenuAn
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     QMenu* article = nullptr;
     for (QAction* action : window->menuBar()->actions()) {
-        if (action->text() == QStringLiteral("Article"))
+        if (action->text() == QStringLiteral("&Article"))
             article = action->menu();
     }
     ASSERT_NE(article, nullptr);
@@ -209,7 +209,7 @@ TEST_F(MainWindowCommandsTest, ClosingTheNewHighlightSheetLeavesTheArticleMenuAn
     QWidget* text = body->viewport();
     QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(30, 20));
     const QStringList before = enabledItems();
-    ASSERT_TRUE(before.contains(QStringLiteral("Highlight Selection"))) << before.join(u',').toStdString();
+    ASSERT_TRUE(before.contains(QStringLiteral("&Highlight Selection"))) << before.join(u',').toStdString();
 
     QTextCursor word = body->document()->find(QStringLiteral("worth"));
     ASSERT_FALSE(word.isNull());

@@ -4,6 +4,7 @@
 #include "UI/Reader/ReaderTextView.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QFontMetricsF>
@@ -161,4 +162,39 @@ TEST(ReaderTextView, ACopiedTableCarriesItsCellText)
     text.view.setSelectedRange({ 0, 6 });
     text.view.copy();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+}
+
+// Assistive technology reads the article as a read-only document: its text and selection, and
+// no editing it could not do.
+TEST(ReaderTextView, ReadsAsAReadOnlyDocumentWithoutEditing)
+{
+    TextFixture text(300);
+    text.append(QStringLiteral("The ferry leaves at nine."));
+    QTextCursor paragraph(&text.document);
+    paragraph.movePosition(QTextCursor::End);
+    paragraph.insertBlock();
+    paragraph.insertText(QStringLiteral("It comes back at noon."));
+    text.view.show();
+
+    QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(&text.view);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->role(), QAccessible::Document);
+    EXPECT_TRUE(shown->state().readOnly);
+    EXPECT_FALSE(shown->state().editable);
+    EXPECT_EQ(shown->editableTextInterface(), nullptr);
+    QAccessibleTextInterface* reading = shown->textInterface();
+    ASSERT_TRUE(reading);
+    EXPECT_EQ(reading->characterCount(), 48);
+    EXPECT_EQ(reading->text(0, 48), QStringLiteral("The ferry leaves at nine.\nIt comes back at noon."));
+    EXPECT_EQ(reading->text(26, 1000), QStringLiteral("It comes back at noon."));
+
+    reading->setSelection(0, 4, 9);
+    EXPECT_EQ(text.view.textCursor().selectedText(), QStringLiteral("ferry"));
+    int start = 0;
+    int end = 0;
+    reading->selection(0, &start, &end);
+    EXPECT_EQ(std::pair(start, end), std::pair(4, 9));
+    EXPECT_EQ(text.document.toPlainText().left(9), QStringLiteral("The ferry")) << "nothing changed the text";
+    const QRect letter = reading->characterRect(4);
+    EXPECT_EQ(reading->offsetAtPoint(letter.center() + QPoint(1, 0)), 4);
 }

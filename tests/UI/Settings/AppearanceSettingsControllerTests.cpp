@@ -122,4 +122,26 @@ TEST(AppearancePicker, DrawsTheMiniatureWindowInTheChosenColoursWithARingWhenSel
     EXPECT_EQ(sample(Choice::dark, false, ring).alpha(), 0);
 }
 
+// The miniature is a window of this desktop: it carries no other platform's red, yellow and
+// green window buttons.
+TEST(AppearancePicker, TheMiniatureWindowHasNoWindowButtonsOfAnotherPlatform)
+{
+    QPalette palette;
+    palette.setColor(QPalette::Highlight, QColor(0x20, 0x60, 0xE0));
+    for (const Choice choice : {Choice::light, Choice::dark, Choice::system}) {
+        const QImage image = AppearancePicker::image(choice, false, QSize(120, 75), palette).convertToFormat(QImage::Format_ARGB32);
+        int coloured = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                // Warm or green and saturated: none of the preview's greys or its blue backdrop.
+                const bool warm = pixel.red() > pixel.blue() + 80;
+                const bool green = pixel.green() > pixel.blue() + 60 && pixel.green() > pixel.red() + 60;
+                coloured += pixel.alpha() > 128 && (warm || green) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(coloured, 0) << AppConfig::rawValue(choice).toStdString();
+    }
+}
+
 } // namespace

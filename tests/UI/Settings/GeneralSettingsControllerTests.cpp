@@ -198,17 +198,17 @@ TEST(GeneralSettingsController, SignedInShowsTheServicesTextsAsPlainText)
     EXPECT_TRUE(buttonTitled(pane, QStringLiteral("Sign Out"))->isEnabled());
 }
 
-TEST(GeneralSettingsController, UpdateControlsFollowTheUpdaterOrStayDisabledWithoutOne)
+// A build without an updater is updated by the distribution: the pane offers nothing it cannot do.
+TEST(GeneralSettingsController, UpdateControlsFollowTheUpdaterAndAreNotThereWithoutOne)
 {
     ScopedDefaults scope;
     Account account;
     {
         GeneralSettingsController pane(nullptr, account.source());
         pane.ensureViewLoaded();
-        EXPECT_FALSE(pane.findChild<QCheckBox*>()->isEnabled());
-        EXPECT_FALSE(buttonTitled(pane, QStringLiteral("Check now…"))->isEnabled());
-        EXPECT_EQ(labelNamed(pane, QStringLiteral("updatesExplanation"))->text(),
-            QStringLiteral("Automatic updates are available in preview and production releases."));
+        EXPECT_EQ(pane.findChild<QCheckBox*>(), nullptr);
+        EXPECT_EQ(buttonTitled(pane, QStringLiteral("Check now…")), nullptr);
+        EXPECT_EQ(labelNamed(pane, QStringLiteral("updatesExplanation")), nullptr);
     }
     FakeUpdater updater;
     GeneralSettingsController pane(&updater, account.source());
