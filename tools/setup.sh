@@ -19,6 +19,9 @@ packages=(
   curl xdotool imagemagick
   # A Wayland session runs the application natively instead of through XWayland.
   qt6-wayland
+  # Faces for the scripts the bundled ones lack (Arabic, Hebrew, Japanese and the other
+  # CJK scripts): the reader's text falls back to them.
+  fonts-noto-core fonts-noto-cjk
 )
 
 # One query for the whole list, so that a machine with everything returns at once.

@@ -9,13 +9,23 @@ using testing_support::waitUntil;
 
 namespace {
 
-// A player whose media the loopback service serves over http fetches it there: the shell's
-// secure origin does not turn the address into https, which the service does not answer.
-TEST(ReaderMediaView, LoopbackMediaOverHttpIsFetchedAsWritten)
+// A host name the engine treats as any site on the network (never as the local machine), which
+// its resolver sends to the loopback service. Set before the engine starts with the first test.
+const char* const remoteHost = "media.quenlark.test";
+[[maybe_unused]] const bool remoteHostResolved = [] {
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    flags += QByteArrayLiteral(" --host-resolver-rules=\"MAP ") + remoteHost + QByteArrayLiteral(" 127.0.0.1\"");
+    return qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
+}();
+
+// A player whose media is served over http fetches it there, from a site on the network as
+// from the loopback service: the shell's origin does not turn the address into https, which
+// the site does not answer.
+TEST(ReaderMediaView, MediaOverHttpIsFetchedAsWritten)
 {
     StaticHttpServer site;
     site.serve(QStringLiteral("/clip.webm"), StaticHttpServer::Response(QByteArray(64, '\0'), "video/webm"));
-    for (const QString& host : { QStringLiteral("127.0.0.1"), QStringLiteral("localhost") }) {
+    for (const QString& host : { QString::fromLatin1(remoteHost), QStringLiteral("127.0.0.1"), QStringLiteral("localhost") }) {
         const QString address = QStringLiteral("http://%1:%2/clip.webm").arg(host).arg(site.port());
         // Asked for under this host name, over http: this server speaks nothing else.
         const auto asked = [&] {

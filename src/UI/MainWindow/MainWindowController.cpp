@@ -33,6 +33,7 @@
 #include "UI/Reader/PinnedVideoController.h"
 #include "UI/Reader/ReaderViewController.h"
 #include "UI/Reader/ReaderWebModule.h"
+#include "UI/Reader/WebViewSurface.h"
 #include "UI/Search/ArticleSearchViewController.h"
 #include "UI/Sidebar/SidebarViewController.h"
 #include "UI/SignIn/ShowcaseCache.h"
@@ -154,6 +155,8 @@ MainWindowController::MainWindowController(Environment environment, QWidget* par
     }
 
     setWindowTitle(QStringLiteral("Quenlark"));
+    // Articles show web views (players, Web mode); the window is never made again for them.
+    WebViewSurface::prepare(*this);
     applyBackground();
     setMinimumSize(880, 480);
     m_postRefreshTimer->setObjectName(QStringLiteral("postRefreshTimer"));

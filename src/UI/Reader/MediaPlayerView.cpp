@@ -1,11 +1,12 @@
 #include "UI/Reader/MediaPlayerView.h"
 
+#include "UI/Reader/VideoFrameView.h"
+
 #include <QAudioOutput>
 #include <QMediaPlayer>
 #include <QSlider>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QVideoWidget>
 
 MediaPlayerView::MediaPlayerView(const QUrl& url, bool audio, const QString& label, QWidget* parent)
     : QWidget(parent)
@@ -17,8 +18,8 @@ MediaPlayerView::MediaPlayerView(const QUrl& url, bool audio, const QString& lab
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
     if (!audio) {
-        auto* picture = new QVideoWidget;
-        m_player->setVideoOutput(picture);
+        auto* picture = new VideoFrameView;
+        m_player->setVideoSink(picture->videoSink());
         layout->addWidget(picture, 1);
     }
     auto* controls = new QHBoxLayout;

@@ -125,6 +125,14 @@ QString ReaderPlayerMarkup::sanitized(const QString& markup)
     return out;
 }
 
+bool ReaderPlayerMarkup::fetchesOverHttp(const QString& markup)
+{
+    // Sanitized, every address is an absolute URL in a double-quoted value, and no value
+    // holds a quote: the pattern can only meet an address attribute.
+    static const QRegularExpression httpAddress(QStringLiteral(R"re( (?:src|poster)="http:)re"));
+    return sanitized(markup).contains(httpAddress);
+}
+
 QString ReaderPlayerMarkup::page(const QString& markup)
 {
     return QStringLiteral(

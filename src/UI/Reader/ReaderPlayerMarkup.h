@@ -9,6 +9,11 @@
 namespace ReaderPlayerMarkup {
 QString sanitized(const QString& markup);
 
+// Whether the sanitized form of `markup` fetches media, frames or a poster over plain http. A
+// secure page would upgrade such media to https or block such frames, so the page of such a
+// player is not a secure origin.
+bool fetchesOverHttp(const QString& markup);
+
 // The page a player is shown in: a transparent shell under a policy that runs no script of
 // its own and loads frames and media from web addresses only.
 QString page(const QString& markup);

@@ -49,6 +49,30 @@ TEST(ReaderPlayerMarkup, TheShellRunsNoScriptAndLoadsOnlyFromTheWeb)
     EXPECT_TRUE(page.contains(QStringLiteral("<body><video src=\"https://cdn.example/v.mp4\"></video></body>")));
 }
 
+// Only an address the player really fetches counts, as the page would read it.
+TEST(ReaderPlayerMarkup, FetchesOverHttpOnlyForAddressesThePlayerLoads)
+{
+    struct Case {
+        const char* markup;
+        bool http;
+    };
+    for (const Case& c : {
+             Case { R"m(<video src="https://cdn.example/v.mp4"></video>)m", false },
+             Case { R"m(<video src="http://cdn.example/v.mp4"></video>)m", true },
+             Case { R"m(<video src="HTTP://cdn.example/v.mp4"></video>)m", true },
+             Case { R"m(<video src="&#104;ttp://cdn.example/v.mp4"></video>)m", true },
+             Case { R"m(<audio><source src="https://cdn.example/a.ogg"><source src="http://cdn.example/a.mp3"></audio>)m", true },
+             Case { R"m(<iframe src="http://player.example/e/1"></iframe>)m", true },
+             Case { R"m(<video poster="http://cdn.example/p.jpg" src="https://cdn.example/v.mp4"></video>)m", true },
+             // Text that only looks like an address, and addresses that are dropped.
+             Case { R"m(<iframe title='x" src="http://a.example/' src="https://p.example/"></iframe>)m", false },
+             Case { R"m(<img src="http://cdn.example/i.jpg"><video src="https://cdn.example/v.mp4"></video>)m", false },
+             Case { R"m(<video src="//cdn.example/v.mp4"></video>)m", false },
+         }) {
+        EXPECT_EQ(ReaderPlayerMarkup::fetchesOverHttp(QString::fromUtf8(c.markup)), c.http) << c.markup;
+    }
+}
+
 TEST(ReaderMediaPage, TheShellNeverNavigatesAndClickedWebLinksGoToTheBrowser)
 {
     using Type = QWebEnginePage::NavigationType;

@@ -33,8 +33,12 @@ ReaderMediaView::ReaderMediaView(const QString& html, const QString& label, std:
     connect(page, &QWebEnginePage::fullScreenRequested, this, [](QWebEngineFullScreenRequest request) { request.accept(); });
     m_view->setPage(page);
     setAccessibleName(label);
+    // The shell's origin is the application's own host. Its scheme follows the player's media:
+    // a secure shell would turn http media into https requests that an http-only host never
+    // answers, and block http frames outright.
     const QString host = BundleInfo::main().bundleIdentifier().value_or(QStringLiteral("app.quenlark.linux"));
-    page->setHtml(ReaderPlayerMarkup::page(html), QUrl(QStringLiteral("https://%1/").arg(host.toLower())));
+    const QLatin1String scheme(ReaderPlayerMarkup::fetchesOverHttp(html) ? "http" : "https");
+    page->setHtml(ReaderPlayerMarkup::page(html), QUrl(QStringLiteral("%1://%2/").arg(scheme, host.toLower())));
 }
 
 ReaderMediaView::~ReaderMediaView()
