@@ -351,6 +351,8 @@ QCoro::Task<void> loadAndOpen(ArticleExtractor& extractor, NativeReaderView& vie
 // built into text) to the text laid out to its end: a table of 500 rows by 200 columns, or 20 MB
 // of text. `longest_stall_ms` is the longest time the GUI thread did not turn its event loop
 // (StallMeter), `longest_work_ms` the most CPU time it used in one of those gaps.
+// `resident_open_mib` is the resident memory with the article open, `resident_closed_mib` three
+// seconds after another article took its place.
 // Goal: `longest_stall_ms` at most 100.
 void OpenBigArticle(benchmark::State& run)
 {
@@ -394,13 +396,192 @@ void OpenBigArticle(benchmark::State& run)
         stalls.add(meter.stalls());
         total = double(clock.nsecsElapsed()) / 1e6;
     }
+    // Closed: the article's memory goes back once its text was freed off the GUI thread.
+    const double open = residentMiB();
+    reader.view->show(post(4), first, std::nullopt, true);
+    QElapsedTimer freeing;
+    freeing.start();
+    while (freeing.elapsed() < 3000)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     run.counters["longest_stall_ms"] = stalls.longestMs;
     run.counters["longest_work_ms"] = stalls.longestWorkMs;
     run.counters["until_laid_out_ms"] = total;
+    run.counters["resident_open_mib"] = open;
+    run.counters["resident_closed_mib"] = residentMiB();
+}
+
+ReaderNode element(const char* tag, QHash<QString, QString> attributes, std::vector<ReaderNode> children = {})
+{
+    ReaderNode made = node(tag, std::move(children));
+    made.attributes = std::move(attributes);
+    return made;
+}
+
+ReaderNode pictureNode(const QString& address)
+{
+    return element("img", { { QStringLiteral("src"), address } });
+}
+
+// A table of `rows` by `columns` cells: `pictures` of them hold a picture, the others a word.
+ReaderNode tableOf(NativeReaderDocument& document, int rows, int columns, int pictures)
+{
+    std::vector<ReaderNode> rowNodes;
+    int placed = 0;
+    for (int r = 0; r < rows; ++r) {
+        std::vector<ReaderNode> cells;
+        for (int c = 0; c < columns; ++c) {
+            if (placed < pictures) {
+                cells.push_back(node("td", { pictureNode(QStringLiteral("https://cdn.example/%1.png").arg(placed++)) }));
+            } else {
+                cells.push_back(node("td", { textNode(document, QStringLiteral("%1:%2").arg(r).arg(c)) }));
+                document.text += u' ';
+            }
+        }
+        rowNodes.push_back(node("tr", std::move(cells)));
+    }
+    return node("table", { node("tbody", std::move(rowNodes)) });
+}
+
+void addParagraphs(NativeReaderDocument& document, int count)
+{
+    const QString text = QStringLiteral("The council met on Tuesday and agreed to fund the new ferry line, which will call at "
+                                        "every quay of the harbour twice an hour from the spring. ").repeated(5);
+    for (int i = 0; i < count; ++i)
+        addParagraph(document, text);
+}
+
+struct PictureArticle {
+    const char* name;
+    ExtractedArticle article;
+    // How many pictures the reader asks for once it was read to its end.
+    int pictures;
+};
+
+PictureArticle pictureArticle(int which)
+{
+    NativeReaderDocument document;
+    ExtractedArticle article;
+    int pictures = 0;
+    switch (which) {
+    case 0:
+        // A 30 by 8 table of pictures after twelve paragraphs.
+        addParagraphs(document, 12);
+        document.children.push_back(tableOf(document, 30, 8, 240));
+        pictures = 240;
+        break;
+    case 1:
+        // A 24 by 9 table with 197 pictures below the first screen.
+        addParagraphs(document, 6);
+        document.children.push_back(tableOf(document, 24, 9, 197));
+        pictures = 197;
+        break;
+    case 2:
+        // 21 players, and a lead picture that fails.
+        for (int i = 0; i < 21; ++i) {
+            addParagraphs(document, 1);
+            document.children.push_back(element(i % 2 == 0 ? "audio" : "video",
+                { { QStringLiteral("src"), QStringLiteral("http://127.0.0.1:9/episode-%1.mp3").arg(i) } }));
+        }
+        article.leadImage = QStringLiteral("https://cdn.example/failing-lead.png");
+        pictures = 1;
+        break;
+    default:
+        // A table of 150 columns.
+        addParagraphs(document, 2);
+        document.children.push_back(tableOf(document, 200, 150, 0));
+        break;
+    }
+    addParagraphs(document, 4);
+    article.html = markupOf(document);
+    article.nativeDocument = std::move(document);
+    static const char* const names[] { "table_30x8", "table_24x9", "players_failing_lead", "columns_150" };
+    return { names[which], std::move(article), pictures };
+}
+
+// Opening an article with many pictures, players or columns, and reading it to its end while
+// its pictures arrive over half a second (one in the name of "failing" fails): the open built on
+// a worker as Reader mode opens, then the text scrolled half a screen at a time, each step
+// painted, until every picture asked for arrived and was laid out. `longest_stall_ms` is the
+// longest time the GUI thread did not turn its event loop, `longest_work_ms` the most CPU time
+// it used in one of those gaps. Cases: a 30 by 8 table of pictures, a 24 by 9 table of 197
+// pictures, 21 players with a lead picture that fails, a table of 150 columns.
+// Goal: `longest_stall_ms` at most 50.
+void OpenPictureArticle(benchmark::State& run)
+{
+    const PictureArticle source = pictureArticle(int(run.range(0)));
+    ReaderWindow reader;
+    auto asked = std::make_shared<int>(0);
+    auto arrived = std::make_shared<int>(0);
+    reader.view->loadImage = [asked, arrived](QUrl url) -> QCoro::Task<QImage> {
+        ++*asked;
+        const int spread = int(qHash(url.path()) % 500);
+        co_await QCoro::sleepFor(std::chrono::milliseconds(spread));
+        ++*arrived;
+        if (url.path().contains(u"failing"))
+            co_return QImage();
+        QImage image(40 + spread % 50, 30 + spread % 40, QImage::Format_RGB32);
+        image.fill(QColor::fromHsv(spread % 360, 120, 200));
+        co_return image;
+    };
+    // Fonts, glyph caches and the media framework are loaded once per process, before any
+    // article is shown.
+    NativeReaderDocument small;
+    addParagraph(small, QStringLiteral("A first article."));
+    small.children.push_back(element("audio", { { QStringLiteral("src"), QStringLiteral("http://127.0.0.1:9/first.mp3") } }));
+    ExtractedArticle first;
+    first.nativeDocument = small;
+    reader.view->show(post(5), first, std::nullopt, true);
+    reader.window.repaint();
+    QApplication::processEvents();
+    Stalls stalls;
+    double total = 0;
+    for (auto _ : run) {
+        *asked = 0;
+        *arrived = 0;
+        QElapsedTimer clock;
+        clock.start();
+        StallMeter meter;
+        bool opened = false;
+        bool done = false;
+        auto opening = [](NativeReaderView& view, ExtractedArticle article, bool& opened, bool& done) -> QCoro::Task<void> {
+            opened = co_await view.open(post(6), std::make_shared<const ExtractedArticle>(std::move(article)), std::nullopt, true);
+            done = true;
+        };
+        QCoro::Task<void> task = opening(*reader.view, source.article, opened, done);
+        while (!done)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (!opened) {
+            run.SkipWithError("The article did not open");
+            return;
+        }
+        const QTextDocument& text = *reader.view->textView()->document();
+        while (!text.lastBlock().layout() || text.lastBlock().layout()->lineCount() == 0)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QScrollBar* bar = reader.view->scrollView()->verticalScrollBar();
+        while (bar->value() < bar->maximum()) {
+            bar->setValue(bar->value() + viewSize.height() / 2);
+            reader.window.repaint();
+            QApplication::processEvents();
+        }
+        while (*asked < source.pictures || *arrived < *asked)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        // The last arrivals are laid out together a moment later.
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 300)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        stalls.add(meter.stalls());
+        total = double(clock.nsecsElapsed()) / 1e6;
+    }
+    run.SetLabel(source.name);
+    run.counters["longest_stall_ms"] = stalls.longestMs;
+    run.counters["longest_work_ms"] = stalls.longestWorkMs;
+    run.counters["until_settled_ms"] = total;
 }
 
 } // namespace
 
 BENCHMARK(OpenReaderArticle)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenBigArticle)->Arg(0)->Arg(1)->ArgNames({ "huge" })->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenPictureArticle)->DenseRange(0, 3)->ArgNames({ "article" })->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReopenSecondArticle)->Iterations(1)->Unit(benchmark::kMillisecond);

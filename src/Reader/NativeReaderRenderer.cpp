@@ -329,8 +329,15 @@ void NativeReaderRenderer::renderList(const ReaderNode& node, const ReaderTextSt
         // Anything else placed straight in a list (a nested list, a stray run of text) is
         // shown where it stands, at the items' indent, without a marker of its own.
         if (child.tag != u"li") {
+            const qint64 before = m_buffer.nextWritePosition();
             render(child, listStyle, mapped);
             newline(listStyle);
+            if (child.tag != u"ul" && child.tag != u"ol" && m_buffer.nextWritePosition() > before) {
+                // No marker goes before it: its first line starts where the items' text does.
+                QTextBlockFormat loose = m_buffer.lastParagraph();
+                ReaderTextFormat::setFirstLineIndent(loose, ReaderTextFormat::headIndent(loose));
+                m_buffer.setLastParagraph(loose);
+            }
             continue;
         }
         const ReaderNode& item = child;

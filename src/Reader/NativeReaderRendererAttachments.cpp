@@ -85,6 +85,8 @@ void NativeReaderRenderer::renderTable(const ReaderNode& node, const ReaderTextS
             break;
         ReaderTextStyle cellStyle = style;
         cellStyle.tableDepth += 1;
+        // Lists in a cell are indented from the cell, not from the lists around the table.
+        cellStyle.depth = 0;
         cellStyle.size = 14;
         cellStyle.tableHeader = cell.node->tag == u"th";
         if (cell.column >= 0) {

@@ -20,7 +20,9 @@ struct ReaderNode;
 class ReaderTableGrid {
 public:
     static constexpr int maxSpan = 100;
-    static constexpr int maxColumns = 100;
+    // As many columns as a table's cell budget places in its first row: the widest tables pages
+    // publish keep every column, and only an absurd row has cells beyond the last.
+    static constexpr int maxColumns = 800;
 
     struct Cell {
         const ReaderNode* node = nullptr;

@@ -200,9 +200,15 @@ ReaderTextFormat ReaderTextFormat::of(const ReaderTextStyle& style, const QPalet
         setTabAtHeadIndent(paragraph);
     }
     if (style.tableDepth > 0) {
-        paragraph.setLeftMargin(0);
-        paragraph.setRightMargin(0);
+        // The cell's padding stands for the column's inset; a list keeps its own indent.
+        const qreal inCell = listIndent * style.depth;
+        paragraph.setLeftMargin(style.rightToLeft ? 0 : inCell);
+        paragraph.setRightMargin(style.rightToLeft ? inCell : 0);
         paragraph.setTextIndent(0);
+        if (style.depth > 0) {
+            setFirstLineIndent(paragraph, inCell - 20);
+            setTabAtHeadIndent(paragraph);
+        }
         setLineHeight(paragraph, 1.5 * style.size);
         paragraph.setBottomMargin(0);
     }

@@ -7,6 +7,7 @@
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QPalette>
+#include <QTextBlock>
 #include <QTextLayout>
 #include <gtest/gtest.h>
 
@@ -293,4 +294,47 @@ TEST(NativeReaderRenderer, ColoursComeFromThePaletteItIsGiven)
     const int cell = int(rawText(table->content()).indexOf(QStringLiteral("cell")));
     ASSERT_GE(cell, 0);
     EXPECT_EQ(charFormatAt(table->content(), cell).foreground().color(), Theme::gray(12).resolve(dark));
+}
+
+// A paragraph marked dir="auto" runs the way its first strong character does, on every line,
+// whatever surrounds it and whatever its other characters are.
+TEST(NativeReaderRenderer, AutomaticDirectionFollowsTheFirstStrongCharacter)
+{
+    struct Case {
+        const char* name;
+        QByteArray json;
+        bool rightToLeft;
+    };
+    for (const Case& c : {
+             Case { "left-to-right inside right-to-left", R"(
+                {"tag": "div", "attributes": {"dir": "rtl"}, "children": [
+                    {"tag": "p", "attributes": {"dir": "auto"}, "children": [{"tag": "text", "text": "Hello there"}]},
+                    {"tag": "p", "attributes": {"dir": "auto"}, "children": [{"tag": "text", "text": "Good day שלום עולם"}]}]})",
+                 false },
+             Case { "right-to-left after digits, with a line of Latin words", R"(
+                {"tag": "p", "attributes": {"dir": "auto"}, "children": [
+                    {"tag": "text", "text": "12 "}, {"tag": "b", "children": [{"tag": "text", "text": "שלום"}]},
+                    {"tag": "br"}, {"tag": "text", "text": "English words"}]})",
+                 true } }) {
+        const auto renderer = rendered(nodes(c.json));
+        QTextDocument& content = renderer->content();
+        const qreal width = 600;
+        content.setTextWidth(width);
+        content.documentLayout()->documentSize();
+        const qreal inset = ReaderTextFormat::columnInset;
+        int lines = 0;
+        for (QTextBlock block = content.begin(); block.isValid(); block = block.next()) {
+            for (int i = 0; i < block.layout()->lineCount(); ++i) {
+                const QTextLine line = block.layout()->lineAt(i);
+                if (line.textLength() == 0 || block.text().mid(line.textStart(), line.textLength()).trimmed().isEmpty())
+                    continue;
+                ++lines;
+                if (c.rightToLeft)
+                    EXPECT_NEAR(line.naturalTextRect().right(), width - inset, 1) << c.name << " " << i;
+                else
+                    EXPECT_NEAR(line.naturalTextRect().left(), inset, 1) << c.name << " " << i;
+            }
+        }
+        EXPECT_EQ(lines, 2) << c.name;
+    }
 }

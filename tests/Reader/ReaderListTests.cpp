@@ -3,6 +3,8 @@
 #include "Reader/ReaderTextFormat.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextLayout>
 #include <gtest/gtest.h>
 
@@ -107,4 +109,38 @@ TEST(ReaderList, ItemTextStartsOnTheMarkerLine)
     const QTextLine line = laidOut.firstBlock().layout()->lineAt(0);
     EXPECT_LT(line.cursorToX(0), item.leftMargin() - 6 + 0.5);
     EXPECT_NEAR(line.cursorToX(2), item.leftMargin(), 0.5);
+}
+
+// Text placed straight in a list starts where the items' text starts, and a list inside a table
+// cell is indented from the cell's edge as a list of the article is from the column.
+TEST(ReaderList, LooseTextAndListsInCellsLineUpWithTheItemsText)
+{
+    const auto laidOutLine = [](QTextDocument& content, const QString& startingWith) {
+        content.setTextWidth(700);
+        content.documentLayout()->documentSize();
+        for (QTextBlock block = content.begin(); block.isValid(); block = block.next()) {
+            if (block.text().startsWith(startingWith))
+                return std::make_pair(block.layout()->lineAt(0), content.documentLayout()->blockBoundingRect(block).left());
+        }
+        ADD_FAILURE() << startingWith.toStdString();
+        return std::make_pair(QTextLine(), qreal(0));
+    };
+    const auto list = rendered(nodes(R"(
+        {"tag": "ul", "children": [
+            {"tag": "li", "children": [{"tag": "text", "text": "one"}]},
+            {"tag": "text", "text": "loose"}]})"));
+    const auto [item, itemLeft] = laidOutLine(list->content(), QStringLiteral("\u2022"));
+    const auto [loose, looseLeft] = laidOutLine(list->content(), QStringLiteral("loose"));
+    EXPECT_NEAR(looseLeft + loose.cursorToX(0), itemLeft + item.cursorToX(2), 0.5);
+
+    const auto table = rendered(nodes(R"(
+        {"tag": "table", "children": [{"tag": "tr", "children": [{"tag": "td", "children": [
+            {"tag": "text", "text": "cell"},
+            {"tag": "ul", "children": [{"tag": "li", "children": [{"tag": "text", "text": "bullet"}]}]}]}]}]})"));
+    ASSERT_FALSE(table->attachments().empty());
+    QTextDocument& cells = table->attachments().front().tableRenderer->content();
+    const auto [text, textLeft] = laidOutLine(cells, QStringLiteral("cell"));
+    const auto [bullet, bulletLeft] = laidOutLine(cells, QStringLiteral("\u2022"));
+    EXPECT_GE(bulletLeft + bullet.cursorToX(0), textLeft + text.cursorToX(0) + 6);
+    EXPECT_NEAR(bulletLeft + bullet.cursorToX(2), textLeft + text.cursorToX(0) + ReaderTextFormat::listIndent, 0.5);
 }

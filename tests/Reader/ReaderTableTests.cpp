@@ -52,23 +52,38 @@ TEST(ReaderTableGrid, SpansAreReadStrictlyAndKeptToOneHundred)
 TEST(ReaderTableGrid, HugeSpansAndWideRowsStayWithinTheColumnCap)
 {
     const QByteArray huge = R"({"colspan": "1000000000"})";
-    const ReaderTableGrid spans(node(table(row(cell(huge) + "," + cell(huge) + "," + cell(huge)))));
+    // Spans as wide as allowed fill the row; the cells after them find no column left and keep
+    // their text in the cell before them.
+    const int filling = ReaderTableGrid::maxColumns / ReaderTableGrid::maxSpan;
+    QByteArray spanned;
+    for (int i = 0; i < filling + 2; ++i)
+        spanned += (i ? "," : "") + cell(huge);
+    const ReaderTableGrid spans(node(table(row(spanned))));
     EXPECT_EQ(spans.columnCount(), ReaderTableGrid::maxColumns);
-    ASSERT_EQ(spans.cells().size(), 3u);
-    EXPECT_EQ(spans.cells()[0].columnSpan, ReaderTableGrid::maxColumns);
-    // The others find no column left: they keep their text in the cell before them.
-    EXPECT_EQ(spans.cells()[1].column, -1);
-    EXPECT_EQ(spans.cells()[2].column, -1);
+    ASSERT_EQ(spans.cells().size(), size_t(filling + 2));
+    EXPECT_EQ(spans.cells()[0].columnSpan, ReaderTableGrid::maxSpan);
+    EXPECT_EQ(spans.cells()[size_t(filling) - 1].column, ReaderTableGrid::maxColumns - ReaderTableGrid::maxSpan);
+    EXPECT_EQ(spans.cells()[size_t(filling)].column, -1);
+    EXPECT_EQ(spans.cells()[size_t(filling) + 1].column, -1);
 
-    QByteArray many;
-    for (int i = 0; i < 150; ++i)
-        many += (i ? "," : "") + cell();
-    const ReaderTableGrid wide(node(table(row(many))));
-    EXPECT_EQ(wide.columnCount(), ReaderTableGrid::maxColumns);
-    EXPECT_EQ(wide.cells()[99].column, 99);
-    EXPECT_EQ(wide.cells()[100].column, -1);
+    // A table of 150 columns keeps them all; a row past the cap gives its last cells none.
+    for (const int cells : { 150, ReaderTableGrid::maxColumns + 50 }) {
+        QByteArray many;
+        for (int i = 0; i < cells; ++i)
+            many += (i ? "," : "") + cell();
+        const ReaderTableGrid wide(node(table(row(many))));
+        const int placed = std::min(cells, ReaderTableGrid::maxColumns);
+        EXPECT_EQ(wide.columnCount(), placed);
+        EXPECT_EQ(wide.cells()[size_t(placed) - 1].column, placed - 1);
+        if (cells > placed) {
+            EXPECT_EQ(wide.cells()[size_t(placed)].column, -1);
+        }
+    }
 
-    const auto renderer = rendered(nodes(table(row(cell(huge, "a") + "," + cell(huge, "b")))));
+    QByteArray joined;
+    for (int i = 0; i < filling - 1; ++i)
+        joined += cell(huge) + ",";
+    const auto renderer = rendered(nodes(table(row(joined + cell(huge, "a") + "," + cell(huge, "b")))));
     ASSERT_EQ(renderer->attachments().size(), 1u);
     const QTextDocument& content = renderer->attachments()[0].tableRenderer->content();
     const QString text = rawText(content);
@@ -104,7 +119,7 @@ TEST(ReaderTableGrid, CellBudgetPlacesOnlyTheFirstRows)
         int budget;
         int placedRows;
     };
-    for (const Case& c : { Case { 40, 200, 1500, 15 }, Case { 200, 10, 1500, 150 }, Case { 30, 10, 1500, 30 },
+    for (const Case& c : { Case { 40, 200, 1500, 7 }, Case { 200, 10, 1500, 150 }, Case { 30, 10, 1500, 30 },
              Case { 5000, 1, 1500, 1500 }, Case { 3, 150, 50, 1 } }) {
         QByteArray cells;
         for (int i = 0; i < c.columns; ++i)

@@ -286,6 +286,26 @@ INSTANTIATE_TEST_SUITE_P(ArticleExtractor, ExtractionPreparation,
             postWith(QStringLiteral("Ferries"), std::nullopt), std::nullopt }),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The preparation an extraction made ahead serves only the body it was made from: a preparation
+// of another body, as when the load that extracted was given up for another article, gets that
+// body's article, and the one made ahead still serves its own.
+TEST_F(ArticleExtractorTest, APreparationMadeAheadServesOnlyItsOwnBody)
+{
+    QString paragraphs;
+    for (int i = 0; i < 8; ++i)
+        paragraphs += QStringLiteral("<p>Paragraph %1 of the ferry story, with enough words in it to read as the body of "
+                                     "an article about the harbour and its boats.</p>").arg(i);
+    const ExtractedArticle extracted = await(readerTestExtractor().extract(
+        file(QStringLiteral("<html><body><article>%1</article></body></html>").arg(paragraphs)), QString(), std::nullopt));
+    const FeedItem item = postWith(QStringLiteral("Ferries"), std::nullopt);
+    const ExtractedArticle other = await(readerTestExtractor().prepare(QStringLiteral("<p>Another article altogether.</p>"), item, std::nullopt));
+    ASSERT_TRUE(other.nativeDocument);
+    EXPECT_EQ(other.nativeDocument->text, QStringLiteral("Another article altogether.\n"));
+    const ExtractedArticle own = await(readerTestExtractor().prepare(extracted.html, item, std::nullopt));
+    ASSERT_TRUE(own.nativeDocument);
+    EXPECT_TRUE(own.nativeDocument->text.contains(QStringLiteral("Paragraph 7 of the ferry story")));
+}
+
 TEST_F(ArticleExtractorTest, FeedBodyStandsInForAPageThatHoldsMuchLess)
 {
     const QUrl address = file(QStringLiteral("<html><body><article><p>Subscribers only.</p></article></body></html>"));

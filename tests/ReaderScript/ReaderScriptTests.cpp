@@ -255,7 +255,13 @@ TEST(ReaderScript, LeadImageIsThePictureBeforeAnyText)
              Case { "<div><p>Intro.</p><img src=\"/a.jpg\"></div>", "", "", "Intro.\n" },
              Case { "<table><tr><td><img src=\"/a.jpg\"></td></tr></table><p>Body.</p>", "a.jpg", "", "Body.\n" },
              Case { "<figure><img src=\"/a.jpg\"><figcaption>Only the picture</figcaption></figure>", "a.jpg",
-                 "Only the picture", "" } }) {
+                 "Only the picture", "" },
+             // A picture that declares a size under a lead picture's is none, but stays in the body.
+             Case { "<p><img src=\"/avatar.jpg\" width=\"48\" height=\"48\"></p><p>Body.</p>", "", "", "Body.\n" },
+             Case { "<div><img src=\"/avatar.jpg\" width=\"60px\" height=\"60px\"></div><p>Body.</p>", "", "", "Body.\n" },
+             Case { "<img src=\"/banner.jpg\" width=\"1200\" height=\"150\"><p>Body.</p>", "", "", "Body.\n" },
+             Case { "<figure><img src=\"/a.jpg\" width=\"800\" height=\"450\"></figure><p>Body.</p>", "a.jpg", "", "Body.\n" },
+             Case { "<img src=\"/a.jpg\" width=\"100%\"><p>Body.</p>", "a.jpg", "", "Body.\n" } }) {
         const ExtractedArticle article = prepared(QString::fromUtf8(c.html));
         const QString lead = QString::fromUtf8(c.lead);
         EXPECT_EQ(article.leadImage.value_or(QString()),
@@ -265,6 +271,9 @@ TEST(ReaderScript, LeadImageIsThePictureBeforeAnyText)
         EXPECT_EQ(article.nativeDocument->text, QString::fromUtf8(c.text)) << c.html;
         if (!lead.isEmpty()) {
             EXPECT_FALSE(article.html.contains(lead)) << c.html;
+        } else {
+            // A picture that does not lead stays where it stands.
+            EXPECT_TRUE(article.html.contains(QStringLiteral("<img"))) << c.html;
         }
     }
 }

@@ -34,6 +34,9 @@ var DocumentTree = (function () {
     var SHOWN = wordSet("img video audio iframe table hr");
     // What a block may not hold besides its lead image.
     var EMBEDS = wordSet("video audio iframe table");
+    // The least size a lead picture shows at; a picture that declares less is none.
+    var LEAD_MIN_WIDTH = 400;
+    var LEAD_MIN_HEIGHT = 200;
     // Blocks the lead image may lie in, behind other such blocks that show nothing.
     var WRAPPERS = wordSet("div section article header main");
 
@@ -257,6 +260,20 @@ var DocumentTree = (function () {
             this.decide(candidate, element, search);
     };
 
+    // A number of pixels as a width or height attribute gives it ("48", "48px"); null for
+    // anything else, such as a share of the width.
+    function declaredPixels(value) {
+        var match = /^\s*(\d+(?:\.\d+)?)\s*(?:px)?\s*$/i.exec(value || "");
+        return match ? parseFloat(match[1]) : null;
+    }
+
+    // Whether a picture declares a size under the least a lead picture shows at.
+    function declaredTooSmallToLead(attributes) {
+        var width = declaredPixels(ReaderSanitizer.attribute(attributes, "width"));
+        var height = declaredPixels(ReaderSanitizer.attribute(attributes, "height"));
+        return (width !== null && width < LEAD_MIN_WIDTH) || (height !== null && height < LEAD_MIN_HEIGHT);
+    }
+
     // Once the element is written: whether it is the lead image's block, holds it, or ends the
     // search with something else the article starts with.
     Writer.prototype.decide = function (candidate, element, search) {
@@ -264,7 +281,11 @@ var DocumentTree = (function () {
         if (!candidate.settled)
             this.unsettled -= 1;
         var sole = candidate.images === 1 && !candidate.outside && !candidate.embeds;
-        if (element.localName === "img" || sole) {
+        var leads = element.localName === "img" || sole;
+        if (leads && declaredTooSmallToLead(candidate.image.attributes)) {
+            // An author's avatar or an icon: the article starts with it, in its body.
+            search.open = false;
+        } else if (leads) {
             search.open = false;
             search.lead = { block: element, image: candidate.image, caption: candidate.caption,
                 start: candidate.markupStart, end: this.markupLength };

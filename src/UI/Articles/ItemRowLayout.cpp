@@ -50,25 +50,38 @@ ItemRowLayout::Text ItemRowLayout::layoutText(const QString& source, bool marked
     text.frame = QRectF(origin, QSizeF(width, 0));
     if (plain.trimmed().isEmpty())
         return text;
-    auto layout = std::make_shared<QTextLayout>(plain, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WordWrap);
-    // A text layout aligns left whatever the direction it finds: right-to-left text is set right.
-    if (alignment == Alignment::byDirection && plain.isRightToLeft())
-        option.setAlignment(Qt::AlignRight);
-    layout->setTextOption(option);
-    layout->setCacheEnabled(true);
-    layout->beginLayout();
     double y = 0;
-    for (int lines = 0; maxLines == 0 || lines < maxLines; ++lines) {
-        QTextLine line = layout->createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(width);
-        line.setPosition(QPointF(0, y + (lineHeight - line.height()) / 2));
-        y += lineHeight;
+    const auto layOut = [&](const QString& shown) {
+        auto layout = std::make_shared<QTextLayout>(shown, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        // A text layout aligns left whatever the direction it finds: right-to-left text is set right.
+        if (alignment == Alignment::byDirection && plain.isRightToLeft())
+            option.setAlignment(Qt::AlignRight);
+        layout->setTextOption(option);
+        layout->setCacheEnabled(true);
+        layout->beginLayout();
+        y = 0;
+        for (int lines = 0; maxLines == 0 || lines < maxLines; ++lines) {
+            QTextLine line = layout->createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(width);
+            line.setPosition(QPointF(0, y + (lineHeight - line.height()) / 2));
+            y += lineHeight;
+        }
+        layout->endLayout();
+        return layout;
+    };
+    std::shared_ptr<QTextLayout> layout = layOut(plain);
+    // A text longer than its lines ends the last of them with an ellipsis.
+    if (maxLines > 0 && layout->lineCount() == maxLines) {
+        const QTextLine last = layout->lineAt(maxLines - 1);
+        if (!plain.mid(last.textStart() + last.textLength()).trimmed().isEmpty()) {
+            const QString rest = QFontMetricsF(font).elidedText(plain.mid(last.textStart()), Qt::ElideRight, width);
+            layout = layOut(plain.left(last.textStart()) + rest);
+        }
     }
-    layout->endLayout();
     text.layout = std::move(layout);
     text.frame.setHeight(std::ceil(y));
     return text;

@@ -416,12 +416,19 @@ void NativeReaderView::positionAttachmentViews()
         place(attachment, view);
     for (const auto& [attachment, view] : m_images)
         place(attachment, view);
-    for (const auto& [attachment, view] : m_tables)
+    QWidget* viewport = m_textView->viewport();
+    // Pictures within a screen of the visible part, up, down or sideways, start loading.
+    const QRect nearSight = viewport->rect().adjusted(-viewport->width(), -viewport->height(), viewport->width(), viewport->height());
+    for (const auto& [attachment, view] : m_tables) {
         place(attachment, view);
+        if (view->isHidden())
+            continue;
+        view->setShownArea(viewport->rect().translated(-view->pos()));
+        view->loadPicturesWithin(nearSight.translated(-view->pos()));
+    }
     for (const auto& [attachment, view] : m_pinnedPlaceholders)
         place(attachment, view);
 
-    QWidget* viewport = m_textView->viewport();
     const QRectF visible = viewport->rect();
     // Buttons stand above the scrolling text and show only while wholly in view.
     const auto showButton = [&](QWidget* button, const QRectF& inViewport) {
@@ -496,7 +503,7 @@ void NativeReaderView::show(const FeedItem& item, const ExtractedArticle& articl
 {
     auto renderer = std::make_shared<NativeReaderRenderer>();
     renderer->build(item, article, fallbackImage, includeLeadImage);
-    present(item, article, nullptr, fallbackImage, std::move(renderer));
+    present(item, article, std::move(renderer));
 }
 
 QCoro::Task<bool> NativeReaderView::open(FeedItem item, std::shared_ptr<const ExtractedArticle> article,
@@ -515,12 +522,11 @@ QCoro::Task<bool> NativeReaderView::open(FeedItem item, std::shared_ptr<const Ex
         self->m_disposal.dispose(std::move(renderer));
         co_return false;
     }
-    self->present(item, *article, article, fallbackImage, std::move(renderer));
+    self->present(item, *article, std::move(renderer));
     co_return true;
 }
 
 void NativeReaderView::present(const FeedItem& item, const ExtractedArticle& article,
-    std::shared_ptr<const ExtractedArticle> shared, const std::optional<QString>& fallbackImage,
     std::shared_ptr<NativeReaderRenderer> renderer)
 {
     clear();
@@ -559,13 +565,9 @@ void NativeReaderView::present(const FeedItem& item, const ExtractedArticle& art
     m_textView->showText(&m_renderer->content());
     m_textView->setSelectedRange({ 0, 0 });
     positionAttachmentViews();
-    // Pictures the loader holds already arrive at once, into the text laid out above. The loads
-    // share one copy of the article, which only a lead image too small to lead needs again.
-    if (pictures.empty())
-        return;
-    const auto shown = shared ? std::move(shared) : std::make_shared<const ExtractedArticle>(article);
+    // Pictures the loader holds already arrive at once, into the text laid out above.
     for (const ReaderAttachment& attachment : pictures)
-        detach(loadAttachmentImage(attachment, item, shown, fallbackImage));
+        detach(loadAttachmentImage(attachment));
 }
 
 void NativeReaderView::addTable(const ReaderAttachment& attachment)
@@ -580,6 +582,8 @@ void NativeReaderView::addTable(const ReaderAttachment& attachment)
         if (self && weakTable)
             self->focusSelection(weakTable->textView());
     };
+    for (const auto& [cell, player] : table->players())
+        passWheelToArticle(player);
     table->onContentSizeChanged = [self] {
         if (self)
             self->resizeAttachments();
@@ -650,8 +654,7 @@ void NativeReaderView::addPlayer(const ReaderAttachment& attachment)
         addPinButton(attachment);
 }
 
-QCoro::Task<void> NativeReaderView::loadAttachmentImage(ReaderAttachment attachment, FeedItem item,
-    std::shared_ptr<const ExtractedArticle> article, std::optional<QString> fallbackImage)
+QCoro::Task<void> NativeReaderView::loadAttachmentImage(ReaderAttachment attachment)
 {
     QPointer<NativeReaderView> self(this);
     const int generation = m_generation;
@@ -661,8 +664,7 @@ QCoro::Task<void> NativeReaderView::loadAttachmentImage(ReaderAttachment attachm
     ReaderAttachmentCell& cell = *attachment.cell;
     const bool bigEnough = !image.isNull() && image.width() >= 400 && image.height() >= 200;
     if (attachment.fullWidth && !cell.isIcon && !bigEnough) {
-        QCoro::Task<void> reRendering = self->reRenderWithoutLeadImage(std::move(item), std::move(article), std::move(fallbackImage));
-        co_await std::move(reRendering);
+        self->dropLeadImage(attachment);
         co_return;
     }
     cell.loadedImage = image;
@@ -683,35 +685,13 @@ QCoro::Task<void> NativeReaderView::loadAttachmentImage(ReaderAttachment attachm
     self->positionAttachmentViews();
 }
 
-QCoro::Task<void> NativeReaderView::reRenderWithoutLeadImage(FeedItem item, std::shared_ptr<const ExtractedArticle> article,
-    std::optional<QString> fallbackImage)
+void NativeReaderView::dropLeadImage(const ReaderAttachment& attachment)
 {
-    QPointer<NativeReaderView> self(this);
-    // The text on show stays while the new one is built; its picture loads end here, and the
-    // new text starts its own.
-    const int generation = ++m_generation;
-    QCoro::Task<std::shared_ptr<NativeReaderRenderer>> building = builtInBackground(item, article, fallbackImage, false, thread());
-    std::shared_ptr<NativeReaderRenderer> renderer = co_await std::move(building);
-    if (!self)
-        co_return;
-    if (self->m_generation != generation || !self->m_renderer) {
-        self->m_disposal.dispose(std::move(renderer));
-        co_return;
-    }
-    // The marks, the selection and the place read are taken as they are now, not as they were
-    // when the picture came.
-    const std::optional<HighlightState> marks = self->m_highlightState;
-    const std::optional<TextRange> selection = self->m_renderer->sourceMap().sourceRange(self->m_textView->selectedRange());
-    const int scroll = self->m_textView->verticalScrollBar()->value();
-    self->present(item, *article, article, fallbackImage, std::move(renderer));
-    if (marks)
-        self->mark(marks->locations, marks->focusedID, marks->highlights);
-    if (selection) {
-        const std::vector<TextRange> ranges = self->m_renderer->sourceMap().renderedRanges(*selection);
-        if (!ranges.empty())
-            self->m_textView->setSelectedRange(ranges.front());
-    }
-    self->m_textView->scrollToTextY(scroll);
+    // Only the picture's own paragraph goes: the rest of the text, its players and its marks
+    // keep their places in it.
+    QTextBlock block = m_renderer->content().findBlock(int(attachment.range.location));
+    block.setVisible(false);
+    m_textView->relayOut(attachment.range.location);
 }
 
 void NativeReaderView::openLink(const QUrl& url)

@@ -129,10 +129,8 @@ private:
         std::optional<qint64> focusedID;
         std::vector<Highlight> highlights;
     };
-    // Shows the text `renderer` built of `article`; `shared` is the article itself when the
-    // caller holds it so, else none.
-    void present(const FeedItem& item, const ExtractedArticle& article, std::shared_ptr<const ExtractedArticle> shared,
-        const std::optional<QString>& fallbackImage, std::shared_ptr<NativeReaderRenderer> renderer);
+    // Shows the text `renderer` built of `article`.
+    void present(const FeedItem& item, const ExtractedArticle& article, std::shared_ptr<NativeReaderRenderer> renderer);
     // Colours the text, its background and the message for the present appearance.
     void applyColors();
     // Colours the next parts of the texts that wait for the present appearance's colours.
@@ -158,11 +156,9 @@ private:
     // Marks the saved highlights that fall in `table`.
     void markTable(ReaderTableView& table) const;
     void addPlayer(const ReaderAttachment& attachment);
-    QCoro::Task<void> loadAttachmentImage(ReaderAttachment attachment, FeedItem item, std::shared_ptr<const ExtractedArticle> article,
-        std::optional<QString> fallbackImage);
-    // Shows the article again without its lead image, built on a worker thread as open() builds.
-    QCoro::Task<void> reRenderWithoutLeadImage(FeedItem item, std::shared_ptr<const ExtractedArticle> article,
-        std::optional<QString> fallbackImage);
+    QCoro::Task<void> loadAttachmentImage(ReaderAttachment attachment);
+    // Takes a lead picture too small to lead, or that failed, out of the text where it stands.
+    void dropLeadImage(const ReaderAttachment& attachment);
     void openLink(const QUrl& url);
     void focusSelection(ReaderTextView* view);
     void textSelectionChanged(ReaderTextView* view);

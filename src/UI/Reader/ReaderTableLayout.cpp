@@ -29,20 +29,28 @@ qreal ReaderTableLayout::textWidth(const QTextDocument& text, qreal column)
 
 void ReaderTableLayout::sizeCells(const NativeReaderRenderer& table, qreal width)
 {
+    for (const ReaderAttachment& attachment : table.attachments())
+        sizeCell(table, attachment, width);
+}
+
+bool ReaderTableLayout::sizeCell(const NativeReaderRenderer& table, const ReaderAttachment& attachment, qreal width)
+{
     const qreal largest = std::max(width / columnCount(table.content()) - 21, qreal(30));
-    for (const ReaderAttachment& attachment : table.attachments()) {
-        ReaderAttachmentCell& cell = *attachment.cell;
-        const QImage& image = cell.loadedImage;
-        const qreal cellWidth = image.isNull() ? largest : std::min(largest, qreal(image.width()));
-        qreal height = cellWidth * 9 / 16;
-        if (attachment.playerHeight)
-            height = *attachment.playerHeight;
-        else if (attachment.audio)
-            height = 54;
-        else if (!image.isNull())
-            height = image.height() * cellWidth / std::max(image.width(), 1);
-        cell.displaySize = { cellWidth, height };
-    }
+    ReaderAttachmentCell& cell = *attachment.cell;
+    const QImage& image = cell.loadedImage;
+    const qreal cellWidth = image.isNull() ? largest : std::min(largest, qreal(image.width()));
+    qreal height = cellWidth * 9 / 16;
+    if (attachment.playerHeight)
+        height = *attachment.playerHeight;
+    else if (attachment.audio)
+        height = 54;
+    else if (!image.isNull())
+        height = image.height() * cellWidth / std::max(image.width(), 1);
+    const QSizeF size(cellWidth, height);
+    if (cell.displaySize == size)
+        return false;
+    cell.displaySize = size;
+    return true;
 }
 
 QSizeF ReaderTableLayout::space(const QTextDocument& text, qreal column, int scrollBarExtent)

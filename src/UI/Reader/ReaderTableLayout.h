@@ -3,6 +3,7 @@
 #include <QSizeF>
 
 class NativeReaderRenderer;
+struct ReaderAttachment;
 class QTextDocument;
 
 // How a table of an article is laid out in the article's column: at least 658 wide and 105 a
@@ -14,6 +15,8 @@ public:
     static qreal textWidth(const QTextDocument& text, qreal column);
     // Sizes the cells of the table's pictures and players for its text `width` wide.
     static void sizeCells(const NativeReaderRenderer& table, qreal width);
+    // Sizes the cell of one of them; whether its size changed.
+    static bool sizeCell(const NativeReaderRenderer& table, const ReaderAttachment& attachment, qreal width);
     // The space the laid-out table takes in the column: the column's width and the table's
     // height, with the scroll bar's when it scrolls sideways.
     static QSizeF space(const QTextDocument& text, qreal column, int scrollBarExtent);

@@ -22,6 +22,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -57,9 +58,16 @@ ReaderTableView::ReaderTableView(std::shared_ptr<NativeReaderRenderer> renderer,
     , m_loadImage(std::move(loadImage))
     , m_textView(new ReaderTextView)
     , m_fade(new TableEdgeFade(this))
+    , m_sideways(new QScrollBar(Qt::Horizontal, this))
 {
     setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QScrollBar* own = horizontalScrollBar();
+    connect(own, &QScrollBar::rangeChanged, m_sideways, &QScrollBar::setRange);
+    connect(own, &QScrollBar::valueChanged, m_sideways, &QScrollBar::setValue);
+    connect(m_sideways, &QScrollBar::valueChanged, own, &QScrollBar::setValue);
+    connect(own, &QScrollBar::rangeChanged, this, &ReaderTableView::placeSidewaysBar);
+    m_sideways->hide();
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(false);
     viewport()->setAutoFillBackground(false);
@@ -70,7 +78,7 @@ ReaderTableView::ReaderTableView(std::shared_ptr<NativeReaderRenderer> renderer,
         m_remainder = new QWidget(this);
         auto* row = new QHBoxLayout(m_remainder);
         row->setContentsMargins(10, 4, 10, 4);
-        auto* label = new QLabel(tr("%n more rows are not shown.", nullptr, hidden));
+        auto* label = new QLabel(hidden == 1 ? tr("1 more row is not shown.") : tr("%n more rows are not shown.", nullptr, hidden));
         label->setTextFormat(Qt::PlainText);
         auto* open = new QPushButton(tr("Open in Browser"));
         QPointer<ReaderTableView> self(this);
@@ -83,6 +91,11 @@ ReaderTableView::ReaderTableView(std::shared_ptr<NativeReaderRenderer> renderer,
         row->addStretch();
         setViewportMargins(0, 0, 0, m_remainder->sizeHint().height());
     }
+    // Pictures that arrive close together are laid out together: a table of many pictures is
+    // laid out a few times while they come, not once for each.
+    m_arrivals.setSingleShot(true);
+    m_arrivals.setInterval(100);
+    connect(&m_arrivals, &QTimer::timeout, this, &ReaderTableView::layOutArrivals);
 
     for (const ReaderAttachment& attachment : m_renderer->attachments()) {
         QWidget* player = nullptr;
@@ -91,7 +104,7 @@ ReaderTableView::ReaderTableView(std::shared_ptr<NativeReaderRenderer> renderer,
         else if (attachment.media && attachment.url)
             player = new MediaPlayerView(*attachment.url, attachment.audio, attachment.cell->alt);
         else if (attachment.url)
-            detach(fetchImage(attachment));
+            m_waitingPictures.push_back(attachment);
         if (player) {
             player->setParent(m_textView);
             m_mediaViews.emplace_back(attachment, player);
@@ -105,16 +118,59 @@ ReaderTableView::~ReaderTableView()
     m_textView->showText(nullptr);
 }
 
+void ReaderTableView::loadPicturesWithin(const QRect& area)
+{
+    m_nearSight = area;
+    if (m_waitingPictures.empty() || m_laidOutWidth == 0 || !area.intersects(rect()))
+        return;
+    std::vector<ReaderAttachment> near;
+    std::erase_if(m_waitingPictures, [&](const ReaderAttachment& attachment) {
+        const QRectF place = m_textView->attachmentRect(attachment.range.location);
+        if (place.isNull() || !area.intersects(QRect(m_textView->mapTo(this, place.topLeft().toPoint()), place.size().toSize())))
+            return false;
+        near.push_back(attachment);
+        return true;
+    });
+    // A load may end at once, with the list above already settled.
+    for (const ReaderAttachment& attachment : near)
+        detach(fetchImage(attachment));
+}
+
 QCoro::Task<void> ReaderTableView::fetchImage(ReaderAttachment attachment)
 {
     QPointer<ReaderTableView> self(this);
     const QImage image = co_await m_loadImage(*attachment.url);
-    if (!self || self->m_disposed)
+    if (!self || self->m_disposed || image.isNull())
         co_return;
     attachment.cell->loadedImage = image;
-    self->m_laidOutWidth = 0;
-    if (self->onContentSizeChanged)
-        self->onContentSizeChanged();
+    self->m_arrivedPictures.push_back(std::move(attachment));
+    if (!self->m_arrivals.isActive())
+        self->m_arrivals.start();
+}
+
+void ReaderTableView::layOutArrivals()
+{
+    if (m_disposed || m_laidOutWidth == 0)
+        return;
+    // Every invalidation lays the whole table out again at once: the cells that changed are
+    // invalidated together.
+    qint64 first = std::numeric_limits<qint64>::max();
+    qint64 end = 0;
+    for (const ReaderAttachment& attachment : std::exchange(m_arrivedPictures, {})) {
+        if (ReaderTableLayout::sizeCell(*m_renderer, attachment, m_laidOutWidth)) {
+            first = std::min(first, attachment.range.location);
+            end = std::max(end, attachment.range.end());
+        }
+    }
+    if (end == 0) {
+        // Each picture fits the slot kept for it: only the pixels change.
+        m_textView->viewport()->update();
+        return;
+    }
+    m_renderer->content().markContentsDirty(int(first), int(end - first));
+    m_textView->fitToWidth(m_laidOutWidth);
+    if (onContentSizeChanged)
+        onContentSizeChanged();
 }
 
 QSizeF ReaderTableView::sizeToFit(qreal viewportWidth)
@@ -160,11 +216,35 @@ void ReaderTableView::stopMedia()
 void ReaderTableView::dispose()
 {
     m_disposed = true;
+    m_arrivals.stop();
     stopMedia();
     for (const auto& [attachment, view] : m_mediaViews) {
         if (auto* web = qobject_cast<ReaderMediaPlayer*>(view))
             web->discard();
     }
+}
+
+void ReaderTableView::setShownArea(const QRect& shown)
+{
+    m_shown = shown;
+    placeSidewaysBar();
+}
+
+void ReaderTableView::placeSidewaysBar()
+{
+    const QScrollBar* own = horizontalScrollBar();
+    m_sideways->setPageStep(own->pageStep());
+    m_sideways->setSingleStep(own->singleStep());
+    const QRect rows = viewport()->geometry();
+    const int height = m_sideways->sizeHint().height();
+    // At the bottom of the rows, or of the part of them in sight when the bottom is not.
+    const int bottom = m_shown.isNull() ? rows.bottom() : std::min(rows.bottom(), m_shown.bottom());
+    const bool shown = own->maximum() > 0 && (m_shown.isNull() || bottom - height >= std::max(rows.top(), m_shown.top()));
+    m_sideways->setVisible(shown);
+    if (!shown)
+        return;
+    m_sideways->setGeometry(rows.left(), bottom + 1 - height, rows.width(), height);
+    m_sideways->raise();
 }
 
 std::pair<qreal, qreal> ReaderTableView::overflowStops() const
@@ -202,12 +282,15 @@ void ReaderTableView::scrollContentsBy(int dx, int dy)
 {
     QScrollArea::scrollContentsBy(dx, dy);
     updateOverflowMask();
+    // Scrolled sideways: the columns that came into sight bring their pictures.
+    loadPicturesWithin(m_nearSight);
 }
 
 void ReaderTableView::resizeEvent(QResizeEvent* event)
 {
     QScrollArea::resizeEvent(event);
     updateOverflowMask();
+    placeSidewaysBar();
     if (m_remainder) {
         const QRect shown = viewport()->geometry();
         m_remainder->setGeometry(shown.left(), shown.bottom() + 1, shown.width(), m_remainder->sizeHint().height());

@@ -4,6 +4,15 @@
 
 #include <QMetaObject>
 #include <QObject>
+#include <QTextDocument>
+#include <malloc.h>
+
+namespace {
+
+// Characters of a text whose memory is worth handing back when it goes.
+constexpr int longText = 1'000'000;
+
+} // namespace
 
 ReaderTextDisposal::ReaderTextDisposal()
     : m_receiver(std::make_unique<QObject>())
@@ -24,6 +33,12 @@ void ReaderTextDisposal::dispose(std::shared_ptr<NativeReaderRenderer> text)
 {
     if (!text || text.use_count() > 1)
         return;
+    // The allocator keeps what a long text freed for later use: it goes back to the system.
+    const bool isLong = text->content().characterCount() > longText;
     text->moveToThread(&m_thread);
-    QMetaObject::invokeMethod(m_receiver.get(), [text = std::move(text)]() mutable { text.reset(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(m_receiver.get(), [text = std::move(text), isLong]() mutable {
+        text.reset();
+        if (isLong)
+            malloc_trim(0);
+    }, Qt::QueuedConnection);
 }

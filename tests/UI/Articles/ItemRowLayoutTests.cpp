@@ -1,10 +1,13 @@
 #include "Networking/FeedItem.h"
 #include "UI/Articles/ArticleTableView.h"
+#include "Support/Theme.h"
 #include "UI/Articles/ItemRowLayout.h"
 
 #include <QImage>
 #include <QPainter>
 #include <QPalette>
+#include <QTextLayout>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -201,3 +204,21 @@ TEST(ItemRowLayoutTest, RightToLeftHeadlinesAndExcerptsArePaintedFromTheRight)
 }
 
 } // namespace
+
+// A text cut off after its last line ends that line with an ellipsis; one that fits has none.
+TEST(ItemRowLayoutTest, TextCutOffEndsWithAnEllipsis)
+{
+    const QFont font = Theme::ui(15);
+    const QString longHeadline = QStringLiteral("The council met on Tuesday and agreed to fund the new ferry line that "
+                                                "will call at every quay of the harbour twice an hour from spring");
+    for (const auto& [text, cut] : { std::pair { longHeadline, true }, std::pair { QStringLiteral("A short headline"), false } }) {
+        const ItemRowLayout::Text laid = ItemRowLayout::layoutText(text, false, font, 20, 200, QPointF(), 2);
+        ASSERT_TRUE(laid.layout);
+        ASSERT_LE(laid.layout->lineCount(), 2);
+        const QTextLine last = laid.layout->lineAt(laid.layout->lineCount() - 1);
+        const QString lastLine = laid.layout->text().mid(last.textStart(), last.textLength()).trimmed();
+        EXPECT_EQ(lastLine.endsWith(QChar(0x2026)), cut) << lastLine.toStdString();
+        EXPECT_LE(last.naturalTextWidth(), 200);
+        EXPECT_EQ(laid.layout->text().size() < text.size(), cut);
+    }
+}

@@ -106,7 +106,7 @@ void expectPaintedExactly(ReaderTextView& view, const std::vector<QRectF>& rects
 bool isWhollyLaidOut(const QTextDocument& text)
 {
     for (QTextBlock block = text.begin(); block.isValid(); block = block.next()) {
-        if (block.length() > 1 && (!block.layout() || block.layout()->lineCount() == 0))
+        if (block.isVisible() && block.length() > 1 && (!block.layout() || block.layout()->lineCount() == 0))
             return false;
     }
     return true;
@@ -848,6 +848,64 @@ TEST(NativeReaderView, ClicksAndEscapeSelectAndClearAHighlight)
     EXPECT_EQ(text.annotations().selectedID, std::nullopt);
     EXPECT_TRUE(text.dimmedHighlightRanges().empty());
     EXPECT_EQ(selected, (std::vector<std::optional<qint64>> { 1, std::nullopt, 1, std::nullopt }));
+
+    // A drag that starts on a highlight selects text, not the highlight.
+    const QRectF marked = text.toViewport(text.textRects({ rendered(*reader.view, { 10, 30 }) }).front());
+    const QPoint from = marked.center().toPoint();
+    const QPoint to = centreOf({ 300, 20 });
+    QTest::mousePress(text.viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    for (int step = 1; step <= 4; ++step) {
+        QMouseEvent move(QEvent::MouseMove, from + (to - from) * step / 4, text.viewport()->mapToGlobal(from + (to - from) * step / 4),
+            Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(text.viewport(), &move);
+    }
+    QTest::mouseRelease(text.viewport(), Qt::LeftButton, Qt::NoModifier, to);
+    EXPECT_GT(text.selectedRange().length, 0);
+    EXPECT_EQ(text.annotations().selectedID, std::nullopt);
+    EXPECT_EQ(selected.size(), 4u);
+}
+
+// The article's text shows no caret, after a click in it too: two pictures a blink apart are
+// the same.
+TEST(NativeReaderView, TheArticleShowsNoCaret)
+{
+    ShownReader reader({ 800, 600 });
+    DocumentBuilder builder;
+    builder.paragraph(longText(600));
+    reader.view->show(post(), article(builder.document), std::nullopt, true);
+    ReaderTextView& text = *reader.view->textView();
+    const QPoint inText = text.toViewport(text.textRects({ rendered(*reader.view, { 100, 10 }) }).front()).center().toPoint();
+    QTest::mouseClick(text.viewport(), Qt::LeftButton, Qt::NoModifier, inText);
+    ASSERT_EQ(text.selectedRange().length, 0);
+    const QRect around(inText - QPoint(40, 20), QSize(80, 40));
+    const QImage first = picture(text, around);
+    QTest::qWait(std::max(QApplication::cursorFlashTime(), 200) / 2 + 100);
+    EXPECT_EQ(picture(text, around), first);
+}
+
+// The text is laid out beside the scroll bar, never under it, in a window of any width.
+TEST(NativeReaderView, TheTextIsNeverLaidOutUnderTheScrollBar)
+{
+    for (const QSize size : { QSize(800, 600), QSize(420, 500), QSize(1400, 700) }) {
+        ShownReader reader(size);
+        DocumentBuilder builder;
+        paragraphs(builder, 12);
+        reader.view->show(post(), article(builder.document), std::nullopt, true);
+        ReaderTextView& text = *reader.view->textView();
+        ASSERT_TRUE(waitUntil([&] { return isWhollyLaidOut(*text.document()); }));
+        QScrollBar* bar = text.verticalScrollBar();
+        ASSERT_TRUE(bar->isVisible());
+        const int barLeft = bar->mapTo(&text, QPoint()).x();
+        EXPECT_LE(text.document()->textWidth(), text.viewport()->width()) << size.width();
+        // No line reaches under the bar.
+        for (QTextBlock block = text.document()->begin(); block.isValid(); block = block.next()) {
+            const QRectF lines = text.document()->documentLayout()->blockBoundingRect(block);
+            for (int i = 0; i < block.layout()->lineCount(); ++i) {
+                const QTextLine line = block.layout()->lineAt(i);
+                EXPECT_LE(lines.left() + line.x() + line.naturalTextWidth(), barLeft) << size.width();
+            }
+        }
+    }
 }
 
 // A table over the cell budget shows its first rows and a line with the rows left, which
@@ -859,7 +917,7 @@ TEST(NativeReaderView, ABigTableShowsItsFirstRowsAndOffersTheRest)
         int columns;
         int shownRows;
     };
-    for (const Case& c : { Case { 200, 10, 80 }, Case { 30, 10, 30 }, Case { 5000, 1, 800 } }) {
+    for (const Case& c : { Case { 200, 10, 80 }, Case { 81, 10, 80 }, Case { 30, 10, 30 }, Case { 5000, 1, 800 } }) {
         ShownReader reader({ 800, 600 });
         std::vector<QUrl> opened;
         reader.view->openURL = [&](const QUrl& url) { opened.push_back(url); };
@@ -889,7 +947,8 @@ TEST(NativeReaderView, ABigTableShowsItsFirstRowsAndOffersTheRest)
         QTest::keyClick(&text, Qt::Key_End);
         const QLabel* label = line->findChild<QLabel*>();
         ASSERT_NE(label, nullptr);
-        EXPECT_EQ(label->text(), QStringLiteral("%1 more rows are not shown.").arg(c.rows - c.shownRows));
+        const int hidden = c.rows - c.shownRows;
+        EXPECT_EQ(label->text(), hidden == 1 ? QStringLiteral("1 more row is not shown.") : QStringLiteral("%1 more rows are not shown.").arg(hidden));
         // The line stands inside the table's space, under its rows, in view.
         EXPECT_TRUE(line->isVisible());
         const QRect placed(line->mapTo(text.viewport(), QPoint()), line->size());
@@ -957,41 +1016,86 @@ TEST(NativeReaderView, AnOpenedArticleShowsAndANewerOneTakesOver)
     EXPECT_FALSE(table.geometry().isEmpty());
 }
 
-// A lead picture too small to lead is dropped by building the article again off the GUI thread,
-// as open() builds it: the text on show stays until the new one is ready, which then keeps the
-// highlights marked meanwhile and the place read.
-TEST(NativeReaderView, ATooSmallLeadPictureIsDroppedByATextBuiltOffTheGUIThread)
+// A lead picture that fails or is too small to lead leaves the text where it stands: its own
+// paragraph goes, and the text, its players and its marks stay as they are, moved up.
+TEST(NativeReaderView, ALeadPictureThatFailsIsDroppedWhereItStands)
+{
+    for (const QImage& answer : { QImage(), plainPicture(120, 80) }) {
+        ShownReader reader({ 800, 600 });
+        auto gate = std::make_shared<QTimer>();
+        gate->setSingleShot(true);
+        gate->start(std::chrono::hours(1));
+        reader.view->loadImage = [gate, answer](QUrl) -> QCoro::Task<QImage> {
+            co_await qCoro(gate.get()).waitForTimeout();
+            co_return answer;
+        };
+        DocumentBuilder builder;
+        builder.paragraph(longText(3000));
+        builder.node(element("video", {}, { { QStringLiteral("src"), QStringLiteral("http://127.0.0.1:9/ferry.mp4") } }));
+        builder.paragraph(lastWords);
+        ExtractedArticle withLead = article(builder.document);
+        withLead.leadImage = QStringLiteral("https://news.example/lead.jpg");
+        reader.view->show(post(), withLead, std::nullopt, true);
+        ReaderTextView& text = *reader.view->textView();
+        ASSERT_TRUE(waitUntil([&] { return isWhollyLaidOut(*text.document()); }));
+        const auto& attachments = reader.view->renderer()->attachments();
+        const auto lead = std::find_if(attachments.begin(), attachments.end(), [](const ReaderAttachment& a) { return a.fullWidth && a.url && !a.media; });
+        ASSERT_NE(lead, attachments.end());
+        const qreal leadHeight = text.attachmentRect(lead->range.location).height();
+        ASSERT_GT(leadHeight, 100);
+        const QTextDocument* shown = text.document();
+        ASSERT_EQ(reader.view->players().size(), 1u);
+        QWidget* player = reader.view->players().front().second;
+        const TextRange source { 1000, 40 };
+        reader.view->mark({ { 7, source } }, std::nullopt, {});
+        const TextRange marked = rendered(*reader.view, source);
+        const qreal before = text.textRects({ marked }).front().top();
+
+        gate->start(0);
+        ASSERT_TRUE(waitUntil([&] { return text.textRects({ marked }).front().top() < before - leadHeight + 1; })) << answer.width();
+        EXPECT_EQ(text.document(), shown);
+        EXPECT_EQ(reader.view->players().front().second, player);
+        EXPECT_EQ(reader.view->markedRanges(), std::vector<TextRange> { marked });
+        EXPECT_TRUE(text.findChildren<ArticleImageView*>().isEmpty());
+        EXPECT_TRUE(isWhollyLaidOut(*text.document()));
+        // The player stands on its character after the move.
+        QApplication::processEvents();
+        EXPECT_EQ(player->geometry(), text.toViewport(text.attachmentRect(reader.view->players().front().first.range.location)).toAlignedRect());
+    }
+}
+
+// A lead picture of an article no longer shown that fails when a newer article shows touches
+// nothing of the newer one, whose own lead picture loads.
+TEST(NativeReaderView, ALeadPictureFailingAfterANewerArticleLeavesItAlone)
 {
     ShownReader reader({ 800, 600 });
-    reader.view->loadImage = [](QUrl) -> QCoro::Task<QImage> {
-        co_return plainPicture(120, 80);
+    auto gate = std::make_shared<QTimer>();
+    gate->setSingleShot(true);
+    gate->start(std::chrono::hours(1));
+    reader.view->loadImage = [gate](QUrl url) -> QCoro::Task<QImage> {
+        co_await qCoro(gate.get()).waitForTimeout();
+        co_return url.path().contains(u"older") ? QImage() : plainPicture(800, 450);
     };
-    DocumentBuilder builder;
-    builder.paragraph(longText(3000)).paragraph(lastWords);
-    ExtractedArticle withLead = article(builder.document);
-    withLead.leadImage = QStringLiteral("https://news.example/lead.jpg");
-    const auto hasLead = [&] {
-        const auto& attachments = reader.view->renderer()->attachments();
-        return std::any_of(attachments.begin(), attachments.end(), [](const ReaderAttachment& a) { return a.fullWidth && a.url; });
+    const auto withLead = [](const char* text, const char* lead) {
+        DocumentBuilder builder;
+        builder.paragraph(QString::fromLatin1(text)).paragraph(lastWords);
+        ExtractedArticle shown = article(builder.document);
+        shown.leadImage = QString::fromLatin1(lead);
+        return shown;
     };
-    // The picture arrives while the article is shown; the new text is built on a worker, held
-    // until the marks and the place read have changed.
-    HeldWorkers workers;
-    reader.view->show(post(), withLead, std::nullopt, true);
-    const QTextDocument* first = reader.view->textView()->document();
-    EXPECT_TRUE(hasLead()) << "the text was built again on this thread";
-    const TextRange source { 1000, 40 };
-    reader.view->mark({ { 7, source } }, std::nullopt, {});
-    reader.view->textView()->scrollToTextY(300);
-    workers.release();
-
-    ASSERT_TRUE(waitUntil([&] { return reader.view->textView()->document() != first; }));
-    EXPECT_FALSE(hasLead());
-    const TextRange marked = rendered(*reader.view, source);
-    EXPECT_EQ(reader.view->markedRanges(), std::vector<TextRange> { marked });
-    EXPECT_EQ(reader.view->textView()->document()->toPlainText().mid(int(marked.location), int(marked.length)),
-        builder.document.text.mid(int(source.location), int(source.length)));
-    EXPECT_EQ(reader.view->scrollView()->verticalScrollBar()->value(), 300);
+    reader.view->show(post(1), withLead("The older article.", "https://news.example/older.jpg"), std::nullopt, true);
+    reader.view->show(post(2), withLead("The newer article.", "https://news.example/newer.jpg"), std::nullopt, true);
+    ReaderTextView& text = *reader.view->textView();
+    const QTextDocument* newer = text.document();
+    gate->start(0);
+    ASSERT_TRUE(waitUntil([&] { return !text.findChildren<ArticleImageView*>().isEmpty(); }));
+    QTest::qWait(50);
+    EXPECT_EQ(text.document(), newer);
+    EXPECT_EQ(reader.view->currentItem()->id, 2);
+    const ReaderAttachment lead = *std::find_if(reader.view->renderer()->attachments().begin(),
+        reader.view->renderer()->attachments().end(), [](const ReaderAttachment& a) { return a.fullWidth && a.url; });
+    EXPECT_TRUE(text.document()->findBlock(int(lead.range.location)).isVisible());
+    EXPECT_GT(text.attachmentRect(lead.range.location).height(), 100);
 }
 
 // The text of an article no longer shown is freed on another thread, however it was shown and
@@ -1035,5 +1139,247 @@ TEST(NativeReaderView, ATextNoLongerShownIsFreedOffTheGUIThread)
         c.replace(*reader.view);
         ASSERT_TRUE(waitUntil([&] { return freed == int(texts.size()); })) << c.name;
         EXPECT_FALSE(onGUIThread) << c.name;
+    }
+}
+
+namespace {
+
+// A table of `rows` by `columns` cells, each holding one picture "https://cdn.example/r-c.jpg".
+ReaderNode pictureTable(int rows, int columns)
+{
+    std::vector<ReaderNode> rowNodes;
+    for (int r = 0; r < rows; ++r) {
+        std::vector<ReaderNode> cells;
+        for (int c = 0; c < columns; ++c)
+            cells.push_back(element("td",
+                { element("img", {}, { { QStringLiteral("src"), QStringLiteral("https://cdn.example/%1-%2.jpg").arg(r).arg(c) } }) }));
+        rowNodes.push_back(element("tr", std::move(cells)));
+    }
+    return element("table", { element("tbody", std::move(rowNodes)) });
+}
+
+// The sizes of the pictures the loaders answer: tall, wide and square, none 16:9.
+QSize pictureSize(const QUrl& url)
+{
+    static const QSize sizes[] { { 40, 90 }, { 120, 30 }, { 64, 64 } };
+    return sizes[qHash(url.path()) % 3];
+}
+
+} // namespace
+
+// A table full of pictures is laid out a few times while they come, whether they load, fail or
+// arrive all at once, and whether it stands in the first screen or far below, where its pictures
+// are asked for only when it comes near. Every cell then has its picture's proportions, and the
+// table's space in the article is its height.
+TEST(NativeReaderView, ATableOfManyPicturesIsLaidOutAFewTimesWhileTheyArrive)
+{
+    struct Case {
+        const char* name;
+        int paragraphsBefore;
+        bool fail;
+        bool oneTurn;
+    };
+    for (const Case& c : { Case { "all fail", 1, true, false }, Case { "all load", 1, false, false },
+             Case { "in one turn", 1, false, true }, Case { "far below", 40, false, false } }) {
+        ShownReader reader({ 800, 600 });
+        auto gate = std::make_shared<QTimer>();
+        gate->setSingleShot(true);
+        gate->start(std::chrono::hours(1));
+        auto asked = std::make_shared<int>(0);
+        reader.view->loadImage = [c, gate, asked](QUrl url) -> QCoro::Task<QImage> {
+            const int order = ++*asked;
+            if (c.oneTurn)
+                co_await qCoro(gate.get()).waitForTimeout();
+            else
+                co_await QCoro::sleepFor(std::chrono::milliseconds(order % 40));
+            if (c.fail)
+                co_return QImage();
+            const QSize size = pictureSize(url);
+            co_return plainPicture(size.width(), size.height(), Qt::darkMagenta);
+        };
+        DocumentBuilder builder;
+        for (int i = 0; i < c.paragraphsBefore; ++i)
+            builder.paragraph(longText(900));
+        builder.node(pictureTable(20, 10));
+        builder.paragraph(lastWords);
+        reader.view->show(post(), article(builder.document), std::nullopt, true);
+        ReaderTextView& text = *reader.view->textView();
+        ASSERT_EQ(reader.view->tables().size(), 1u) << c.name;
+        ReaderTableView& table = *reader.view->tables().front().second;
+        int layouts = 0;
+        const std::function<void()> resize = table.onContentSizeChanged;
+        table.onContentSizeChanged = [&] {
+            ++layouts;
+            resize();
+        };
+        ASSERT_TRUE(waitUntil([&] { return isWhollyLaidOut(*text.document()); })) << c.name;
+        if (c.paragraphsBefore > 1) {
+            QTest::qWait(50);
+            EXPECT_EQ(*asked, 0) << c.name << ": pictures far out of sight were asked for";
+        }
+        // Read to the end a page at a time: every picture comes near.
+        text.setFocus();
+        while (text.verticalScrollBar()->value() < text.verticalScrollBar()->maximum()) {
+            QTest::keyClick(&text, Qt::Key_PageDown);
+            QApplication::processEvents();
+        }
+        ASSERT_TRUE(waitUntil([&] { return *asked == 200; })) << c.name << " " << *asked;
+        gate->start(0);
+        const auto& attachments = table.renderer().attachments();
+        ASSERT_TRUE(waitUntil([&] {
+            return c.fail || std::all_of(attachments.begin(), attachments.end(), [](const ReaderAttachment& a) { return !a.cell->loadedImage.isNull(); });
+        })) << c.name;
+        QTest::qWait(250);
+        EXPECT_LE(layouts, 4) << c.name;
+
+        EXPECT_TRUE(isWhollyLaidOut(*text.document())) << c.name;
+        EXPECT_TRUE(isWhollyLaidOut(table.renderer().content())) << c.name;
+        for (const ReaderAttachment& attachment : attachments) {
+            const QSizeF cell = attachment.cell->displaySize;
+            const QSize shown = c.fail ? QSize(16, 9) : pictureSize(*attachment.url);
+            EXPECT_NEAR(cell.height() / cell.width(), qreal(shown.height()) / shown.width(), 0.02) << c.name;
+            // Its line was laid out for the size it has now: the picture stays inside its block.
+            const QTextDocument& cells = table.renderer().content();
+            const QRectF block = cells.documentLayout()->blockBoundingRect(cells.findBlock(int(attachment.range.location)));
+            const QRectF place = table.textView()->attachmentRect(attachment.range.location);
+            EXPECT_GE(place.top(), block.top() - 1) << c.name;
+            EXPECT_LE(place.bottom(), block.bottom() + 1) << c.name;
+        }
+        const ReaderAttachment& space = reader.view->tables().front().first;
+        EXPECT_GE(text.attachmentRect(space.range.location).height(), std::ceil(table.renderer().content().size().height())) << c.name;
+        EXPECT_EQ(table.textView()->height(), int(std::ceil(table.renderer().content().size().height()))) << c.name;
+        if (c.fail)
+            continue;
+        // The first picture is painted in its cell.
+        const ReaderAttachment& first = attachments.front();
+        text.scrollToTextY(text.attachmentRect(space.range.location).top());
+        QApplication::processEvents();
+        const QPoint centre = table.textView()->attachmentRect(first.range.location).center().toPoint();
+        EXPECT_TRUE(waitUntil([&] { return table.textView()->grab().toImage().pixelColor(centre) == QColor(Qt::darkMagenta); })) << c.name;
+    }
+}
+
+// The wheel over a player in a table, and over the player's controls, scrolls the article as it
+// does over a player of the article itself.
+TEST(NativeReaderView, TheWheelOverAPlayerInATableScrollsTheArticle)
+{
+    ShownReader reader({ 800, 600 });
+    const auto player = [](const char* tag, const char* source) {
+        return element("td", { element(tag, {}, { { QStringLiteral("src"), QString::fromLatin1(source) } }) });
+    };
+    DocumentBuilder builder;
+    builder.paragraph(QStringLiteral("Listen and watch."));
+    builder.node(element("table", { element("tbody", { element("tr", {
+        player("audio", "http://127.0.0.1:9/ferry.mp3"), player("video", "http://127.0.0.1:9/ferry.mp4") }) }) }));
+    paragraphs(builder, 20);
+    reader.view->show(post(), article(builder.document), std::nullopt, true);
+    ReaderTextView& text = *reader.view->textView();
+    ASSERT_TRUE(waitUntil([&] { return isWhollyLaidOut(*text.document()); }));
+    ASSERT_EQ(reader.view->tables().size(), 1u);
+    const auto& players = reader.view->tables().front().second->players();
+    ASSERT_EQ(players.size(), 2u);
+    QScrollBar* bar = text.verticalScrollBar();
+    for (const auto& [attachment, view] : players) {
+        for (QWidget* target : { view, static_cast<QWidget*>(view->findChild<QSlider*>()) }) {
+            ASSERT_NE(target, nullptr);
+            bar->setValue(0);
+            QApplication::processEvents();
+            ASSERT_TRUE(target->isVisible());
+            for (int notch = 0; notch < 3; ++notch) {
+                const int before = bar->value();
+                turnWheel(*target, -1);
+                EXPECT_GT(bar->value(), before) << target->metaObject()->className();
+            }
+        }
+    }
+}
+
+// A table far wider than the column shows its rows, the first of them painted where they stand,
+// and takes the height of those rows in the article, however many columns it has.
+TEST(NativeReaderView, AWideTableShowsItsRowsInTheirOwnHeight)
+{
+    for (const int columns : { 100, 150, 400 }) {
+        ShownReader reader({ 800, 600 });
+        std::vector<QStringList> rows;
+        for (int r = 0; r < 12; ++r) {
+            QStringList cells;
+            for (int c = 0; c < columns; ++c)
+                cells << QStringLiteral("r%1c%2").arg(r).arg(c);
+            rows.push_back(cells);
+        }
+        DocumentBuilder builder;
+        builder.paragraph(QStringLiteral("Every stop of the line.")).table(rows).paragraph(lastWords);
+        reader.view->show(post(), article(builder.document), std::nullopt, true);
+        ReaderTextView& text = *reader.view->textView();
+        ASSERT_TRUE(waitUntil([&] { return isWhollyLaidOut(*text.document()); })) << columns;
+        ASSERT_EQ(reader.view->tables().size(), 1u);
+        const auto& [attachment, table] = reader.view->tables().front();
+        const QTextDocument& cells = table->renderer().content();
+        ASSERT_TRUE(isWhollyLaidOut(cells)) << columns;
+        const QTextTable* grid = qobject_cast<QTextTable*>(cells.rootFrame()->childFrames().front());
+        ASSERT_NE(grid, nullptr);
+        // The rows' height: from the table's top to the bottom of its last row's first cell.
+        const QTextBlock lastCell = grid->cellAt(grid->rows() - 1, 0).firstCursorPosition().block();
+        const qreal rowsHeight = cells.documentLayout()->blockBoundingRect(lastCell).bottom() + 7;
+        EXPECT_NEAR(table->textView()->height(), rowsHeight, 24) << columns;
+        EXPECT_LT(table->textView()->height(), 50 * grid->rows()) << columns;
+        const QRectF space = text.attachmentRect(attachment.range.location);
+        EXPECT_LE(space.height(), table->textView()->height() + 80) << columns;
+
+        // Each row's first cell is painted in the table's view.
+        text.scrollToTextY(space.top());
+        QApplication::processEvents();
+        const QImage shown = table->grab().toImage();
+        for (int r = 0; r < grid->rows(); ++r) {
+            const TextRange first { grid->cellAt(r, 0).firstPosition(), 3 };
+            const QRect glyphs = table->textView()->textRects({ first }).front().toAlignedRect();
+            if (glyphs.bottom() >= table->viewport()->height())
+                break;
+            const QRgb background = shown.pixel(glyphs.left() - 2, glyphs.center().y());
+            int inked = 0;
+            for (int x = glyphs.left(); x < glyphs.right(); ++x)
+                inked += shown.pixel(x, glyphs.center().y()) != background;
+            EXPECT_GT(inked, 2) << columns << " row " << r;
+        }
+    }
+}
+
+// In a narrow window, a table wider than the column and taller than the window offers its
+// sideways scroll bar at the bottom of the rows in sight, and moving it scrolls the table.
+TEST(NativeReaderView, ATallWideTablesSidewaysBarStandsUnderTheRowsInSight)
+{
+    ShownReader reader({ 420, 500 });
+    std::vector<QStringList> rows;
+    for (int r = 0; r < 60; ++r) {
+        QStringList cells;
+        for (int c = 0; c < 12; ++c)
+            cells << QStringLiteral("r%1c%2").arg(r).arg(c);
+        rows.push_back(cells);
+    }
+    DocumentBuilder builder;
+    builder.paragraph(QStringLiteral("The timetable.")).table(rows);
+    paragraphs(builder, 6);
+    reader.view->show(post(), article(builder.document), std::nullopt, true);
+    ReaderTextView& text = *reader.view->textView();
+    ASSERT_TRUE(waitUntil([&] { return isWhollyLaidOut(*text.document()); }));
+    const auto& [attachment, table] = reader.view->tables().front();
+    const QRectF space = text.attachmentRect(attachment.range.location);
+    ASSERT_GT(space.height(), 3 * text.viewport()->height());
+    for (const qreal place : { space.top() + space.height() / 3, space.bottom() - text.viewport()->height() / 2.0 }) {
+        text.scrollToTextY(place);
+        QApplication::processEvents();
+        QScrollBar* bar = nullptr;
+        for (QScrollBar* candidate : table->findChildren<QScrollBar*>()) {
+            if (candidate->orientation() == Qt::Horizontal && candidate->isVisible())
+                bar = candidate;
+        }
+        ASSERT_NE(bar, nullptr) << place;
+        const QRect inViewport(bar->mapTo(text.viewport(), QPoint()), bar->size());
+        EXPECT_TRUE(text.viewport()->rect().contains(inViewport)) << place;
+        EXPECT_NEAR(inViewport.bottom(), std::min(table->geometry().bottom(), text.viewport()->rect().bottom()), 1) << place;
+        const int before = table->horizontalScrollBar()->value();
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, QPoint(bar->width() - bar->height() - 4, bar->height() / 2));
+        EXPECT_GT(table->horizontalScrollBar()->value(), before) << place;
+        table->horizontalScrollBar()->setValue(0);
     }
 }
