@@ -21,6 +21,12 @@
 #include "UI/Reader/NativeReaderView.h"
 #include "UI/Reader/ReaderArticleLoader.h"
 #include "UI/Reader/ReaderTextView.h"
+#include "Networking/APIClient.h"
+#include "State/AppState.h"
+#include "UI/Collections/RelatedBookmarksViewController.h"
+#include "support/FakeAPICredentials.h"
+#include "support/FakeAPITransport.h"
+#include <QListWidget>
 #include "support/ScriptPageWebModule.h"
 
 #include <QApplication>
@@ -579,9 +585,148 @@ void OpenPictureArticle(benchmark::State& run)
     run.counters["until_settled_ms"] = total;
 }
 
+// Opening a saved page in the bookmark reader while the related pane beside it lists a saved
+// page of 20 MB, in both of its sections: from the open, as the main window makes it (the pane
+// is shown the new page's slug and the reader loads it), to the end of the text laid out and
+// every row of the pane drawn from its preview. `longest_stall_ms` is the longest time the
+// GUI thread did not turn its event loop. Goal: `longest_stall_ms` at most 50.
+namespace related_pane {
+
+// A saved page of the site, with a short excerpt.
+Bookmark savedPage(qint64 id)
+{
+    Bookmark page;
+    page.id = id;
+    page.slug = QStringLiteral("saved-%1").arg(id);
+    page.url = QStringLiteral("https://news.example.com/saved/%1").arg(id);
+    page.title = QStringLiteral("Saved page %1").arg(id);
+    page.excerpt = QStringLiteral("<p>The ferry timetable changes. Boats leave every hour.</p>");
+    page.siteName = QStringLiteral("News");
+    page.createdAt = QDateTime(QDate(2026, 3, 5), QTime(15, 7), Qt::UTC);
+    page.content = QStringLiteral("<p>The council met on Tuesday.</p>");
+    return page;
+}
+
+// The service's page of related bookmarks.
+QByteArray relatedPage(const std::vector<Bookmark>& pages)
+{
+    JSONArrayWriter items;
+    for (const Bookmark& page : pages) {
+        JSONObjectWriter record;
+        record.add(QStringLiteral("id"), page.id);
+        record.add(QStringLiteral("slug"), page.slug);
+        record.add(QStringLiteral("url"), page.url);
+        record.add(QStringLiteral("title"), page.title);
+        record.add(QStringLiteral("excerpt"), page.excerpt);
+        record.add(QStringLiteral("content"), page.content);
+        record.add(QStringLiteral("site_name"), page.siteName);
+        record.add(QStringLiteral("created_at"), page.createdAt.toString(Qt::ISODate));
+        items.append(record);
+    }
+    JSONObjectWriter data;
+    data.add(QStringLiteral("items"), items);
+    data.add(QStringLiteral("next_cursor"), qint64(0));
+    return data.toJson();
+}
+
+// Opens `page` in `view` as the bookmark reader does; `done` once that ended.
+QCoro::Task<void> openSaved(ArticleExtractor& extractor, NativeReaderView& view, Bookmark page, bool& done, bool& opened)
+{
+    const FeedItem item = page.feedItem(page.createdAt);
+    std::optional<ReaderLoad> load;
+    try {
+        load = co_await ReaderArticleLoader::load(extractor, item, page, [] { return true; });
+    } catch (...) {
+    }
+    if (load && std::holds_alternative<ReaderLoad::Ready>(load->outcome)) {
+        auto article = std::make_shared<const ExtractedArticle>(std::move(std::get<ReaderLoad::Ready>(load->outcome).article));
+        opened = co_await view.open(item, std::move(article), std::nullopt, true);
+    }
+    done = true;
+}
+
+bool everyRowDrawnFromItsPreview(const RelatedBookmarksViewController& pane)
+{
+    for (int row = 0; row < pane.table()->count(); ++row) {
+        const QListWidgetItem* item = pane.table()->item(row);
+        if (item->data(Qt::UserRole).isValid() && item->data(Qt::AccessibleTextRole).toString().isEmpty())
+            return false;
+    }
+    return true;
+}
+
+void OpenBesideHugeSavedPage(benchmark::State& run)
+{
+    Bookmark huge = savedPage(2);
+    const QString paragraph = QStringLiteral("<p>") + QStringLiteral("A sentence of a very long saved page. ").repeated(26)
+        + QStringLiteral("</p>\n");
+    huge.content = paragraph.repeated(20 * 1024 * 1024 / int(paragraph.size()));
+    const QByteArray site = relatedPage({ huge, savedPage(3) });
+    const QByteArray more = relatedPage({ huge, savedPage(4), savedPage(5), savedPage(6) });
+
+    auto transport = std::make_unique<FakeAPITransport>();
+    FakeAPITransport& answers = *transport;
+    APIClient api(std::move(transport), std::make_unique<FakeAPICredentials>(),
+        [] { return QUrl(QStringLiteral("https://api.quenlark.test/")); });
+    AppState::Collaborators collaborators;
+    collaborators.api = &api;
+    collaborators.navigationAPI = &api;
+    collaborators.postsAPI = &api;
+    collaborators.savedSearchAPI = &api;
+    collaborators.hasSession = [] { return true; };
+    AppState state(std::move(collaborators));
+
+    NativeReaderDocument document;
+    addParagraph(document, QStringLiteral("The council met on Tuesday."));
+    testing_support::ScriptPageWebModule module([answer = scriptAnswer(document, markupOf(document))](QObject* parent) {
+        return new AnsweringPage(answer, parent);
+    });
+    ArticleExtractor extractor(ArticleExtractor::ServiceSources {});
+
+    QWidget window;
+    auto* view = new NativeReaderView(&window);
+    view->loadImage = [](QUrl) -> QCoro::Task<QImage> { co_return QImage(); };
+    auto* pane = new RelatedBookmarksViewController(&state, &window);
+    window.resize(viewSize.width() + 320, viewSize.height());
+    view->setGeometry(QRect(QPoint(), viewSize));
+    pane->setGeometry(QRect(QPoint(viewSize.width(), 0), QSize(320, viewSize.height())));
+    window.show();
+    QApplication::processEvents();
+
+    Stalls stalls;
+    qint64 opened = 10;
+    for (auto _ : run) {
+        const Bookmark page = savedPage(++opened);
+        answers.answerData(site);
+        answers.answerData(more);
+        StallMeter meter;
+        bool done = false;
+        bool shown = false;
+        pane->show(page.slug);
+        QCoro::Task<void> opening = openSaved(extractor, *view, page, done, shown);
+        while (!done)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (!shown) {
+            run.SkipWithError("The saved page did not open");
+            return;
+        }
+        const QTextDocument& text = *view->textView()->document();
+        while (!text.lastBlock().layout() || text.lastBlock().layout()->lineCount() == 0
+            || pane->section(1).items().empty() || !everyRowDrawnFromItsPreview(*pane))
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        window.repaint();
+        stalls.add(meter.stalls());
+    }
+    run.counters["longest_stall_ms"] = stalls.longestMs;
+    run.counters["longest_work_ms"] = stalls.longestWorkMs;
+}
+
+} // namespace related_pane
+
 } // namespace
 
 BENCHMARK(OpenReaderArticle)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenBigArticle)->Arg(0)->Arg(1)->ArgNames({ "huge" })->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenPictureArticle)->DenseRange(0, 3)->ArgNames({ "article" })->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReopenSecondArticle)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(related_pane::OpenBesideHugeSavedPage)->Iterations(3)->Unit(benchmark::kMillisecond);

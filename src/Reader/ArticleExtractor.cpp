@@ -147,9 +147,7 @@ ArticleExtractor::ArticleExtractor(ServiceSources sources, QObject* parent)
     , m_sources(std::move(sources))
     , m_page(WebModule::shared().createReaderScriptPage(this))
 {
-    m_timeout.setSingleShot(true);
-    m_timeout.setInterval(defaultScriptTimeLimit);
-    connect(&m_timeout, &QTimer::timeout, this, [this] {
+    connect(&m_timeout, &EventLoopTimeLimit::expired, this, [this] {
         m_page->stop();
         finish(std::make_exception_ptr(ExtractionError::timedOut()));
     });

@@ -8,12 +8,12 @@
 #include "Reader/ExtractedArticle.h"
 #include "Reader/PublisherPageFetcher.h"
 #include "Reader/TextRange.h"
+#include "Support/EventLoopTimeLimit.h"
 #include "Support/JSONValue.h"
 #include "Support/JSONWriter.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
-#include <QTimer>
 #include <QUrl>
 #include <chrono>
 #include <functional>
@@ -46,14 +46,15 @@ public:
         bool operator==(const LocatedHighlight&) const = default;
     };
 
-    // How long one script run may take before it fails as timed out.
+    // How long one script run may take before it fails as timed out; time the GUI thread was
+    // held by other work does not count.
     static constexpr std::chrono::milliseconds defaultScriptTimeLimit { 20000 };
 
     explicit ArticleExtractor(ServiceSources sources = apiSources(), QObject* parent = nullptr);
     ~ArticleExtractor() override;
 
     // Another limit for the script runs that start from now on.
-    void setScriptTimeLimit(std::chrono::milliseconds limit) { m_timeout.setInterval(limit); }
+    void setScriptTimeLimit(std::chrono::milliseconds limit) { m_timeout.setLimit(limit); }
 
     // Loads of an article through this extractor take turns: each takes a turn as it starts,
     // and only the newest one goes on past a wait of its own (ReaderArticleLoader).
@@ -116,7 +117,7 @@ private:
     ServiceSources m_sources;
     ReaderScriptPage* m_page;
     PublisherPageFetcher m_fetcher;
-    QTimer m_timeout;
+    EventLoopTimeLimit m_timeout { defaultScriptTimeLimit };
     std::shared_ptr<PendingRun> m_pending;
     JSONArrayWriter m_arguments;
     // The script prepares an extracted article in the extraction's own run; the preparation of

@@ -6,11 +6,14 @@
 #include "support/ScriptPageWebModule.h"
 
 #include <QCoro/QCoroFuture>
+#include <QCoro/QCoroTimer>
 #include <QPointer>
 #include <QPromise>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 using testing_support::await;
 using testing_support::readerService;
@@ -162,6 +165,49 @@ TEST(ReaderArticleLoader, ScriptPastItsTimeLimitIsToldAsTooLongToPrepare)
     EXPECT_EQ(shownHTML(await(ReaderArticleLoader::load(extractor, post(8, "", false), bookmark, [] { return true; }))),
         tooLong);
     EXPECT_EQ(page->stops, 2);
+}
+
+// A reader page whose script takes `working` to answer while the GUI thread is held by other
+// work for `held`, as a long paint beside the reader holds it.
+class HeldPage final : public ReaderScriptPage {
+public:
+    HeldPage(std::chrono::milliseconds working, std::chrono::milliseconds held, QObject* parent)
+        : ReaderScriptPage(parent)
+        , m_working(working)
+        , m_held(held)
+    {
+    }
+    void loadEmptyDocument() override
+    {
+        QTimer::singleShot(0, this, [this] { Q_EMIT documentLoaded(); });
+    }
+    void stop() override { }
+
+protected:
+    QCoro::Task<QVariant> evaluate(QString) override
+    {
+        QTimer::singleShot(0, this, [held = m_held] { std::this_thread::sleep_for(held); });
+        co_await QCoro::sleepFor(m_working);
+        co_return QVariant(QStringLiteral(R"({"value":{"html":"<p>One paragraph.</p>"}})"));
+    }
+
+private:
+    std::chrono::milliseconds m_working;
+    std::chrono::milliseconds m_held;
+};
+
+// The time limit counts the time the script had, not the time the GUI thread was held: a
+// one-paragraph article whose script answers within the limit shows, though the thread was
+// held past the limit meanwhile.
+TEST(ReaderArticleLoader, TimeTheGuiThreadWasHeldDoesNotCountAgainstTheLimit)
+{
+    testing_support::ScriptPageWebModule module(
+        [](QObject* parent) { return new HeldPage(std::chrono::milliseconds(600), std::chrono::milliseconds(1500), parent); });
+    ArticleExtractor extractor(testing_support::readerServiceSources());
+    extractor.setScriptTimeLimit(std::chrono::milliseconds(500));
+    EXPECT_EQ(shownHTML(await(ReaderArticleLoader::load(extractor, post(9, "<p>One paragraph.</p>", false), std::nullopt,
+                  [] { return true; }))),
+        QStringLiteral("<p>One paragraph.</p>"));
 }
 
 } // namespace

@@ -70,8 +70,11 @@ void ArticlePreviewCell::Preview::setState(bool isCurrent, bool read)
 
 ArticlePreviewCell::Preview ArticlePreviewCell::Preview::bookmark(const Bookmark& bookmark)
 {
-    Preview preview = article(bookmark.feedItem(bookmark.createdAt), false, bookmark.isRead.value_or(false));
-    preview.excerpt = HTMLText::excerpt(bookmark.excerpt, 300);
+    FeedItem item = bookmark.feedItem(bookmark.createdAt);
+    // The page's own excerpt, the item's description, is what the row shows: the saved content
+    // can run to megabytes.
+    item.content.reset();
+    Preview preview = article(item, false, bookmark.isRead.value_or(false));
     if (bookmark.xAuthor)
         preview.headline = bookmark.xAuthor->name;
     preview.date = tr("Saved on ") + DateText::publicationDate(bookmark.createdAt);

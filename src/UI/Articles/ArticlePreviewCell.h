@@ -44,8 +44,8 @@ public:
         static Preview article(const FeedItem& item, bool current, bool read);
         // Marks an article's preview open or read, as article() does.
         void setState(bool current, bool read);
-        // A saved page: its own excerpt, a social post's author as the headline, "Saved on"
-        // and its date.
+        // A saved page: its own excerpt (never one of its saved content), a social post's
+        // author as the headline, "Saved on" and its date. Safe on any thread.
         static Preview bookmark(const Bookmark& bookmark);
     };
     // The preview of the row at `index`; absent for rows that are no article (headings,

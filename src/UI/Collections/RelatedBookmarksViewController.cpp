@@ -6,6 +6,7 @@
 #include "Support/NotificationNames.h"
 #include "Support/Theme.h"
 #include "UI/Articles/ArticlePreviewCell.h"
+#include "UI/Articles/ArticlePreviews.h"
 #include "UI/Foundation/AntialiasedLabel.h"
 
 #include <QEvent>
@@ -14,11 +15,16 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSet>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr int relatedBookmarkRole = Qt::UserRole;
+// Headings and footers: "heading:" or "footer:" and the section's index.
+constexpr int fixedRowRole = Qt::UserRole + 1;
+// What a footer's view says, to tell when it needs another.
+constexpr int footerStateRole = Qt::UserRole + 2;
 const std::array<QString, 2> relatedSectionNames { QStringLiteral("site"), QStringLiteral("more") };
 // Rows have fixed heights by kind, so nothing in the list is ever measured.
 constexpr int headingHeight = 24;
@@ -37,13 +43,56 @@ QWidget* padded(QWidget* view)
     return container;
 }
 
+// Keeps one role of a widget's palette at a theme colour for the appearance the widget is
+// shown in: set now, and again whenever the widget's own palette changes. Its own change is
+// the one to follow: a parent learns of a new appearance before its children have taken it.
+class ThemedRole : public QObject {
+public:
+    ThemedRole(QWidget& widget, QPalette::ColorRole role, DynamicColor color)
+        : QObject(&widget)
+        , m_widget(widget)
+        , m_role(role)
+        , m_color(std::move(color))
+    {
+        widget.installEventFilter(this);
+        apply();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::PaletteChange)
+            apply();
+        return false;
+    }
+
+private:
+    void apply()
+    {
+        const QColor color = m_color.resolve(m_widget.palette());
+        // Also ends the change that setting the colour sends.
+        if (m_widget.palette().color(m_role) == color)
+            return;
+        QPalette palette = m_widget.palette();
+        palette.setColor(m_role, color);
+        m_widget.setPalette(palette);
+    }
+
+    QWidget& m_widget;
+    QPalette::ColorRole m_role;
+    DynamicColor m_color;
+};
+
 AntialiasedLabel* rowLabel(AntialiasedLabel* label, const QFont& font, const DynamicColor& color)
 {
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color.resolve(palette));
-    label->setPalette(palette);
+    new ThemedRole(*label, QPalette::WindowText, color);
     return label;
+}
+
+QString fixedRowName(bool heading, size_t section)
+{
+    return (heading ? QStringLiteral("heading:") : QStringLiteral("footer:")) + QString::number(section);
 }
 
 } // namespace
@@ -51,20 +100,24 @@ AntialiasedLabel* rowLabel(AntialiasedLabel* label, const QFont& font, const Dyn
 RelatedBookmarksViewController::RelatedBookmarksViewController(AppState* state, QWidget* parent)
     : QWidget(parent)
     , m_state(state ? *state : AppState::shared())
+    , m_previews(new ArticlePreviews(this))
     , m_table(new QListWidget)
 {
     m_table->setFrameShape(QFrame::NoFrame);
-    applyColors();
+    new ThemedRole(*m_table, QPalette::Base, Theme::appBackground());
     m_table->setWordWrap(true);
     m_table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // Saved pages are drawn as the compact article rows; headings and footers as plain items.
-    new ArticlePreviewCell(*m_table, [](const QModelIndex& index) -> std::optional<ArticlePreviewCell::Preview> {
+    // Saved pages are drawn as the compact article rows, each from a preview made once, off this
+    // thread; a row is blank for the moment that takes. Headings and footers are plain items.
+    new ArticlePreviewCell(*m_table, [this](const QModelIndex& index) -> std::optional<ArticlePreviewCell::Preview> {
         const QVariant value = index.data(relatedBookmarkRole);
         if (!value.canConvert<Bookmark>())
             return std::nullopt;
-        return ArticlePreviewCell::Preview::bookmark(value.value<Bookmark>());
+        const ArticlePreviewCell::Preview* made = m_previews->of(value.value<Bookmark>());
+        return made ? *made : ArticlePreviewCell::Preview();
     });
+    connect(m_previews, &ArticlePreviews::made, this, &RelatedBookmarksViewController::previewMade);
     m_table->setAccessibleName(tr("More from this site, then your bookmarks"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -127,35 +180,116 @@ QString RelatedBookmarksViewController::footerText(size_t index) const
     return index == 0 ? tr("No other bookmarks from this site yet.") : tr("No more bookmarks yet.");
 }
 
+std::vector<RelatedBookmarksViewController::Row> RelatedBookmarksViewController::wantedRows() const
+{
+    std::vector<Row> rows;
+    for (size_t index = 0; index < m_sections.size(); ++index) {
+        rows.push_back(Row { index, nullptr, true });
+        for (const Bookmark& bookmark : m_sections[index].items())
+            rows.push_back(Row { index, &bookmark, false });
+        rows.push_back(Row { index, nullptr, false });
+    }
+    return rows;
+}
+
+bool RelatedBookmarksViewController::shows(const QListWidgetItem& item, const Row& row)
+{
+    if (!row.bookmark)
+        return item.data(fixedRowRole).toString() == fixedRowName(row.heading, row.section);
+    const QVariant value = item.data(relatedBookmarkRole);
+    return value.canConvert<Bookmark>() && value.value<Bookmark>().id == row.bookmark->id;
+}
+
+QListWidgetItem* RelatedBookmarksViewController::makeRow(const Row& row)
+{
+    auto* item = new QListWidgetItem;
+    if (row.bookmark) {
+        item->setData(relatedBookmarkRole, QVariant::fromValue(*row.bookmark));
+        return item;
+    }
+    // Headings and footers are never selected: only saved pages open.
+    item->setFlags(Qt::ItemIsEnabled);
+    item->setSizeHint(QSize(0, row.heading ? headingHeight : footerHeight));
+    item->setData(fixedRowRole, fixedRowName(row.heading, row.section));
+    return item;
+}
+
 void RelatedBookmarksViewController::reload()
 {
     m_applying = true;
     const int scrolled = m_table->verticalScrollBar()->value();
-    m_table->clear();
-    for (size_t index = 0; index < m_sections.size(); ++index) {
-        addFixedRow(headingHeight,
-            rowLabel(new AntialiasedLabel(index == 0 ? tr("More from this site") : tr("Your bookmarks")),
-                Theme::ui(12, QFont::Medium), Theme::gray(10)));
-        for (const Bookmark& bookmark : m_sections[index].items()) {
-            auto* row = new QListWidgetItem(m_table);
-            row->setData(relatedBookmarkRole, QVariant::fromValue(bookmark));
-            row->setData(Qt::AccessibleTextRole, ArticlePreviewCell::Preview::bookmark(bookmark).accessibleText);
+    // Only the rows between the first and the last that changed are made again: a page that
+    // arrives adds its rows, and the rows around them keep their views and previews.
+    const std::vector<Row> wanted = wantedRows();
+    const int shown = m_table->count();
+    const int rows = int(wanted.size());
+    int same = 0;
+    while (same < rows && same < shown && shows(*m_table->item(same), wanted[size_t(same)]))
+        ++same;
+    int sameAtEnd = 0;
+    while (sameAtEnd < rows - same && sameAtEnd < shown - same
+        && shows(*m_table->item(shown - 1 - sameAtEnd), wanted[size_t(rows - 1 - sameAtEnd)]))
+        ++sameAtEnd;
+    for (int row = shown - sameAtEnd - 1; row >= same; --row)
+        delete m_table->takeItem(row);
+    QSet<qint64> listed;
+    for (int row = 0; row < rows; ++row) {
+        const Row& want = wanted[size_t(row)];
+        if (row >= same && row < rows - sameAtEnd) {
+            m_table->insertItem(row, makeRow(want));
+            if (want.heading)
+                m_table->setItemWidget(m_table->item(row),
+                    padded(rowLabel(new AntialiasedLabel(want.section == 0 ? tr("More from this site") : tr("Your bookmarks")),
+                        Theme::ui(12, QFont::Medium), Theme::gray(10))));
+        } else if (want.bookmark) {
+            // The same saved page, perhaps changed: the row opens the newest record.
+            m_table->item(row)->setData(relatedBookmarkRole, QVariant::fromValue(*want.bookmark));
         }
-        m_footers[index] = addFixedRow(footerHeight, footerView(index));
+        if (want.bookmark) {
+            listed.insert(want.bookmark->id);
+            // A preview not made yet is started now; the row is read out once it is made.
+            if (const ArticlePreviewCell::Preview* preview = m_previews->of(*want.bookmark))
+                m_table->item(row)->setData(Qt::AccessibleTextRole, preview->accessibleText);
+        } else if (!want.heading) {
+            m_footers[want.section] = m_table->item(row);
+        }
     }
+    m_previews->keepSaved(listed);
+    for (size_t index = 0; index < m_sections.size(); ++index)
+        updateFooter(index);
     m_table->verticalScrollBar()->setValue(scrolled);
     m_applying = false;
     loadVisibleSections();
 }
 
-QListWidgetItem* RelatedBookmarksViewController::addFixedRow(int height, QWidget* view)
+void RelatedBookmarksViewController::updateFooter(size_t index)
 {
-    auto* item = new QListWidgetItem(m_table);
-    // Headings and footers are never selected: only saved pages open.
-    item->setFlags(Qt::ItemIsEnabled);
-    item->setSizeHint(QSize(0, height));
-    m_table->setItemWidget(item, padded(view));
-    return item;
+    const QString state = (m_sections[index].error() ? QStringLiteral("button:") : QStringLiteral("label:")) + footerText(index);
+    QListWidgetItem* footer = m_footers[index];
+    if (footer->data(footerStateRole).toString() == state)
+        return;
+    footer->setData(footerStateRole, state);
+    // The view lets go of a replaced view without hiding it. Deleted later: the retry button
+    // being clicked may be what changed the footer.
+    if (QWidget* former = m_table->itemWidget(footer)) {
+        m_table->removeItemWidget(footer);
+        former->hide();
+        former->deleteLater();
+    }
+    m_table->setItemWidget(footer, padded(footerView(index)));
+}
+
+void RelatedBookmarksViewController::previewMade(qint64 id)
+{
+    for (int row = 0; row < m_table->count(); ++row) {
+        QListWidgetItem* item = m_table->item(row);
+        const QVariant value = item->data(relatedBookmarkRole);
+        if (!value.canConvert<Bookmark>() || value.value<Bookmark>().id != id)
+            continue;
+        // Setting it also repaints the row.
+        if (const ArticlePreviewCell::Preview* preview = m_previews->of(value.value<Bookmark>()))
+            item->setData(Qt::AccessibleTextRole, preview->accessibleText);
+    }
 }
 
 QWidget* RelatedBookmarksViewController::footerView(size_t index)
@@ -167,24 +301,6 @@ QWidget* RelatedBookmarksViewController::footerView(size_t index)
     retry->setFont(Theme::ui(smallTextSize));
     connect(retry, &QPushButton::clicked, this, [this, index] { m_sections[index].retry(); });
     return retry;
-}
-
-void RelatedBookmarksViewController::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    // The list and its headings and footers take their colours for the appearance they were
-    // made in.
-    if (event->type() == QEvent::PaletteChange) {
-        applyColors();
-        reload();
-    }
-}
-
-void RelatedBookmarksViewController::applyColors()
-{
-    QPalette background = m_table->palette();
-    background.setColor(QPalette::Base, Theme::appBackground().resolve(background));
-    m_table->setPalette(background);
 }
 
 void RelatedBookmarksViewController::showEvent(QShowEvent* event)

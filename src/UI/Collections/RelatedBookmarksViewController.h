@@ -7,8 +7,10 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class AppState;
+class ArticlePreviews;
 class QListWidget;
 class QListWidgetItem;
 
@@ -37,19 +39,30 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
+    // One row the sections call for: a section's heading or footer, or one of its bookmarks.
+    struct Row {
+        size_t section = 0;
+        const Bookmark* bookmark = nullptr;
+        bool heading = false;
+    };
+    std::vector<Row> wantedRows() const;
+    static bool shows(const QListWidgetItem& item, const Row& row);
+    QListWidgetItem* makeRow(const Row& row);
     void reload();
-    void applyColors();
     QString footerText(size_t index) const;
-    // Appends a row `height` high that shows `view`, inset, and can not be selected.
-    QListWidgetItem* addFixedRow(int height, QWidget* view);
+    // Gives the footer of section `index` a new view when what it says changed.
+    void updateFooter(size_t index);
     QWidget* footerView(size_t index);
+    // The rows of the saved page `id` have their preview: they are drawn and read out anew.
+    void previewMade(qint64 id);
 
     AppState& m_state;
     std::optional<QString> m_slug;
     std::array<Section, 2> m_sections;
+    // The previews of the saved pages listed.
+    ArticlePreviews* m_previews;
     QListWidget* m_table;
     std::array<QListWidgetItem*, 2> m_footers {};
     bool m_applying = false;
