@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
+#include <QStyleOption>
 #include <QVBoxLayout>
 
 namespace {
@@ -46,8 +48,13 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        QPainter painter(this);
-        m_icon.paint(&painter, rect(), Qt::AlignCenter, m_faded ? QIcon::Disabled : QIcon::Normal);
+        QPixmap artwork = m_icon.pixmap(size(), devicePixelRatioF());
+        if (m_faded) {
+            QStyleOption option;
+            option.initFrom(this);
+            artwork = style()->generatedIconPixmap(QIcon::Disabled, artwork, &option);
+        }
+        QPainter(this).drawPixmap(rect(), artwork);
     }
 
 private:
