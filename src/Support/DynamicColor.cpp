@@ -14,6 +14,11 @@ DynamicColor::DynamicColor(QString name, QColor light, QColor dark)
 {
 }
 
+DynamicColor DynamicColor::fixed(const QColor& colour)
+{
+    return DynamicColor(QString(), colour, colour);
+}
+
 QColor DynamicColor::resolve(const QPalette& palette) const
 {
     return m_provider(isDark(palette), palette);

@@ -16,6 +16,8 @@ public:
 
     DynamicColor(QString name, Provider provider);
     DynamicColor(QString name, QColor light, QColor dark);
+    // A colour that is the same in both appearances, such as a signal red.
+    static DynamicColor fixed(const QColor& colour);
 
     // The name; empty for a fixed colour.
     QString name() const { return m_name; }

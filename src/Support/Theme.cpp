@@ -38,6 +38,33 @@ const DynamicColor& Theme::appBackground()
     return color;
 }
 
+namespace {
+DynamicColor paletteText(const char* name, qreal alpha)
+{
+    return DynamicColor(QLatin1String(name), [alpha](bool, const QPalette& palette) {
+        return withAlpha(palette.color(QPalette::Active, QPalette::WindowText), alpha);
+    });
+}
+} // namespace
+
+const DynamicColor& Theme::label()
+{
+    static const DynamicColor color = paletteText("labelColor", 1);
+    return color;
+}
+
+const DynamicColor& Theme::secondaryLabel()
+{
+    static const DynamicColor color = paletteText("secondaryLabelColor", 0.6);
+    return color;
+}
+
+const DynamicColor& Theme::tertiaryLabel()
+{
+    static const DynamicColor color = paletteText("tertiaryLabelColor", 0.35);
+    return color;
+}
+
 const DynamicColor& Theme::signInBackground()
 {
     static const DynamicColor color = hexPair("signInBackground", u"#f9f9f9", u"#000000");

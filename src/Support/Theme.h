@@ -12,6 +12,11 @@ namespace Theme {
 DynamicColor gray(int step);
 
 const DynamicColor& appBackground();
+// The text colour of the palette a text is drawn with, and the same at 60 % and 35 % for
+// secondary text (hints, counts, status lines) and tertiary text.
+const DynamicColor& label();
+const DynamicColor& secondaryLabel();
+const DynamicColor& tertiaryLabel();
 // The sign-in screen behind its mosaic: #f9f9f9, black in dark appearance.
 const DynamicColor& signInBackground();
 const DynamicColor& unreadIndicator();

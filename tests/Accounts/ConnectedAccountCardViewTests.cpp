@@ -1,10 +1,12 @@
 #include "Accounts/AccountFixtures.h"
+#include "Platform/Appearance.h"
 #include "UI/Accounts/ConnectedAccountCardView.h"
 #include "UI/Accounts/ConnectedAccountProviderTile.h"
 #include "UI/Foundation/ProgressSpinner.h"
 #include "UI/Subscriptions/SubscriptionLabel.h"
 #include "support/ShownLabels.h"
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QTest>
 #include <QLabel>
@@ -246,6 +248,49 @@ TEST(ProviderTile, TheCaptionAndNameArePaintedInTheColoursOfTheirState)
                 EXPECT_GT(nearest(shot, nameArea, text), 60) << "the name faded";
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+int mostSaturated(const QImage& image, const QRect& area)
+{
+    int most = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (const QColor pixel = image.pixelColor(x, y); pixel.alpha() == 255)
+                most = std::max(most, pixel.hsvSaturation());
+    return most;
+}
+
+// A connected provider cannot be clicked again, yet its artwork is not greyed as if it could
+// not be used, in either appearance.
+TEST(ProviderTile, AConnectedTileShowsItsArtworkInFullColour)
+{
+    const QPalette original = QGuiApplication::palette();
+    for (const bool dark : { false, true }) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        QGuiApplication::setPalette(Appearance::palette(dark, original));
+        QWidget window;
+        auto* tile = new Tile(ConnectedAccountProvider::feedbin, &window);
+        tile->setAvailability(Tile::Connected {});
+        tile->setGeometry(0, 0, 250, 52);
+        window.resize(250, 52);
+        window.show();
+        ASSERT_FALSE(tile->isEnabled());
+        QRect artwork;
+        for (const QWidget* child : tile->findChildren<QWidget*>()) {
+            if (child->size() == QSize(28, 28))
+                artwork = child->geometry();
+        }
+        ASSERT_FALSE(artwork.isEmpty());
+        const QImage own = ConnectedAccountProvider(ConnectedAccountProvider::feedbin).icon(28).image.pixmap(28, 28).toImage();
+        const int expected = mostSaturated(own, own.rect());
+        ASSERT_GT(expected, 60);
+        EXPECT_GE(mostSaturated(window.grab().toImage(), artwork), expected * 8 / 10);
+    }
+    QGuiApplication::setPalette(original);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "Platform/ColorSchemeSource.h"
 #include "Support/DynamicColor.h"
 #include "Support/Theme.h"
+#include "support/FakeColorScheme.h"
 
 #include <QGuiApplication>
 #include <QSignalSpy>
@@ -9,16 +10,7 @@
 
 namespace {
 
-class FakeColorScheme final : public ColorSchemeSource {
-public:
-    std::optional<Scheme> scheme() const override { return current; }
-    void switchTo(std::optional<Scheme> scheme)
-    {
-        current = scheme;
-        Q_EMIT schemeChanged();
-    }
-    std::optional<Scheme> current;
-};
+using testing_support::FakeColorScheme;
 
 class AppearanceTest : public ::testing::Test {
 protected:

@@ -1,7 +1,7 @@
 #include "Platform/Widgets/ApplicationCommands.h"
 
 #include "Support/CommandNames.h"
-#include "UI/Subscriptions/SheetEdge.h"
+#include "UI/Foundation/SheetEdge.h"
 
 #include <QApplication>
 #include <QDir>

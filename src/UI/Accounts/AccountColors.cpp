@@ -1,52 +1,30 @@
 #include "UI/Accounts/AccountColors.h"
 
+#include "UI/Foundation/ThemeColors.h"
+
 #include <QLabel>
-#include <QPalette>
 
 namespace AccountColors {
 
-namespace {
-QColor faded(const QPalette& palette, qreal alpha)
+DynamicColor red()
 {
-    QColor colour = palette.color(QPalette::Active, QPalette::WindowText);
-    colour.setAlphaF(alpha);
-    return colour;
-}
-} // namespace
-
-QColor secondary(const QPalette& palette)
-{
-    return faded(palette, 0.6);
+    return DynamicColor::fixed({ 0xE5, 0x48, 0x4D });
 }
 
-QColor tertiary(const QPalette& palette)
+DynamicColor green()
 {
-    return faded(palette, 0.35);
+    return DynamicColor::fixed({ 0x2E, 0xA0, 0x43 });
 }
 
-QColor red()
+DynamicColor orange()
 {
-    return { 0xE5, 0x48, 0x4D };
+    return DynamicColor::fixed({ 0xF0, 0x8C, 0x00 });
 }
 
-QColor green()
+void paint(QLabel& label, const DynamicColor& colour)
 {
-    return { 0x2E, 0xA0, 0x43 };
-}
-
-QColor orange()
-{
-    return { 0xF0, 0x8C, 0x00 };
-}
-
-void paint(QLabel& label, const QColor& colour)
-{
-    QPalette palette = label.palette();
     // Inside a button a label draws with the button's text colour.
-    palette.setColor(QPalette::WindowText, colour);
-    palette.setColor(QPalette::Text, colour);
-    palette.setColor(QPalette::ButtonText, colour);
-    label.setPalette(palette);
+    ThemeColors::setText(&label, colour);
 }
 
 } // namespace AccountColors

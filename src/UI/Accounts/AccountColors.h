@@ -1,18 +1,15 @@
 #pragma once
 
-#include <QColor>
+#include "Support/DynamicColor.h"
 
 class QLabel;
-class QPalette;
 
-// The text colours of the accounts and newsletters views, taken from the palette so that they
-// follow the appearance; the signal colours are the same in both.
+// The signal colours of the accounts and newsletters views, the same in both appearances; their
+// secondary texts take Theme::secondaryLabel() and Theme::tertiaryLabel().
 namespace AccountColors {
-QColor secondary(const QPalette& palette);
-QColor tertiary(const QPalette& palette);
-QColor red();
-QColor green();
-QColor orange();
-// Gives `label` the text colour `colour`.
-void paint(QLabel& label, const QColor& colour);
+DynamicColor red();
+DynamicColor green();
+DynamicColor orange();
+// Gives `label` the text colour `colour`, kept through changes of appearance.
+void paint(QLabel& label, const DynamicColor& colour);
 } // namespace AccountColors

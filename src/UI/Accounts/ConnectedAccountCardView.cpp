@@ -1,5 +1,7 @@
 #include "UI/Accounts/ConnectedAccountCardView.h"
 
+#include "Support/Theme.h"
+
 #include "Networking/OPMLImportStatus.h"
 #include "UI/Accounts/AccountColors.h"
 #include "UI/Foundation/ProgressSpinner.h"
@@ -32,9 +34,9 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QColor border = AccountColors::orange();
+        QColor border = AccountColors::orange().resolve(palette());
         border.setAlphaF(0.4);
-        QColor fill = AccountColors::orange();
+        QColor fill = border;
         fill.setAlphaF(0.08);
         QPainterPath shape;
         shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
@@ -60,7 +62,7 @@ QLabel* cardWrappingLabel(const QString& text, int width)
     return label;
 }
 
-QLabel* cardSmallLabel(const QString& text, int width, const QColor& colour)
+QLabel* cardSmallLabel(const QString& text, int width, const DynamicColor& colour)
 {
     QLabel* label = cardWrappingLabel(text, width);
     SettingsLabels::makeSmall(*label);
@@ -84,7 +86,7 @@ ConnectedAccountCardView::ConnectedAccountCardView(QWidget* parent)
     , m_keepFeedsButton(cardButton(tr("Keep Feeds")))
     , m_reviewLabel(cardWrappingLabel(QString(), 460))
     , m_details(new QWidget)
-    , m_countsLabel(cardSmallLabel(QString(), cardContentWidth, AccountColors::secondary(palette())))
+    , m_countsLabel(cardSmallLabel(QString(), cardContentWidth, Theme::secondaryLabel()))
     , m_folderList(new QWidget)
     , m_folderRows(new QVBoxLayout(m_folderList))
     , m_foldersToggle(disclosure())
@@ -232,11 +234,11 @@ void ConnectedAccountCardView::update(const ConnectedAccount& account, bool busy
     m_nameLabel->setText(name);
     const QString description = account.accountDescription();
     m_usernameLabel->setFullText(description);
-    m_usernameLabel->setTextColor(AccountColors::secondary(palette()));
+    m_usernameLabel->setTextColor(Theme::secondaryLabel());
     m_usernameLabel->setVisible(!description.isEmpty());
     m_statusLabel->setText(account.statusText(QDateTime::currentDateTimeUtc()));
     const bool failing = account.status == ConnectedAccountStatus::error || account.status == ConnectedAccountStatus::authFailed;
-    AccountColors::paint(*m_statusLabel, failing ? AccountColors::red() : AccountColors::secondary(palette()));
+    AccountColors::paint(*m_statusLabel, failing ? AccountColors::red() : Theme::secondaryLabel());
     m_spinner->setAnimating(account.syncing);
     setAccessibleName(name + tr(" account"));
 
@@ -280,8 +282,8 @@ void ConnectedAccountCardView::renderFolders(const ConnectedAccount& account)
         delete item->widget();
         delete item;
     }
-    const QColor secondary = AccountColors::secondary(palette());
-    const QColor tertiary = AccountColors::tertiary(palette());
+    const DynamicColor& secondary = Theme::secondaryLabel();
+    const DynamicColor& tertiary = Theme::tertiaryLabel();
     for (const ConnectedAccount::Folder& folder : account.folders) {
         const bool skipped = folder.skipped || !folder.channel;
         const QString title = account.folderTitle(folder);
@@ -292,7 +294,7 @@ void ConnectedAccountCardView::renderFolders(const ConnectedAccount& account)
         column->setSpacing(3);
         auto* head = new QHBoxLayout;
         head->setSpacing(8);
-        auto* name = subscriptionLabel(title, 12, QFont::Medium, palette().color(QPalette::WindowText));
+        auto* name = subscriptionLabel(title, 12, QFont::Medium, Theme::label());
         // A fixed policy too: beside a stretching neighbour, a label that ignores its size hint is
         // given no room, whatever its width.
         name->setFixedWidth(150);
@@ -337,8 +339,8 @@ void ConnectedAccountCardView::renderFailures(const std::vector<ConnectedAccount
         auto* column = new QVBoxLayout(row);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(1);
-        column->addWidget(subscriptionLabel(name, 12, QFont::Normal, palette().color(QPalette::WindowText)));
-        column->addWidget(subscriptionLabel(detail, 11, QFont::Normal, AccountColors::secondary(palette())));
+        column->addWidget(subscriptionLabel(name, 12, QFont::Normal, Theme::label()));
+        column->addWidget(subscriptionLabel(detail, 11, QFont::Normal, Theme::secondaryLabel()));
         if (failure.url)
             row->setToolTip(failure.url->toHtmlEscaped());
         m_failureRows->addWidget(row);

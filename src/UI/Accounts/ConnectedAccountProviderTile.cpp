@@ -1,6 +1,7 @@
 #include "UI/Accounts/ConnectedAccountProviderTile.h"
 
 #include "Support/DynamicColor.h"
+#include "Support/Theme.h"
 #include "UI/Accounts/AccountColors.h"
 
 #include <QEvent>
@@ -8,6 +9,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
+#include <QStyleOption>
 #include <QVBoxLayout>
 
 namespace {
@@ -22,6 +25,44 @@ const DynamicColor& tileFill()
     return fill;
 }
 
+} // namespace
+
+// The provider's artwork. A QLabel in the disabled tile would draw its disabled pixmap, and a
+// connected tile, which is disabled only because a click has nothing left to do, would look
+// unavailable; this draws the artwork faded only when the provider is unavailable.
+class ConnectedAccountProviderTile::Artwork final : public QWidget {
+public:
+    explicit Artwork(QIcon icon)
+        : m_icon(std::move(icon))
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFixedSize(tileIconSide, tileIconSide);
+    }
+
+    void setFaded(bool faded)
+    {
+        m_faded = faded;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPixmap artwork = m_icon.pixmap(size(), devicePixelRatioF());
+        if (m_faded) {
+            QStyleOption option;
+            option.initFrom(this);
+            artwork = style()->generatedIconPixmap(QIcon::Disabled, artwork, &option);
+        }
+        QPainter(this).drawPixmap(rect(), artwork);
+    }
+
+private:
+    QIcon m_icon;
+    bool m_faded = false;
+};
+
+namespace {
 QLabel* transparentLabel()
 {
     auto* label = new QLabel;
@@ -35,15 +76,12 @@ ConnectedAccountProviderTile::ConnectedAccountProviderTile(ConnectedAccountProvi
     : QAbstractButton(parent)
     , m_provider(provider)
     , m_availability(Unavailable { tr("Loading…") })
-    , m_icon(transparentLabel())
+    , m_icon(new Artwork(provider.icon(tileIconSide).image))
     , m_name(transparentLabel())
     , m_caption(transparentLabel())
 {
     setFocusPolicy(Qt::StrongFocus);
     setFixedHeight(tileHeight);
-    const ConnectedAccountProvider::Icon icon = provider.icon(tileIconSide);
-    m_icon->setPixmap(icon.image.pixmap(tileIconSide, tileIconSide));
-    m_icon->setFixedSize(tileIconSide, tileIconSide);
     m_name->setText(provider.displayName());
     QFont nameFont = m_name->font();
     nameFont.setWeight(QFont::Medium);
@@ -88,15 +126,14 @@ QString ConnectedAccountProviderTile::captionText() const
 void ConnectedAccountProviderTile::applyState()
 {
     QString caption;
-    QColor captionColour;
+    DynamicColor captionColour = Theme::secondaryLabel();
     bool enabled = false;
-    const QPalette& colours = palette();
-    if (const auto* unavailable = std::get_if<Unavailable>(&m_availability)) {
+    const auto* unavailable = std::get_if<Unavailable>(&m_availability);
+    if (unavailable) {
         caption = unavailable->text;
-        captionColour = AccountColors::tertiary(colours);
+        captionColour = Theme::tertiaryLabel();
     } else if (std::holds_alternative<Connect>(m_availability)) {
         caption = tr("Connect");
-        captionColour = AccountColors::secondary(colours);
         enabled = true;
     } else if (std::holds_alternative<Connected>(m_availability)) {
         caption = tr("Connected");
@@ -111,7 +148,8 @@ void ConnectedAccountProviderTile::applyState()
     setEnabled(enabled);
     // A connected tile cannot be clicked, yet its name reads as fully there.
     const bool fullName = isEnabled() || std::holds_alternative<Connected>(m_availability);
-    AccountColors::paint(*m_name, fullName ? colours.color(QPalette::Active, QPalette::WindowText) : AccountColors::secondary(colours));
+    AccountColors::paint(*m_name, fullName ? Theme::label() : Theme::secondaryLabel());
+    m_icon->setFaded(unavailable);
     setAccessibleName(std::holds_alternative<Connected>(m_availability)
             ? m_provider.displayName() + tr(", connected")
             : caption + u' ' + m_provider.displayName());
@@ -139,12 +177,4 @@ void ConnectedAccountProviderTile::paintEvent(QPaintEvent*)
         painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
         painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), tileCornerRadius - 1, tileCornerRadius - 1);
     }
-}
-
-void ConnectedAccountProviderTile::changeEvent(QEvent* event)
-{
-    QAbstractButton::changeEvent(event);
-    // The label colours are taken from the tile's palette, which follows the appearance.
-    if (event->type() == QEvent::PaletteChange)
-        applyState();
 }

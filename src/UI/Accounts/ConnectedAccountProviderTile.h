@@ -42,14 +42,15 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
+    class Artwork;
+
     void applyState();
 
     ConnectedAccountProvider m_provider;
     Availability m_availability;
-    QLabel* m_icon;
+    Artwork* m_icon;
     QLabel* m_name;
     QLabel* m_caption;
 };

@@ -1,5 +1,7 @@
 #include "UI/Accounts/ConnectedAccountSheetController.h"
 
+#include "Support/Theme.h"
+
 #include "Networking/APIClient.h"
 #include "Networking/APIError.h"
 #include "Networking/ConnectedAccountError.h"
@@ -9,12 +11,12 @@
 #include "Support/DetachedTask.h"
 #include "UI/Accounts/AccountColors.h"
 #include "UI/Accounts/SheetButton.h"
+#include "UI/Foundation/SheetEdge.h"
 #include "UI/Settings/SettingsLabels.h"
 #include "UI/Subscriptions/FolderChannelPlanView.h"
 #include "UI/Subscriptions/SheetSpinner.h"
 #include "UI/Subscriptions/SubscriptionLabel.h"
 #include "UI/Subscriptions/SubscriptionTextField.h"
-#include "UI/Subscriptions/SheetEdge.h"
 
 #include <QAccessible>
 #include <QGridLayout>
@@ -30,7 +32,7 @@ constexpr int accountSheetWidth = 560;
 constexpr int accountSheetTextWidth = 512;
 constexpr int accountFieldWidth = 320;
 
-SubscriptionLabel* accountSheetLabel(const QString& text, qreal size, const QColor& colour, int width = accountSheetTextWidth)
+SubscriptionLabel* accountSheetLabel(const QString& text, qreal size, const DynamicColor& colour, int width = accountSheetTextWidth)
 {
     auto* label = subscriptionLabel(text, size, QFont::Normal, colour);
     label->setMaximumLines(20);
@@ -50,8 +52,8 @@ ConnectedAccountSheetController::ConnectedAccountSheetController(Mode mode, Conn
     , m_mode(std::move(mode))
     , m_api(api ? api : &APIClient::shared())
     , m_headerIcon(new QLabel)
-    , m_titleLabel(subscriptionLabel(tr("Add Account"), 17, QFont::DemiBold, palette().color(QPalette::WindowText)))
-    , m_subtitleLabel(accountSheetLabel(QString(), 13, AccountColors::secondary(palette()), 464))
+    , m_titleLabel(subscriptionLabel(tr("Add Account"), 17, QFont::DemiBold, Theme::label()))
+    , m_subtitleLabel(accountSheetLabel(QString(), 13, Theme::secondaryLabel(), 464))
     , m_body(new QWidget)
     , m_bodyLayout(new QVBoxLayout(m_body))
     , m_errorLabel(accountSheetLabel(QString(), 13, AccountColors::red()))
@@ -228,7 +230,7 @@ QWidget* ConnectedAccountSheetController::credentialsForm()
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         return label;
     };
-    const auto help = [this](const QString& text) { return accountSheetLabel(text, 11, AccountColors::secondary(palette()), accountFieldWidth); };
+    const auto help = [this](const QString& text) { return accountSheetLabel(text, 11, Theme::secondaryLabel(), accountFieldWidth); };
     int row = 0;
     if (selfHosted) {
         grid->addWidget(rowLabel(tr("Server URL:")), row, 0, Qt::AlignRight);
@@ -450,7 +452,7 @@ void ConnectedAccountSheetController::loadPreview(const ConnectedAccount& accoun
     spinner->setRunning(true);
     column->addWidget(spinner, 0, Qt::AlignHCenter);
     column->addWidget(subscriptionLabel(tr("Loading folders from %1…").arg(name), 13, QFont::Normal,
-                          AccountColors::secondary(palette())),
+                          Theme::secondaryLabel()),
         0, Qt::AlignHCenter);
     setBody({ loading });
     m_primaryButton->setText(tr("Start Syncing"));
@@ -502,7 +504,7 @@ void ConnectedAccountSheetController::showSetup(const OPMLPreview& preview)
             .arg(name, OPMLImportStatus::plural(preview.totalFeeds, tr("feed")), OPMLImportStatus::plural(folderCount, tr("folder"))),
         m_account && m_account->provider ? m_account->provider : m_provider);
 
-    const QColor secondary = AccountColors::secondary(palette());
+    const DynamicColor& secondary = Theme::secondaryLabel();
     std::vector<QWidget*> views {
         accountSheetLabel(tr("Each folder becomes a channel; feeds outside folders go to “%1”. Quenlark checks %1 every 30 "
                          "minutes and adds new subscriptions and folders. Changes in Quenlark aren’t sent to %1.")

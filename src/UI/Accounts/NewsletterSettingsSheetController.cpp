@@ -1,13 +1,15 @@
 #include "UI/Accounts/NewsletterSettingsSheetController.h"
 
+#include "Support/Theme.h"
+
 #include "Networking/APIClient.h"
 #include "Networking/APIError.h"
 #include "Support/DetachedTask.h"
 #include "Support/URLPolicy.h"
 #include "UI/Accounts/AccountColors.h"
 #include "UI/Accounts/SheetButton.h"
+#include "UI/Foundation/SheetEdge.h"
 #include "UI/Subscriptions/SheetSpinner.h"
-#include "UI/Subscriptions/SheetEdge.h"
 #include "UI/Subscriptions/SubscriptionLabel.h"
 
 #include <QAccessible>
@@ -51,11 +53,11 @@ NewsletterSettingsSheetController::NewsletterSettingsSheetController(
     , m_feed(feed)
     , m_api(api ? api : &APIClient::shared())
     , m_openLink(openLink ? std::move(openLink) : LinkOpener(&QDesktopServices::openUrl))
-    , m_titleLabel(subscriptionLabel(tr("Newsletter"), 17, QFont::DemiBold, palette().color(QPalette::WindowText)))
-    , m_subtitleLabel(subscriptionLabel(feed.title, 13, QFont::Normal, AccountColors::secondary(palette())))
-    , m_fromValue(subscriptionLabel(noValue, 13, QFont::Normal, palette().color(QPalette::WindowText)))
-    , m_issuesValue(subscriptionLabel(noValue, 13, QFont::Normal, palette().color(QPalette::WindowText)))
-    , m_lastValue(subscriptionLabel(noValue, 13, QFont::Normal, palette().color(QPalette::WindowText)))
+    , m_titleLabel(subscriptionLabel(tr("Newsletter"), 17, QFont::DemiBold, Theme::label()))
+    , m_subtitleLabel(subscriptionLabel(feed.title, 13, QFont::Normal, Theme::secondaryLabel()))
+    , m_fromValue(subscriptionLabel(noValue, 13, QFont::Normal, Theme::label()))
+    , m_issuesValue(subscriptionLabel(noValue, 13, QFont::Normal, Theme::label()))
+    , m_lastValue(subscriptionLabel(noValue, 13, QFont::Normal, Theme::label()))
     , m_statusLabel(new QLabel)
     , m_spinner(new SheetSpinner)
     , m_closeButton(SheetButton::make(tr("Close")))
@@ -78,7 +80,7 @@ NewsletterSettingsSheetController::NewsletterSettingsSheetController(
         { tr("From"), m_fromValue }, { tr("Issues"), m_issuesValue }, { tr("Last issue"), m_lastValue } };
     int row = 0;
     for (const auto& [key, value] : rows) {
-        auto* name = subscriptionLabel(key, 13, QFont::Normal, AccountColors::secondary(palette()));
+        auto* name = subscriptionLabel(key, 13, QFont::Normal, Theme::secondaryLabel());
         name->keepWhole();
         grid->addWidget(name, row, 0, Qt::AlignLeft);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -284,7 +286,7 @@ void NewsletterSettingsSheetController::showNotice(const QString& text, bool err
 {
     m_statusIsError = error;
     m_statusLabel->setText(text);
-    AccountColors::paint(*m_statusLabel, error ? AccountColors::red() : AccountColors::secondary(palette()));
+    AccountColors::paint(*m_statusLabel, error ? AccountColors::red() : Theme::secondaryLabel());
     m_statusLabel->setVisible(!text.isEmpty());
     if (!text.isEmpty()) {
         QAccessibleEvent announcement(m_statusLabel, QAccessible::Alert);

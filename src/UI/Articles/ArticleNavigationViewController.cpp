@@ -11,6 +11,7 @@
 #include "UI/Articles/FeedItemListModel.h"
 #include "UI/Foundation/AntialiasedLabel.h"
 #include "UI/Foundation/AppBackground.h"
+#include "UI/Foundation/ThemeColors.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -102,9 +103,7 @@ ArticleNavigationViewController::ArticleNavigationViewController(AppState* state
     applyAppBackground(*m_table);
 
     m_status->setFont(Theme::ui(11));
-    QPalette statusColors = m_status->palette();
-    statusColors.setColor(QPalette::WindowText, Theme::gray(11).resolve(statusColors));
-    m_status->setPalette(statusColors);
+    ThemeColors::set(m_status, QPalette::WindowText, Theme::gray(11));
     auto* footer = new QVBoxLayout;
     footer->setContentsMargins(12, 6, 12, 6);
     footer->addWidget(m_status);

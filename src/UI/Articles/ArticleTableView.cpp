@@ -1,8 +1,8 @@
 #include "UI/Articles/ArticleTableView.h"
 
 #include "Support/ArticleCardLayout.h"
-#include "UI/Foundation/SteadyScrollBar.h"
 #include "UI/Foundation/AppBackground.h"
+#include "UI/Foundation/SteadyScrollBar.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -130,14 +130,6 @@ void ArticleTableView::keyPressEvent(QKeyEvent* event)
 void ArticleTableView::keyboardSearch(const QString&)
 {
     // Typing letters does not jump between headlines: the letters are commands here.
-}
-
-void ArticleTableView::changeEvent(QEvent* event)
-{
-    QListView::changeEvent(event);
-    // The desktop or the settings switched between light and dark.
-    if (event->type() == QEvent::PaletteChange)
-        applyAppBackground(*this);
 }
 
 void ArticleTableView::resizeEvent(QResizeEvent* event)

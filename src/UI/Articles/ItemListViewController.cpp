@@ -14,6 +14,7 @@
 #include "UI/Foundation/LoadingSkeletonView.h"
 #include "UI/Foundation/ProgressSpinner.h"
 #include "UI/Foundation/ScrollToTop.h"
+#include "UI/Foundation/ThemeColors.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -52,9 +53,7 @@ ItemListViewController::ItemListViewController(AppState* state, QWidget* parent,
 
     m_statusLabel->setFont(Theme::ui(12));
     m_statusLabel->setAlignment(Qt::AlignCenter);
-    QPalette statusColors = m_statusLabel->palette();
-    statusColors.setColor(QPalette::WindowText, Theme::gray(10).resolve(statusColors));
-    m_statusLabel->setPalette(statusColors);
+    ThemeColors::set(m_statusLabel, QPalette::WindowText, Theme::gray(10));
     m_statusLabel->hide();
     m_skeleton->hide();
     m_retryButton->hide();
@@ -69,7 +68,7 @@ ItemListViewController::ItemListViewController(AppState* state, QWidget* parent,
 
     // One line under the rows after a failed next page.
     m_moreFailureLabel->setFont(Theme::ui(12.25));
-    m_moreFailureLabel->setPalette(statusColors);
+    ThemeColors::set(m_moreFailureLabel, QPalette::WindowText, Theme::gray(10));
     auto* moreLayout = new QHBoxLayout(m_moreFailure);
     moreLayout->setContentsMargins(statusSideMargin, 8, statusSideMargin, 8);
     moreLayout->addStretch();

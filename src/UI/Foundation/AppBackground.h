@@ -2,6 +2,5 @@
 
 class QWidget;
 
-// Gives `view` the application's background as its base colour for the appearance of its own
-// palette; call again when the palette changes between light and dark.
+// Gives `view` the application's background as its base colour, in every appearance.
 void applyAppBackground(QWidget& view);

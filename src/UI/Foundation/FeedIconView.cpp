@@ -28,7 +28,7 @@ void FeedIconView::setUsesCircularCrop(bool circular)
     update();
 }
 
-void FeedIconView::setTintColor(const QColor& color)
+void FeedIconView::setTintColor(const DynamicColor& color)
 {
     m_tint = color;
     update();
@@ -40,7 +40,7 @@ void FeedIconView::paintEvent(QPaintEvent*)
     const QSizeF natural = m_template ? m_template->size() : QSizeF(m_image.deviceIndependentSize());
     paint(painter, rect(), natural, m_circular, hasBacking(), [&](const QRectF& target) {
         if (m_template)
-            m_template->paint(painter, target, m_tint.value_or(palette().color(QPalette::WindowText)));
+            m_template->paint(painter, target, m_tint ? m_tint->resolve(palette()) : palette().color(QPalette::WindowText));
         else
             painter.drawImage(target, m_image);
     });

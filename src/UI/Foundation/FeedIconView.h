@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Support/DynamicColor.h"
+
 #include "Support/TemplateImage.h"
 
 #include <QImage>
@@ -24,7 +26,7 @@ public:
     bool usesCircularCrop() const { return m_circular; }
     void setUsesCircularCrop(bool circular);
     // The colour of symbols; the palette's text colour until set.
-    void setTintColor(const QColor& color);
+    void setTintColor(const DynamicColor& color);
 
     // The chrome for the current size and picture: a circle follows the shorter side; only
     // full-colour pictures get the white backing and its ring, never tinted symbols.
@@ -47,6 +49,6 @@ protected:
 private:
     QImage m_image;
     std::optional<TemplateImage> m_template;
-    std::optional<QColor> m_tint;
+    std::optional<DynamicColor> m_tint;
     bool m_circular = true;
 };

@@ -1,6 +1,6 @@
 #include "UI/Foundation/SheetAlert.h"
 
-#include "UI/Subscriptions/SheetEdge.h"
+#include "UI/Foundation/SheetEdge.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -14,11 +14,13 @@ QMessageBox* SheetAlert::present(QWidget* parent, QMessageBox::Icon icon, const 
 }
 
 QMessageBox* SheetAlert::confirm(QWidget* parent, const QString& title, const QString& message, const QString& actionTitle,
-    std::function<void()> onConfirm)
+    std::function<void()> onConfirm, DefaultButton defaultButton)
 {
     QMessageBox* alert = make(parent, QMessageBox::Warning, title, message, QMessageBox::NoButton);
     QPushButton* action = alert->addButton(actionTitle, QMessageBox::DestructiveRole);
-    alert->addButton(QMessageBox::Cancel);
+    QPushButton* cancel = alert->addButton(QMessageBox::Cancel);
+    alert->setDefaultButton(defaultButton == DefaultButton::action ? action : cancel);
+    alert->setEscapeButton(cancel);
     QObject::connect(action, &QPushButton::clicked, alert, std::move(onConfirm));
     alert->show();
     return alert;

@@ -13,6 +13,7 @@
 #include "UI/Foundation/ProgressSpinner.h"
 #include "UI/Foundation/RuledDocumentView.h"
 #include "UI/Foundation/ScrollToTop.h"
+#include "UI/Foundation/ThemeColors.h"
 #include "UI/FrontPage/FrontPageSections.h"
 #include "UI/FrontPage/FrontTopChannelCard.h"
 
@@ -28,13 +29,6 @@
 namespace {
 constexpr size_t topChannelLimit = 3;
 
-// `appearance` is the page's own palette: the label's carries the colour set before.
-void colorLabel(QLabel* label, const DynamicColor& color, const QPalette& appearance)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color.resolve(appearance));
-    label->setPalette(palette);
-}
 } // namespace
 
 FrontPageViewController::FrontPageViewController(AppState* state, QWidget* parent)
@@ -398,17 +392,10 @@ void FrontPageViewController::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
-void FrontPageViewController::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        applyColors();
-}
-
 void FrontPageViewController::applyColors()
 {
-    colorLabel(m_trendingLabel, Theme::gray(10), palette());
-    colorLabel(m_channelsLabel, Theme::gray(10), palette());
-    colorLabel(m_moreLabel, Theme::gray(10), palette());
-    colorLabel(m_statusLabel, Theme::gray(11), palette());
+    ThemeColors::set(m_trendingLabel, QPalette::WindowText, Theme::gray(10));
+    ThemeColors::set(m_channelsLabel, QPalette::WindowText, Theme::gray(10));
+    ThemeColors::set(m_moreLabel, QPalette::WindowText, Theme::gray(10));
+    ThemeColors::set(m_statusLabel, QPalette::WindowText, Theme::gray(11));
 }

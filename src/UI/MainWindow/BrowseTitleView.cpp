@@ -56,7 +56,7 @@ void BrowseTitleView::configure(const QString& title, bool isFeed, const std::op
     m_iconURL = iconURL;
     m_symbol = symbol;
     m_icon->setTemplateImage(AppIcons::image(symbol.value_or(AppIcon::rss), std::nullopt, iconSize));
-    m_icon->setTintColor(Theme::gray(10).resolve(palette()));
+    m_icon->setTintColor(Theme::gray(10));
     if (!iconURL)
         return;
     // A favicon in the loader's memory arrives before this returns: the load starts at once
@@ -89,7 +89,7 @@ void BrowseTitleView::changeEvent(QEvent* event)
         setMaximumWidth(widthLimit + margins.left() + margins.right());
         updateGeometry();
     } else if (event->type() == QEvent::PaletteChange) {
-        m_icon->setTintColor(Theme::gray(10).resolve(palette()));
+        // The title's two colours are written into its markup.
         renderTitle();
     }
 }

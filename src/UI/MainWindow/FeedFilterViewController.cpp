@@ -70,7 +70,7 @@ FeedFilterViewController::FeedFilterViewController(AppState* state, Sources sour
     m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // Rows elide their titles to the pane's width, however narrow.
     m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    applyBackground();
+    applyAppBackground(*m_table);
     auto* cells = new SidebarCellDelegate(*m_table,
         [this](SidebarCellDelegate& cells, const QModelIndex& index) { return cellFor(cells, index.row()); }, images);
     cells->setRowHeight(rowHeight);
@@ -99,19 +99,6 @@ FeedFilterViewController::FeedFilterViewController(AppState* state, Sources sour
 
     loadCollectionSources();
     reload();
-}
-
-void FeedFilterViewController::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    // The desktop or the settings switched between light and dark.
-    if (event->type() == QEvent::PaletteChange)
-        applyBackground();
-}
-
-void FeedFilterViewController::applyBackground()
-{
-    applyAppBackground(*m_table);
 }
 
 const std::vector<FeedFilterRow>& FeedFilterViewController::rows() const

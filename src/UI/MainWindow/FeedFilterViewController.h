@@ -76,13 +76,7 @@ public:
     void moveFeed(qint64 targetChannelID);
     void removeFeed();
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
-    // The list's background for the current light or dark palette.
-    void applyBackground();
-
     std::vector<FeedFilterRow> rowsForSelection();
     void selectCurrentRow();
     void selectionDidChange();

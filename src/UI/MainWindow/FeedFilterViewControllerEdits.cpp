@@ -21,7 +21,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QPushButton>
 
 namespace {
 // Whether a window-modal dialog is open over `window`.
@@ -193,22 +192,11 @@ void FeedFilterViewController::removeFeed()
     QWidget* window = hostWindow();
     if (!m_contextFeed || !m_contextChannelID || !window)
         return;
-    auto* confirmation = new QMessageBox(QMessageBox::Warning, QString(),
-        QStringLiteral("Remove “") + m_contextFeed->title + QStringLiteral("” from this channel?"), QMessageBox::NoButton,
-        window);
-    confirmation->setTextFormat(Qt::PlainText);
-    confirmation->setInformativeText(QStringLiteral("The feed stays available to add to other channels."));
-    QPushButton* remove = confirmation->addButton(QStringLiteral("Remove"), QMessageBox::DestructiveRole);
-    confirmation->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-    confirmation->setWindowModality(Qt::WindowModal);
-    confirmation->setAttribute(Qt::WA_DeleteOnClose);
-    connect(confirmation, &QMessageBox::buttonClicked, this,
-        [this, remove, window = QPointer<QWidget>(window), feed = *m_contextFeed, channelID = *m_contextChannelID](
-            QAbstractButton* clicked) {
-            if (clicked == remove)
-                detach(FeedFilterViewController::remove(&m_state, window, feed, channelID));
+    SheetAlert::confirm(window, QStringLiteral("Remove “") + m_contextFeed->title + QStringLiteral("” from this channel?"),
+        QStringLiteral("The feed stays available to add to other channels."), QStringLiteral("Remove"),
+        [state = &m_state, window = QPointer<QWidget>(window), feed = *m_contextFeed, channelID = *m_contextChannelID] {
+            detach(FeedFilterViewController::remove(state, window, feed, channelID));
         });
-    confirmation->open();
 }
 
 QCoro::Task<void> FeedFilterViewController::remove(AppState* state, QPointer<QWidget> window, Feed feed,

@@ -18,6 +18,7 @@
 #include "UI/Collections/HighlightsViewController.h"
 #include "UI/Collections/RelatedBookmarksViewController.h"
 #include "UI/Collections/RelatedHighlightsViewController.h"
+#include "UI/Foundation/ThemeColors.h"
 #include "UI/FrontPage/FrontPageViewController.h"
 #include "UI/MainWindow/ArticleBackButton.h"
 #include "UI/MainWindow/BrowseTitleView.h"
@@ -157,7 +158,7 @@ MainWindowController::MainWindowController(Environment environment, QWidget* par
     setWindowTitle(QStringLiteral("Quenlark"));
     // Articles show web views (players, Web mode); the window is never made again for them.
     WebViewSurface::prepare(*this);
-    applyBackground();
+    ThemeColors::set(this, QPalette::Window, Theme::appBackground());
     setMinimumSize(880, 480);
     m_postRefreshTimer->setObjectName(QStringLiteral("postRefreshTimer"));
 
@@ -350,18 +351,6 @@ bool MainWindowController::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void MainWindowController::applyBackground()
-{
-    // Read from the application's palette: the window's own keeps the colour set here.
-    const QColor color = Theme::appBackground().resolve(QGuiApplication::palette());
-    if (palette().color(QPalette::Window) != color) {
-        QPalette background = palette();
-        background.setColor(QPalette::Window, color);
-        setPalette(background);
-    }
-    updateToolbarAppearance();
-}
-
 void MainWindowController::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
@@ -393,11 +382,7 @@ void MainWindowController::keepFrameOnScreen()
 void MainWindowController::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange) {
-        // The desktop or the settings switched between light and dark; the colour set here
-        // sends one more change, which finds the colour in place.
-        applyBackground();
-    } else if (event->type() == QEvent::WindowStateChange) {
+    if (event->type() == QEvent::WindowStateChange) {
         const auto* change = static_cast<QWindowStateChangeEvent*>(event);
         const bool wasMinimized = change->oldState().testFlag(Qt::WindowMinimized);
         if (isMinimized() && !wasMinimized) {

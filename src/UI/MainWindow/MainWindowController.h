@@ -193,9 +193,6 @@ private:
     void saveSplitLayout();
     void observe();
 
-    // The window's background colour for the application's light or dark palette.
-    void applyBackground();
-
     // Toolbar.
     void configureToolbar(bool animated);
     void updateToolbarAppearance();

@@ -9,6 +9,7 @@
 #include "Support/Theme.h"
 #include "UI/Collections/HighlightToolbarButton.h"
 #include "UI/Foundation/TemplateIconEngine.h"
+#include "UI/Foundation/ThemeColors.h"
 #include "UI/MainWindow/ArticleBackButton.h"
 #include "UI/MainWindow/BrowseTitleView.h"
 #include "UI/MainWindow/ContentHostController.h"
@@ -272,10 +273,9 @@ void MainWindowController::updateToolbarAppearance()
         return;
     m_titleBarTransparent = m_isReading && AppConfig::readerMode() == AppConfig::ReaderMode::reader;
     // Over the reader the toolbar takes the reader's page colour, as if the page ran under it.
-    QPalette colors = m_toolbar->palette();
-    colors.setColor(QPalette::Window,
-        m_titleBarTransparent ? palette().color(QPalette::Base) : Theme::appBackground().resolve(palette()));
-    m_toolbar->setPalette(colors);
+    static const DynamicColor page(QStringLiteral("readerPage"),
+        [](bool, const QPalette& palette) { return palette.color(QPalette::Base); });
+    ThemeColors::set(m_toolbar, QPalette::Window, m_titleBarTransparent ? page : Theme::appBackground());
     m_toolbar->setAutoFillBackground(true);
 }
 

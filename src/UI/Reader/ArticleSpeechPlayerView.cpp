@@ -2,6 +2,7 @@
 
 #include "Support/Theme.h"
 #include "UI/Foundation/ProgressSpinner.h"
+#include "UI/Foundation/ThemeColors.h"
 #include "UI/Reader/SpeechWaveformView.h"
 
 #include <QEvent>
@@ -96,9 +97,7 @@ ArticleSpeechPlayerView::ArticleSpeechPlayerView(QWidget* parent)
 
     m_label->setFont(Theme::ui(Theme::controlFontSize));
     m_label->setTextFormat(Qt::PlainText);
-    QPalette text = m_label->palette();
-    text.setColor(QPalette::WindowText, Theme::gray(12).resolve(palette()));
-    m_label->setPalette(text);
+    ThemeColors::set(m_label, QPalette::WindowText, Theme::gray(12));
 
     auto* status = new QHBoxLayout;
     status->setSpacing(6);
@@ -198,7 +197,4 @@ void ArticleSpeechPlayerView::changeEvent(QEvent* event)
         return;
     for (QToolButton* button : {m_backButton, m_playButton, m_forwardButton, m_stopButton})
         setSymbol(*button, symbol(*button), button->toolTip());
-    QPalette text = m_label->palette();
-    text.setColor(QPalette::WindowText, Theme::gray(12).resolve(palette()));
-    m_label->setPalette(text);
 }

@@ -8,7 +8,10 @@
 #include "Support/NotificationNames.h"
 #include "Support/Theme.h"
 #include "UI/Foundation/AntialiasedLabel.h"
+#include "UI/Foundation/SheetAlert.h"
+#include "UI/Foundation/SheetEdge.h"
 #include "UI/Foundation/TemplateIconEngine.h"
+#include "UI/Foundation/ThemeColors.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFrame>
@@ -30,14 +33,6 @@ constexpr int noteColumnWidth = noteSheetWidth - 2 * noteSheetInset;
 QString shownQuote(const QString& quote, const std::optional<QString>& display)
 {
     return display && !display->isEmpty() ? *display : quote;
-}
-
-void paintText(QWidget* widget, const DynamicColor& color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color.resolve(palette));
-    palette.setColor(QPalette::Text, color.resolve(palette));
-    widget->setPalette(palette);
 }
 
 QPushButton* noteSheetButton(const QString& title)
@@ -83,6 +78,8 @@ HighlightNoteController::HighlightNoteController(const HighlightSelection& selec
 
 void HighlightNoteController::build()
 {
+    // Against a dark window behind it, the sheet's edge is drawn.
+    new SheetEdge(this);
     setWindowModality(Qt::WindowModal);
     resize(noteSheetWidth, 400);
 
@@ -90,14 +87,12 @@ void HighlightNoteController::build()
     m_titleLabel->setFont(Theme::font(QStringLiteral("DieGrotesk-B-Bold"), 20));
     m_subtitle = new AntialiasedLabel(tr("Only visible to you."));
     m_subtitle->setFont(Theme::ui(Theme::controlFontSize));
-    paintText(m_subtitle, Theme::gray(11));
+    ThemeColors::setText(m_subtitle, Theme::gray(11));
 
     auto* bar = new QFrame;
     bar->setFixedWidth(2);
     bar->setAutoFillBackground(true);
-    QPalette barPalette = bar->palette();
-    barPalette.setColor(QPalette::Window, Theme::highlightTabPressed().resolve(barPalette));
-    bar->setPalette(barPalette);
+    ThemeColors::set(bar, QPalette::Window, Theme::highlightTabPressed());
     m_quotePreview = preview(m_quote, Theme::serif(17), noteColumnWidth - 18, quoteMaxHeight, tr("Highlighted passage"));
     bar->setFixedHeight(m_quotePreview->maximumHeight());
     auto* quoteRow = new QHBoxLayout;
@@ -107,7 +102,7 @@ void HighlightNoteController::build()
 
     auto* noteHeading = new AntialiasedLabel(tr("Your note"));
     noteHeading->setFont(Theme::ui(12, QFont::Medium));
-    paintText(noteHeading, Theme::gray(11));
+    ThemeColors::setText(noteHeading, Theme::gray(11));
     m_notePreview = preview(m_initialNote.isEmpty() ? tr("No note added.") : m_initialNote, Theme::ui(16),
         noteColumnWidth, noteMaxHeight, tr("Your note"));
 
@@ -122,17 +117,13 @@ void HighlightNoteController::build()
     m_editor->setTabChangesFocus(true);
 
     m_errorLabel = AntialiasedLabel::wrapping(QString());
-    QPalette errorPalette = m_errorLabel->palette();
-    errorPalette.setColor(QPalette::WindowText, Qt::red);
-    m_errorLabel->setPalette(errorPalette);
+    ThemeColors::set(m_errorLabel, QPalette::WindowText, DynamicColor::fixed(Qt::red));
     m_errorLabel->setFixedWidth(noteColumnWidth);
     m_errorLabel->setMaximumHeight(m_errorLabel->fontMetrics().lineSpacing() * 3);
 
     m_cancelButton = noteSheetButton(tr("Close"));
     m_deleteButton = noteSheetButton(tr("Delete Highlight…"));
-    QPalette deletePalette = m_deleteButton->palette();
-    deletePalette.setColor(QPalette::ButtonText, Qt::red);
-    m_deleteButton->setPalette(deletePalette);
+    ThemeColors::set(m_deleteButton, QPalette::ButtonText, DynamicColor::fixed(Qt::red));
     m_editButton = noteSheetButton(tr("Edit"));
     m_editButton->setIcon(TemplateIconEngine::icon(AppIcon::pencil, Theme::gray(12)));
     m_editButton->setIconSize(QSize(14, 14));
@@ -186,7 +177,7 @@ QTextEdit* HighlightNoteController::preview(
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     view->setAccessibleName(accessibilityLabel);
     view->setFont(font);
-    paintText(view, Theme::gray(12));
+    ThemeColors::setText(view, Theme::gray(12));
     view->document()->setDocumentMargin(0);
     view->setPlainText(text);
     QTextBlockFormat spacing;
@@ -292,22 +283,12 @@ void HighlightNoteController::deleteHighlight()
 {
     if (!m_editing || m_busy || !m_highlight)
         return;
-    auto* alert = new QMessageBox(QMessageBox::Warning, tr("Delete this highlight?"), tr("Delete this highlight?"),
-        QMessageBox::NoButton, this);
-    alert->setTextFormat(Qt::PlainText);
-    alert->setInformativeText(tr("The saved passage and its note will be removed from your account."));
-    QPushButton* keep = alert->addButton(tr("Cancel"), QMessageBox::RejectRole);
-    QPushButton* remove = alert->addButton(tr("Delete Highlight"), QMessageBox::DestructiveRole);
-    alert->setDefaultButton(keep);
-    alert->setEscapeButton(keep);
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    alert->setWindowModality(Qt::WindowModal);
     QPointer<HighlightNoteController> self(this);
-    connect(alert, &QMessageBox::buttonClicked, alert, [self, remove](QAbstractButton* button) {
-        if (button == remove && self)
-            self->confirmedDelete();
-    });
-    alert->open();
+    QMessageBox* alert = SheetAlert::confirm(this, tr("Delete this highlight?"),
+        tr("The saved passage and its note will be removed from your account."), tr("Delete Highlight"), [self] {
+            if (self)
+                self->confirmedDelete();
+        });
     Q_EMIT deleteConfirmationShown(alert);
 }
 

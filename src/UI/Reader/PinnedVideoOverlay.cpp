@@ -1,6 +1,7 @@
 #include "UI/Reader/PinnedVideoOverlay.h"
 
 #include "Support/Theme.h"
+#include "UI/Foundation/ThemeColors.h"
 #include "UI/Reader/VideoActionButton.h"
 
 #include <QEvent>
@@ -70,14 +71,11 @@ PinnedVideoOverlay::PinnedVideoOverlay(QWidget* parent)
 
 void PinnedVideoOverlay::applyColors()
 {
-    QPalette colors = m_panel->palette();
-    const bool dark = colors.color(QPalette::Window).lightness() < 128;
-    colors.setColor(QPalette::Window, Theme::gray(dark ? 5 : 1).resolve(colors));
-    colors.setColor(QPalette::WindowText, Theme::gray(4).resolve(colors));
-    m_panel->setPalette(colors);
-    QPalette titleColors = m_title->palette();
-    titleColors.setColor(QPalette::WindowText, Theme::gray(12).resolve(titleColors));
-    m_title->setPalette(titleColors);
+    static const DynamicColor panel(QStringLiteral("pinnedVideoPanel"),
+        [](bool dark, const QPalette& palette) { return Theme::gray(dark ? 5 : 1).resolve(palette); });
+    ThemeColors::set(m_panel, QPalette::Window, panel);
+    ThemeColors::set(m_panel, QPalette::WindowText, Theme::gray(4));
+    ThemeColors::set(m_title, QPalette::WindowText, Theme::gray(12));
 }
 
 void PinnedVideoOverlay::setPlayer(QWidget* player, const QString& title)
@@ -241,13 +239,6 @@ void PinnedVideoOverlay::finishDrag()
     m_interaction.reset();
     m_dragFrame.reset();
     relayout();
-}
-
-void PinnedVideoOverlay::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        applyColors();
 }
 
 bool PinnedVideoOverlay::eventFilter(QObject* watched, QEvent* event)

@@ -8,6 +8,7 @@
 #include "UI/Foundation/AntialiasedLabel.h"
 #include "UI/Foundation/ArticleImageView.h"
 #include "UI/Foundation/FeedIconView.h"
+#include "UI/Foundation/ThemeColors.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -42,12 +43,6 @@ QRect authorFrame(qreal x, qreal y, qreal width, qreal height)
     return QRectF(x, y, width, height).toRect();
 }
 
-void setTextColor(QWidget* widget, const DynamicColor& color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color.resolve(palette));
-    widget->setPalette(palette);
-}
 
 } // namespace
 
@@ -69,7 +64,7 @@ XAuthorView::XAuthorView(const BookmarkXAuthor& author, const std::optional<QStr
     m_initials = new AntialiasedLabel(authorInitials(author.name), this);
     m_initials->setFont(Theme::ui(14, QFont::Medium));
     m_initials->setAlignment(Qt::AlignCenter);
-    setTextColor(m_initials, Theme::gray(11));
+    ThemeColors::set(m_initials, QPalette::WindowText, Theme::gray(11));
 
     m_badgeMask = new QWidget(this);
     m_badgeMask->setAutoFillBackground(true);
@@ -79,11 +74,11 @@ XAuthorView::XAuthorView(const BookmarkXAuthor& author, const std::optional<QStr
 
     m_handle = new AntialiasedLabel(m_handleText, this);
     m_handle->setFont(Theme::ui(14));
-    setTextColor(m_handle, Theme::gray(11));
+    ThemeColors::set(m_handle, QPalette::WindowText, Theme::gray(11));
 
     m_verified = new FeedIconView(this);
     m_verified->setUsesCircularCrop(false);
-    m_verified->setTintColor(verifiedBlue);
+    m_verified->setTintColor(DynamicColor::fixed(verifiedBlue));
     m_verified->setTemplateImage(AppIcons::image(AppIcon::badgeCheck, std::nullopt, badgeSize));
     m_verified->setVisible(author.verified);
 
@@ -175,20 +170,8 @@ void XAuthorView::setPressed(bool pressed)
 
 void XAuthorView::applyColors()
 {
-    const auto fill = [](QWidget* widget, const DynamicColor& color) {
-        QPalette palette = widget->palette();
-        palette.setColor(QPalette::Window, color.resolve(palette));
-        widget->setPalette(palette);
-    };
-    fill(m_badgeMask, m_pressed ? Theme::articleInteractionBackground() : Theme::appBackground());
-    fill(m_avatar, Theme::appBackground());
-}
-
-void XAuthorView::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
-        applyColors();
+    ThemeColors::set(m_badgeMask, QPalette::Window, m_pressed ? Theme::articleInteractionBackground() : Theme::appBackground());
+    ThemeColors::set(m_avatar, QPalette::Window, Theme::appBackground());
 }
 
 void XAuthorView::paintEvent(QPaintEvent*)

@@ -7,11 +7,12 @@
 #include "Support/DetachedTask.h"
 #include "Support/ErrorDescription.h"
 #include "Support/Theme.h"
+#include "UI/Foundation/SheetEdge.h"
 #include "UI/Foundation/TemplateIconEngine.h"
+#include "UI/Foundation/ThemeColors.h"
 #include "UI/Search/SearchRowDelegate.h"
 #include "UI/Search/SearchRowsModel.h"
 #include "UI/Search/SearchTable.h"
-#include "UI/Subscriptions/SheetEdge.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -54,9 +55,7 @@ QComboBox* filterMenu(const QString& label, const QStringList& titles)
 void setTint(QAbstractButton& button, AppIcon icon, int step)
 {
     button.setIcon(TemplateIconEngine::icon(icon, Theme::gray(step)));
-    QPalette palette = button.palette();
-    palette.setColor(QPalette::ButtonText, Theme::gray(step).resolve(button.palette()));
-    button.setPalette(palette);
+    ThemeColors::set(&button, QPalette::ButtonText, Theme::gray(step));
 }
 
 } // namespace
@@ -375,9 +374,7 @@ void ArticleSearchViewController::showStatusRow()
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setFont(Theme::ui(12.25));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Theme::gray(11).resolve(palette));
-    label->setPalette(palette);
+    ThemeColors::set(label, QPalette::WindowText, Theme::gray(11));
     stack->addWidget(label);
     if (m_state->errorMessage()) {
         auto* button = new QPushButton(tr("Try again"));

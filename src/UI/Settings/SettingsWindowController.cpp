@@ -8,13 +8,13 @@
 #include "Support/Theme.h"
 #include "UI/Accounts/ConnectedAccountsSettingsController.h"
 #include "UI/Accounts/NewslettersSettingsController.h"
+#include "UI/Foundation/SheetEdge.h"
 #include "UI/Foundation/TemplateIconEngine.h"
 #include "UI/Settings/AppearanceSettingsController.h"
 #include "UI/Settings/DeveloperSettingsController.h"
 #include "UI/Settings/GeneralSettingsController.h"
 #include "UI/Settings/ImportExportSettingsController.h"
 #include "UI/Settings/ListeningSettingsController.h"
-#include "UI/Subscriptions/SheetEdge.h"
 
 #include <QAction>
 #include <QActionGroup>

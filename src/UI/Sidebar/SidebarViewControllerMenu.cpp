@@ -12,30 +12,16 @@
 #include "UI/Subscriptions/ChannelSheetController.h"
 
 #include <QMenu>
-#include <QPushButton>
 
 namespace {
 constexpr qsizetype sidebarMaximumQueryLength = 200;
 
-// A warning whose first button does `title` and whose second is "Cancel", application-modal.
-// `confirmed` runs only after the first button. The message may hold names from the service.
+// A warning whose first button does `title` and whose second is "Cancel", application-modal,
+// Return pressing the first. The message may hold names from the service.
 void sidebarConfirm(const QString& message, const QString& informative, const QString& title,
     std::function<void()> confirmed)
 {
-    auto* alert = new QMessageBox(QMessageBox::Warning, message, message, QMessageBox::NoButton);
-    alert->setTextFormat(Qt::PlainText);
-    alert->setInformativeText(informative);
-    QPushButton* destructive = alert->addButton(title, QMessageBox::DestructiveRole);
-    alert->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-    alert->setDefaultButton(destructive);
-    QObject::connect(alert, &QMessageBox::buttonClicked, alert,
-        [destructive, confirmed = std::move(confirmed)](QAbstractButton* button) {
-            if (button == destructive)
-                confirmed();
-        });
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    alert->setWindowModality(Qt::ApplicationModal);
-    alert->show();
+    SheetAlert::confirm(nullptr, message, informative, title, std::move(confirmed), SheetAlert::DefaultButton::action);
 }
 } // namespace
 

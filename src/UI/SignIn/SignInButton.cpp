@@ -167,8 +167,6 @@ void SignInButton::changeEvent(QEvent* event)
     if (event->type() == QEvent::EnabledChange) {
         updateCursor();
         update();
-    } else if (event->type() == QEvent::PaletteChange) {
-        update();
     }
 }
 

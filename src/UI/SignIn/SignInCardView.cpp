@@ -31,13 +31,6 @@ double SignInCardView::shadowOpacity() const
     return DynamicColor::isDark(palette()) ? 0.5 : 0.14;
 }
 
-void SignInCardView::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        update();
-}
-
 void SignInCardView::paintEvent(QPaintEvent*)
 {
     const qreal scale = devicePixelRatioF();

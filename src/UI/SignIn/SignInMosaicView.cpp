@@ -142,13 +142,6 @@ void SignInMosaicView::hideEvent(QHideEvent* event)
     updateDrift();
 }
 
-void SignInMosaicView::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        update();
-}
-
 void SignInMosaicView::buildIfNeeded()
 {
     // The plane only grows, with head-room, so that resizing within it rebuilds nothing.

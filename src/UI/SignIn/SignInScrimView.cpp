@@ -22,13 +22,6 @@ SignInScrimView::SignInScrimView(QWidget* parent)
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void SignInScrimView::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        update();
-}
-
 void SignInScrimView::paintEvent(QPaintEvent* event)
 {
     const bool dark = DynamicColor::isDark(palette());

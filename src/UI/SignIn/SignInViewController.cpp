@@ -10,6 +10,7 @@
 #include "UI/Foundation/AntialiasedLabel.h"
 #include "UI/Foundation/MotionCurve.h"
 #include "UI/Foundation/TemplateIconEngine.h"
+#include "UI/Foundation/ThemeColors.h"
 #include "UI/SignIn/ShowcaseCache.h"
 #include "UI/SignIn/ShowcaseNetwork.h"
 #include "UI/SignIn/SignInButton.h"
@@ -35,13 +36,6 @@ constexpr int signInEntranceMs = 450;
 constexpr int signInEntranceDelayMs = 80;
 constexpr int signInMosaicFadeMs = 600;
 constexpr double signInCardRise = 10;
-
-void signInSetColor(QWidget* label, const DynamicColor& color)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color.resolve(label->parentWidget()->palette()));
-    label->setPalette(palette);
-}
 
 // A wrapping label exactly as tall as its text at its width, so that the card's size is its
 // content's.
@@ -227,19 +221,10 @@ void SignInViewController::showBrowserWait(bool waiting)
 
 void SignInViewController::applyColors()
 {
-    signInSetColor(m_titleLabel, Theme::gray(12));
-    signInSetColor(m_summaryLabel, Theme::gray(11));
-    signInSetColor(m_browserWaitLabel, Theme::gray(11));
-    QPalette error = m_errorLabel->palette();
-    error.setColor(QPalette::WindowText, QColor(0xff, 0x3b, 0x30));
-    m_errorLabel->setPalette(error);
-}
-
-void SignInViewController::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        applyColors();
+    ThemeColors::set(m_titleLabel, QPalette::WindowText, Theme::gray(12));
+    ThemeColors::set(m_summaryLabel, QPalette::WindowText, Theme::gray(11));
+    ThemeColors::set(m_browserWaitLabel, QPalette::WindowText, Theme::gray(11));
+    ThemeColors::set(m_errorLabel, QPalette::WindowText, DynamicColor::fixed(QColor(0xff, 0x3b, 0x30)));
 }
 
 void SignInViewController::keyPressEvent(QKeyEvent* event)

@@ -1,5 +1,7 @@
 #include "UI/Subscriptions/AddFeedSheetController.h"
 
+#include "Support/Theme.h"
+
 #include "Networking/APIClient.h"
 #include "Networking/FeedSubscriptionInput.h"
 #include "State/AppState.h"
@@ -82,7 +84,7 @@ AddFeedSheetController::AddFeedSheetController(
     , m_channelPopUp(new QComboBox)
     , m_channelRow(new QWidget)
     , m_channelDivider(new AddFeedChannelDivider)
-    , m_activity(subscriptionLabel(QString(), 13, QFont::Normal, secondaryLabelColor(this)))
+    , m_activity(subscriptionLabel(QString(), 13, QFont::Normal, Theme::secondaryLabel()))
     , m_results(new SubscriptionResultsView)
 {
     form()->setSpacing(8);
@@ -108,9 +110,9 @@ AddFeedSheetController::AddFeedSheetController(
     });
     auto* hash = new FeedIconView;
     hash->setFixedSize(16, 16);
-    hash->setTintColor(secondaryLabelColor(this));
+    hash->setTintColor(Theme::secondaryLabel());
     hash->setTemplateImage(AppIcons::image(AppIcon::hash, std::nullopt, 16));
-    auto* caption = subscriptionLabel(tr("Add to channel"), 13, QFont::Normal, secondaryLabelColor(this));
+    auto* caption = subscriptionLabel(tr("Add to channel"), 13, QFont::Normal, Theme::secondaryLabel());
     caption->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     caption->setMinimumWidth(caption->sizeHint().width());
     auto* row = new QHBoxLayout(m_channelRow);

@@ -1,5 +1,7 @@
 #include "UI/Subscriptions/ChannelSheetController.h"
 
+#include "Support/Theme.h"
+
 #include "Networking/APIClient.h"
 #include "Networking/ChannelSearchResult.h"
 #include "State/AppState.h"
@@ -64,13 +66,13 @@ ChannelSheetController::ChannelSheetController(
     , m_nameField(new SubscriptionTextField(tr("Channel name")))
     , m_descriptionEditor(new ChannelDescriptionEditor)
     , m_publicSwitch(new QCheckBox)
-    , m_privacyLabel(subscriptionLabel(QString(), 12, QFont::Normal, secondaryLabelColor(this)))
+    , m_privacyLabel(subscriptionLabel(QString(), 12, QFont::Normal, Theme::secondaryLabel()))
     , m_tabs(new SegmentedControl)
     , m_searchField(subscriptionSearchField(tr("Search public channels…")))
     , m_results(new SubscriptionResultsView(this))
 {
     form()->setSpacing(12);
-    const QColor text = palette().color(QPalette::WindowText);
+    const DynamicColor& text = Theme::label();
 
     m_tabs->addSegment(tr("Create new"));
     m_tabs->addSegment(tr("Subscribe to existing"));

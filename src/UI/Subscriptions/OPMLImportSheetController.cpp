@@ -1,5 +1,7 @@
 #include "UI/Subscriptions/OPMLImportSheetController.h"
 
+#include "Support/Theme.h"
+
 #include "Networking/APIClient.h"
 #include "Networking/APIError.h"
 #include "Networking/OPMLImportAPI.h"
@@ -9,11 +11,11 @@
 #include "Support/DetachedTask.h"
 #include "Support/PrivateFiles.h"
 #include "UI/Foundation/PlainText.h"
+#include "UI/Foundation/SheetEdge.h"
 #include "UI/Subscriptions/FolderChannelPlanView.h"
 #include "UI/Subscriptions/ImportSheetLayout.h"
 #include "UI/Subscriptions/SheetSpinner.h"
 #include "UI/Subscriptions/SubscriptionLabel.h"
-#include "UI/Subscriptions/SheetEdge.h"
 
 #include <QAbstractScrollArea>
 #include <QAccessible>
@@ -41,7 +43,7 @@ QCoro::Task<void> reloadThroughAppState()
     co_await AppState::shared().loadChannels();
 }
 
-SubscriptionLabel* wrappingLabel(const QString& text, qreal size, const QColor& colour)
+SubscriptionLabel* wrappingLabel(const QString& text, qreal size, const DynamicColor& colour)
 {
     auto* label = subscriptionLabel(text, size, QFont::Normal, colour);
     label->setMaximumLines(20);
@@ -71,11 +73,11 @@ OPMLImportSheetController::OPMLImportSheetController(
     , m_api(api ? api : &APIClient::shared())
     , m_reloadChannels(reloadChannels ? std::move(reloadChannels) : ReloadChannels(reloadThroughAppState))
     , m_pollInterval(2s)
-    , m_titleLabel(subscriptionLabel(tr("Import from OPML"), 17, QFont::DemiBold, palette().color(QPalette::WindowText)))
-    , m_subtitleLabel(wrappingLabel(QString(), 13, secondaryLabelColor(this)))
+    , m_titleLabel(subscriptionLabel(tr("Import from OPML"), 17, QFont::DemiBold, Theme::label()))
+    , m_subtitleLabel(wrappingLabel(QString(), 13, Theme::secondaryLabel()))
     , m_body(new QWidget)
     , m_bodyLayout(new QVBoxLayout(m_body))
-    , m_errorLabel(wrappingLabel(QString(), 13, QColor(0xd7, 0x26, 0x26)))
+    , m_errorLabel(wrappingLabel(QString(), 13, DynamicColor::fixed(QColor(0xd7, 0x26, 0x26))))
     , m_primaryButton(sheetButton(QString()))
     , m_cancelButton(sheetButton(tr("Cancel")))
     , m_retryButton(sheetButton(tr("Retry failed")))
@@ -158,7 +160,7 @@ void OPMLImportSheetController::showLoading()
     spinner->setRunning(true);
     column->addWidget(spinner, 0, Qt::AlignHCenter);
     column->addWidget(subscriptionLabel(tr("Reading %1…").arg(m_upload.filename), 13, QFont::Normal,
-                          secondaryLabelColor(this)),
+                          Theme::secondaryLabel()),
         0, Qt::AlignHCenter);
     setBody({ loading });
     m_primaryButton->setText(tr("Import"));
@@ -227,7 +229,7 @@ void OPMLImportSheetController::showPreview()
             ++invalid;
             const QString title = feed.title.isEmpty() ? feed.url : feed.title;
             invalidList->addWidget(wrappingLabel(
-                title + QStringLiteral(" — ") + OPMLImportStatus::describe(feed.error), 12, secondaryLabelColor(this)));
+                title + QStringLiteral(" — ") + OPMLImportStatus::describe(feed.error), 12, Theme::secondaryLabel()));
         }
     }
     m_invalidBox = ImportSheetLayout::roundedBox(invalidListHost, 12);
@@ -242,7 +244,7 @@ void OPMLImportSheetController::showPreview()
     summaryRow->setContentsMargins(0, 0, 0, 0);
     summaryRow->setSpacing(4);
     auto* count = subscriptionLabel(OPMLImportStatus::plural(invalid, tr("link")) + tr(" can’t be imported."), 13,
-        QFont::Normal, secondaryLabelColor(this));
+        QFont::Normal, Theme::secondaryLabel());
     // The link follows its words, and the stretch after it takes the rest.
     count->keepWhole();
     summaryRow->addWidget(count);
@@ -483,10 +485,10 @@ void OPMLImportSheetController::apply(const OPMLImportStatus& status)
         auto* row = new QHBoxLayout(line);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(6);
-        auto* mark = subscriptionLabel(QStringLiteral("✓"), 13, QFont::Medium, QColor(0x2e, 0xa0, 0x43));
+        auto* mark = subscriptionLabel(QStringLiteral("✓"), 13, QFont::Medium, DynamicColor::fixed(QColor(0x2e, 0xa0, 0x43)));
         mark->keepWhole();
         row->addWidget(mark);
-        row->addWidget(subscriptionLabel(tr("Everything was imported."), 13, QFont::Normal, secondaryLabelColor(this)), 1);
+        row->addWidget(subscriptionLabel(tr("Everything was imported."), 13, QFont::Normal, Theme::secondaryLabel()), 1);
         views.push_back(line);
     }
     if (status.done) {
@@ -527,8 +529,8 @@ QWidget* OPMLImportSheetController::statTiles(const OPMLImportStatus& status)
         auto* column = new QVBoxLayout(content);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(2);
-        column->addWidget(subscriptionLabel(title, 12, QFont::Normal, secondaryLabelColor(this)));
-        column->addWidget(subscriptionLabel(localized(count), 17, QFont::Medium, palette().color(QPalette::WindowText)));
+        column->addWidget(subscriptionLabel(title, 12, QFont::Normal, Theme::secondaryLabel()));
+        column->addWidget(subscriptionLabel(localized(count), 17, QFont::Medium, Theme::label()));
         QWidget* box = ImportSheetLayout::roundedBox(content, 12);
         box->setAccessibleName(QStringLiteral("%1: %2").arg(title).arg(count));
         row->addWidget(box, 1);
@@ -546,7 +548,7 @@ QWidget* OPMLImportSheetController::progressView(const OPMLImportStatus& status)
     column->setSpacing(8);
     auto* line = new QHBoxLayout;
     auto* label = subscriptionLabel(tr("%1 of %2 feeds").arg(localized(processed), localized(total)), 13, QFont::Normal,
-        secondaryLabelColor(this));
+        Theme::secondaryLabel());
     label->setObjectName(QStringLiteral("progressText"));
     line->addWidget(label, 1);
     auto* spinner = new SheetSpinner;
@@ -572,7 +574,7 @@ QWidget* OPMLImportSheetController::mergedNote(const QString& sentence)
     }
     if (paths.isEmpty())
         return nullptr;
-    SubscriptionLabel* note = wrappingLabel(sentence.arg(paths.join(QStringLiteral(", "))), 12, secondaryLabelColor(this));
+    SubscriptionLabel* note = wrappingLabel(sentence.arg(paths.join(QStringLiteral(", "))), 12, Theme::secondaryLabel());
     note->setObjectName(QStringLiteral("mergedNote"));
     return note;
 }
@@ -581,11 +583,11 @@ QWidget* OPMLImportSheetController::failedSection(const std::vector<OPMLImportSt
 {
     auto* header = new QHBoxLayout;
     header->setSpacing(6);
-    auto* mark = subscriptionLabel(QStringLiteral("!"), 13, QFont::Bold, QColor(0xd7, 0x26, 0x26));
+    auto* mark = subscriptionLabel(QStringLiteral("!"), 13, QFont::Bold, DynamicColor::fixed(QColor(0xd7, 0x26, 0x26)));
     mark->keepWhole();
     header->addWidget(mark);
     header->addWidget(subscriptionLabel(tr("Feeds that didn’t import"), 13, QFont::Medium,
-                          palette().color(QPalette::WindowText)),
+                          Theme::label()),
         1);
 
     auto* listHost = new QWidget;
@@ -612,8 +614,8 @@ QWidget* OPMLImportSheetController::failedSection(const std::vector<OPMLImportSt
         auto* column = new QVBoxLayout(entry);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(2);
-        column->addWidget(subscriptionLabel(name, 13, QFont::Normal, palette().color(QPalette::WindowText)));
-        column->addWidget(subscriptionLabel(detail, 12, QFont::Normal, secondaryLabelColor(this)));
+        column->addWidget(subscriptionLabel(name, 13, QFont::Normal, Theme::label()));
+        column->addWidget(subscriptionLabel(detail, 12, QFont::Normal, Theme::secondaryLabel()));
         if (item.url)
             PlainText::setToolTip(*entry, *item.url);
         list->addWidget(entry);

@@ -1,9 +1,11 @@
 #include "UI/Subscriptions/SheetViewController.h"
 
+#include "Support/Theme.h"
+
+#include "UI/Foundation/SheetEdge.h"
 #include "UI/Subscriptions/SheetSpinner.h"
 #include "UI/Subscriptions/SubscriptionLabel.h"
 #include "UI/Subscriptions/SubscriptionResultsView.h"
-#include "UI/Subscriptions/SheetEdge.h"
 
 #include <QAccessible>
 #include <QCloseEvent>
@@ -21,7 +23,7 @@ SheetViewController::SheetViewController(const QString& title, const QString& su
     bool showsConfirmation, int height, QWidget* parent, int formTopSpacing)
     : QDialog(parent)
     , m_form(new QVBoxLayout)
-    , m_errorLabel(subscriptionLabel(QString(), 13, QFont::Normal, QColor(0xd7, 0x26, 0x26)))
+    , m_errorLabel(subscriptionLabel(QString(), 13, QFont::Normal, DynamicColor::fixed(QColor(0xd7, 0x26, 0x26))))
     , m_confirmButton(new QPushButton(confirmTitle))
     , m_cancelButton(new QPushButton(showsConfirmation ? tr("Cancel") : tr("Close")))
     , m_spinner(new SheetSpinner)
@@ -33,9 +35,9 @@ SheetViewController::SheetViewController(const QString& title, const QString& su
     setWindowModality(Qt::WindowModal);
     setFixedSize(sheetWidth, height);
 
-    auto* titleLabel = subscriptionLabel(title, 17, QFont::DemiBold, palette().color(QPalette::WindowText));
+    auto* titleLabel = subscriptionLabel(title, 17, QFont::DemiBold, Theme::label());
     titleLabel->setObjectName(QStringLiteral("sheetTitle"));
-    auto* subtitleLabel = subscriptionLabel(subtitle, 13, QFont::Normal, secondaryLabelColor(this));
+    auto* subtitleLabel = subscriptionLabel(subtitle, 13, QFont::Normal, Theme::secondaryLabel());
     subtitleLabel->setObjectName(QStringLiteral("sheetSubtitle"));
     subtitleLabel->setMaximumLines(2);
 

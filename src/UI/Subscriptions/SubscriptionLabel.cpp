@@ -1,5 +1,7 @@
 #include "UI/Subscriptions/SubscriptionLabel.h"
 
+#include "UI/Foundation/ThemeColors.h"
+
 #include <QFontMetrics>
 #include <QResizeEvent>
 
@@ -34,11 +36,9 @@ void SubscriptionLabel::setElideMode(Qt::TextElideMode mode)
     refit();
 }
 
-void SubscriptionLabel::setTextColor(const QColor& color)
+void SubscriptionLabel::setTextColor(const DynamicColor& color)
 {
-    QPalette colours = palette();
-    colours.setColor(QPalette::WindowText, color);
-    setPalette(colours);
+    ThemeColors::set(this, QPalette::WindowText, color);
 }
 
 void SubscriptionLabel::keepWhole()
@@ -72,7 +72,7 @@ void SubscriptionLabel::refit()
     setText(fontMetrics().elidedText(m_fullText, m_elideMode, room));
 }
 
-SubscriptionLabel* subscriptionLabel(const QString& text, qreal size, QFont::Weight weight, const QColor& color)
+SubscriptionLabel* subscriptionLabel(const QString& text, qreal size, QFont::Weight weight, const DynamicColor& color)
 {
     auto* label = new SubscriptionLabel(text);
     QFont font = label->font();
@@ -82,11 +82,4 @@ SubscriptionLabel* subscriptionLabel(const QString& text, qreal size, QFont::Wei
     label->setTextColor(color);
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     return label;
-}
-
-QColor secondaryLabelColor(const QWidget* widget)
-{
-    QColor colour = widget->palette().color(QPalette::WindowText);
-    colour.setAlphaF(0.6);
-    return colour;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QColor>
+#include "Support/DynamicColor.h"
+
 #include <QFont>
 #include <QLabel>
 
@@ -18,7 +19,8 @@ public:
     void setMaximumLines(int lines);
     // Where one line is cut when it is too long: at the end unless set.
     void setElideMode(Qt::TextElideMode mode);
-    void setTextColor(const QColor& color);
+    // The text's colour, resolved again at every change of appearance.
+    void setTextColor(const DynamicColor& color);
     // Keeps the width of the whole text on one line: its neighbours give way instead.
     void keepWhole();
 
@@ -35,8 +37,5 @@ private:
     Qt::TextElideMode m_elideMode = Qt::ElideRight;
 };
 
-// The secondary text colour of `widget`'s palette, for hints, counts and status lines.
-QColor secondaryLabelColor(const QWidget* widget);
-
 // The label factory of the sheets: `size` points in `weight`, coloured `color`.
-SubscriptionLabel* subscriptionLabel(const QString& text, qreal size, QFont::Weight weight, const QColor& color);
+SubscriptionLabel* subscriptionLabel(const QString& text, qreal size, QFont::Weight weight, const DynamicColor& color);

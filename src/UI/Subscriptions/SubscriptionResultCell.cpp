@@ -1,5 +1,7 @@
 #include "UI/Subscriptions/SubscriptionResultCell.h"
 
+#include "Support/Theme.h"
+
 #include "Support/DetachedTask.h"
 #include "Support/ImageLoader.h"
 #include "UI/Foundation/FeedIconView.h"
@@ -16,7 +18,7 @@
 namespace {
 
 
-FeedIconView* symbolView(AppIcon icon, int size, const QColor& tint, const std::optional<QString>& description)
+FeedIconView* symbolView(AppIcon icon, int size, const DynamicColor& tint, const std::optional<QString>& description)
 {
     auto* view = new FeedIconView;
     view->setFixedSize(size, size);
@@ -33,7 +35,7 @@ QCoro::Task<void> loadInto(QUrl url, QPointer<FeedIconView> view)
 }
 
 // "Subscribed" on a faint rounded plate.
-QWidget* subscribedBadge(const QColor& textColour)
+QWidget* subscribedBadge(const DynamicColor& textColour)
 {
     auto* label = subscriptionLabel(QObject::tr("Subscribed"), 10, QFont::Medium, textColour);
     label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -49,8 +51,8 @@ QWidget* subscribedBadge(const QColor& textColour)
 SubscriptionResultCell::SubscriptionResultCell(const SubscriptionResultRow& row, QWidget* parent)
     : QWidget(parent)
 {
-    const QColor dim = secondaryLabelColor(this);
-    const QColor text = palette().color(QPalette::WindowText);
+    const DynamicColor& dim = Theme::secondaryLabel();
+    const DynamicColor& text = Theme::label();
     setFixedHeight(row.height());
 
     // A feed with a subtitle line gets the large icon beside both lines.

@@ -1,5 +1,7 @@
 #include "UI/Subscriptions/SubscriptionResultsView.h"
 
+#include "Support/Theme.h"
+
 #include "UI/Subscriptions/SheetSpinner.h"
 #include "UI/Subscriptions/SubscriptionLabel.h"
 #include "UI/Subscriptions/SubscriptionResultCell.h"
@@ -42,7 +44,7 @@ SubscriptionResultsView::SubscriptionResultsView(QWidget* parent)
     m_scroll->viewport()->setAutoFillBackground(false);
     m_content->setAutoFillBackground(false);
 
-    m_status->setTextColor(secondaryLabelColor(this));
+    m_status->setTextColor(Theme::secondaryLabel());
     m_status->setAlignment(Qt::AlignCenter);
     m_status->setMaximumLines(3);
     m_status->hide();

@@ -84,7 +84,7 @@ TEST(FeedIconView, TintsSymbolsInItsColour)
     view->resize(32, 32);
     view->setUsesCircularCrop(false);
     view->setTemplateImage(AppIcons::image(AppIcon::close, std::nullopt, 32));
-    view->setTintColor(QColor(220, 0, 0));
+    view->setTintColor(DynamicColor::fixed(QColor(220, 0, 0)));
     background.resize(32, 32);
     background.setStyleSheet(QStringLiteral("background: white"));
     const QImage drawn = background.grab().toImage();

@@ -3,9 +3,9 @@
 #include "State/ArticleSearchState.h"
 #include "Support/CommandNames.h"
 #include "UI/Collections/BookmarksViewController.h"
+#include "UI/Foundation/SheetEdge.h"
 #include "UI/Search/ArticleSearchViewController.h"
 #include "UI/Settings/SettingsWindowController.h"
-#include "UI/Subscriptions/SheetEdge.h"
 #include "support/Await.h"
 #include "support/ScopedDefaults.h"
 

@@ -1,4 +1,4 @@
-#include "UI/Subscriptions/SheetEdge.h"
+#include "UI/Foundation/SheetEdge.h"
 
 #include "Support/DynamicColor.h"
 
