@@ -130,6 +130,11 @@ QString ItemListViewController::emptyText()
     return tr("Nothing here yet. Add a feed with Ctrl+N to get started.");
 }
 
+QString ItemListViewController::emptySavedSearchText()
+{
+    return tr("No posts match this saved search yet.");
+}
+
 QString ItemListViewController::signedOutText()
 {
     return tr("Sign in to load your feeds.");
@@ -186,7 +191,8 @@ void ItemListViewController::updateStatus()
     } else if (!m_state.items().empty() || m_state.isLoadingItems()) {
         m_statusLabel->hide();
     } else {
-        m_statusLabel->setText(m_state.isSignedIn() ? emptyText() : signedOutText());
+        const bool search = m_state.selection().as<SidebarSelection::SavedSearch>() != nullptr;
+        m_statusLabel->setText(!m_state.isSignedIn() ? signedOutText() : search ? emptySavedSearchText() : emptyText());
         m_statusLabel->show();
     }
     m_retryButton->setVisible(error.has_value() && !m_state.isLoadingItems());

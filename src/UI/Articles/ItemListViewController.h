@@ -45,6 +45,8 @@ public:
     QMenu* itemContextMenu(QPoint position);
 
     static QString emptyText();
+    // A saved search that matches nothing: its words, not the person's feeds, are why.
+    static QString emptySavedSearchText();
     static QString signedOutText();
 
 protected:

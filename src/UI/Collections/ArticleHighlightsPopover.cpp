@@ -87,8 +87,11 @@ bool ArticleHighlightsPopover::eventFilter(QObject* watched, QEvent* event)
     // A press elsewhere goes on to what it was meant for and closes the popover on its way;
     // the anchor toggles the popover itself.
     if (event->type() == QEvent::MouseButtonPress && widget->window() != this
-        && !(anchor && (widget == anchor || anchor->isAncestorOf(widget))))
+        && !(anchor && (widget == anchor || anchor->isAncestorOf(widget)))) {
+        if (pressKeepsSelection && pressKeepsSelection(widget))
+            preserveSelection = true;
         close();
+    }
     return QFrame::eventFilter(watched, event);
 }
 
@@ -105,6 +108,8 @@ void ArticleHighlightsPopover::hideEvent(QHideEvent* event)
     closing = false;
     if (restoreFocus && anchor) {
         anchor->activateWindow();
+        // Escape is a key: the anchor shows its focus ring as after Tab.
+        anchor->window()->setAttribute(Qt::WA_KeyboardFocusChange);
         anchor->setFocus(Qt::PopupFocusReason);
     }
     if (pendingAnchor) {

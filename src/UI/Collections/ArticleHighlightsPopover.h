@@ -26,6 +26,9 @@ public:
     void closePreservingSelection();
 
     std::function<void()> onDismiss;
+    // Whether a press on a widget outside closes it keeping the reader's selection, as a
+    // Reader/Web switch does however it is made.
+    std::function<bool(QWidget*)> pressKeepsSelection;
     // Set by whoever closes it to keep the reader's selection; consumed by the next close.
     bool preserveSelection = false;
     QPointer<QWidget> anchor;

@@ -7,12 +7,12 @@
 #include "Support/ArticleCardLayout.h"
 #include "Support/ErrorDescription.h"
 #include "Support/NotificationNames.h"
-#include "Support/Theme.h"
 #include "UI/Collections/ArticleHighlightsPopover.h"
 #include "UI/Collections/BookmarkCollectionCard.h"
 #include "UI/Collections/BookmarkReadTracker.h"
 #include "UI/Collections/CollectionEmptyView.h"
 #include "UI/Collections/CollectionScrollArea.h"
+#include "UI/Collections/CollectionStatusBar.h"
 #include "UI/Collections/HighlightNoteSheet.h"
 #include "UI/Collections/HighlightsCollectionDocument.h"
 #include "UI/Collections/HighlightsViewController.h"
@@ -58,9 +58,8 @@ BookmarksViewController::BookmarksViewController(Environment environment, QWidge
     , m_highlightsPopover(new ArticleHighlightsPopover(this))
     , m_scroll(new CollectionScrollArea)
     , m_skeleton(new LoadingSkeletonView(LoadingSkeletonView::Style::channel, this))
-    , m_status(new QLabel)
+    , m_statusBar(new CollectionStatusBar(14))
     , m_more(new QPushButton(tr("Load More")))
-    , m_retry(new QPushButton(tr("Retry")))
     , m_emptyState(new CollectionEmptyView(CollectionEmptyView::Kind::bookmarks, &m_state))
 {
     if (!m_environment.applicationIsActive)
@@ -70,17 +69,18 @@ BookmarksViewController::BookmarksViewController(Environment environment, QWidge
     m_highlightsPopover->setContent(m_highlights, QSize(380, 540));
 
     HighlightsCollectionDocument* document = m_scroll->document();
-    m_status->setTextFormat(Qt::PlainText);
-    m_status->setWordWrap(true);
-    m_status->setFont(Theme::ui(14));
-    for (QWidget* child : std::initializer_list<QWidget*> { m_status, m_more, m_retry, m_emptyState }) {
+    for (QWidget* child : std::initializer_list<QWidget*> { m_more, m_emptyState }) {
         child->setParent(document);
         child->hide();
     }
     connect(m_more, &QPushButton::clicked, this, &BookmarksViewController::loadMore);
-    connect(m_retry, &QPushButton::clicked, this, &BookmarksViewController::retryLoad);
+    connect(m_statusBar, &CollectionStatusBar::retryRequested, this, &BookmarksViewController::retryLoad);
+    // Above the cards, where the eye is whatever the list holds.
+    m_statusBar->setContentsMargins(20, 12, 20, 12);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_statusBar);
     layout->addWidget(m_scroll);
     m_skeleton->setAccessibleName(tr("Loading bookmarks…"));
     m_skeleton->hide();
@@ -93,6 +93,16 @@ BookmarksViewController::BookmarksViewController(Environment environment, QWidge
 }
 
 BookmarksViewController::~BookmarksViewController() = default;
+
+QLabel* BookmarksViewController::statusLabel() const
+{
+    return m_statusBar->label();
+}
+
+QPushButton* BookmarksViewController::retryButton() const
+{
+    return m_statusBar->retryButton();
+}
 
 ReaderViewController* BookmarksViewController::reader()
 {
@@ -116,6 +126,10 @@ void BookmarksViewController::connectReader()
             self->onHighlightCountChanged(count);
     };
     reader->onHighlightOrderChanged = [list](const std::vector<qint64>& ids) { list->setHighlightOrder(ids); };
+    // The list shows the highlights the reader fetched to mark them: one request serves both.
+    reader->onHighlightsLoaded = [list](const std::vector<Highlight>& highlights) { list->showArticleHighlights(highlights); };
+    reader->onHighlightsFailed = [list](const QString& message) { list->showArticleFailure(message); };
+    list->onNeedHighlights = [reader] { reader->requestHighlights(); };
     reader->onHighlightSelected = [self](std::optional<qint64> id) {
         if (!self)
             return;
@@ -287,8 +301,7 @@ void BookmarksViewController::fetch(std::optional<qint64> before)
         return;
     m_loading = true;
     m_more->setEnabled(false);
-    m_retry->hide();
-    m_status->setText(m_notice);
+    m_statusBar->showMessage(m_notice);
     arrange();
     runFetch(before);
 }
@@ -308,8 +321,7 @@ QCoro::Task<void> BookmarksViewController::runFetch(std::optional<qint64> before
         co_return;
     if (!page) {
         self->m_failedCursor = before;
-        self->m_retry->show();
-        self->m_status->setText(failure);
+        self->m_statusBar->showFailure(failure);
         self->finishFetch();
         co_return;
     }
@@ -331,7 +343,7 @@ QCoro::Task<void> BookmarksViewController::runFetch(std::optional<qint64> before
     }
     self->m_cursor = self->m_paging.nextCursor(before, page->nextCursor, added);
     self->m_hasLoaded = true;
-    self->m_status->setText(self->m_notice);
+    self->m_statusBar->showMessage(self->m_notice);
     self->finishFetch();
 }
 
@@ -382,8 +394,8 @@ void BookmarksViewController::arrange()
         return;
     m_viewportHeight = viewport.height();
     m_skeleton->setGeometry(m_scroll->geometry());
-    m_skeleton->setVisible(m_loading && m_items.empty() && m_retry->isHidden());
-    const bool empty = m_hasLoaded && m_items.empty() && !m_loading && m_retry->isHidden();
+    m_skeleton->setVisible(m_loading && m_items.empty() && !m_statusBar->hasFailure());
+    const bool empty = m_hasLoaded && m_items.empty() && !m_loading && !m_statusBar->hasFailure();
     m_emptyState->setVisible(empty);
     m_emptyState->configure(m_siteSlug.has_value());
     const qreal emptyHeight = std::max(m_emptyState->arrange(m_width), m_viewportHeight);
@@ -406,17 +418,8 @@ void BookmarksViewController::arrange()
     }
     if (previous && !m_more->isHidden())
         setTabOrder(previous, m_more);
-    m_status->setHidden(m_status->text().isEmpty());
-    if (!m_status->isHidden()) {
-        y += 24;
-        const int height = m_status->heightForWidth(int(content));
-        m_status->setGeometry(int(margin), int(y), int(content), height);
-        y += height + 16;
-    }
-    for (QPushButton* button : { m_retry, m_more }) {
-        if (button->isHidden())
-            continue;
-        button->setGeometry(int(margin), int(y + 12), 110, 32);
+    if (!m_more->isHidden()) {
+        m_more->setGeometry(int(margin), int(y + 12), 110, 32);
         y += 56;
     }
     if (empty)
@@ -439,6 +442,15 @@ void BookmarksViewController::open(const Bookmark& bookmark, const std::optional
     loadBookmark(bookmark.slug, focus, generation);
 }
 
+void BookmarksViewController::openRecord(const Bookmark& record, const std::optional<Highlight>& focus)
+{
+    ++m_detailGeneration;
+    m_bookmarkReady = false;
+    reader()->clearBookmark(QString(), false);
+    m_highlights->setBookmarkSlug(record.slug);
+    present(record, focus);
+}
+
 QCoro::Task<void> BookmarksViewController::loadBookmark(QString slug, std::optional<Highlight> focus, int generation)
 {
     QPointer<BookmarksViewController> self(this);
@@ -452,17 +464,22 @@ QCoro::Task<void> BookmarksViewController::loadBookmark(QString slug, std::optio
     if (!self || self->m_detailGeneration != generation)
         co_return;
     if (!loaded) {
-        // The list's copy stays selected, so Reload opens it again.
+        // The list's copy stays selected, so the window's refresh command (Ctrl+R) opens it again.
         self->m_reader->clearBookmark(
-            tr("Couldn’t load this bookmark. %1 Use Reload to try again.").arg(failure), false);
+            tr("Couldn’t load this bookmark. %1 Press Ctrl+R to try again.").arg(failure), false);
         co_return;
     }
-    self->m_selected = *loaded;
-    self->m_reader->show(*loaded, focus);
-    if (self->onSelectionChanged)
-        self->onSelectionChanged();
-    self->updateReadTracking();
-    self->m_reader->focusContent();
+    self->present(*loaded, focus);
+}
+
+void BookmarksViewController::present(const Bookmark& record, const std::optional<Highlight>& focus)
+{
+    m_selected = record;
+    m_reader->show(record, focus);
+    if (onSelectionChanged)
+        onSelectionChanged();
+    updateReadTracking();
+    m_reader->focusContent();
 }
 
 void BookmarksViewController::reloadArticle()
@@ -493,11 +510,11 @@ QCoro::Task<void> BookmarksViewController::openFocusedHighlight(Highlight highli
         co_return;
     self->m_notice = loaded ? QString() : tr("The bookmark is unavailable. Your saved quote remains in Highlights.");
     // A failed page keeps its own message until it is retried.
-    if (self->m_retry->isHidden())
-        self->m_status->setText(self->m_notice);
+    if (!self->m_statusBar->hasFailure())
+        self->m_statusBar->showMessage(self->m_notice);
     self->arrange();
     if (loaded)
-        self->open(*loaded, highlight);
+        self->openRecord(*loaded, highlight);
 }
 
 void BookmarksViewController::readNote(const Highlight& highlight)

@@ -15,6 +15,7 @@ class ArticleHighlightsPopover;
 class BookmarkCollectionCard;
 class BookmarkReadTracker;
 class CollectionEmptyView;
+class CollectionStatusBar;
 class CollectionScrollArea;
 class HighlightsViewController;
 class LoadingSkeletonView;
@@ -52,6 +53,8 @@ public:
     // Opens `bookmark` in the reader, focusing `focus` when given: the reader waits for the
     // bookmark's full record, fetched anew every time.
     void open(const Bookmark& bookmark, const std::optional<Highlight>& focus);
+    // Opens `record`, a full record fetched just now, without asking for it again.
+    void openRecord(const Bookmark& record, const std::optional<Highlight>& focus);
     // Leaves the open bookmark.
     void back();
     // Opens the open bookmark again from the service; nothing while none is open.
@@ -70,9 +73,11 @@ public:
     bool isLoading() const { return m_loading; }
     bool isActive() const { return m_active; }
     const std::optional<QString>& siteSlug() const { return m_siteSlug; }
-    QLabel* statusLabel() const { return m_status; }
+    // The line above the cards, with "Retry" beside a failed page.
+    CollectionStatusBar* statusBar() const { return m_statusBar; }
+    QLabel* statusLabel() const;
     QPushButton* moreButton() const { return m_more; }
-    QPushButton* retryButton() const { return m_retry; }
+    QPushButton* retryButton() const;
     LoadingSkeletonView* skeleton() const { return m_skeleton; }
     CollectionEmptyView* emptyState() const { return m_emptyState; }
     CollectionScrollArea* scrollArea() const { return m_scroll; }
@@ -103,6 +108,8 @@ private:
     void connectReader();
     void authChanged();
     QCoro::Task<void> loadBookmark(QString slug, std::optional<Highlight> focus, int generation);
+    // Shows the fetched `record` in the reader.
+    void present(const Bookmark& record, const std::optional<Highlight>& focus);
     void highlightFocused();
     QCoro::Task<void> openFocusedHighlight(Highlight highlight, int generation);
     void readNote(const Highlight& highlight);
@@ -130,9 +137,8 @@ private:
 
     CollectionScrollArea* m_scroll;
     LoadingSkeletonView* m_skeleton;
-    QLabel* m_status;
+    CollectionStatusBar* m_statusBar;
     QPushButton* m_more;
-    QPushButton* m_retry;
     CollectionEmptyView* m_emptyState;
     std::vector<BookmarkCollectionCard*> m_cards;
     std::vector<Bookmark> m_items;

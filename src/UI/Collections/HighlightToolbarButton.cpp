@@ -15,6 +15,8 @@ HighlightToolbarButton::HighlightToolbarButton(QWidget* parent)
     m_button->setIconSize(QSize(18, 18));
     m_button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     m_button->setAutoRaise(true);
+    // The focus given to the item (back from the popover, say) lands on the button.
+    setFocusProxy(m_button);
     m_badge->hide();
     m_badge->raise();
     setFixedSize(48, 40);

@@ -12,6 +12,7 @@
 #include "UI/Collections/ArticleHighlightsTableView.h"
 #include "UI/Collections/CollectionEmptyView.h"
 #include "UI/Collections/CollectionScrollArea.h"
+#include "UI/Collections/CollectionStatusBar.h"
 #include "UI/Collections/HighlightCollectionCard.h"
 #include "UI/Collections/HighlightNoteSheet.h"
 #include "UI/Collections/HighlightOpening.h"
@@ -49,14 +50,12 @@ HighlightsViewController::HighlightsViewController(bool articleOnly, AppState* s
     : QWidget(parent)
     , m_state(state ? *state : AppState::shared())
     , m_articleOnly(articleOnly)
-    , m_status(new QLabel)
+    , m_statusBar(new CollectionStatusBar(articleOnly ? 12 : 14))
     , m_more(new QPushButton(tr("Load More")))
 {
-    m_status->setTextFormat(Qt::PlainText);
-    m_status->setWordWrap(true);
-    m_status->hide();
     m_more->hide();
     connect(m_more, &QPushButton::clicked, this, &HighlightsViewController::loadMore);
+    connect(m_statusBar, &CollectionStatusBar::retryRequested, this, &HighlightsViewController::retryLoad);
     if (articleOnly)
         buildArticleList();
     else
@@ -64,6 +63,11 @@ HighlightsViewController::HighlightsViewController(bool articleOnly, AppState* s
 }
 
 HighlightsViewController::~HighlightsViewController() = default;
+
+QLabel* HighlightsViewController::statusLabel() const
+{
+    return m_statusBar->label();
+}
 
 void HighlightsViewController::buildArticleList()
 {
@@ -83,11 +87,10 @@ void HighlightsViewController::buildArticleList()
 
     m_annotations = new QCheckBox(tr("See all highlight notes"));
     m_annotations->setAccessibleName(tr("See all highlight notes"));
-    m_status->setFont(Theme::ui(12));
     auto* footer = new QVBoxLayout;
     footer->setContentsMargins(20, 12, 16, 16);
     footer->setSpacing(10);
-    footer->addWidget(m_status);
+    footer->addWidget(m_statusBar);
     footer->addWidget(m_more, 0, Qt::AlignLeft);
     footer->addWidget(m_annotations);
 
@@ -111,11 +114,13 @@ void HighlightsViewController::buildLibrary()
     m_scroll = new CollectionScrollArea(this);
     m_scroll->setAccessibleName(tr("Highlights"));
     HighlightsCollectionDocument* document = m_scroll->document();
-    m_status->setFont(Theme::ui(14));
-    m_status->setParent(document);
     m_more->setParent(document);
+    // Above the cards, where the eye is whatever the library holds.
+    m_statusBar->setContentsMargins(20, 12, 20, 12);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_statusBar);
     layout->addWidget(m_scroll);
     m_skeleton = new LoadingSkeletonView(LoadingSkeletonView::Style::channel, this);
     m_skeleton->setAccessibleName(tr("Loading highlights…"));
@@ -215,8 +220,44 @@ void HighlightsViewController::reload()
     rebuildCards();
     if (m_scroll)
         scrollToTop(*m_scroll);
-    if (m_state.hasSession() && m_scope)
+    if (!m_state.hasSession() || !m_scope)
+        return;
+    if (m_articleOnly)
+        awaitArticleHighlights();
+    else
         fetch(std::nullopt);
+}
+
+void HighlightsViewController::awaitArticleHighlights()
+{
+    m_loading = true;
+    m_collectionFailed = false;
+    setStatus(QString());
+    updateTitle();
+    m_spinner->start();
+    if (onNeedHighlights)
+        onNeedHighlights();
+}
+
+void HighlightsViewController::showArticleHighlights(std::vector<Highlight> highlights)
+{
+    if (!m_articleOnly || !m_scope)
+        return;
+    m_highlights = std::move(highlights);
+    m_nextCursor = 0;
+    sortByReaderOrder();
+    reloadRows();
+    selectHighlight(selectedHighlightID);
+    m_collectionLoaded = true;
+    m_collectionFailed = false;
+    setStatus(m_highlights.empty() ? tr("Select text in the article, then choose Highlight selection.") : QString());
+    finishLoading();
+}
+
+void HighlightsViewController::showArticleFailure(const QString& message)
+{
+    if (m_articleOnly && m_scope)
+        applyFailure(std::nullopt, message);
 }
 
 void HighlightsViewController::loadMore()
@@ -225,18 +266,25 @@ void HighlightsViewController::loadMore()
         fetch(m_nextCursor);
 }
 
+void HighlightsViewController::retryLoad()
+{
+    if (m_articleOnly)
+        awaitArticleHighlights();
+    else
+        fetch(m_failedCursor);
+}
+
 void HighlightsViewController::fetch(std::optional<qint64> before)
 {
     if (m_loading)
         return;
     m_loading = true;
-    if (!m_articleOnly && m_highlights.empty()) {
+    m_collectionFailed = false;
+    if (m_statusBar->hasFailure())
         setStatus(QString());
+    if (m_highlights.empty())
         arrangeCollection();
-    }
     m_more->setEnabled(false);
-    if (m_spinner)
-        m_spinner->start();
     runFetch(before);
 }
 
@@ -244,13 +292,11 @@ QCoro::Task<void> HighlightsViewController::runFetch(std::optional<qint64> befor
 {
     QPointer<HighlightsViewController> self(this);
     const int generation = m_generation;
-    const std::optional<qint64> itemID = m_articleOnly ? m_state.selectedItemID() : std::nullopt;
-    const std::optional<QString> feedSlug = m_articleOnly ? std::nullopt : libraryFeedSlug();
     APIClient& api = m_state.api();
     std::optional<HighlightsPage> page;
     QString failure;
     try {
-        page = co_await api.highlights(itemID, m_bookmarkSlug, feedSlug, before, std::nullopt);
+        page = co_await api.highlights(std::nullopt, std::nullopt, libraryFeedSlug(), before, std::nullopt);
     } catch (const std::exception& error) {
         failure = errorDescription(error);
     }
@@ -259,7 +305,7 @@ QCoro::Task<void> HighlightsViewController::runFetch(std::optional<qint64> befor
     if (page)
         self->applyPage(before, std::move(*page));
     else
-        self->applyFailure(failure);
+        self->applyFailure(before, failure);
 }
 
 void HighlightsViewController::applyPage(std::optional<qint64> before, HighlightsPage page)
@@ -275,24 +321,17 @@ void HighlightsViewController::applyPage(std::optional<qint64> before, Highlight
         ++added;
     }
     m_nextCursor = m_paging.nextCursor(before, page.nextCursor, added);
-    if (m_articleOnly)
-        sortByReaderOrder();
-    updateTitle();
-    reloadRows();
-    if (m_articleOnly)
-        selectHighlight(selectedHighlightID);
     m_collectionLoaded = true;
     m_collectionFailed = false;
-    setStatus(m_articleOnly && m_highlights.empty()
-            ? tr("Select text in the article, then choose Highlight selection.")
-            : QString());
+    setStatus(QString());
     finishLoading();
 }
 
-void HighlightsViewController::applyFailure(const QString& message)
+void HighlightsViewController::applyFailure(std::optional<qint64> before, const QString& message)
 {
     m_collectionFailed = true;
-    setStatus(message);
+    m_failedCursor = before;
+    m_statusBar->showFailure(message);
     finishLoading();
 }
 
@@ -303,6 +342,7 @@ void HighlightsViewController::finishLoading()
         m_spinner->stop();
     m_more->setEnabled(true);
     m_more->setHidden(m_nextCursor == 0);
+    updateTitle();
     rebuildCards();
 }
 
@@ -370,14 +410,18 @@ void HighlightsViewController::showMessage(const QString& message)
 
 void HighlightsViewController::setStatus(const QString& text)
 {
-    m_status->setText(text);
-    m_status->setHidden(text.isEmpty());
+    m_statusBar->showMessage(text);
 }
 
 void HighlightsViewController::updateTitle()
 {
     if (!m_title)
         return;
+    // Nothing is counted before the first answer.
+    if (m_loading && !m_collectionLoaded) {
+        m_title->setText(tr("Loading…"));
+        return;
+    }
     const size_t count = m_highlights.size();
     m_title->setText(QString::number(count) + (count == 1 ? tr(" Highlight") : tr(" Highlights")));
 }
@@ -573,11 +617,6 @@ qreal HighlightsViewController::layOutCards(bool farCards, qreal width)
     }
     if (previous && !m_more->isHidden())
         setTabOrder(previous, m_more);
-    if (!m_status->isHidden()) {
-        const int height = m_status->heightForWidth(int(content));
-        m_status->setGeometry(int(inset), int(y), int(content), height);
-        y += height + 20;
-    }
     if (!m_more->isHidden()) {
         m_more->setGeometry(int(inset), int(y), 110, 32);
         y += 48;

@@ -13,6 +13,7 @@
 class AppState;
 class ArticleHighlightsTableView;
 class CollectionEmptyView;
+class CollectionStatusBar;
 class CollectionScrollArea;
 class HighlightCollectionCard;
 class LoadingSkeletonView;
@@ -60,6 +61,14 @@ public:
     void reload();
     // Asks for the next page while there is one.
     void loadMore();
+    // Asks again for the page that failed.
+    void retryLoad();
+
+    // The article list shows what the reader beside it fetched: its highlights, or why they
+    // did not come. `onNeedHighlights` asks the reader for them whenever the list starts over.
+    void showArticleHighlights(std::vector<Highlight> highlights);
+    void showArticleFailure(const QString& message);
+    std::function<void()> onNeedHighlights;
 
     // The article list's parts.
     ArticleHighlightsTableView* table() const { return m_table; }
@@ -70,8 +79,10 @@ public:
     LoadingSkeletonView* skeleton() const { return m_skeleton; }
     CollectionEmptyView* emptyState();
     const std::vector<HighlightCollectionCard*>& cards() const { return m_cards; }
-    // Both.
-    QLabel* statusLabel() const { return m_status; }
+    // Both: the status line (at the top of the library, under the article list), with "Retry"
+    // beside a failed page.
+    CollectionStatusBar* statusBar() const { return m_statusBar; }
+    QLabel* statusLabel() const;
     QPushButton* moreButton() const { return m_more; }
 
     // Lays the library out for the current size of its scroll area.
@@ -93,9 +104,10 @@ private:
     void buildArticleList();
     void buildLibrary();
     void fetch(std::optional<qint64> before);
+    void awaitArticleHighlights();
     QCoro::Task<void> runFetch(std::optional<qint64> before);
     void applyPage(std::optional<qint64> before, HighlightsPage page);
-    void applyFailure(const QString& message);
+    void applyFailure(std::optional<qint64> before, const QString& message);
     void finishLoading();
     void sortByReaderOrder();
     void updateTitle();
@@ -123,6 +135,7 @@ private:
     bool m_loading = false;
     bool m_collectionLoaded = false;
     bool m_collectionFailed = false;
+    std::optional<qint64> m_failedCursor;
     qreal m_collectionWidth = 0;
     qreal m_collectionViewportHeight = 0;
     PagingGuard m_paging;
@@ -140,6 +153,6 @@ private:
     LoadingSkeletonView* m_skeleton = nullptr;
     CollectionEmptyView* m_emptyState = nullptr;
     std::vector<HighlightCollectionCard*> m_cards;
-    QLabel* m_status;
+    CollectionStatusBar* m_statusBar;
     QPushButton* m_more;
 };

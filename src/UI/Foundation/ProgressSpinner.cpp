@@ -12,6 +12,7 @@ ProgressSpinner::ProgressSpinner(QWidget* parent)
     , m_turn(new QVariantAnimation(this))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     resize(side, side);
     m_turn->setStartValue(0.0);
     m_turn->setEndValue(360.0);

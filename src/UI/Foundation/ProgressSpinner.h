@@ -18,6 +18,10 @@ public:
     // Turning while `animating`, hidden otherwise.
     void setAnimating(bool animating) { animating ? start() : stop(); }
 
+    // Layouts give it its full side rather than nothing.
+    QSize sizeHint() const override { return QSize(side, side); }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 

@@ -155,6 +155,12 @@ MainWindowController::MainWindowController(Environment environment, QWidget* par
         pane->hide();
     }
 
+    for (ArticleHighlightsPopover* popover : {m_highlightsPopover, m_bookmarks->highlightsPopover()}) {
+        popover->pressKeepsSelection = [this](QWidget* pressed) {
+            return m_modeSegmentedControl && (pressed == m_modeSegmentedControl || m_modeSegmentedControl->isAncestorOf(pressed));
+        };
+    }
+
     setWindowTitle(QStringLiteral("Quenlark"));
     // Articles show web views (players, Web mode); the window is never made again for them.
     WebViewSurface::prepare(*this);
@@ -287,7 +293,7 @@ void MainWindowController::observe()
     center.observe(NotificationName::newPostsChanged, this, [this](QObject*) { updateNewPostsPrompt(); });
     center.observe(NotificationName::bookmarkOpened, this, [this](const QVariant& object) {
         if (object.metaType() == QMetaType::fromType<Bookmark>())
-            m_bookmarks->open(object.value<Bookmark>(), std::nullopt);
+            m_bookmarks->openRecord(object.value<Bookmark>(), std::nullopt);
     });
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive) {

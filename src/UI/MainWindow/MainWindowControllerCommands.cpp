@@ -241,7 +241,7 @@ void MainWindowController::toggleFilters()
 void MainWindowController::refresh()
 {
     if (m_isBookmarks && isReadingBookmark()) {
-        m_bookmarks->open(*m_bookmarks->selected(), std::nullopt);
+        m_bookmarks->reloadArticle();
         return;
     }
     if (m_isBookmarks) {

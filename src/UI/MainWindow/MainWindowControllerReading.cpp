@@ -79,9 +79,7 @@ void MainWindowController::configureArticleSplitView()
     reader->onHighlightUnavailable = [self](const QString& message) {
         if (!self)
             return;
-        QLabel* status = self->m_articleHighlights->statusLabel();
-        status->setText(message);
-        status->setHidden(message.isEmpty());
+        self->m_articleHighlights->showMessage(message);
     };
     list->onHover = [self](std::optional<qint64> id) {
         if (self)
@@ -108,6 +106,19 @@ void MainWindowController::configureArticleSplitView()
     reader->onHighlightOrderChanged = [self](const std::vector<qint64>& ids) {
         if (self)
             self->m_articleHighlights->setHighlightOrder(ids);
+    };
+    // The list shows the highlights the reader fetched to mark them: one request serves both.
+    reader->onHighlightsLoaded = [self](const std::vector<Highlight>& highlights) {
+        if (self)
+            self->m_articleHighlights->showArticleHighlights(highlights);
+    };
+    reader->onHighlightsFailed = [self](const QString& message) {
+        if (self)
+            self->m_articleHighlights->showArticleFailure(message);
+    };
+    list->onNeedHighlights = [self] {
+        if (self)
+            self->readerViewController()->requestHighlights();
     };
     reader->onHighlightSelected = [self](std::optional<qint64> id) {
         if (!self)

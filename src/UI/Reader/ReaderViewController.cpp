@@ -58,7 +58,7 @@ ReaderViewController::ReaderViewController(
     center.observe(NotificationName::selectionChanged, this, [this](QObject*) { render(false); });
     center.observe(NotificationName::itemsChanged, this, [this](QObject*) { itemsChanged(); });
     center.observe(NotificationName::highlightsChanged, this, [this](QObject*) {
-        m_articleHighlights.reset();
+        forgetHighlights();
         restoreHighlights();
     });
     center.observe(NotificationName::highlightFocused, this, [this](QObject*) { highlightFocused(); });
@@ -144,7 +144,7 @@ void ReaderViewController::render(bool force)
         m_pendingFocusID.reset();
         m_highlightGeneration += 1;
         m_currentItemID.reset();
-        m_articleHighlights.reset();
+        forgetHighlights();
         m_highlightCount = 0;
         if (onHighlightCountChanged)
             onHighlightCountChanged(0);
@@ -174,7 +174,7 @@ void ReaderViewController::render(bool force)
         const std::optional<Highlight>& focused = m_state.focusedHighlight();
         m_pendingFocusID = focused ? std::optional<qint64>(focused->id) : std::nullopt;
         m_selectedHighlightID = m_pendingFocusID;
-        m_articleHighlights.reset();
+        forgetHighlights();
         m_highlightCount = 0;
         if (onHighlightCountChanged)
             onHighlightCountChanged(0);
@@ -223,6 +223,11 @@ void ReaderViewController::clearBookmark(const QString& message, bool loading)
     m_highlightGeneration += 1;
     m_pendingFocusID.reset();
     m_selectedHighlightID.reset();
+    // The count on the toolbar is the dropped bookmark's no more.
+    forgetHighlights();
+    m_highlightCount = 0;
+    if (onHighlightCountChanged)
+        onHighlightCountChanged(0);
     m_nativeReader->dismissHighlightAnnotations();
     webAnnotations().selectedID.reset();
     webAnnotations().dismissHover();

@@ -64,6 +64,9 @@ public:
     void hoverHighlight(std::optional<qint64> id);
     void dismissHighlightAnnotations();
     void restoreHighlights();
+    // Hands the article's highlights to `onHighlightsLoaded` now when known, else once the
+    // request under way (or started now) answers.
+    void requestHighlights();
     // Opens the note sheet for the selection (captured first when absent) and saves it.
     void saveHighlight(const std::optional<HighlightSelection>& selection = std::nullopt);
 
@@ -97,6 +100,9 @@ public:
     std::function<void(const QUrl&)> openURL;
 
     std::function<void(int)> onHighlightCountChanged;
+    // The article's highlights as the service answered them, or why it did not.
+    std::function<void(const std::vector<Highlight>&)> onHighlightsLoaded;
+    std::function<void(const QString&)> onHighlightsFailed;
     std::function<void(std::vector<qint64>)> onHighlightOrderChanged;
     std::function<void(qint64)> onRevealHighlight;
     std::function<void(std::optional<qint64>)> onHighlightSelected;
@@ -172,6 +178,11 @@ private:
     void copySelectionLink(const HighlightSelection& selection);
     QCoro::Task<void> runCopySelectionLink(FeedItem item, HighlightSelection selection, QString view, qint64 generation);
     QCoro::Task<void> runRestore(qint64 highlightGeneration, qint64 renderGeneration, bool web);
+    // Asks the service for the article's highlights unless that is under way; the answer
+    // restores them. One request serves every restore asked for meanwhile.
+    QCoro::Task<void> fetchHighlights();
+    // Forgets the article's highlights and any answer still to come for them.
+    void forgetHighlights();
     QCoro::Task<bool> markWeb(std::vector<Highlight> highlights, std::optional<qint64> focusID);
     QCoro::Task<bool> markReader(std::vector<Highlight> highlights, std::optional<qint64> focusID,
         std::function<bool()> isCurrent);
@@ -208,6 +219,9 @@ private:
     std::optional<qint64> m_selectedHighlightID;
     std::optional<qint64> m_currentItemID;
     std::optional<std::vector<Highlight>> m_articleHighlights;
+    // Moved on by forgetHighlights(): an answer asked for before is dropped.
+    qint64 m_highlightsFetchGeneration = 0;
+    bool m_fetchingHighlights = false;
     std::vector<qint64> m_webHighlightOrder;
     int m_highlightCount = 0;
     std::optional<QString> m_speechKey;

@@ -113,7 +113,66 @@ void ReaderViewController::restoreHighlights()
     if (!m_currentItemID || !m_state.hasSession())
         return;
     m_highlightGeneration += 1;
+    if (!m_articleHighlights) {
+        fetchHighlights();
+        return;
+    }
     runRestore(m_highlightGeneration, m_renderGeneration, AppConfig::readerMode() == AppConfig::ReaderMode::web);
+}
+
+void ReaderViewController::requestHighlights()
+{
+    if (m_articleHighlights) {
+        if (onHighlightsLoaded)
+            onHighlightsLoaded(*m_articleHighlights);
+    } else if (m_currentItemID && m_state.hasSession()) {
+        fetchHighlights();
+    }
+}
+
+void ReaderViewController::forgetHighlights()
+{
+    m_articleHighlights.reset();
+    m_highlightsFetchGeneration += 1;
+    m_fetchingHighlights = false;
+}
+
+QCoro::Task<void> ReaderViewController::fetchHighlights()
+{
+    if (m_fetchingHighlights)
+        co_return;
+    m_fetchingHighlights = true;
+    QPointer<ReaderViewController> self(this);
+    const qint64 generation = m_highlightsFetchGeneration;
+    const std::function<bool()> isCurrent = [self, generation] {
+        return self && self->m_highlightsFetchGeneration == generation;
+    };
+    const std::optional<QString> slug = m_bookmark ? std::optional<QString>(m_bookmark->slug) : std::nullopt;
+    std::optional<std::vector<Highlight>> fetched;
+    try {
+        fetched = co_await ArticleHighlightList::fetch(m_state.api(), *m_currentItemID, slug, isCurrent);
+    } catch (const std::exception& error) {
+        if (!isCurrent())
+            co_return;
+        self->m_fetchingHighlights = false;
+        const QString message = readerErrorText(error);
+        if (self->onHighlightsFailed)
+            self->onHighlightsFailed(message);
+        if (self->m_pendingFocusID)
+            self->reportHighlightError(message);
+        co_return;
+    }
+    if (!fetched || !isCurrent())
+        co_return;
+    self->m_fetchingHighlights = false;
+    self->m_articleHighlights = std::move(*fetched);
+    self->m_highlightCount = int(self->m_articleHighlights->size());
+    if (self->onHighlightCountChanged)
+        self->onHighlightCountChanged(self->m_highlightCount);
+    if (self->onHighlightsLoaded)
+        self->onHighlightsLoaded(*self->m_articleHighlights);
+    if (self)
+        self->restoreHighlights();
 }
 
 QCoro::Task<void> ReaderViewController::runRestore(qint64 highlightGeneration, qint64 renderGeneration, bool web)
@@ -122,23 +181,8 @@ QCoro::Task<void> ReaderViewController::runRestore(qint64 highlightGeneration, q
     const std::function<bool()> isCurrent = [self, highlightGeneration, renderGeneration] {
         return self && self->m_highlightGeneration == highlightGeneration && self->m_renderGeneration == renderGeneration;
     };
-    const qint64 itemID = *m_currentItemID;
-    std::vector<Highlight> highlights;
+    const std::vector<Highlight> highlights = *m_articleHighlights;
     try {
-        if (m_articleHighlights) {
-            highlights = *m_articleHighlights;
-        } else {
-            const std::optional<QString> slug = m_bookmark ? std::optional<QString>(m_bookmark->slug) : std::nullopt;
-            std::optional<std::vector<Highlight>> fetched
-                = co_await ArticleHighlightList::fetch(m_state.api(), itemID, slug, isCurrent);
-            if (!fetched || !isCurrent())
-                co_return;
-            highlights = std::move(*fetched);
-        }
-        m_articleHighlights = highlights;
-        m_highlightCount = int(highlights.size());
-        if (onHighlightCountChanged)
-            onHighlightCountChanged(m_highlightCount);
         if (!m_documentReady)
             co_return;
         const std::optional<qint64> focusID = m_pendingFocusID;

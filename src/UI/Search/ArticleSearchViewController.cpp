@@ -70,6 +70,7 @@ ArticleSearchViewController::ArticleSearchViewController(AppState& app, std::uni
     , m_rows(new SearchRowsModel(this))
     , m_filtersButton(new QToolButton)
     , m_saveButton(new QPushButton(tr("Save Search")))
+    , m_saveNote(new QLabel(tr("Keeps the words and the channel or feed only")))
     , m_filtersPanel(new QWidget)
     , m_filterRow(new QWidget)
     , m_scope(filterMenu(tr("Search in"), { tr("All Quenlark"), tr("Your channels and feeds") }))
@@ -156,6 +157,11 @@ void ArticleSearchViewController::buildHeader(QHBoxLayout& header)
     m_saveButton->setToolTip(tr("Save this search to the sidebar"));
     m_saveButton->hide();
     connect(m_saveButton, &QPushButton::clicked, this, [this] { saveSearch(); });
+    // A saved search is its words, scope, channel and feed: the time filter and sort stay here.
+    m_saveNote->setTextFormat(Qt::PlainText);
+    m_saveNote->setFont(Theme::ui(11));
+    m_saveNote->setForegroundRole(QPalette::PlaceholderText);
+    m_saveNote->hide();
 
     m_filtersButton->setAutoRaise(true);
     m_filtersButton->setFixedHeight(32);
@@ -170,6 +176,7 @@ void ArticleSearchViewController::buildHeader(QHBoxLayout& header)
     header.addWidget(m_search, 1);
     header.addSpacing(8);
     header.addWidget(m_saveButton);
+    header.addWidget(m_saveNote);
     header.addSpacing(4);
     header.addWidget(m_filtersButton);
 }
@@ -296,6 +303,8 @@ void ArticleSearchViewController::render()
 
     m_saveButton->setVisible(!query.trimmed().isEmpty());
     m_saveButton->setEnabled(!m_isSaving);
+    const ArticleSearchFilters& filters = m_state->filters();
+    m_saveNote->setVisible(m_saveButton->isVisibleTo(this) && (filters.days || filters.sort != ArticleSearchFilters().sort));
 
     const int active = m_state->filters().activeCount();
     setTint(*m_filtersButton, AppIcon::sliders, active > 0 ? 12 : 11);

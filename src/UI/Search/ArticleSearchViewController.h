@@ -13,6 +13,7 @@ class AppState;
 class ArticleSearchState;
 class QComboBox;
 class QHBoxLayout;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
@@ -56,6 +57,8 @@ public:
     SearchTable* table() const { return m_table; }
     SearchRowsModel& rows() const { return *m_rows; }
     QPushButton* saveButton() const { return m_saveButton; }
+    // Beside "Save Search" while a time filter or sort is set that a saved search does not keep.
+    QLabel* saveNote() const { return m_saveNote; }
     QToolButton* filtersButton() const { return m_filtersButton; }
     QComboBox* scopeFilter() const { return m_scope; }
     QComboBox* channelFilter() const { return m_channel; }
@@ -109,6 +112,7 @@ private:
     SearchRowDelegate* m_delegate;
     QToolButton* m_filtersButton;
     QPushButton* m_saveButton;
+    QLabel* m_saveNote;
     QWidget* m_filtersPanel;
     QWidget* m_filterRow;
     QComboBox* m_scope;

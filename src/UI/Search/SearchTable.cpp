@@ -80,7 +80,8 @@ void SearchTable::paintRowBackground(QPainter& painter, const QRect& rect, int r
 
 void SearchTable::mouseMoveEvent(QMouseEvent* event)
 {
-    setKeyboardNavigation(false);
+    // Keyboard mode ends only when the pointer itself moves, which the sheet tells: the toolkit
+    // also sends a move where the pointer stands when the rows under it change.
     updateHoverFromPointer();
     QListView::mouseMoveEvent(event);
 }

@@ -107,6 +107,11 @@ TEST_F(ItemListTest, ShowsTheSkeletonWhileTheFirstPageOfAnEmptyListLoads)
         }
     }
 
+    select(SidebarSelection::savedSearch(4, std::nullopt));
+    answerPage(page({}));
+    EXPECT_EQ(list->statusLabel()->text(), QStringLiteral("No posts match this saved search yet."))
+        << "a search with no matches is no reason to add a feed";
+
     signedIn = false;
     select(SidebarSelection::channel(++channelID));
     answerPage(page({}));

@@ -5,6 +5,8 @@
 #include "UI/Collections/BookmarkReadTracker.h"
 #include "UI/Collections/BookmarksViewController.h"
 #include "UI/Collections/CollectionEmptyView.h"
+#include "UI/Collections/CollectionScrollArea.h"
+#include "UI/Collections/CollectionStatusBar.h"
 #include "UI/Collections/HighlightsViewController.h"
 #include "UI/Collections/ReadCountdown.h"
 #include "UI/Reader/HighlightNoteController.h"
@@ -274,7 +276,7 @@ TEST_F(BookmarksTest, RetryRepeatsExactlyTheFailedPage)
     screen->loadMore();
     fail(bookmarksPath);
     EXPECT_FALSE(screen->retryButton()->isHidden());
-    EXPECT_FALSE(screen->statusLabel()->isHidden());
+    EXPECT_TRUE(screen->statusBar()->isVisible());
     EXPECT_EQ(screen->cards().size(), 1u);
     screen->retryButton()->click();
     EXPECT_TRUE(screen->retryButton()->isHidden());
@@ -435,7 +437,7 @@ TEST_F(BookmarksTest, OpeningFetchesTheWholeBookmarkAndOnlyTheLastOpenedShows)
     EXPECT_FALSE(reader->documentReady());
     const QString message = readerMessage(*reader);
     EXPECT_TRUE(message.startsWith(QStringLiteral("Couldn’t load this bookmark. "))) << message.toStdString();
-    EXPECT_TRUE(message.endsWith(QStringLiteral(" Use Reload to try again."))) << message.toStdString();
+    EXPECT_TRUE(message.endsWith(QStringLiteral(" Press Ctrl+R to try again."))) << message.toStdString();
     ASSERT_TRUE(screen->selected());
     screen->reloadArticle();
     answerBookmark(fullRecord(2, QStringLiteral("Page B again")));
@@ -449,6 +451,29 @@ TEST_F(BookmarksTest, OpeningFetchesTheWholeBookmarkAndOnlyTheLastOpenedShows)
     EXPECT_FALSE(reader->documentReady());
 }
 
+TEST_F(BookmarksTest, OpeningAnotherBookmarkDropsTheTextAndHighlightCountOfThePreviousAtOnce)
+{
+    state->setSelection(SidebarSelection::bookmarks());
+    answerPage(bookmarksPath, bookmarks({ 1, 2 }), 0);
+    auto counts = std::make_shared<std::vector<int>>();
+    screen->onHighlightCountChanged = [counts](int count) { counts->push_back(count); };
+    read(screen->items().front());
+    ReaderViewController* reader = screen->reader();
+    answerHighlights({ notedHighlight() });
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !counts->empty() && counts->back() == 1; }));
+    // The popover's list shows what the reader fetched: one request for both.
+    screen->showHighlights(reader);
+    EXPECT_EQ(screen->highlightsViewController()->highlights().size(), 1u);
+    EXPECT_EQ(transport->sentTo(QStringLiteral("/highlights")).size(), 1u);
+    screen->highlightsPopover()->close();
+
+    QTest::mouseClick(screen->cards()[1], Qt::LeftButton);
+    EXPECT_EQ(counts->back(), 0) << "before the next bookmark's record came";
+    EXPECT_FALSE(reader->documentReady());
+    const auto text = reader->nativeReader().documentText();
+    EXPECT_TRUE(!text || !text->contains(QStringLiteral("something to read")));
+}
+
 TEST_F(BookmarksTest, AHighlightOfABookmarkFocusedFromTheLibraryOpensItAtThePassage)
 {
     Highlight saved = highlight(5, 1);
@@ -458,9 +483,10 @@ TEST_F(BookmarksTest, AHighlightOfABookmarkFocusedFromTheLibraryOpensItAtThePass
     state->openHighlight(saved);
     settle();
     EXPECT_TRUE(screen->isActive());
+    answerPage(bookmarksPath, bookmarks({ 1, 2, 3, 4, 5, 6, 7, 8, 9 }), 0);
     answerBookmark(fullRecord(1));
-    // Opening fetches the bookmark once more, as every open does.
-    answerBookmark(fullRecord(1));
+    settle();
+    EXPECT_EQ(transport->sentTo(bookmarkPath(1)).size(), 1u) << "the record fetched for the highlight is the one shown";
     ASSERT_TRUE(testing_support::waitUntil([reader] { return reader->documentReady(); }, 20000));
     EXPECT_EQ(screen->selected()->slug, QStringLiteral("saved-1"));
     EXPECT_EQ(reader->pendingFocusID(), std::optional<qint64>(5));
@@ -474,17 +500,22 @@ TEST_F(BookmarksTest, AHighlightOfABookmarkFocusedFromTheLibraryOpensItAtThePass
     EXPECT_EQ(reader->selectedHighlightID(), std::optional<qint64>(5)) << "the passage was found and marked";
     EXPECT_TRUE(screen->highlightsViewController()->statusLabel()->text().isEmpty());
 
-    // A bookmark that is gone leaves the quote where it is and says so under the collection.
+    // A bookmark that is gone leaves the quote where it is and says so at the top of the
+    // collection, above its nine cards.
     screen->back();
     Highlight orphan = saved;
-    orphan.bookmarkSlug = QStringLiteral("saved-9");
+    orphan.bookmarkSlug = QStringLiteral("saved-10");
     state->openHighlight(orphan);
-    fail(bookmarkPath(9), 404);
+    fail(QStringLiteral("/bookmarks/saved-10"), 404);
     EXPECT_FALSE(screen->selected());
-    EXPECT_TRUE(testing_support::waitUntil([&] {
+    ASSERT_TRUE(testing_support::waitUntil([&] {
         return screen->statusLabel()->isVisible()
             && screen->statusLabel()->text() == QStringLiteral("The bookmark is unavailable. Your saved quote remains in Highlights.");
     }));
+    ASSERT_EQ(screen->cards().size(), 9u);
+    const QRect shown(screen->statusLabel()->mapTo(screen.get(), QPoint()), screen->statusLabel()->size());
+    EXPECT_TRUE(screen->rect().contains(shown));
+    EXPECT_LE(shown.bottom(), screen->scrollArea()->geometry().top()) << "above the cards";
 }
 
 TEST_F(BookmarksTest, ReadNoteInTheBookmarkReaderOpensTheNoteSheet)
@@ -599,6 +630,22 @@ TEST_F(BookmarksTest, ASavedSocialPostOpensUnderItsAuthorsHeader)
     EXPECT_GT(header->height(), 0);
     const QRect shown = header->rect().translated(header->mapTo(reader, QPoint()));
     EXPECT_TRUE(reader->rect().contains(shown)) << "at the top of the reader, inside it";
+}
+
+TEST_F(BookmarksTest, AHiddenBookmarksScreenOpensNothingForAFocusedHighlight)
+{
+    Highlight saved = notedHighlight();
+    state->openHighlight(saved);
+    settle();
+    answerBookmark(fullRecord(1));
+    state->setSelection(SidebarSelection::highlights(std::nullopt));
+    settle();
+    ASSERT_FALSE(screen->isActive());
+    const size_t asked = transport->sentTo(bookmarkPath(1)).size();
+    NotificationCenter::shared().post(NotificationName::highlightFocused, QVariant::fromValue(saved));
+    settle();
+    EXPECT_EQ(transport->sentTo(bookmarkPath(1)).size(), asked);
+    EXPECT_FALSE(screen->selected());
 }
 
 TEST_F(BookmarksTest, AHighlightOfAnArticleIsNotTheBookmarkScreensBusiness)

@@ -5,12 +5,14 @@
 #include "UI/Collections/ArticleHighlightsTableView.h"
 #include "UI/Collections/CollectionEmptyView.h"
 #include "UI/Collections/CollectionScrollArea.h"
+#include "UI/Collections/CollectionStatusBar.h"
 #include "UI/Collections/HighlightCollectionCard.h"
 #include "UI/Collections/HighlightDetailsButton.h"
 #include "UI/Collections/HighlightPassageButton.h"
 #include "UI/Collections/HighlightsCollectionDocument.h"
 #include "UI/Collections/HighlightsViewController.h"
 #include "UI/Foundation/LoadingSkeletonView.h"
+#include "UI/Foundation/ProgressSpinner.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -18,6 +20,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
 #include <algorithm>
 
 namespace {
@@ -144,17 +147,40 @@ TEST_F(HighlightsLibraryTest, AnAnswerToASupersededLoadChangesNothing)
     EXPECT_EQ(idsOf(library->highlights()), std::vector<qint64> { 2 });
 }
 
-TEST_F(HighlightsLibraryTest, AFailureShowsTheErrorAndKeepsTheCardsAlreadyLoaded)
+TEST_F(HighlightsLibraryTest, AFailureShowsTheErrorAtTheTopWithRetryAndKeepsTheCardsAlreadyLoaded)
 {
     showAll();
     answerPage(highlightsPath, highlights({ 1 }), 4);
     library->loadMore();
     fail(highlightsPath);
     EXPECT_EQ(library->cards().size(), 1u);
-    EXPECT_FALSE(library->statusLabel()->isHidden());
-    EXPECT_FALSE(library->statusLabel()->text().isEmpty());
+    CollectionStatusBar* status = library->statusBar();
+    ASSERT_TRUE(status->isVisible());
+    EXPECT_FALSE(status->text().isEmpty());
     EXPECT_TRUE(library->moreButton()->isEnabled());
-    EXPECT_GE(library->statusLabel()->y(), library->cards().front()->geometry().bottom()) << "the error is under the cards";
+    EXPECT_LE(status->geometry().bottom(), library->scrollArea()->geometry().top()) << "above the cards";
+    ASSERT_TRUE(status->retryButton()->isVisible());
+    QTest::mouseClick(status->retryButton(), Qt::LeftButton);
+    EXPECT_FALSE(status->isVisible());
+    answerPage(highlightsPath, highlights({ 2 }), 0);
+    EXPECT_EQ(queries(highlightsPath).back(), QStringLiteral("before=4")) << "the page that failed";
+    EXPECT_EQ(idsOf(library->highlights()), (std::vector<qint64> { 1, 2 }));
+}
+
+TEST_F(HighlightsLibraryTest, AFirstPageThatFailsOffersRetryInPlaceOfTheSkeleton)
+{
+    showAll();
+    EXPECT_TRUE(library->skeleton()->isVisible());
+    fail(highlightsPath, 503);
+    EXPECT_FALSE(library->skeleton()->isVisible());
+    ASSERT_TRUE(library->statusBar()->isVisible());
+    EXPECT_EQ(library->statusBar()->label()->mapTo(library.get(), QPoint()).y(), library->statusBar()->contentsMargins().top())
+        << "at the top of the screen";
+    QTest::mouseClick(library->statusBar()->retryButton(), Qt::LeftButton);
+    EXPECT_TRUE(library->skeleton()->isVisible());
+    answerPage(highlightsPath, highlights({ 1 }), 0);
+    EXPECT_EQ(library->cards().size(), 1u);
+    EXPECT_FALSE(library->statusBar()->isVisible());
 }
 
 TEST_F(HighlightsLibraryTest, AnEmptyLibraryWelcomesAndAnEmptySourceSaysSo)
@@ -300,8 +326,15 @@ protected:
     void SetUp() override
     {
         list = std::make_unique<HighlightsViewController>(true, state.get());
+        list->onNeedHighlights = [this] { ++asked; };
         list->show();
         settle();
+    }
+    // Hands `listed` to the list as the reader does once the list asked for them.
+    void answer(const std::vector<Highlight>& listed)
+    {
+        ASSERT_GT(asked, 0) << "the list asks the reader";
+        list->showArticleHighlights(listed);
     }
     void TearDown() override
     {
@@ -314,14 +347,15 @@ protected:
         return *list->table()->rowAt(row)->cell()->passageButton();
     }
     std::unique_ptr<HighlightsViewController> list;
+    int asked = 0;
 };
 
 TEST_F(ArticleHighlightsTest, FollowsTheReadersOrderAndCountsInTheTitle)
 {
     list->setBookmarkSlug(QStringLiteral("saved-1"));
     EXPECT_EQ(list->scope(), QStringLiteral("bookmark:saved-1"));
-    answerPage(highlightsPath, highlights({ 9, 3, 7, 5 }), 0);
-    EXPECT_EQ(queries(highlightsPath).back(), QStringLiteral("bookmark_slug=saved-1"));
+    answer(highlights({ 9, 3, 7, 5 }));
+    EXPECT_TRUE(transport->sentTo(highlightsPath).empty()) << "the reader's request serves the list";
     EXPECT_EQ(idsOf(list->highlights()), (std::vector<qint64> { 3, 5, 7, 9 })) << "by id without an order";
     list->setHighlightOrder({ 7, 3 });
     EXPECT_EQ(idsOf(list->highlights()), (std::vector<qint64> { 7, 3, 5, 9 }));
@@ -335,10 +369,34 @@ TEST_F(ArticleHighlightsTest, FollowsTheReadersOrderAndCountsInTheTitle)
     EXPECT_TRUE(list->table()->selectedItems().isEmpty());
 }
 
+TEST_F(ArticleHighlightsTest, SaysLoadingWithASpinnerUntilTheReaderAnswersAndRetriesAFailure)
+{
+    list->setBookmarkSlug(QStringLiteral("saved-4"));
+    auto* spinner = list->findChild<ProgressSpinner*>();
+    ASSERT_NE(spinner, nullptr);
+    EXPECT_EQ(list->titleLabel()->text(), QStringLiteral("Loading…"));
+    ASSERT_TRUE(spinner->isVisible());
+    EXPECT_GE(spinner->width(), ProgressSpinner::side) << "laid out at its size, not squeezed to nothing";
+    EXPECT_GE(spinner->height(), ProgressSpinner::side);
+
+    list->showArticleFailure(QStringLiteral("The server returned HTTP 503."));
+    EXPECT_FALSE(spinner->isVisible());
+    ASSERT_TRUE(list->statusBar()->isVisible());
+    EXPECT_EQ(list->statusBar()->text(), QStringLiteral("The server returned HTTP 503."));
+    ASSERT_TRUE(list->statusBar()->retryButton()->isVisible());
+    const int before = asked;
+    QTest::mouseClick(list->statusBar()->retryButton(), Qt::LeftButton);
+    EXPECT_EQ(asked, before + 1);
+    EXPECT_EQ(list->titleLabel()->text(), QStringLiteral("Loading…"));
+    EXPECT_FALSE(list->statusBar()->isVisible());
+    answer(highlights({ 1 }));
+    EXPECT_EQ(list->titleLabel()->text(), QStringLiteral("1 Highlight"));
+}
+
 TEST_F(ArticleHighlightsTest, AnArticleWithoutHighlightsShowsTheHint)
 {
     list->setBookmarkSlug(QStringLiteral("saved-2"));
-    answerPage(highlightsPath, std::vector<Highlight> {}, 0);
+    answer({});
     EXPECT_EQ(list->titleLabel()->text(), QStringLiteral("0 Highlights"));
     EXPECT_EQ(list->statusLabel()->text(), QStringLiteral("Select text in the article, then choose Highlight selection."));
 }
@@ -346,7 +404,7 @@ TEST_F(ArticleHighlightsTest, AnArticleWithoutHighlightsShowsTheHint)
 TEST_F(ArticleHighlightsTest, RowsRevealSelectReportHoverAndAskForDetails)
 {
     list->setBookmarkSlug(QStringLiteral("saved-3"));
-    answerPage(highlightsPath, highlights({ 4, 6 }), 0);
+    answer(highlights({ 4, 6 }));
     ASSERT_EQ(list->table()->count(), 2);
     std::vector<qint64> focused;
     std::vector<qint64> edited;
@@ -362,7 +420,7 @@ TEST_F(ArticleHighlightsTest, RowsRevealSelectReportHoverAndAskForDetails)
     EXPECT_TRUE(list->table()->rowAt(1)->isSelected());
     EXPECT_TRUE(passage(1).isHighlightSelected());
     EXPECT_FALSE(list->table()->rowAt(0)->isSelected());
-    EXPECT_TRUE(list->statusLabel()->isHidden()) << "a reveal clears the line under the list";
+    EXPECT_TRUE(list->statusBar()->isHidden()) << "a reveal clears the line under the list";
 
     list->selectHighlight(4);
     EXPECT_TRUE(list->table()->rowAt(0)->isSelected());

@@ -2,19 +2,24 @@
 
 #include "Networking/APIError.h"
 #include "Platform/Appearance.h"
+#include "Support/Theme.h"
 #include "UI/Articles/RowImageStore.h"
 #include "UI/Search/SearchRowDelegate.h"
+#include "UI/Search/SearchTable.h"
 #include "support/ImageFixtures.h"
 #include "support/StaticHttpServer.h"
 
 #include <QComboBox>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStyle>
-#include <QStyleOptionFrame>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -205,6 +210,28 @@ TEST_F(SearchSheet, ArrowKeysSteerTheSelectionOverContentRowsOnly)
     EXPECT_EQ(sheet->table()->backgroundStep(0, true), 0);
     sheet->table()->setKeyboardNavigation(false);
     EXPECT_EQ(sheet->table()->backgroundStep(1, true), 0) << "pointer mode paints the hovered row only";
+}
+
+TEST_F(SearchSheet, TheRowChosenWithTheKeysIsPaintedWhileThePointerStandsStill)
+{
+    // The pointer stands where it was when the sheet opened.
+    QCursor::setPos(QPoint(420, 320));
+    const QPoint pointer = QCursor::pos();
+    showSheet();
+    answerFrontPage({ 1, 2, 3 });
+    SearchTable* table = sheet->table();
+    press(Qt::Key_Down);
+    ASSERT_EQ(selectedRow(), 0);
+    // The toolkit's move where the pointer stands, as when the rows under it are laid out again.
+    const QPoint local = table->viewport()->mapFromGlobal(pointer);
+    QMouseEvent still(QEvent::MouseMove, local, local, pointer, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(table->viewport(), &still);
+    settle();
+    EXPECT_TRUE(table->keyboardNavigation());
+    const QRect row = table->visualRect(sheet->rows().index(0));
+    const QImage painted = table->viewport()->grab().toImage();
+    EXPECT_EQ(painted.pixelColor(row.left() + 3, row.center().y()), Theme::gray(3).resolve(table->palette()))
+        << "the chosen row has its background";
 }
 
 TEST_F(SearchSheet, ArrowsAndReturnDoNothingWithoutContentRows)
@@ -417,6 +444,31 @@ TEST_F(SearchSheet, SavingPutsTheSearchInTheSidebar)
     EXPECT_EQ(state->selection(), SidebarSelection::savedSearch(31, std::nullopt));
     const auto titles = rowTitles();
     EXPECT_NE(std::find(titles.begin(), titles.end(), QStringLiteral("  tide tables")), titles.end());
+}
+
+TEST_F(SearchSheet, BesideSaveSearchATimeFilterOrSortSaysTheSavedSearchLeavesThemOut)
+{
+    showSheet();
+    answerFrontPage({ 1 });
+    type(QStringLiteral("tide tables"));
+    answerSearch({ hit(10) });
+    QLabel* note = sheet->saveNote();
+    EXPECT_FALSE(note->isVisible());
+    QTest::mouseClick(sheet->filtersButton(), Qt::LeftButton);
+    QTest::keyClick(sheet->periodFilter(), Qt::Key_Down);
+    settle();
+    ASSERT_EQ(sheet->periodFilter()->currentText(), QStringLiteral("Past week"));
+    ASSERT_TRUE(note->isVisible());
+    EXPECT_EQ(note->text(), QStringLiteral("Keeps the words and the channel or feed only"));
+    EXPECT_GE(note->geometry().left(), sheet->saveButton()->geometry().right()) << "beside the button";
+    EXPECT_GT(note->width(), 0);
+
+    QTest::keyClick(sheet->periodFilter(), Qt::Key_Up);
+    settle();
+    EXPECT_FALSE(note->isVisible()) << "any time, by relevance: the saved search keeps everything";
+    QTest::keyClick(sheet->sortFilter(), Qt::Key_Down);
+    settle();
+    EXPECT_TRUE(note->isVisible());
 }
 
 TEST_F(SearchSheet, AFailedSaveShowsItsErrorAndEnablesTheButtonAgain)

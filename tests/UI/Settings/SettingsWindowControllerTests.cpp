@@ -123,6 +123,18 @@ TEST(SettingsWindowController, BuildsAPanesViewOnlyWhenItIsFirstShownAndIgnoresU
     EXPECT_FALSE(actions.at(0)->isChecked());
 }
 
+TEST(SettingsWindowController, EscapeInAnyOfItsControlsClosesTheWindow)
+{
+    ScopedDefaults scope;
+    SettingsWindowController window(nullptr, signedOut());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() && window.isAncestorOf(QApplication::focusWidget()); }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(window.isVisible());
+}
+
 TEST(SettingsWindowController, EverySignInChangeReachesTheGeneralPane)
 {
     ScopedDefaults scope;
