@@ -147,7 +147,7 @@ QFont BundledFonts::forScript(QFont font, QChar::Script script)
         if (faces.script != script)
             continue;
         QStringList families = font.families();
-        for (const QString family : { QString::fromLatin1(faces.serif), QString::fromLatin1(faces.sans) }) {
+        for (const QString& family : { QString::fromLatin1(faces.serif), QString::fromLatin1(faces.sans) }) {
             if (families.removeOne(family)) {
                 families.prepend(family);
                 font.setFamilies(families);
