@@ -374,7 +374,8 @@ void NativeReaderRenderer::renderImage(const ReaderNode& node, const ReaderTextS
 {
     newline(style);
     const QString alt = node.attribute(QStringLiteral("alt")).value_or(QString());
-    const qreal inset = ReaderTextFormat::columnInset;
+    // In a table cell the cell's padding stands for the column's inset.
+    const qreal inset = style.tableDepth > 0 ? 0 : ReaderTextFormat::columnInset;
     const QTextBlockFormat paragraph = ReaderTextFormat::paragraphOf(inset, inset, -inset, 0, 21,
         10.5 + (style.figureHasCaption ? 0 : 14));
     auto cell = std::make_shared<ReaderAttachmentCell>();

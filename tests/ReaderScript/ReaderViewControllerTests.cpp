@@ -2,6 +2,7 @@
 #include "Reader/ArticleExtractor.h"
 #include "State/AppState.h"
 #include "Support/AppConfig.h"
+#include "Support/AppError.h"
 #include "UI/Reader/HighlightAnnotationOverlayView.h"
 #include "UI/Reader/HighlightNoteController.h"
 #include "UI/Reader/ReaderHighlightAnnotations.h"
@@ -344,6 +345,29 @@ TEST_F(ReaderPaneTest, OverlayIsNotShownForMarksOfAPageNoLongerOnShow)
     pane->rerenderArticle();
     ASSERT_TRUE(waitUntil([&] { return !marked; }));
     EXPECT_FALSE(pane->webAnnotationOverlay().isVisible());
+}
+
+// Opening another article while the one before still loads ends with the newer one shown in
+// the reader, never with the loading skeleton left standing.
+TEST_F(ReaderPaneTest, AQuickSwitchEndsWithTheNewerArticleShown)
+{
+    openPane(AppConfig::ReaderMode::reader);
+    service.service().setFault(QStringLiteral("GET"), QStringLiteral("/api/v1/feed-item/reader-content"), Fault { .delayMs = 300 });
+    QCoro::Task<void> older = openDemoArticle(state.get(), 11033);
+    QCoro::Task<void> newer = openDemoArticle(state.get(), 12030);
+    try {
+        await(std::move(older));
+    } catch (const CancelledError&) {
+    }
+    await(std::move(newer));
+    ASSERT_TRUE(waitUntil([this] {
+        const std::optional<FeedItem>& shown = pane->nativeReader().currentItem();
+        return pane->documentReady() && shown && shown->id == 12030;
+    }, 20000));
+    QTest::qWait(700);
+    EXPECT_EQ(pane->nativeReader().currentItem()->id, 12030);
+    EXPECT_TRUE(pane->nativeReader().textView()->isVisible());
+    EXPECT_TRUE(pane->progressBar().isHidden());
 }
 
 struct ModeSwitch {

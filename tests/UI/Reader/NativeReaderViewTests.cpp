@@ -1244,6 +1244,8 @@ TEST(NativeReaderView, ATableOfManyPicturesIsLaidOutAFewTimesWhileTheyArrive)
             const QRectF place = table.textView()->attachmentRect(attachment.range.location);
             EXPECT_GE(place.top(), block.top() - 1) << c.name;
             EXPECT_LE(place.bottom(), block.bottom() + 1) << c.name;
+            // And inside the table's width: a picture takes its cell, not the column's insets.
+            EXPECT_LE(place.right(), table.textView()->width()) << c.name;
         }
         const ReaderAttachment& space = reader.view->tables().front().first;
         EXPECT_GE(text.attachmentRect(space.range.location).height(), std::ceil(table.renderer().content().size().height())) << c.name;
