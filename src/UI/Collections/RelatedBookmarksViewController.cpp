@@ -86,6 +86,8 @@ private:
 AntialiasedLabel* rowLabel(AntialiasedLabel* label, const QFont& font, const DynamicColor& color)
 {
     label->setFont(font);
+    // Inside the list a label would draw with the list's text role; it draws with its own.
+    label->setForegroundRole(QPalette::WindowText);
     new ThemedRole(*label, QPalette::WindowText, color);
     return label;
 }

@@ -197,6 +197,15 @@ TEST_F(RelatedBookmarksPaneTest, ALiveSwitchPaintsThePaneAsIfBuiltInThatAppearan
         RelatedBookmarksViewController& fresh = openPane(QStringLiteral("saved-1"), site, more);
         ASSERT_TRUE(previewsMade(fresh));
 
+        // The heading "More from this site" is drawn in the theme's gray of step 10.
+        const QImage heading = live.grab(QRect(18, 0, 120, 24)).toImage();
+        const QColor headingBackground = heading.pixelColor(0, 0);
+        double strongest = 0;
+        for (int y = 0; y < heading.height(); ++y) {
+            for (int x = 0; x < heading.width(); ++x)
+                strongest = std::max(strongest, contrast(heading.pixelColor(x, y), headingBackground));
+        }
+        EXPECT_NEAR(strongest, contrast(Theme::gray(10).resolve(dark), headingBackground), 0.25);
         const RowColors shown = rowColors(live, 1);
         EXPECT_EQ(shown.background, Theme::appBackground().resolve(dark));
         EXPECT_EQ(shown.background, rowColors(fresh, 1).background);
