@@ -17,6 +17,9 @@ packages=(
   # A sound server with a silent output for screenshots of listening on a virtual display.
   pulseaudio
   curl xdotool imagemagick
+  # Faces for the scripts the bundled ones lack (Arabic, Hebrew, Japanese and the other
+  # CJK scripts): the reader's text falls back to them.
+  fonts-noto-core fonts-noto-cjk
 )
 
 # One query for the whole list, so that a machine with everything returns at once.

@@ -5,6 +5,7 @@
 #include "Reader/ReaderAttachmentHandler.h"
 #include "Reader/ReaderListCounter.h"
 #include "Reader/ReaderNode.h"
+#include "Support/BundledFonts.h"
 #include "Support/URLPolicy.h"
 
 #include <QFontMetricsF>
@@ -184,7 +185,36 @@ void NativeReaderRenderer::renderText(const ReaderNode& node, const ReaderTextSt
         return;
     flushListMarker();
     m_pendingListMarker = false;
-    m_buffer.append(kept, m_formats.of(style), &offsets);
+    // Runs in a script the bundled faces lack are drawn by that script's face, their spaces and
+    // punctuation too: from the bundled face those would stand narrow and upright between the
+    // other face's letters, and in slanted text vanish under them. Neutral characters go with
+    // the run they stand in.
+    ReaderTextStyle run = style;
+    std::optional<QChar::Script> runScript;
+    qsizetype start = 0;
+    const auto appendRun = [&](qsizetype end) {
+        run.script = runScript.value_or(QChar::Script_Common);
+        if (start == 0 && end == kept.size()) {
+            m_buffer.append(kept, m_formats.of(run), &offsets);
+        } else {
+            const ReaderTextBuffer::Offsets part(offsets.begin() + start, offsets.begin() + end);
+            m_buffer.append(kept.mid(start, end - start), m_formats.of(run), &part);
+        }
+        start = end;
+    };
+    for (qsizetype at = 0, next = 0; at < kept.size(); at = next) {
+        // Lone surrogates were replaced above: a high one always starts a pair.
+        const bool pair = kept.at(at).isHighSurrogate();
+        next = at + (pair ? 2 : 1);
+        const QChar::Script script = QChar::script(pair ? QChar::surrogateToUcs4(kept.at(at), kept.at(at + 1)) : kept.at(at).unicode());
+        if (script == QChar::Script_Common || script == QChar::Script_Inherited)
+            continue;
+        const QChar::Script face = BundledFonts::faceScript(script);
+        if (runScript && *runScript != face)
+            appendRun(at);
+        runScript = face;
+    }
+    appendRun(kept.size());
 }
 
 void NativeReaderRenderer::renderContainer(const ReaderNode& node, ReaderTextStyle style, bool mapped)

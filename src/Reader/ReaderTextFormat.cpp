@@ -1,6 +1,7 @@
 #include "Reader/ReaderTextFormat.h"
 
 #include "Reader/ReaderTextStyle.h"
+#include "Support/BundledFonts.h"
 #include "Support/Theme.h"
 
 #include <QPalette>
@@ -81,7 +82,7 @@ void ReaderTextFormat::setLink(QTextCharFormat& character, const QUrl& link, con
 ReaderTextFormat ReaderTextFormat::of(const ReaderTextStyle& style, const QPalette& palette)
 {
     ReaderTextFormat format;
-    QFont font = readerFont(style);
+    QFont font = BundledFonts::forScript(readerFont(style), style.script);
 
     const qreal indent = columnInset + listIndent * style.depth + ((style.quote || style.pre) ? blockIndent : 0);
     const qreal lineHeight = style.size * (style.heading ? 1.25 : 1.625);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QChar>
 #include <QUrl>
 #include <optional>
 
@@ -35,6 +36,9 @@ struct ReaderTextStyle {
     bool rightToLeft = false;
     // Raised (positive) or lowered text, in points.
     qreal baseline = 0;
+    // A run in a script the bundled faces lack (BundledFonts::faceScript): drawn, spaces and
+    // punctuation included, by that script's face.
+    QChar::Script script = QChar::Script_Common;
 
     bool operator==(const ReaderTextStyle&) const = default;
 

@@ -12,6 +12,7 @@ namespace {
 struct FontFile {
     const char* resource;
     const char* postScriptName;
+    bool serif = false;
 };
 
 constexpr FontFile files[] = {
@@ -20,12 +21,35 @@ constexpr FontFile files[] = {
     { "die-grotesk-a-bold", "DieGrotesk-A-Bold" },
     { "die-grotesk-b-bold", "DieGrotesk-B-Bold" },
     { "die-grotesk-c-bold", "DieGrotesk-C-Bold" },
-    { "tiempos-text-regular", "TiemposText-Regular" },
-    { "tiempos-text-regular-italic", "TiemposText-RegularItalic" },
-    { "tiempos-text-semibold", "TiemposText-Semibold" },
-    { "tiempos-text-semibold-italic", "TiemposText-SemiboldItalic" },
+    { "tiempos-text-regular", "TiemposText-Regular", true },
+    { "tiempos-text-regular-italic", "TiemposText-RegularItalic", true },
+    { "tiempos-text-semibold", "TiemposText-Semibold", true },
+    { "tiempos-text-semibold-italic", "TiemposText-SemiboldItalic", true },
     { "geist-mono", "GeistMono-Regular" },
 };
+
+// The faces that draw what the bundled ones lack: the system's Noto faces of the scripts the
+// setup installs, in the bundled face's manner. The system chooses for any other script;
+// italics of scripts without them are slanted.
+struct ScriptFaces {
+    QChar::Script script;
+    const char* serif;
+    const char* sans;
+};
+
+constexpr ScriptFaces scriptFaces[] = {
+    { QChar::Script_Arabic, "Noto Naskh Arabic", "Noto Sans Arabic" },
+    { QChar::Script_Hebrew, "Noto Serif Hebrew", "Noto Sans Hebrew" },
+    { QChar::Script_Han, "Noto Serif CJK JP", "Noto Sans CJK JP" },
+};
+
+QStringList fallbackFamilies(bool serif)
+{
+    QStringList families;
+    for (const ScriptFaces& faces : scriptFaces)
+        families.append(QLatin1String(serif ? faces.serif : faces.sans));
+    return families;
+}
 
 // The face's bytes. A face packed uncompressed into the resources is used where it lies, in
 // the program's read-only pages, instead of a copy of a few megabytes on the heap.
@@ -63,7 +87,8 @@ BundledFonts::BundledFonts(const QString& folder)
         if (families.isEmpty())
             continue;
         const QRawFont raw(bytes, 12);
-        Face face { families.first(), raw.styleName(), raw.weight(), raw.style() != QFont::StyleNormal };
+        Face face { QStringList { families.first() } + fallbackFamilies(file.serif), raw.styleName(), raw.weight(),
+            raw.style() != QFont::StyleNormal };
         // The face's own weight class and italic flag, which Qt does not read from the file.
         const QByteArray os2 = raw.fontTable("OS/2");
         if (os2.size() >= 64) {
@@ -90,10 +115,45 @@ QFont BundledFonts::font(const QString& postScriptName, qreal size) const
         system.setPointSizeF(pointSize(size));
         return system;
     }
-    QFont font(face->family);
+    QFont font(face->families);
     font.setStyleName(face->styleName);
     font.setWeight(QFont::Weight(face->weight));
     font.setItalic(face->italic);
     font.setPointSizeF(pointSize(size));
+    return font;
+}
+
+QChar::Script BundledFonts::faceScript(QChar::Script script)
+{
+    switch (script) {
+    case QChar::Script_Arabic:
+    case QChar::Script_Hebrew:
+        return script;
+    // One face draws the Han characters and the kana, Hangul and Bopomofo written with them.
+    case QChar::Script_Han:
+    case QChar::Script_Hiragana:
+    case QChar::Script_Katakana:
+    case QChar::Script_Hangul:
+    case QChar::Script_Bopomofo:
+        return QChar::Script_Han;
+    default:
+        return QChar::Script_Common;
+    }
+}
+
+QFont BundledFonts::forScript(QFont font, QChar::Script script)
+{
+    for (const ScriptFaces& faces : scriptFaces) {
+        if (faces.script != script)
+            continue;
+        QStringList families = font.families();
+        for (const QString& family : { QString::fromLatin1(faces.serif), QString::fromLatin1(faces.sans) }) {
+            if (families.removeOne(family)) {
+                families.prepend(family);
+                font.setFamilies(families);
+                break;
+            }
+        }
+    }
     return font;
 }

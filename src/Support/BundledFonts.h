@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 // The application's own faces, registered for this process only and looked up by the
 // PostScript names the interface asks for. The faces are open-licensed stand-ins packed from
@@ -20,13 +21,21 @@ public:
     static const BundledFonts& registration();
 
     // The face `postScriptName` at `size` device-independent pixels (the unit of every
-    // length of the interface); the system font of that size when the face is missing.
+    // length of the interface), falling back to the system's Noto faces for the scripts it
+    // lacks; the system font of that size when the face is missing.
     QFont font(const QString& postScriptName, qreal size) const;
     bool hasFace(const QString& postScriptName) const { return m_faces.contains(postScriptName); }
 
+    // The script whose fallback face draws text of `script`; Script_Common where the bundled
+    // faces draw it themselves.
+    static QChar::Script faceScript(QChar::Script script);
+    // `font` (one of font()'s) drawing first with the fallback face of `script`, a faceScript():
+    // a run in that script then takes its spaces and punctuation from the face of its letters.
+    static QFont forScript(QFont font, QChar::Script script);
+
 private:
     struct Face {
-        QString family;
+        QStringList families; // the face's own, then its fallbacks
         QString styleName;
         int weight = QFont::Normal;
         bool italic = false;

@@ -260,7 +260,8 @@ TEST(NativeReaderRenderer, RightToLeftBlocksRunFromTheRightEdge)
     EXPECT_NEAR(item.cursorToX(2), width - inset - ReaderTextFormat::listIndent, 1);
     EXPECT_GT(item.cursorToX(0), item.cursorToX(2) + 6);
     EXPECT_LE(item.cursorToX(0), width - inset + 1);
-    EXPECT_NEAR(rightEdge(2), width - inset - ReaderTextFormat::blockIndent, 1);
+    // The quotation's first letter (its slanted letters may reach past it).
+    EXPECT_NEAR(lineOf(2).cursorToX(0), width - inset - ReaderTextFormat::blockIndent, 1);
     EXPECT_NEAR(rightEdge(3), width - inset, 1);
     EXPECT_NEAR(lineOf(4).naturalTextRect().left(), inset, 1);
     EXPECT_NE(content.findBlockByNumber(4).blockFormat().layoutDirection(), Qt::RightToLeft);

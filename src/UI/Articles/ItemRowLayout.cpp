@@ -30,7 +30,7 @@ QString ItemRowLayout::excerptSource(const FeedItem& item)
 }
 
 ItemRowLayout::Text ItemRowLayout::layoutText(const QString& source, bool marked, const QFont& font,
-    double lineHeight, double width, QPointF origin, int maxLines)
+    double lineHeight, double width, QPointF origin, int maxLines, Alignment alignment)
 {
     ItemRowLayout::Text text;
     QString plain;
@@ -53,6 +53,9 @@ ItemRowLayout::Text ItemRowLayout::layoutText(const QString& source, bool marked
     auto layout = std::make_shared<QTextLayout>(plain, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WordWrap);
+    // A text layout aligns left whatever the direction it finds: right-to-left text is set right.
+    if (alignment == Alignment::byDirection && plain.isRightToLeft())
+        option.setAlignment(Qt::AlignRight);
     layout->setTextOption(option);
     layout->setCacheEnabled(true);
     layout->beginLayout();
@@ -124,7 +127,8 @@ ItemRowLayout::ItemRowLayout(const FeedItem& item, double rowWidth, bool withIma
     favicon = QRectF(card.margin + 2, y0 + 2.5, 16, 16);
     const double feedWidth = std::max(card.textWidth - 22, 1.0);
     feedText = QFontMetricsF(metaFont()).elidedText(item.feedTitle.value_or(QStringLiteral("Feed")), Qt::ElideRight, feedWidth);
-    feedName = layoutText(feedText, false, metaFont(), rowFeedLineHeight, feedWidth, QPointF(card.margin + 22, y0), 1);
+    feedName = layoutText(feedText, false, metaFont(), rowFeedLineHeight, feedWidth, QPointF(card.margin + 22, y0), 1,
+        Alignment::leading);
 
     const bool marked = item.titleHighlight.has_value() || item.searchSnippet.has_value();
     double y = y0 + 29;
@@ -139,7 +143,8 @@ ItemRowLayout::ItemRowLayout(const FeedItem& item, double rowWidth, bool withIma
     double textBottom = y;
     if (!dateText.isEmpty()) {
         y += 12;
-        date = layoutText(dateText, false, metaFont(), rowFeedLineHeight, card.textWidth, QPointF(card.margin, y), 1);
+        date = layoutText(dateText, false, metaFont(), rowFeedLineHeight, card.textWidth, QPointF(card.margin, y), 1,
+            Alignment::leading);
         textBottom = y + rowFeedLineHeight;
     }
     const double imageBottom = hasImage && !card.isStacked ? card.imageHeight + rowTop : 0;

@@ -36,9 +36,12 @@ public:
     };
 
     // Lays out `source` `width` wide, at most `maxLines` lines (0: any number) of exactly
-    // `lineHeight`, at `origin`. Marked text is cut into its runs and the markup dropped.
+    // `lineHeight`, at `origin`. Marked text is cut into its runs and the markup dropped. Text
+    // that starts in a right-to-left script runs from the right edge, unless `leading` keeps it
+    // at the left (a label beside its icon).
+    enum class Alignment { byDirection, leading };
     static Text layoutText(const QString& source, bool marked, const QFont& font, double lineHeight, double width,
-        QPointF origin, int maxLines = 0);
+        QPointF origin, int maxLines = 0, Alignment alignment = Alignment::byDirection);
     // Draws `text` moved by `offset` in `color`, its matches on the highlight colour.
     static void draw(QPainter& painter, const Text& text, QPointF offset, const QColor& color, const QPalette& palette);
 

@@ -2,6 +2,9 @@
 #include "UI/Articles/ArticleTableView.h"
 #include "UI/Articles/ItemRowLayout.h"
 
+#include <QImage>
+#include <QPainter>
+#include <QPalette>
 #include <gtest/gtest.h>
 
 namespace {
@@ -140,6 +143,61 @@ TEST(ItemRowLayoutTest, ThePressedBackgroundKeepsToTheCardMargin)
 {
     for (const auto& [width, inset] : { std::pair { 500.0, 8.0 }, { 800.0, 12.0 }, { 1400.0, 104.0 } })
         EXPECT_DOUBLE_EQ(ArticleTableView::pressedInset(width), inset);
+}
+
+// Where a row's painted text has ink, across the row: its leftmost and rightmost columns.
+std::pair<int, int> inkColumns(const ItemRowLayout::Text& text, int width)
+{
+    QImage image(width, int(text.frame.bottom()) + 1, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    ItemRowLayout::draw(painter, text, QPointF(), Qt::black, QPalette());
+    painter.end();
+    int left = width;
+    int right = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (qGray(image.pixel(x, y)) < 128) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    return { left, right };
+}
+
+// A headline and an excerpt in a right-to-left script are painted from the right edge of the
+// row's text, as they read; others from the left.
+TEST(ItemRowLayoutTest, RightToLeftHeadlinesAndExcerptsArePaintedFromTheRight)
+{
+    struct Case {
+        const char* title;
+        const char* content;
+        bool rightToLeft;
+    };
+    const int width = 900;
+    for (const Case& c : {
+             Case { "כותרת קצרה", "<p>פסקה קצרה בעברית.</p>", true },
+             Case { "عنوان قصير", "<p>فقرة قصيرة بالعربية.</p>", true },
+             Case { "A short headline", "<p>A short paragraph.</p>", false },
+         }) {
+        FeedItem item = article(QString::fromUtf8(c.title));
+        item.content = QString::fromUtf8(c.content);
+        const ItemRowLayout row(item, width, false);
+        for (const ItemRowLayout::Text* text : { &row.headline, &row.excerpt }) {
+            ASSERT_TRUE(text->layout) << c.title;
+            const auto [left, right] = inkColumns(*text, width);
+            ASSERT_GE(right, 0) << c.title;
+            const QRectF frame = text->frame;
+            if (c.rightToLeft) {
+                EXPECT_GT(right, frame.right() - 12) << c.title;
+                EXPECT_GT(left, frame.center().x()) << c.title;
+            } else {
+                EXPECT_LT(left, frame.left() + 12) << c.title;
+                EXPECT_LT(right, frame.center().x()) << c.title;
+            }
+        }
+    }
 }
 
 } // namespace
