@@ -5,13 +5,16 @@
 #include "support/ShownLabels.h"
 #include "support/SignedInLocalService.h"
 
+#include <QAbstractButton>
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QUrl>
 #include <QTest>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 using testing_support::shownWhole;
@@ -44,6 +47,31 @@ QByteArray senderBody(const QJsonObject& unsubscribe, bool blocked, std::optiona
         sender.insert(QStringLiteral("completed"), *completed);
     return QJsonDocument(QJsonObject { { QStringLiteral("status"), QStringLiteral("success") }, { QStringLiteral("data"), sender } })
         .toJson(QJsonDocument::Compact);
+}
+
+// The question asked before unsubscribing, once it shows on `sheet`.
+QMessageBox* unsubscribeQuestion(QWidget* sheet)
+{
+    QMessageBox* shown = nullptr;
+    waitUntil([&] {
+        for (QMessageBox* box : sheet->findChildren<QMessageBox*>())
+            if (box->isVisible() && box->text() == QStringLiteral("Unsubscribe from this newsletter?"))
+                shown = box;
+        return shown != nullptr;
+    });
+    return shown;
+}
+
+// Clicks the button of `role` in `box`.
+void answer(QMessageBox* box, QMessageBox::ButtonRole role)
+{
+    for (QAbstractButton* button : box->buttons()) {
+        if (box->buttonRole(button) == role) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            return;
+        }
+    }
+    ADD_FAILURE() << "no button of that role";
 }
 
 struct ShownSheet {
@@ -172,7 +200,10 @@ TEST(NewsletterSheet, UnsubscribingSaysWhatHappenedToTheLink)
         local.service().setFault(QStringLiteral("POST"), QStringLiteral("/api/v1/newsletters/feeds/*/unsubscribe"),
             Fault { .jsonBody = senderBody(c.unsubscribe, c.blocked, c.completed) });
         shown.sheet->unsubscribeButton()->click();
-        ASSERT_TRUE(waitUntil([&] { return !shown.sheet->isBusy(); }));
+        QMessageBox* question = unsubscribeQuestion(shown.sheet);
+        ASSERT_NE(question, nullptr);
+        answer(question, QMessageBox::DestructiveRole);
+        ASSERT_TRUE(waitUntil([&] { return !shown.sheet->statusText().isEmpty() && !shown.sheet->isBusy(); }));
         EXPECT_EQ(shown.sheet->statusText(), c.notice);
         EXPECT_FALSE(shown.sheet->statusIsError());
         if (c.opened) {
@@ -184,6 +215,25 @@ TEST(NewsletterSheet, UnsubscribingSaysWhatHappenedToTheLink)
         // A link that was not opened can be selected in the notice.
         EXPECT_TRUE(shown.sheet->statusLabel()->textInteractionFlags() & Qt::TextSelectableByMouse);
     }
+}
+
+TEST(NewsletterSheet, ReturnAsksBeforeUnsubscribing)
+{
+    SignedInLocalService local;
+    ASSERT_TRUE(local.isReady());
+    ShownSheet shown(local, 18);
+    ASSERT_TRUE(waitUntil([&] { return shown.sheet->sender().has_value(); }));
+    ASSERT_TRUE(shown.sheet->unsubscribeButton()->isDefault());
+    shown.sheet->activateWindow();
+    QTest::keyClick(shown.sheet, Qt::Key_Return);
+    QMessageBox* question = unsubscribeQuestion(shown.sheet);
+    ASSERT_NE(question, nullptr) << "Return asks first";
+    EXPECT_FALSE(shown.sheet->isBusy()) << "nothing is sent before the answer";
+    answer(question, QMessageBox::RejectRole);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(shown.sheet->isBusy());
+    EXPECT_TRUE(shown.sheet->statusText().isEmpty());
+    EXPECT_TRUE(shown.opened.empty());
 }
 
 TEST(NewsletterSheet, ASenderWithoutAWayToLeaveOffersOnlyClose)

@@ -8,6 +8,7 @@
 #include "Support/URLPolicy.h"
 #include "UI/Accounts/AccountColors.h"
 #include "UI/Accounts/SheetButton.h"
+#include "UI/Foundation/SheetAlert.h"
 #include "UI/Foundation/SheetEdge.h"
 #include "UI/Subscriptions/SheetSpinner.h"
 #include "UI/Subscriptions/SubscriptionLabel.h"
@@ -232,9 +233,16 @@ void NewsletterSettingsSheetController::unsubscribe()
 {
     if (!m_sender || m_sender->unsubscribe.method == QLatin1String("none") || m_sender->blocked || isBusy())
         return;
-    setBusy(true);
-    showNotice(QString(), false);
-    detach(runUnsubscribe());
+    // The default button: Return alone must not leave the newsletter without a question.
+    QPointer<NewsletterSettingsSheetController> self(this);
+    SheetAlert::confirm(this, tr("Unsubscribe from this newsletter?"), tr("New issues from this sender will be blocked."),
+        tr("Unsubscribe"), [self] {
+            if (!self || self->isBusy())
+                return;
+            self->setBusy(true);
+            self->showNotice(QString(), false);
+            detach(self->runUnsubscribe());
+        });
 }
 
 QCoro::Task<void> NewsletterSettingsSheetController::runUnsubscribe()

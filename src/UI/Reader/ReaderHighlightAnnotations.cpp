@@ -224,13 +224,21 @@ void ReaderHighlightAnnotations::positionControls()
     const HighlightMarginGeometry margin(anchor());
     const QRectF seen = visibleRect();
     qreal lastNoteBottom = -std::numeric_limits<qreal>::infinity();
+    QRectF lastTab;
     for (const ReaderHighlightAnnotation* item : visible) {
         const auto* rects = rectsOf(item->highlight.id);
         if (!rects)
             continue;
         const QRectF first = rects->front();
         ReaderHighlightTab* tab = tabFor(*item);
-        tab->setGeometry(wholePixelFrame(QRectF(first.left() - tab->tabWidth(), first.top(), tab->tabWidth(), first.height())));
+        // In the margin, left of the column, so a passage starting mid-line keeps the words
+        // before it in sight; a line starting left of the column (a hanging indent) pushes it
+        // further out, and so does the tab of an earlier passage on the same line.
+        qreal tabRight = std::min(first.left(), margin.anchor());
+        if (!lastTab.isNull() && lastTab.bottom() > first.top())
+            tabRight = std::min(tabRight, lastTab.left());
+        lastTab = QRectF(tabRight - tab->tabWidth(), first.top(), tab->tabWidth(), first.height());
+        tab->setGeometry(wholePixelFrame(lastTab));
         tab->setVisible(first.intersects(seen));
         if (item->highlight.note.isEmpty() || !margin.showsNotes())
             continue;

@@ -18,7 +18,7 @@ class ReaderHighlightButton;
 class ReaderHighlightTab;
 class WebHighlightGeometry;
 
-// The saved highlights of one text in the reader's left margin: a numbered tab against each
+// The saved highlights of one text in the reader's left margin: a numbered tab at the height of each
 // shown highlight's first line and, where the margin is wide enough, its note further left,
 // notes stacked so they never touch. Shown are the hovered and the selected highlight, or all
 // of them on request. Leaving a highlight releases its hover only after a short delay, so the

@@ -908,6 +908,40 @@ TEST(NativeReaderView, TheTextIsNeverLaidOutUnderTheScrollBar)
     }
 }
 
+// A passage starting mid-line has its numbered tab in the margin at that line's height: the
+// words before it on the line are painted as they are without the tab.
+TEST(NativeReaderView, AMidLineHighlightsTabStandsInTheMarginBesideItsLine)
+{
+    ShownReader reader({ 800, 600 });
+    DocumentBuilder builder;
+    builder.paragraph(longText(600));
+    // "met on Tuesday and agreed", after "The council " on the first line.
+    const TextRange before { 0, 12 };
+    const TextRange passage { 12, 25 };
+    reader.view->show(post(), article(builder.document), std::nullopt, true);
+    std::vector<Highlight> highlights(1);
+    highlights.front().id = 2;
+    reader.view->mark({ { 2, passage } }, std::nullopt, highlights);
+    ReaderTextView& text = *reader.view->textView();
+    ASSERT_TRUE(waitUntil([&] { return isWhollyLaidOut(*text.document()); }));
+    const QRectF line = text.toViewport(text.textRects({ rendered(*reader.view, passage) }).front());
+    const QRectF words = text.toViewport(text.textRects({ rendered(*reader.view, before) }).front());
+    ASSERT_NEAR(words.top(), line.top(), 1);
+    ASSERT_GT(line.left(), words.left() + 20);
+    const QRect area = words.toAlignedRect();
+    const QImage bare = text.viewport()->grab(area).toImage();
+
+    reader.view->setShowAllAnnotations(true);
+    QApplication::processEvents();
+    const ReaderHighlightTab* tab = text.annotations().tab(2);
+    ASSERT_NE(tab, nullptr);
+    ASSERT_TRUE(tab->isVisible());
+    EXPECT_LE(tab->geometry().right() + 1, qRound(words.left()));
+    EXPECT_GE(tab->geometry().left(), 0);
+    EXPECT_NEAR(tab->geometry().top(), line.top(), 1);
+    EXPECT_TRUE(difference(bare, text.viewport()->grab(area).toImage()).isEmpty());
+}
+
 // A table over the cell budget shows its first rows and a line with the rows left, which
 // offers the page in the browser; a smaller one shows whole.
 TEST(NativeReaderView, ABigTableShowsItsFirstRowsAndOffersTheRest)

@@ -75,10 +75,15 @@ TEST(ReaderHighlightAnnotations, TabsFollowTheirLinesAndNotesStackInPositionOrde
     for (qint64 id : {1, 2, 3}) {
         const QRect tab = text.tabFrame(id);
         const QRectF first = text.view.lines[id * 100].front();
-        EXPECT_EQ(tab.right() + 1, qRound(first.left())) << id;
+        // In the margin, left of the column, whatever the line's first highlighted word.
+        EXPECT_LE(tab.right() + 1, qRound(text.view.originX + 35)) << id;
         EXPECT_EQ(tab.y(), qRound(first.top())) << id;
         EXPECT_EQ(tab.height(), qRound(first.height())) << id;
     }
+    // The first on the page stands against the column; the overlapping lines' tabs further out.
+    EXPECT_EQ(text.tabFrame(3).right() + 1, qRound(text.view.originX + 35));
+    EXPECT_FALSE(text.tabFrame(3).intersects(text.tabFrame(1)));
+    EXPECT_FALSE(text.tabFrame(1).intersects(text.tabFrame(2)));
     EXPECT_EQ(text.noteFrame(3).y(), 100);
     EXPECT_GE(text.noteFrame(1).y(), text.noteFrame(3).y() + text.noteFrame(3).height() + 16 - 1);
     EXPECT_GE(text.noteFrame(2).y(), text.noteFrame(1).y() + text.noteFrame(1).height() + 16 - 1);

@@ -96,6 +96,16 @@ TEST_F(ShowcaseFetchSequence, AFullFirstPageIsTheOnlyRequest)
     EXPECT_EQ(queries(), QStringList { QString() });
 }
 
+TEST_F(ShowcaseFetchSequence, AFirstPageOfExactlyTheTilesNeededAsksForNoOther)
+{
+    script(page(items(QStringLiteral("Post"), 120), true, QStringLiteral("c1")),
+        [](const QString&) { return page(items(QStringLiteral("Latest"), 5), false); });
+    const auto tiles = fetch();
+    ASSERT_TRUE(tiles);
+    EXPECT_EQ(tiles->size(), 120u);
+    EXPECT_EQ(queries(), QStringList { QString() });
+}
+
 TEST_F(ShowcaseFetchSequence, PagesLatestByCursorWithoutCredentials)
 {
     // The default view's own cursor is never used: the first "latest" page has none.

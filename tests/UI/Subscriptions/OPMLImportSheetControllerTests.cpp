@@ -7,6 +7,7 @@
 #include "support/ShownLabels.h"
 #include "support/SignedInLocalService.h"
 
+#include <QCoreApplication>
 #include <QCoro/QCoroTimer>
 #include <QFile>
 #include <QLabel>
@@ -279,6 +280,32 @@ TEST_F(OPMLImportSheet, AMissingStatusSaysThatProgressCanNoLongerBeFollowed)
     EXPECT_EQ(api.statusCall.calls.size(), 1u);
     EXPECT_NE(sheet->titleText(), QStringLiteral("Importing feeds…"));
     EXPECT_TRUE(sheet->subtitleText().contains(QStringLiteral("can no longer be followed")));
+}
+
+TEST_F(OPMLImportSheet, CountedFailuresNeverReadEverythingWasImportedAndAFeedWithoutTitleOrAddressIsStillNamed)
+{
+    // What the sheet added to its body shows on the next turn of the event loop.
+    const auto says = [this](const QString& text) {
+        QCoreApplication::processEvents();
+        const auto labels = sheet->findChildren<SubscriptionLabel*>();
+        return std::any_of(labels.begin(), labels.end(), [&](const SubscriptionLabel* label) {
+            return label->fullText() == text && label->isVisibleTo(sheet.get());
+        });
+    };
+    openPreview();
+    OPMLImportStatus counted = importStatus(true);
+    counted.counts.added = 0;
+    counted.counts.failed = 2;
+    start(counted);
+    ASSERT_EQ(sheet->phase(), OPMLImportSheetController::Phase::done);
+    EXPECT_FALSE(says(QStringLiteral("Everything was imported."))) << "two failed, though none is listed";
+
+    sheet.reset();
+    openPreview();
+    OPMLImportStatus::Item nameless = failedItem(QString(), std::nullopt);
+    start(importStatus(true, 0, { nameless }));
+    shownWhole(*sheet, QStringLiteral("Untitled feed"));
+    EXPECT_FALSE(says(QStringLiteral("Everything was imported.")));
 }
 
 TEST_F(OPMLImportSheet, ARetryRefreshesTheChannelsAfterwards)
