@@ -368,23 +368,27 @@ void MainWindowController::showEvent(QShowEvent* event)
     }
 }
 
-// On a screen lower than the window (a 1366 × 768 laptop, or a frame saved on a larger screen)
-// the window takes the height the screen offers and moves down onto it, so that its menus and
-// toolbar are not above the screen's top edge.
+// On a screen smaller than the window (a 1366 × 768 laptop, a large font, or a frame saved on a
+// larger screen) the window takes the width and height the screen offers and moves onto it, so
+// that its menus, toolbar and search field are not beyond the screen's edges. A screen
+// narrower than the window's least width keeps the window's width: it cannot fit anyway.
 void MainWindowController::keepFrameOnScreen()
 {
     const QScreen* onScreen = screen();
     if (!onScreen)
         return;
     const QRect available = onScreen->availableGeometry();
-    const int frameExtra = frameGeometry().height() - height();
-    const int fitting = std::max(std::min(height(), available.height() - frameExtra), minimumHeight());
-    if (fitting != height())
-        resize(width(), fitting);
+    const QSize frameExtra = frameGeometry().size() - size();
+    QSize fitting = size().boundedTo(available.size() - frameExtra).expandedTo(minimumSize());
+    if (minimumWidth() > available.width() - frameExtra.width())
+        fitting.setWidth(width());
+    if (fitting != size())
+        resize(fitting);
     // pos() and move() place the frame, title bar included.
     const QRect frame = frameGeometry();
+    const int left = std::max(available.left(), std::min(frame.left(), available.right() + 1 - frame.width()));
     const int top = std::max(available.top(), std::min(frame.top(), available.bottom() + 1 - frame.height()));
-    move(std::max(frame.left(), available.left()), top);
+    move(left, top);
 }
 
 void MainWindowController::changeEvent(QEvent* event)

@@ -25,7 +25,11 @@
 #include "UI/Sidebar/SidebarViewController.h"
 #include "UI/SignIn/SignInViewController.h"
 
+#include <QFile>
+#include <QProcess>
+#include <QScreen>
 #include <QSplitter>
+#include <QTemporaryDir>
 #include <QListWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -504,6 +508,51 @@ TEST_F(MainWindowTest, TheFirstWindowFitsAScreenLowerThanItsHeight)
     EXPECT_GE(frame.left(), available.left());
     EXPECT_LE(frame.bottom(), available.bottom());
     EXPECT_EQ(frame.height(), available.height());
+}
+
+// A large font (144 dpi) on a 1440 × 960 screen: the interface is scaled by one and a half, so
+// the screen holds 960 × 640 of the window's points, less than the window's first size. The
+// window still opens inside the screen in both directions, and the least it can be made is no
+// larger than the screen. The screen is the test platform's, so the case runs again in a
+// process of its own with that screen.
+TEST_F(MainWindowTest, TheFirstWindowFitsTheScreenInBothDirectionsWithALargeFont)
+{
+    const char* const child = "QUENLARK_TEST_LARGE_FONT_SCREEN";
+    if (!qEnvironmentVariableIsSet(child)) {
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        QFile screens(folder.filePath(QStringLiteral("screens.json")));
+        ASSERT_TRUE(screens.open(QIODevice::WriteOnly));
+        screens.write(R"({"screens": [{"name": "large", "x": 0, "y": 0, "width": 1440, "height": 960, "logicalDpi": 144, "logicalBaseDpi": 96, "dpr": 1}]})");
+        screens.close();
+        QProcess run;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + screens.fileName());
+        environment.insert(QString::fromLatin1(child), QStringLiteral("1"));
+        run.setProcessEnvironment(environment);
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        const QString name = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        run.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=MainWindowTest.") + name});
+        ASSERT_TRUE(run.waitForFinished(240000));
+        const QString output = QString::fromLocal8Bit(run.readAll());
+        EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+        return;
+    }
+
+    ASSERT_EQ(QGuiApplication::primaryScreen()->devicePixelRatio(), 1.5);
+    ASSERT_EQ(QGuiApplication::primaryScreen()->geometry().size() * 1.5, QSize(1440, 960));
+    open();
+    const QRect available = window->screen()->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    EXPECT_TRUE(available.contains(frame)) << "frame " << frame.x() << "," << frame.y() << " " << frame.width() << "×"
+                                           << frame.height();
+    EXPECT_LE(window->minimumWidth(), available.width());
+    EXPECT_LE(window->minimumHeight(), available.height());
+    // The search field at the toolbar's right end is on the screen.
+    const QWidget* search = window->toolbarItemView(QStringLiteral("search"));
+    ASSERT_TRUE(search);
+    EXPECT_TRUE(available.contains(QRect(search->mapToGlobal(QPoint()), search->size())));
 }
 
 // Reading panes
