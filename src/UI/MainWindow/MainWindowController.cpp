@@ -6,6 +6,7 @@
 #include "State/AppState.h"
 #include "State/ArticleNavigationState.h"
 #include "Support/AppConfig.h"
+#include "Support/CommandNames.h"
 #include "Support/DetachedTask.h"
 #include "Support/NotificationNames.h"
 #include "Support/Theme.h"
@@ -40,7 +41,9 @@
 
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
+#include <QAction>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLayout>
 #include <QListView>
 #include <QPropertyAnimation>
@@ -332,6 +335,17 @@ bool MainWindowController::eventFilter(QObject* watched, QEvent* event)
         m_lastInputWasKey = true;
         break;
     case QEvent::MouseButtonPress:
+        m_lastInputWasKey = false;
+        // The mouse's back button anywhere in the window goes back as Back to Feed does.
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::BackButton && watched->isWidgetType()
+            && static_cast<QWidget*>(watched)->window() == this) {
+            QAction probe;
+            if (validateCommand(CommandName::backToFeed, probe)) {
+                backToFeed();
+                return true;
+            }
+        }
+        break;
     case QEvent::MouseButtonRelease:
         m_lastInputWasKey = false;
         break;
@@ -587,7 +601,8 @@ void MainWindowController::selectionChanged()
         } else if (reading) {
             seedReaderWidth(m_articleSplit, QStringLiteral("didSeedArticleNavigationWidth"));
             readerViewController()->focusContent();
-        } else {
+        } else if (!m_sidebar->isAncestorOf(QApplication::focusWidget())) {
+            // A row chosen in the sidebar leaves the keys there, to go on through the sidebar.
             focusSelection();
         }
     }

@@ -396,9 +396,10 @@ TEST_F(MainWindowTest, TheNewPostsButtonStaysBehindAnOpenArticle)
     EXPECT_TRUE(window->newPostsButton()->isVisible());
 }
 
-// A channel clicked in the sidebar hands the keys to its list without the ring a keyboard user
-// sees: nothing is drawn around the first row.
-TEST_F(MainWindowTest, AChannelClickedInTheSidebarShowsItsListWithoutTheKeyboardRing)
+// A channel clicked in the sidebar shows its list and leaves the keys in the sidebar: Down goes
+// on to the next row of the sidebar, not into the list's first article. Tab reaches the list,
+// which then shows the ring a keyboard user sees.
+TEST_F(MainWindowTest, AChannelClickedInTheSidebarLeavesTheKeysInTheSidebar)
 {
     open();
     loadNavigation({ channel(5, true, QStringLiteral("Workbench")) });
@@ -413,12 +414,16 @@ TEST_F(MainWindowTest, AChannelClickedInTheSidebarShowsItsListWithoutTheKeyboard
     answerPage(state_testing::page({ 5, 4, 3 }));
 
     ArticleTableView* rows = window->itemListViewController()->tableView();
-    ASSERT_TRUE(testing_support::waitUntil([&] { return rows->hasFocus() && rows->isVisible(); }))
-        << "the list takes the keys";
-    EXPECT_FALSE(rows->showsFocusRing());
-    const QRect first = rows->visualRect(rows->model()->index(rows->keyboardRow(), 0));
-    const QPoint onRing(int(ArticleTableView::pressedInset(rows->viewport()->width())) + 1, first.center().y());
-    EXPECT_NE(rows->viewport()->grab().toImage().pixelColor(onRing), rows->palette().color(QPalette::Highlight));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return rows->isVisible() && rows->model()->rowCount() == 3; }));
+    settle();
+    EXPECT_TRUE(outline->hasFocus()) << "the sidebar keeps the keys";
+    EXPECT_FALSE(rows->hasFocus());
+
+    QTest::keyClick(outline, Qt::Key_Up);
+    settle();
+    EXPECT_FALSE(state->selectedItem().has_value()) << "no article opens";
+    EXPECT_NE(state->selection(), SidebarSelection::channel(5)) << "the sidebar's selection moves";
+    EXPECT_TRUE(outline->hasFocus());
 }
 
 TEST_F(MainWindowTest, AnArticleFromOutsideTheListIsNavigatedWithinItsOwnFeed)
@@ -553,6 +558,26 @@ TEST_F(MainWindowTest, TheFirstWindowFitsTheScreenInBothDirectionsWithALargeFont
     const QWidget* search = window->toolbarItemView(QStringLiteral("search"));
     ASSERT_TRUE(search);
     EXPECT_TRUE(available.contains(QRect(search->mapToGlobal(QPoint()), search->size())));
+}
+
+// The mouse's back button, pressed anywhere over the window, goes back from the article as Back
+// to Feed does; with nothing to go back from it does nothing.
+TEST_F(MainWindowTest, TheMouseBackButtonGoesBackFromTheArticle)
+{
+    open();
+    show(SidebarSelection::channel(5), state_testing::page({5, 4, 3}));
+    openArticle(post(4));
+    ASSERT_TRUE(state->selectedItem().has_value());
+    QWidget* reader = window->readerViewController();
+    QTest::mouseClick(reader, Qt::BackButton, {}, reader->rect().center());
+    settle();
+    EXPECT_FALSE(state->selectedItem().has_value());
+    EXPECT_EQ(state->selection(), SidebarSelection::channel(5));
+
+    QWidget* list = window->itemListViewController()->tableView()->viewport();
+    QTest::mouseClick(list, Qt::BackButton, {}, list->rect().center());
+    settle();
+    EXPECT_EQ(state->selection(), SidebarSelection::channel(5));
 }
 
 // Reading panes
