@@ -22,6 +22,7 @@
 #include "UI/Foundation/SheetAlert.h"
 #include "UI/Reader/ReaderViewController.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QEvent>
 #include <QGuiApplication>
@@ -379,6 +380,12 @@ void BookmarksViewController::rebuild()
             if (self)
                 self->arrange();
         };
+        // The Delete key on a card asks to remove its bookmark as Remove Bookmark does.
+        auto* removal = new QAction(card);
+        removal->setShortcut(QKeySequence::Delete);
+        removal->setShortcutContext(Qt::WidgetShortcut);
+        connect(removal, &QAction::triggered, this, [this, bookmark] { remove(bookmark); });
+        card->addAction(removal);
         card->show();
         m_cards.push_back(card);
     }

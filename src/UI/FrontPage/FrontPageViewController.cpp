@@ -11,6 +11,7 @@
 #include "UI/Foundation/AntialiasedLabel.h"
 #include "UI/Foundation/LoadingSkeletonView.h"
 #include "UI/Foundation/ProgressSpinner.h"
+#include "UI/Foundation/RovingFocus.h"
 #include "UI/Foundation/RuledDocumentView.h"
 #include "UI/Foundation/ScrollToTop.h"
 #include "UI/Foundation/ThemeColors.h"
@@ -44,7 +45,10 @@ FrontPageViewController::FrontPageViewController(AppState* state, QWidget* paren
     , m_moreLabel(new AntialiasedLabel(QString(), m_document))
     , m_moreButton(new QPushButton(tr("Load more posts"), m_document))
     , m_retryButton(new QPushButton(tr("Try again"), m_document))
+    , m_cardFocus(new RovingFocus(this))
 {
+    // The cards are one stop of the Tab key; the arrow keys go from card to card.
+    connect(m_cardFocus, &RovingFocus::moved, this, [this](QWidget* card) { m_scrollArea->ensureWidgetVisible(card, 0, 24); });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_scrollArea);

@@ -18,6 +18,7 @@ class AppState;
 class FrontTopChannelCard;
 class LoadingSkeletonView;
 class ProgressSpinner;
+class RovingFocus;
 class RuledDocumentView;
 class QPushButton;
 class QScrollArea;
@@ -130,6 +131,7 @@ private:
     AntialiasedLabel* m_moreLabel;
     QPushButton* m_moreButton;
     QPushButton* m_retryButton;
+    RovingFocus* m_cardFocus;
     std::vector<FrontTopChannelCard*> m_channelCards;
     std::optional<QUuid> m_displayedSessionID;
     std::map<qint64, FrontPageCard*> m_cards;

@@ -6,6 +6,7 @@
 #include "State/AppState.h"
 #include "UI/Foundation/AntialiasedLabel.h"
 #include "UI/Foundation/ProgressSpinner.h"
+#include "UI/Foundation/RovingFocus.h"
 #include "UI/Foundation/RuledDocumentView.h"
 #include "UI/FrontPage/FrontPageGeometry.h"
 #include "UI/FrontPage/FrontPageSections.h"
@@ -212,6 +213,10 @@ void FrontPageViewController::arrangePass(bool step)
 
     for (size_t index = 1; index < focus.size(); ++index)
         QWidget::setTabOrder(focus[index - 1], focus[index]);
+    std::vector<QWidget*> cards;
+    std::copy_if(focus.begin(), focus.end(), std::back_inserter(cards),
+        [this](const QWidget* widget) { return widget != m_retryButton && widget != m_moreButton; });
+    m_cardFocus->setWidgets(cards);
 
     const QSet<FrontPageCard*> placed(m_placed.begin(), m_placed.end());
     for (const auto& [id, card] : m_cards) {

@@ -6,6 +6,7 @@
 #include "State/AppState.h"
 #include "State/ArticleNavigationState.h"
 #include "Support/AppConfig.h"
+#include "Support/CommandNames.h"
 #include "Support/DetachedTask.h"
 #include "Support/NotificationNames.h"
 #include "Support/Theme.h"
@@ -42,7 +43,9 @@
 
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
+#include <QAction>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLayout>
 #include <QListView>
 #include <QPropertyAnimation>
@@ -342,6 +345,17 @@ bool MainWindowController::eventFilter(QObject* watched, QEvent* event)
         m_lastInputWasKey = true;
         break;
     case QEvent::MouseButtonPress:
+        m_lastInputWasKey = false;
+        // The mouse's back button anywhere in the window goes back as Back to Feed does.
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::BackButton && watched->isWidgetType()
+            && static_cast<QWidget*>(watched)->window() == this) {
+            QAction probe;
+            if (validateCommand(CommandName::backToFeed, probe)) {
+                backToFeed();
+                return true;
+            }
+        }
+        break;
     case QEvent::MouseButtonRelease:
         m_lastInputWasKey = false;
         break;
@@ -366,23 +380,27 @@ void MainWindowController::showEvent(QShowEvent* event)
     }
 }
 
-// On a screen lower than the window (a 1366 × 768 laptop, or a frame saved on a larger screen)
-// the window takes the height the screen offers and moves down onto it, so that its menus and
-// toolbar are not above the screen's top edge.
+// On a screen smaller than the window (a 1366 × 768 laptop, a large font, or a frame saved on a
+// larger screen) the window takes the width and height the screen offers and moves onto it, so
+// that its menus, toolbar and search field are not beyond the screen's edges. A screen
+// narrower than the window's least width keeps the window's width: it cannot fit anyway.
 void MainWindowController::keepFrameOnScreen()
 {
     const QScreen* onScreen = screen();
     if (!onScreen)
         return;
     const QRect available = onScreen->availableGeometry();
-    const int frameExtra = frameGeometry().height() - height();
-    const int fitting = std::max(std::min(height(), available.height() - frameExtra), minimumHeight());
-    if (fitting != height())
-        resize(width(), fitting);
+    const QSize frameExtra = frameGeometry().size() - size();
+    QSize fitting = size().boundedTo(available.size() - frameExtra).expandedTo(minimumSize());
+    if (minimumWidth() > available.width() - frameExtra.width())
+        fitting.setWidth(width());
+    if (fitting != size())
+        resize(fitting);
     // pos() and move() place the frame, title bar included.
     const QRect frame = frameGeometry();
+    const int left = std::max(available.left(), std::min(frame.left(), available.right() + 1 - frame.width()));
     const int top = std::max(available.top(), std::min(frame.top(), available.bottom() + 1 - frame.height()));
-    move(std::max(frame.left(), available.left()), top);
+    move(left, top);
 }
 
 void MainWindowController::changeEvent(QEvent* event)
@@ -577,7 +595,8 @@ void MainWindowController::selectionChanged()
         } else if (reading) {
             seedReaderWidth(m_articleSplit, QStringLiteral("didSeedArticleNavigationWidth"));
             readerViewController()->focusContent();
-        } else {
+        } else if (!m_sidebar->isAncestorOf(QApplication::focusWidget())) {
+            // A row chosen in the sidebar leaves the keys there, to go on through the sidebar.
             focusSelection();
         }
     }

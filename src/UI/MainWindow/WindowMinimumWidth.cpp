@@ -5,6 +5,7 @@
 #include "UI/MainWindow/FeedSplitViewController.h"
 
 #include <QChildEvent>
+#include <QScreen>
 #include <QSplitter>
 #include <algorithm>
 
@@ -71,5 +72,14 @@ void WindowMinimumWidth::update()
     const auto* split = qobject_cast<FeedSplitViewController*>(m_host->controllers()[size_t(m_host->visibleIndex())]);
     if (split)
         m_host->setMinimumWidth(std::max(m_hostFloor, shownMinimumWidth(*split->splitView())));
-    m_window->setMinimumWidth(std::max(m_windowFloor, shownMinimumWidth(*m_outer)));
+    // The panes widen the window only as far as the screen allows: with a large font their
+    // minimums add up to more than it offers, and a window wider than the screen hides its
+    // right end. A screen narrower than the window's own least width cannot hold it anyway.
+    int panes = shownMinimumWidth(*m_outer);
+    if (const QScreen* screen = m_window->screen()) {
+        const int usable = screen->availableGeometry().width() - (m_window->frameGeometry().width() - m_window->width());
+        if (usable >= m_windowFloor)
+            panes = std::min(panes, usable);
+    }
+    m_window->setMinimumWidth(std::max(m_windowFloor, panes));
 }

@@ -9,6 +9,7 @@ class QSplitter;
 // collapsed, beside the content host, which is never narrower than the split it shows (the
 // reader beside its side pane, the list beside its filters, each without a collapsed pane).
 // A splitter given less than its panes' minimums squeezes one below its minimum and cuts it.
+// The panes' share of the window's minimum stops at the width of its screen.
 class WindowMinimumWidth : public QObject {
     Q_OBJECT
 public:

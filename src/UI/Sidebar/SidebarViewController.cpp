@@ -8,6 +8,7 @@
 #include "UI/Sidebar/SidebarCellView.h"
 #include "UI/Sidebar/SidebarOutlineModel.h"
 
+#include <QAction>
 #include <QHeaderView>
 #include <QMenu>
 #include <QVBoxLayout>
@@ -84,6 +85,11 @@ void SidebarViewController::buildOutline()
 {
     m_outlineView->setModel(m_model);
     m_outlineView->setAccessibleName(tr("Sidebar"));
+    auto* remove = new QAction(m_outlineView);
+    remove->setShortcut(QKeySequence::Delete);
+    remove->setShortcutContext(Qt::WidgetShortcut);
+    connect(remove, &QAction::triggered, this, &SidebarViewController::deleteSelectedItem);
+    m_outlineView->addAction(remove);
     m_outlineView->header()->hide();
     m_outlineView->setIndentation(0);
     m_outlineView->setRootIsDecorated(false);

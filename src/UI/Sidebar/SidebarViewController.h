@@ -60,6 +60,9 @@ public:
     void addFeedToChannel();
     void editChannel();
     void deleteChannel();
+    // The Delete key: the delete or unsubscribe command of the selected channel or search, as
+    // its context menu offers it.
+    void deleteSelectedItem();
     void editSavedSearch();
     void deleteSavedSearch();
 

@@ -48,12 +48,27 @@ void SidebarViewController::menuNeedsUpdate(QMenu& menu)
             menu.addAction(QStringLiteral("Edit Channel…"), this, &SidebarViewController::editChannel);
         menu.addSeparator();
         menu.addAction(channel->isOwner ? QStringLiteral("Delete Channel") : QStringLiteral("Unsubscribe"), this,
-            &SidebarViewController::deleteChannel);
+                &SidebarViewController::deleteChannel)
+            ->setShortcut(QKeySequence::Delete);
     } else if (m_contextNode->as<SavedSearch>()) {
         menu.addAction(QStringLiteral("Edit Search…"), this, &SidebarViewController::editSavedSearch);
         menu.addSeparator();
-        menu.addAction(QStringLiteral("Delete Search"), this, &SidebarViewController::deleteSavedSearch);
+        menu.addAction(QStringLiteral("Delete Search"), this, &SidebarViewController::deleteSavedSearch)
+            ->setShortcut(QKeySequence::Delete);
     }
+}
+
+void SidebarViewController::deleteSelectedItem()
+{
+    const QModelIndexList selected = m_outlineView->selectionModel()->selectedRows();
+    const SidebarNode* node = selected.isEmpty() ? nullptr : m_model->node(selected.first());
+    if (!node)
+        return;
+    m_contextNode = node->shared_from_this();
+    if (node->as<Channel>())
+        deleteChannel();
+    else if (node->as<SavedSearch>())
+        deleteSavedSearch();
 }
 
 void SidebarViewController::addFeedToChannel()

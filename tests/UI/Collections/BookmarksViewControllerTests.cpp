@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <algorithm>
 
 namespace {
 
@@ -218,6 +219,12 @@ protected:
     void confirmRemoval(const Bookmark& saved, QMessageBox::ButtonRole role)
     {
         screen->remove(saved);
+        answerRemoval(role);
+    }
+
+    // Answers the confirmation of a removal with the button of `role`.
+    void answerRemoval(QMessageBox::ButtonRole role)
+    {
         QMessageBox* confirm = nullptr;
         ASSERT_TRUE(testing_support::waitUntil([&] {
             for (QMessageBox* box : screen->reader()->window()->findChildren<QMessageBox*>())
@@ -407,6 +414,33 @@ TEST_F(BookmarksTest, ARemovalConfirmedByTheServiceTakesTheCardAwayAtOnce)
     EXPECT_EQ(screen->cards().front()->bookmark().id, 2);
     fail(bookmarksPath);
     EXPECT_EQ(bookmarkIDs(screen->items()), std::vector<qint64> { 2 }) << "a failed reload does not bring it back";
+}
+
+// The Delete key on a card asks to remove that card's bookmark, and only a yes removes it.
+TEST_F(BookmarksTest, TheDeleteKeyOnACardAsksToRemoveItsBookmark)
+{
+    state->setSelection(SidebarSelection::bookmarks());
+    answerPage(bookmarksPath, bookmarks({ 1, 2 }), 0);
+    ASSERT_EQ(screen->cards().size(), 2u);
+    BookmarkCollectionCard* card = screen->cards().back();
+    for (const QMessageBox::ButtonRole role : { QMessageBox::RejectRole, QMessageBox::DestructiveRole }) {
+        SCOPED_TRACE(int(role));
+        // The question before has gone: the keys are the screen's again.
+        screen->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+        card->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), card);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        answerRemoval(role);
+        settle();
+    }
+    const auto sent = transport->sentTo(QStringLiteral("/bookmarks/saved-2"));
+    ASSERT_EQ(std::count_if(sent.begin(), sent.end(), [](const auto& each) { return each.method == "DELETE"; }), 1)
+        << "one removal, after the yes";
+    EXPECT_TRUE(transport->sentTo(QStringLiteral("/bookmarks/saved-1")).empty()) << "the other card's stays";
+    transport->answerData(QStringLiteral("/bookmarks/saved-2"), "null");
+    settle();
+    EXPECT_EQ(bookmarkIDs(screen->items()), std::vector<qint64> { 1 });
 }
 
 TEST_F(BookmarksTest, OpeningFetchesTheWholeBookmarkAndOnlyTheLastOpenedShows)

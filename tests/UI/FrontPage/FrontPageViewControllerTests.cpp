@@ -319,6 +319,49 @@ TEST_F(FrontPageTest, HomeAndEndGoToTheTopAndTheEndOfThePage)
     EXPECT_EQ(state->selectedItemID(), std::nullopt);
 }
 
+// The cards are one stop of the Tab key, not one each: the arrow keys go from card to card in
+// reading order, and Tab goes on past the cards from whichever has the focus.
+TEST_F(FrontPageTest, TheCardsAreOneTabStopWithTheArrowKeysInside)
+{
+    show(SidebarSelection::frontPage(), frontPage({ -1, -2, -3, -4, -5, -6, -7, -8, -9, -10, -11, -12, -13, -14 }));
+    showPage(1000, 400);
+    waitUntilArranged();
+    const auto tabStops = [&] {
+        std::vector<FrontPageCard*> stops;
+        for (const auto& [id, shown] : page->cards()) {
+            if (shown->isVisible() && (shown->focusPolicy() & Qt::TabFocus) == Qt::TabFocus)
+                stops.push_back(shown);
+        }
+        return stops;
+    };
+    ASSERT_EQ(tabStops().size(), 1u);
+    page->focusContent();
+    auto* first = qobject_cast<FrontPageCard*>(QApplication::focusWidget());
+    ASSERT_TRUE(first);
+
+    QTest::keyClick(first, Qt::Key_Right);
+    auto* second = qobject_cast<FrontPageCard*>(QApplication::focusWidget());
+    ASSERT_TRUE(second);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(tabStops(), std::vector<FrontPageCard*> { second }) << "the stop moves with the focus";
+    for (int step = 0; step < 12; ++step)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    auto* far = qobject_cast<FrontPageCard*>(QApplication::focusWidget());
+    ASSERT_TRUE(far);
+    EXPECT_TRUE(page->scrollArea()->viewport()->rect().intersects(
+        QRect(far->mapTo(page->scrollArea()->viewport(), QPoint()), far->size())))
+        << "the page scrolls to the card";
+    QTest::keyClick(far, Qt::Key_Up);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    EXPECT_NE(QApplication::focusWidget(), far);
+    EXPECT_TRUE(qobject_cast<FrontPageCard*>(QApplication::focusWidget()));
+    EXPECT_EQ(state->selectedItemID(), std::nullopt) << "the arrow keys open nothing";
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_FALSE(qobject_cast<FrontPageCard*>(QApplication::focusWidget()) && QApplication::focusWidget() != tabStops().front())
+        << "Tab does not go on to another card";
+}
+
 // A refresh the person asks for that cannot reach the service keeps the page and says so above
 // it, with "Try again"; a good refresh takes the text away.
 TEST_F(FrontPageTest, AFailedRefreshIsSaidAboveThePostsWithARetry)

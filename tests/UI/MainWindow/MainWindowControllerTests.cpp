@@ -25,7 +25,11 @@
 #include "UI/Sidebar/SidebarViewController.h"
 #include "UI/SignIn/SignInViewController.h"
 
+#include <QFile>
+#include <QProcess>
+#include <QScreen>
 #include <QSplitter>
+#include <QTemporaryDir>
 #include <QListWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -392,9 +396,10 @@ TEST_F(MainWindowTest, TheNewPostsButtonStaysBehindAnOpenArticle)
     EXPECT_TRUE(window->newPostsButton()->isVisible());
 }
 
-// A channel clicked in the sidebar hands the keys to its list without the ring a keyboard user
-// sees: nothing is drawn around the first row.
-TEST_F(MainWindowTest, AChannelClickedInTheSidebarShowsItsListWithoutTheKeyboardRing)
+// A channel clicked in the sidebar shows its list and leaves the keys in the sidebar: Down goes
+// on to the next row of the sidebar, not into the list's first article. Tab reaches the list,
+// which then shows the ring a keyboard user sees.
+TEST_F(MainWindowTest, AChannelClickedInTheSidebarLeavesTheKeysInTheSidebar)
 {
     open();
     loadNavigation({ channel(5, true, QStringLiteral("Workbench")) });
@@ -409,12 +414,16 @@ TEST_F(MainWindowTest, AChannelClickedInTheSidebarShowsItsListWithoutTheKeyboard
     answerPage(state_testing::page({ 5, 4, 3 }));
 
     ArticleTableView* rows = window->itemListViewController()->tableView();
-    ASSERT_TRUE(testing_support::waitUntil([&] { return rows->hasFocus() && rows->isVisible(); }))
-        << "the list takes the keys";
-    EXPECT_FALSE(rows->showsFocusRing());
-    const QRect first = rows->visualRect(rows->model()->index(rows->keyboardRow(), 0));
-    const QPoint onRing(int(ArticleTableView::pressedInset(rows->viewport()->width())) + 1, first.center().y());
-    EXPECT_NE(rows->viewport()->grab().toImage().pixelColor(onRing), rows->palette().color(QPalette::Highlight));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return rows->isVisible() && rows->model()->rowCount() == 3; }));
+    settle();
+    EXPECT_TRUE(outline->hasFocus()) << "the sidebar keeps the keys";
+    EXPECT_FALSE(rows->hasFocus());
+
+    QTest::keyClick(outline, Qt::Key_Up);
+    settle();
+    EXPECT_FALSE(state->selectedItem().has_value()) << "no article opens";
+    EXPECT_NE(state->selection(), SidebarSelection::channel(5)) << "the sidebar's selection moves";
+    EXPECT_TRUE(outline->hasFocus());
 }
 
 TEST_F(MainWindowTest, AnArticleFromOutsideTheListIsNavigatedWithinItsOwnFeed)
@@ -504,6 +513,71 @@ TEST_F(MainWindowTest, TheFirstWindowFitsAScreenLowerThanItsHeight)
     EXPECT_GE(frame.left(), available.left());
     EXPECT_LE(frame.bottom(), available.bottom());
     EXPECT_EQ(frame.height(), available.height());
+}
+
+// A large font (144 dpi) on a 1440 × 960 screen: the interface is scaled by one and a half, so
+// the screen holds 960 × 640 of the window's points, less than the window's first size. The
+// window still opens inside the screen in both directions, and the least it can be made is no
+// larger than the screen. The screen is the test platform's, so the case runs again in a
+// process of its own with that screen.
+TEST_F(MainWindowTest, TheFirstWindowFitsTheScreenInBothDirectionsWithALargeFont)
+{
+    const char* const child = "QUENLARK_TEST_LARGE_FONT_SCREEN";
+    if (!qEnvironmentVariableIsSet(child)) {
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        QFile screens(folder.filePath(QStringLiteral("screens.json")));
+        ASSERT_TRUE(screens.open(QIODevice::WriteOnly));
+        screens.write(R"({"screens": [{"name": "large", "x": 0, "y": 0, "width": 1440, "height": 960, "logicalDpi": 144, "logicalBaseDpi": 96, "dpr": 1}]})");
+        screens.close();
+        QProcess run;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + screens.fileName());
+        environment.insert(QString::fromLatin1(child), QStringLiteral("1"));
+        run.setProcessEnvironment(environment);
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        const QString name = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        run.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=MainWindowTest.") + name});
+        ASSERT_TRUE(run.waitForFinished(240000));
+        const QString output = QString::fromLocal8Bit(run.readAll());
+        EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+        return;
+    }
+
+    ASSERT_EQ(QGuiApplication::primaryScreen()->devicePixelRatio(), 1.5);
+    ASSERT_EQ(QGuiApplication::primaryScreen()->geometry().size() * 1.5, QSize(1440, 960));
+    open();
+    const QRect available = window->screen()->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    EXPECT_TRUE(available.contains(frame)) << "frame " << frame.x() << "," << frame.y() << " " << frame.width() << "×"
+                                           << frame.height();
+    EXPECT_LE(window->minimumWidth(), available.width());
+    EXPECT_LE(window->minimumHeight(), available.height());
+    // The search field at the toolbar's right end is on the screen.
+    const QWidget* search = window->toolbarItemView(QStringLiteral("search"));
+    ASSERT_TRUE(search);
+    EXPECT_TRUE(available.contains(QRect(search->mapToGlobal(QPoint()), search->size())));
+}
+
+// The mouse's back button, pressed anywhere over the window, goes back from the article as Back
+// to Feed does; with nothing to go back from it does nothing.
+TEST_F(MainWindowTest, TheMouseBackButtonGoesBackFromTheArticle)
+{
+    open();
+    show(SidebarSelection::channel(5), state_testing::page({5, 4, 3}));
+    openArticle(post(4));
+    ASSERT_TRUE(state->selectedItem().has_value());
+    QWidget* reader = window->readerViewController();
+    QTest::mouseClick(reader, Qt::BackButton, {}, reader->rect().center());
+    settle();
+    EXPECT_FALSE(state->selectedItem().has_value());
+    EXPECT_EQ(state->selection(), SidebarSelection::channel(5));
+
+    QWidget* list = window->itemListViewController()->tableView()->viewport();
+    QTest::mouseClick(list, Qt::BackButton, {}, list->rect().center());
+    settle();
+    EXPECT_EQ(state->selection(), SidebarSelection::channel(5));
 }
 
 // Reading panes

@@ -111,6 +111,44 @@ TEST_F(SidebarContextMenu, DeletingAChannelAsksFirstAndSubscriptionsAreUnsubscri
     EXPECT_EQ(transport->sentTo(QStringLiteral("/channels/1"))[0].method, QByteArray("DELETE"));
 }
 
+// The Delete key does what the selected row's menu offers to delete, after the same question;
+// rows whose menu offers no deletion take no notice of it.
+TEST_F(SidebarContextMenu, TheDeleteKeyAsksToDeleteTheSelectedRow)
+{
+    const struct {
+        QString row;
+        QString question;
+    } cases[] = {
+        { QStringLiteral("Theirs"), QStringLiteral("Unsubscribe from “Theirs”?") },
+        { QStringLiteral("Mine"), QStringLiteral("Delete “Mine”?") },
+        { QStringLiteral("rust"), QStringLiteral("Delete “rust”?") },
+        { QStringLiteral("Bookmarks"), QString() },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row.toStdString());
+        click(c.row);
+        ASSERT_EQ(selectedTitle().trimmed(), c.row);
+        // The alert of the row before has gone: the keys are the sidebar's again.
+        outline().window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(outline().window()));
+        outline().setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(&outline(), Qt::Key_Delete);
+        settle();
+        QMessageBox* alert = shownAlert();
+        if (c.question.isEmpty()) {
+            EXPECT_EQ(alert, nullptr);
+            continue;
+        }
+        ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(alert->text(), c.question);
+        press(*alert, QStringLiteral("Cancel"));
+    }
+    EXPECT_TRUE(transport->sentTo(QStringLiteral("/channels/7")).empty()) << "nothing goes without a yes";
+    // The menu names the key beside the item.
+    menuFor(QStringLiteral("Mine"));
+    EXPECT_EQ(sidebar->contextMenu()->actions().back()->shortcut(), QKeySequence(QKeySequence::Delete));
+}
+
 TEST_F(SidebarContextMenu, AFailedDeletionSaysSomethingWentWrong)
 {
     choose(QStringLiteral("rust"), QStringLiteral("Delete Search"));
