@@ -6,6 +6,7 @@
 #include "Platform/WebModule.h"
 #include "Reader/ExtractionError.h"
 #include "Reader/PendingRun.h"
+#include "Reader/ReaderScriptError.h"
 #include "Reader/ReaderScriptPage.h"
 #include "Reader/ReaderSelectionError.h"
 #include "Support/AppConfig.h"
@@ -388,6 +389,7 @@ void ArticleExtractor::finish(ExtractedArticle article)
 
 void ArticleExtractor::loadDocument()
 {
+    ++m_loads;
     m_document = Document::loading;
     m_page->loadEmptyDocument();
 }
@@ -402,14 +404,29 @@ QCoro::Task<void> ArticleExtractor::scriptDocument()
     co_await qCoro(this, &ArticleExtractor::documentSettled);
 }
 
+QCoro::Task<JSONValue> ArticleExtractor::scriptCall(QString function, JSONArrayWriter arguments)
+{
+    for (;;) {
+        co_await scriptDocument();
+        const qint64 loads = m_loads;
+        try {
+            co_return co_await m_page->call(function, arguments);
+        } catch (const ReaderScriptError&) {
+            // A run's fresh document replaced the one the call went to, before the script set
+            // itself up there: the call is made again in the new one.
+            if (m_loads == loads)
+                throw;
+        }
+    }
+}
+
 QCoro::Task<HighlightSelection> ArticleExtractor::capture(QString html, TextRange range)
 {
-    co_await scriptDocument();
     JSONArrayWriter arguments;
     arguments.append(html);
     arguments.append(range.location);
     arguments.append(range.end());
-    const JSONValue result = co_await m_page->call(QStringLiteral("capture"), arguments);
+    const JSONValue result = co_await scriptCall(QStringLiteral("capture"), std::move(arguments));
     if (result.isNull())
         throw ReaderSelectionError(ReaderSelectionError::Kind::empty);
     co_return HighlightSelection::decode(JSONObjectReader(result));
@@ -427,11 +444,10 @@ QCoro::Task<std::vector<ArticleExtractor::LocatedHighlight>> ArticleExtractor::l
         item.add(QStringLiteral("suffix"), highlight.suffix);
         items.append(item);
     }
-    co_await scriptDocument();
     JSONArrayWriter arguments;
     arguments.append(text);
     arguments.append(items);
-    const JSONValue result = co_await m_page->call(QStringLiteral("locate"), arguments);
+    const JSONValue result = co_await scriptCall(QStringLiteral("locate"), std::move(arguments));
     std::vector<LocatedHighlight> located;
     if (result.type() != JSONValue::Type::Array)
         co_return located;
@@ -462,6 +478,6 @@ QCoro::Task<std::optional<QString>> ArticleExtractor::selectionLink(QString item
     arguments.append(itemSlug);
     arguments.append(selectionJSON);
     arguments.append(view);
-    const JSONValue result = co_await m_page->call(QStringLiteral("selectionLink"), arguments);
+    const JSONValue result = co_await scriptCall(QStringLiteral("selectionLink"), std::move(arguments));
     co_return result.type() == JSONValue::Type::String ? std::optional(result.toString()) : std::nullopt;
 }

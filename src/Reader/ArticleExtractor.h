@@ -96,6 +96,9 @@ private:
     // Waits until the page holds a document with the script set up: the one loading, else a
     // new one when there is none.
     QCoro::Task<void> scriptDocument();
+    // quenlarkReader.<function>(arguments...) in the script's document, made again when a
+    // fresh document began loading while it ran.
+    QCoro::Task<JSONValue> scriptCall(QString function, JSONArrayWriter arguments);
     void loadDocument();
     QCoro::Task<PublisherPage> page(QUrl address);
     QCoro::Task<ReaderBoilerplate> boilerplate(std::optional<qint64> itemID);
@@ -137,5 +140,6 @@ private:
     bool m_warmingUp = false;
     enum class Document { none, loading, ready };
     Document m_document = Document::none;
+    // Documents the page began loading: a call sees whether its document was replaced.
     qint64 m_loads = 0;
 };

@@ -8,8 +8,8 @@
 #include "UI/Articles/ArticlePreviewCell.h"
 #include "UI/Articles/ArticlePreviews.h"
 #include "UI/Foundation/AntialiasedLabel.h"
+#include "UI/Foundation/ThemeColors.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPointer>
@@ -43,52 +43,12 @@ QWidget* padded(QWidget* view)
     return container;
 }
 
-// Keeps one role of a widget's palette at a theme colour for the appearance the widget is
-// shown in: set now, and again whenever the widget's own palette changes. Its own change is
-// the one to follow: a parent learns of a new appearance before its children have taken it.
-class ThemedRole : public QObject {
-public:
-    ThemedRole(QWidget& widget, QPalette::ColorRole role, DynamicColor color)
-        : QObject(&widget)
-        , m_widget(widget)
-        , m_role(role)
-        , m_color(std::move(color))
-    {
-        widget.installEventFilter(this);
-        apply();
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::PaletteChange)
-            apply();
-        return false;
-    }
-
-private:
-    void apply()
-    {
-        const QColor color = m_color.resolve(m_widget.palette());
-        // Also ends the change that setting the colour sends.
-        if (m_widget.palette().color(m_role) == color)
-            return;
-        QPalette palette = m_widget.palette();
-        palette.setColor(m_role, color);
-        m_widget.setPalette(palette);
-    }
-
-    QWidget& m_widget;
-    QPalette::ColorRole m_role;
-    DynamicColor m_color;
-};
-
 AntialiasedLabel* rowLabel(AntialiasedLabel* label, const QFont& font, const DynamicColor& color)
 {
     label->setFont(font);
     // Inside the list a label would draw with the list's text role; it draws with its own.
     label->setForegroundRole(QPalette::WindowText);
-    new ThemedRole(*label, QPalette::WindowText, color);
+    ThemeColors::set(label, QPalette::WindowText, color);
     return label;
 }
 
@@ -106,7 +66,7 @@ RelatedBookmarksViewController::RelatedBookmarksViewController(AppState* state, 
     , m_table(new QListWidget)
 {
     m_table->setFrameShape(QFrame::NoFrame);
-    new ThemedRole(*m_table, QPalette::Base, Theme::appBackground());
+    ThemeColors::set(m_table, QPalette::Base, Theme::appBackground());
     m_table->setWordWrap(true);
     m_table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
