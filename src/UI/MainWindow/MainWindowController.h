@@ -196,6 +196,7 @@ private:
     // Toolbar.
     void configureToolbar(bool animated);
     void updateToolbarAppearance();
+    void placeToolbarInTabOrder();
     QWidget* toolbarButton(const QString& label, const QString& tooltip, const QIcon& icon,
         void (MainWindowController::*action)());
 

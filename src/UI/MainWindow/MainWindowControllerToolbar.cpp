@@ -19,6 +19,8 @@
 #include "UI/MainWindow/ToolbarStrip.h"
 #include "UI/MainWindow/ToolbarTransition.h"
 #include "UI/Reader/ReaderViewController.h"
+#include "UI/Sidebar/NavigationOutlineView.h"
+#include "UI/Sidebar/SidebarViewController.h"
 
 #include <QMenu>
 #include <QPushButton>
@@ -263,8 +265,26 @@ void MainWindowController::configureToolbar(bool animated)
     m_toolbarStrip = strip;
     addToolBar(Qt::TopToolBarArea, toolbar);
     toolbar->show();
+    placeToolbarInTabOrder();
     updateToolbarAppearance();
     m_toolbarTransition->animate();
+}
+
+// A toolbar built anew joins the end of the window's focus chain; Tab from the sidebar, where the
+// keys rest, reaches the toolbar's controls from left to right before the panes below it.
+void MainWindowController::placeToolbarInTabOrder()
+{
+    QWidgetList controls;
+    for (QWidget* widget = m_toolbarStrip->nextInFocusChain(); m_toolbarStrip->isAncestorOf(widget);
+         widget = widget->nextInFocusChain()) {
+        if (widget->focusPolicy() & Qt::TabFocus)
+            controls.append(widget);
+    }
+    QWidget* previous = m_sidebar->outlineView();
+    for (QWidget* control : std::as_const(controls)) {
+        QWidget::setTabOrder(previous, control);
+        previous = control;
+    }
 }
 
 void MainWindowController::updateToolbarAppearance()
