@@ -117,8 +117,7 @@ done
 
 "$binary" > "$work/app.log" 2>&1 &
 pids+=($!)
-# The window as it is now: the toolkit makes the window anew when the live page of Web mode
-# first shows in it, so it is looked up again before every use.
+# The window of the application, looked up before every use.
 find_window() {
   for _ in $(seq 10); do
     window=$(xdotool search --sync --onlyvisible --name '^Quenlark$' 2>/dev/null | tail -n 1 || true)
