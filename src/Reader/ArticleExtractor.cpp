@@ -406,15 +406,18 @@ QCoro::Task<void> ArticleExtractor::scriptDocument()
 
 QCoro::Task<JSONValue> ArticleExtractor::scriptCall(QString function, JSONArrayWriter arguments)
 {
+    QPointer<ArticleExtractor> self(this);
     for (;;) {
-        co_await scriptDocument();
-        const qint64 loads = m_loads;
+        co_await self->scriptDocument();
+        if (!self)
+            throw CancelledError();
+        const qint64 loads = self->m_loads;
         try {
-            co_return co_await m_page->call(function, arguments);
+            co_return co_await self->m_page->call(function, arguments);
         } catch (const ReaderScriptError&) {
             // A run's fresh document replaced the one the call went to, before the script set
             // itself up there: the call is made again in the new one.
-            if (m_loads == loads)
+            if (!self || self->m_loads == loads)
                 throw;
         }
     }
