@@ -42,5 +42,7 @@ export QTWEBENGINE_DISABLE_SANDBOX=1
 # generated code's frames are registered under libgcc's lock, the slow unwinder above, waiting
 # on that lock inside an allocation, deadlocks. Without one the engine draws in software.
 unset DISPLAY WAYLAND_DISPLAY
-# The fuzzers run with these sanitizers already (tools/fuzz.sh).
-ctest --test-dir "$build" --output-on-failure -LE Fuzz -j "$(nproc)" "$@"
+# The fuzzers run with these sanitizers already (tools/fuzz.sh). The one test that needs a real X
+# server (the window kept when the first web page shows) draws with that GL by design, so it
+# stays out too; the same case runs off screen in tests_UI.
+ctest --test-dir "$build" --output-on-failure -LE Fuzz -E '^MainWindowOnX11$' -j "$(nproc)" "$@"
