@@ -19,6 +19,7 @@
 #include "UI/Reader/PinnedVideoController.h"
 #include "UI/Reader/PinnedVideoOverlay.h"
 #include "UI/Reader/ReaderMediaPlayer.h"
+#include "UI/Reader/ReaderPlayerQueue.h"
 #include "UI/Reader/ReaderWebModule.h"
 #include "UI/Reader/ReaderTableView.h"
 #include "UI/Reader/ReaderHighlightAnnotations.h"
@@ -109,6 +110,7 @@ NativeReaderView::NativeReaderView(QWidget* parent)
     , m_textView(new ReaderTextView(this))
     , m_placeholder(new QLabel(this))
     , m_skeleton(new LoadingSkeletonView(LoadingSkeletonView::Style::article, this))
+    , m_waitingPlayers(new ReaderPlayerQueue(this))
     , m_recolorTimer(new QTimer(this))
 {
     openURL = [](const QUrl& url) { QDesktopServices::openUrl(url); };
@@ -125,6 +127,14 @@ NativeReaderView::NativeReaderView(QWidget* parent)
     m_textView->onLayout = [self] {
         if (self)
             self->positionAttachmentViews();
+    };
+    m_waitingPlayers->placeOf = [this](const ReaderAttachment& attachment) {
+        const QRectF frame = m_textView->attachmentRect(attachment.range.location);
+        return frame.isNull() ? QRect() : m_textView->toViewport(frame).toAlignedRect();
+    };
+    m_waitingPlayers->make = [this](const ReaderAttachment& attachment) {
+        addPlayer(attachment);
+        positionAttachmentViews();
     };
     connect(m_textView, &QTextBrowser::anchorClicked, this, &NativeReaderView::openLink);
     connect(m_textView, &QTextEdit::selectionChanged, this, [this] { textSelectionChanged(m_textView); });
@@ -417,14 +427,16 @@ void NativeReaderView::positionAttachmentViews()
     for (const auto& [attachment, view] : m_images)
         place(attachment, view);
     QWidget* viewport = m_textView->viewport();
-    // Pictures within a screen of the visible part, up, down or sideways, start loading.
+    // Pictures within a screen of the visible part, up, down or sideways, start loading, and
+    // players there are made.
     const QRect nearSight = viewport->rect().adjusted(-viewport->width(), -viewport->height(), viewport->width(), viewport->height());
+    m_waitingPlayers->setSight(viewport->rect(), nearSight);
     for (const auto& [attachment, view] : m_tables) {
         place(attachment, view);
         if (view->isHidden())
             continue;
         view->setShownArea(viewport->rect().translated(-view->pos()));
-        view->loadPicturesWithin(nearSight.translated(-view->pos()));
+        view->loadWithin(nearSight.translated(-view->pos()));
     }
     for (const auto& [attachment, view] : m_pinnedPlaceholders)
         place(attachment, view);
@@ -467,6 +479,7 @@ void NativeReaderView::clear()
         delete placeholder;
     m_pinnedPlaceholders.clear();
     delete std::exchange(m_authorView, nullptr);
+    m_waitingPlayers->clear();
     for (const auto& [attachment, player] : m_players)
         delete player;
     m_players.clear();
@@ -550,9 +563,10 @@ void NativeReaderView::present(const FeedItem& item, const ExtractedArticle& art
     for (const ReaderAttachment& attachment : m_renderer->attachments()) {
         if (attachment.tableRenderer)
             addTable(attachment);
-        else if (attachment.playerHTML || (attachment.media && attachment.url))
-            addPlayer(attachment);
-        else if (attachment.url)
+        else if (attachment.playerHTML || (attachment.media && attachment.url)) {
+            if (!placePinnedVideo(attachment))
+                m_waitingPlayers->add(attachment);
+        } else if (attachment.url)
             pictures.push_back(attachment);
     }
     // Margins and cells are set before the text has a layout, which then is made once; the
@@ -582,8 +596,10 @@ void NativeReaderView::addTable(const ReaderAttachment& attachment)
         if (self && weakTable)
             self->focusSelection(weakTable->textView());
     };
-    for (const auto& [cell, player] : table->players())
-        passWheelToArticle(player);
+    table->onPlayerMade = [self](QWidget* player) {
+        if (self)
+            self->passWheelToArticle(player);
+    };
     table->onContentSizeChanged = [self] {
         if (self)
             self->resizeAttachments();
@@ -627,15 +643,19 @@ void NativeReaderView::markTable(ReaderTableView& table) const
     tableText->viewport()->update();
 }
 
+bool NativeReaderView::placePinnedVideo(const ReaderAttachment& attachment)
+{
+    if (!attachment.url || !pinnedVideo || !m_currentItem || !pinnedVideo->isPinned(*m_currentItem, *attachment.url))
+        return false;
+    if (pinnedVideo->restoring())
+        restorePlayer(pinnedVideo->detach(), attachment);
+    else
+        showPinnedPlaceholder(attachment);
+    return true;
+}
+
 void NativeReaderView::addPlayer(const ReaderAttachment& attachment)
 {
-    if (attachment.url && pinnedVideo && m_currentItem && pinnedVideo->isPinned(*m_currentItem, *attachment.url)) {
-        if (pinnedVideo->restoring())
-            restorePlayer(pinnedVideo->detach(), attachment);
-        else
-            showPinnedPlaceholder(attachment);
-        return;
-    }
     if (attachment.playerHTML) {
         auto* player = ReaderWebModule::shared().createMediaPlayer(
             *attachment.playerHTML, attachment.cell->alt, openURL, m_textView->viewport());

@@ -27,6 +27,7 @@ class QAbstractScrollArea;
 class QTextDocument;
 class QTimer;
 class ReaderMediaPlayer;
+class ReaderPlayerQueue;
 class ReaderTableView;
 class ReaderTextView;
 class ReaderVideoPlaceholderView;
@@ -37,7 +38,7 @@ struct ExtractedArticle;
 // its attachment characters (pictures, tables, web and native players, the placeholders of
 // pinned videos) and an author header above a social post. The views are children of the text's
 // viewport and are moved to their characters after every scroll and every change of the layout,
-// so they never stand anywhere else. It also shows a one-paragraph message or the loading
+// so they never stand anywhere else. Players are made as they come near sight. It also shows a one-paragraph message or the loading
 // skeleton. Each show() starts from nothing; image loads belong to the article they were started
 // for (the generation).
 class NativeReaderView : public QWidget {
@@ -155,6 +156,9 @@ private:
     void addTable(const ReaderAttachment& attachment);
     // Marks the saved highlights that fall in `table`.
     void markTable(ReaderTableView& table) const;
+    // Puts the pinned video of `attachment`, or the placeholder that stands in for it, into the
+    // text; false when its video is not the one pinned.
+    bool placePinnedVideo(const ReaderAttachment& attachment);
     void addPlayer(const ReaderAttachment& attachment);
     QCoro::Task<void> loadAttachmentImage(ReaderAttachment attachment);
     // Takes a lead picture too small to lead, or that failed, out of the text where it stands.
@@ -181,6 +185,7 @@ private:
     int m_generation = 0;
     std::vector<std::pair<ReaderAttachment, ReaderMediaPlayer*>> m_embeddedPlayers;
     std::vector<std::pair<ReaderAttachment, MediaPlayerView*>> m_players;
+    ReaderPlayerQueue* m_waitingPlayers;
     std::vector<std::pair<ReaderAttachment, VideoActionButton*>> m_pinButtons;
     std::vector<std::pair<ReaderAttachment, ReaderVideoPlaceholderView*>> m_pinnedPlaceholders;
     std::vector<std::pair<ReaderAttachment, QWidget*>> m_images;

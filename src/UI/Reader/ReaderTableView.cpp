@@ -97,18 +97,13 @@ ReaderTableView::ReaderTableView(std::shared_ptr<NativeReaderRenderer> renderer,
     m_arrivals.setInterval(100);
     connect(&m_arrivals, &QTimer::timeout, this, &ReaderTableView::layOutArrivals);
 
+    m_waitingPlayers.placeOf = [this](const ReaderAttachment& attachment) { return placeOf(attachment); };
+    m_waitingPlayers.make = [this](const ReaderAttachment& attachment) { makePlayer(attachment); };
     for (const ReaderAttachment& attachment : m_renderer->attachments()) {
-        QWidget* player = nullptr;
-        if (attachment.playerHTML)
-            player = ReaderWebModule::shared().createMediaPlayer(*attachment.playerHTML, attachment.cell->alt);
-        else if (attachment.media && attachment.url)
-            player = new MediaPlayerView(*attachment.url, attachment.audio, attachment.cell->alt);
+        if (attachment.playerHTML || (attachment.media && attachment.url))
+            m_waitingPlayers.add(attachment);
         else if (attachment.url)
             m_waitingPictures.push_back(attachment);
-        if (player) {
-            player->setParent(m_textView);
-            m_mediaViews.emplace_back(attachment, player);
-        }
     }
 }
 
@@ -118,15 +113,23 @@ ReaderTableView::~ReaderTableView()
     m_textView->showText(nullptr);
 }
 
-void ReaderTableView::loadPicturesWithin(const QRect& area)
+QRect ReaderTableView::placeOf(const ReaderAttachment& attachment) const
+{
+    if (m_laidOutWidth == 0)
+        return {};
+    const QRectF place = m_textView->attachmentRect(attachment.range.location);
+    return place.isNull() ? QRect() : QRect(m_textView->mapTo(this, place.topLeft().toPoint()), place.size().toSize());
+}
+
+void ReaderTableView::loadWithin(const QRect& area)
 {
     m_nearSight = area;
+    m_waitingPlayers.setSight(m_shown.isNull() ? area : m_shown, area);
     if (m_waitingPictures.empty() || m_laidOutWidth == 0 || !area.intersects(rect()))
         return;
     std::vector<ReaderAttachment> near;
     std::erase_if(m_waitingPictures, [&](const ReaderAttachment& attachment) {
-        const QRectF place = m_textView->attachmentRect(attachment.range.location);
-        if (place.isNull() || !area.intersects(QRect(m_textView->mapTo(this, place.topLeft().toPoint()), place.size().toSize())))
+        if (!area.intersects(placeOf(attachment)))
             return false;
         near.push_back(attachment);
         return true;
@@ -146,6 +149,19 @@ QCoro::Task<void> ReaderTableView::fetchImage(ReaderAttachment attachment)
     self->m_arrivedPictures.push_back(std::move(attachment));
     if (!self->m_arrivals.isActive())
         self->m_arrivals.start();
+}
+
+void ReaderTableView::makePlayer(const ReaderAttachment& attachment)
+{
+    QWidget* player = attachment.playerHTML
+        ? static_cast<QWidget*>(ReaderWebModule::shared().createMediaPlayer(*attachment.playerHTML, attachment.cell->alt))
+        : new MediaPlayerView(*attachment.url, attachment.audio, attachment.cell->alt);
+    player->setParent(m_textView);
+    player->setGeometry(m_textView->attachmentRect(attachment.range.location).toAlignedRect());
+    player->show();
+    m_mediaViews.emplace_back(attachment, player);
+    if (onPlayerMade)
+        onPlayerMade(player);
 }
 
 void ReaderTableView::layOutArrivals()
@@ -217,6 +233,7 @@ void ReaderTableView::dispose()
 {
     m_disposed = true;
     m_arrivals.stop();
+    m_waitingPlayers.clear();
     stopMedia();
     for (const auto& [attachment, view] : m_mediaViews) {
         if (auto* web = qobject_cast<ReaderMediaPlayer*>(view))
@@ -282,8 +299,8 @@ void ReaderTableView::scrollContentsBy(int dx, int dy)
 {
     QScrollArea::scrollContentsBy(dx, dy);
     updateOverflowMask();
-    // Scrolled sideways: the columns that came into sight bring their pictures.
-    loadPicturesWithin(m_nearSight);
+    // Scrolled sideways: the columns that came into sight bring their pictures and players.
+    loadWithin(m_nearSight);
 }
 
 void ReaderTableView::resizeEvent(QResizeEvent* event)

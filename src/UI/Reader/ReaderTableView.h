@@ -2,6 +2,7 @@
 
 #include "Reader/ReaderAttachment.h"
 #include "UI/Reader/ReaderImageLoad.h"
+#include "UI/Reader/ReaderPlayerQueue.h"
 
 #include <QScrollArea>
 #include <QTimer>
@@ -19,7 +20,8 @@ class ReaderTextView;
 // view, scrolling sideways when it is wider than the column, with the side that hides more of
 // it faded. Vertical wheel turns go on to the article. A table cut short for its size ends in a
 // line that says how many rows are left and offers the page in the browser. Its pictures load
-// as they come near sight, and a burst of arrivals lays the table out once.
+// and its players are made as they come near sight, and a burst of arrivals lays the table out
+// once.
 class ReaderTableView : public QScrollArea {
     Q_OBJECT
 public:
@@ -33,6 +35,8 @@ public:
     std::function<void()> onContentSizeChanged;
     // The person asked for the whole table: the page in the browser.
     std::function<void()> onOpenInBrowser;
+    // A player of the table was made.
+    std::function<void(QWidget*)> onPlayerMade;
     // The line under a table cut short; none for a whole table.
     QWidget* remainderLine() const { return m_remainder; }
 
@@ -40,13 +44,13 @@ public:
     // the article: the column's width and the table's height. The view shows the table's text
     // from the first time it is sized.
     QSizeF sizeToFit(qreal viewportWidth);
-    // Starts loading the pictures that stand within `area`, in this view's coordinates; a
-    // picture the table's layout has not placed yet waits.
-    void loadPicturesWithin(const QRect& area);
+    // Starts loading the pictures and making the players that stand within `area`, in this
+    // view's coordinates; one the table's layout has not placed yet waits.
+    void loadWithin(const QRect& area);
     // Keeps the sideways scroll bar at the bottom of the table's part that is in sight, `shown`
     // in this view's coordinates, for a table taller than what shows of it.
     void setShownArea(const QRect& shown);
-    // The players of the table with the attachment each one covers.
+    // The players of the table made so far, with the attachment each one covers.
     const std::vector<std::pair<ReaderAttachment, QWidget*>>& players() const { return m_mediaViews; }
     void stopMedia();
     // Ends loads and players before the view is thrown away.
@@ -61,7 +65,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Where the character of `attachment` stands in this view; null until the table is laid out.
+    QRect placeOf(const ReaderAttachment& attachment) const;
     QCoro::Task<void> fetchImage(ReaderAttachment attachment);
+    void makePlayer(const ReaderAttachment& attachment);
     // Sizes the cells of the pictures that arrived since the last time and lays the table out
     // once if any of them changed size.
     void layOutArrivals();
@@ -79,6 +86,7 @@ private:
     qreal m_laidOutWidth = 0;
     bool m_disposed = false;
     std::vector<std::pair<ReaderAttachment, QWidget*>> m_mediaViews;
+    ReaderPlayerQueue m_waitingPlayers;
     // Pictures not asked for yet, and those that arrived since the table was last laid out.
     std::vector<ReaderAttachment> m_waitingPictures;
     std::vector<ReaderAttachment> m_arrivedPictures;

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTimer>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -26,6 +27,7 @@
 #include <QSlider>
 #include <QStyle>
 #include <QTest>
+#include <QtTest/qtestspontaneevent.h>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTextTable>
@@ -36,6 +38,7 @@
 #include <QTimer>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <utility>
@@ -112,7 +115,6 @@ bool isWhollyLaidOut(const QTextDocument& text)
     return true;
 }
 
-// One notch of the wheel over the middle of `widget`: -1 turns towards the end of the text.
 // A picture of one colour, as the tests' loaders answer.
 QImage plainPicture(int width, int height, Qt::GlobalColor colour = Qt::darkCyan)
 {
@@ -121,12 +123,15 @@ QImage plainPicture(int width, int height, Qt::GlobalColor colour = Qt::darkCyan
     return image;
 }
 
+// One notch of the wheel over the middle of `widget`: -1 turns towards the end of the text.
 void turnWheel(QWidget& widget, int notches)
 {
     const QPointF at(widget.width() / 2.0, widget.height() / 2.0);
     QWheelEvent wheel(at, widget.mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
         Qt::NoScrollPhase, false);
-    QApplication::sendEvent(&widget, &wheel);
+    // As the window system delivers it: what the widget leaves goes on to its parents.
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    QApplication::instance()->notify(&widget, &wheel);
     QApplication::processEvents();
 }
 
@@ -758,7 +763,8 @@ TEST(NativeReaderView, AttachmentsAndTabsStayOnTheirCharactersAsTheReaderScrolls
     ReaderTextView& text = *reader.view->textView();
     ASSERT_TRUE(waitUntil([&] { return isWhollyLaidOut(*text.document()) && !reader.view->textView()->findChildren<ArticleImageView*>().isEmpty(); }));
     const TextRange marked = rendered(*reader.view, passage);
-    QWidget* player = reader.view->players().front().second;
+    const ReaderAttachment video = *std::find_if(reader.view->renderer()->attachments().begin(),
+        reader.view->renderer()->attachments().end(), [](const ReaderAttachment& a) { return a.media; });
 
     const auto expectInPlace = [&](const char* step) {
         QApplication::processEvents();
@@ -788,8 +794,10 @@ TEST(NativeReaderView, AttachmentsAndTabsStayOnTheirCharactersAsTheReaderScrolls
     }
     // Over the player, and over its controls, the wheel still scrolls the article.
     QTest::keyClick(&text, Qt::Key_Home);
-    while (!text.viewport()->rect().contains(player->geometry()))
+    while (!text.viewport()->rect().contains(text.toViewport(text.attachmentRect(video.range.location)).toAlignedRect()))
         turnWheel(*text.viewport(), -1);
+    ASSERT_TRUE(waitUntil([&] { return !reader.view->players().empty(); }));
+    QWidget* player = reader.view->players().front().second;
     for (QWidget* target : { player, static_cast<QWidget*>(player->findChild<QSlider*>()) }) {
         ASSERT_NE(target, nullptr);
         const int before = bar->value();
@@ -1064,7 +1072,7 @@ TEST(NativeReaderView, ALeadPictureThatFailsIsDroppedWhereItStands)
             co_return answer;
         };
         DocumentBuilder builder;
-        builder.paragraph(longText(3000));
+        builder.paragraph(longText(1500));
         builder.node(element("video", {}, { { QStringLiteral("src"), QStringLiteral("http://127.0.0.1:9/ferry.mp4") } }));
         builder.paragraph(lastWords);
         ExtractedArticle withLead = article(builder.document);
@@ -1078,7 +1086,7 @@ TEST(NativeReaderView, ALeadPictureThatFailsIsDroppedWhereItStands)
         const qreal leadHeight = text.attachmentRect(lead->range.location).height();
         ASSERT_GT(leadHeight, 100);
         const QTextDocument* shown = text.document();
-        ASSERT_EQ(reader.view->players().size(), 1u);
+        ASSERT_TRUE(waitUntil([&] { return reader.view->players().size() == 1; }));
         QWidget* player = reader.view->players().front().second;
         const TextRange source { 1000, 40 };
         reader.view->mark({ { 7, source } }, std::nullopt, {});
@@ -1312,8 +1320,9 @@ TEST(NativeReaderView, TheWheelOverAPlayerInATableScrollsTheArticle)
     ReaderTextView& text = *reader.view->textView();
     ASSERT_TRUE(waitUntil([&] { return isWhollyLaidOut(*text.document()); }));
     ASSERT_EQ(reader.view->tables().size(), 1u);
+    // Made on the next turns, as they are near sight.
     const auto& players = reader.view->tables().front().second->players();
-    ASSERT_EQ(players.size(), 2u);
+    ASSERT_TRUE(waitUntil([&] { return players.size() == 2; }));
     QScrollBar* bar = text.verticalScrollBar();
     for (const auto& [attachment, view] : players) {
         for (QWidget* target : { view, static_cast<QWidget*>(view->findChild<QSlider*>()) }) {
@@ -1327,6 +1336,123 @@ TEST(NativeReaderView, TheWheelOverAPlayerInATableScrollsTheArticle)
                 EXPECT_GT(bar->value(), before) << target->metaObject()->className();
             }
         }
+    }
+}
+
+// Players are made only as they come within a screen of sight, in the text and in its tables:
+// an article of many players opens without making those far below, their places in the text
+// are kept, and the wheel brings each one to its place as it comes into sight, turning over the
+// players as over the text.
+TEST(NativeReaderView, PlayersAreMadeAsTheyComeNearSight)
+{
+    const auto player = [](int i) {
+        return element(i % 2 == 0 ? "audio" : "video", {},
+            { { QStringLiteral("src"), QStringLiteral("http://127.0.0.1:9/episode-%1.mp4").arg(i) } });
+    };
+    struct Case {
+        const char* name;
+        size_t players;
+        std::function<void(DocumentBuilder&)> build;
+    };
+    for (const Case& c : { Case { "in the text", 24,
+                               [&](DocumentBuilder& b) {
+                                   for (int i = 0; i < 24; ++i) {
+                                       b.paragraph(longText(600));
+                                       b.node(player(i));
+                                   }
+                               } },
+             Case { "in a table far below", 12, [&](DocumentBuilder& b) {
+                       paragraphs(b, 30);
+                       std::vector<ReaderNode> rows;
+                       for (int r = 0; r < 6; ++r)
+                           rows.push_back(element("tr", { element("td", { player(2 * r) }), element("td", { player(2 * r + 1) }) }));
+                       b.node(element("table", { element("tbody", std::move(rows)) }));
+                       paragraphs(b, 4);
+                   } } }) {
+        ShownReader reader({ 800, 600 });
+        DocumentBuilder builder;
+        c.build(builder);
+        reader.view->show(post(), article(builder.document), std::nullopt, true);
+        ReaderTextView& text = *reader.view->textView();
+        QWidget* viewport = text.viewport();
+        ASSERT_TRUE(waitUntil([&] { return isWhollyLaidOut(*text.document()); })) << c.name;
+        const auto spaces = [&] {
+            std::vector<QRectF> all;
+            for (const ReaderAttachment& attachment : reader.view->renderer()->attachments())
+                all.push_back(text.attachmentRect(attachment.range.location));
+            return all;
+        };
+        const std::vector<QRectF> spacesAtOpen = spaces();
+
+        // Every player of the article, where its character stands in the viewport and the view
+        // made for it, if any.
+        struct Placed {
+            QRect place;
+            QWidget* view;
+        };
+        const auto placed = [&] {
+            std::vector<Placed> all;
+            const auto madeFor = [](const auto& made, const ReaderAttachment& attachment) -> QWidget* {
+                const auto it = std::find_if(made.begin(), made.end(), [&](const auto& e) { return e.first.range == attachment.range; });
+                return it == made.end() ? nullptr : it->second;
+            };
+            for (const ReaderAttachment& attachment : reader.view->renderer()->attachments()) {
+                if (attachment.media)
+                    all.push_back({ text.toViewport(text.attachmentRect(attachment.range.location)).toAlignedRect(),
+                        madeFor(reader.view->players(), attachment) });
+            }
+            for (const auto& [space, table] : reader.view->tables()) {
+                for (const ReaderAttachment& attachment : table->renderer().attachments()) {
+                    const QRectF cell = table->textView()->attachmentRect(attachment.range.location);
+                    const QRect place = table->isVisible() && !cell.isNull()
+                        ? cell.toAlignedRect().translated(table->textView()->mapTo(viewport, QPoint()))
+                        : QRect();
+                    all.push_back({ place, madeFor(table->players(), attachment) });
+                }
+            }
+            return all;
+        };
+        const auto madeCount = [&] { return viewport->findChildren<MediaPlayerView*>().size(); };
+        // What is in sight is made within a few turns: it stands at its place.
+        const auto inSightStandInPlace = [&] {
+            for (const Placed& p : placed()) {
+                if (p.place.intersects(viewport->rect())
+                    && (!p.view || !p.view->isVisible() || QRect(p.view->mapTo(viewport, QPoint()), p.view->size()) != p.place))
+                    return false;
+            }
+            return true;
+        };
+        ASSERT_TRUE(waitUntil(inSightStandInPlace)) << c.name;
+        // Those within a screen of sight are made; however long the opening is then left
+        // alone, nothing farther out of sight is.
+        const QRect nearSight = viewport->rect().adjusted(-viewport->width(), -viewport->height(), viewport->width(), viewport->height());
+        const std::vector<Placed> opened = placed();
+        ASSERT_EQ(opened.size(), c.players) << c.name;
+        const qsizetype near = std::count_if(opened.begin(), opened.end(), [&](const Placed& p) { return p.place.intersects(nearSight); });
+        ASSERT_TRUE(waitUntil([&] { return madeCount() >= near; })) << c.name;
+        QElapsedTimer settling;
+        settling.start();
+        while (settling.elapsed() < 300)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        for (const Placed& p : placed())
+            EXPECT_TRUE(!p.view || p.place.intersects(nearSight)) << c.name;
+        EXPECT_EQ(madeCount(), near) << c.name;
+        EXPECT_LT(madeCount(), qsizetype(opened.size())) << c.name;
+        EXPECT_GT(text.document()->size().height(), 3 * viewport->height()) << c.name;
+
+        // The wheel, over whatever stands in the middle of the viewport (a player too), scrolls
+        // to the end; each player coming into sight stands at its place.
+        QScrollBar* bar = text.verticalScrollBar();
+        while (bar->value() < bar->maximum()) {
+            const int before = bar->value();
+            QWidget* under = viewport->childAt(viewport->rect().center());
+            turnWheel(under ? *under : *viewport, -1);
+            ASSERT_GT(bar->value(), before) << c.name << " " << (under ? under->metaObject()->className() : "text");
+            ASSERT_TRUE(waitUntil(inSightStandInPlace)) << c.name << " at " << bar->value();
+        }
+        EXPECT_EQ(madeCount(), qsizetype(opened.size())) << c.name;
+        // The spaces kept for them were the players' own: nothing moved when they came.
+        EXPECT_EQ(spaces(), spacesAtOpen) << c.name;
     }
 }
 

@@ -34,6 +34,14 @@ ExtractedArticle videoArticle()
     return article(builder.document);
 }
 
+// Shows the article of videoArticle() as post `id`, and turns the event loop until its players,
+// which are made on later turns, or the placeholder of its pinned video stand in the text.
+void showVideoArticle(NativeReaderView& view, qint64 id)
+{
+    view.show(post(id), videoArticle(), std::nullopt, true);
+    ASSERT_TRUE(waitUntil([&] { return view.players().size() + view.pinnedPlaceholders().size() == 2; }));
+}
+
 // A reader with a pinned-video controller whose overlay floats over the window.
 struct PinningReader : ShownReader {
     PinningReader()
@@ -55,12 +63,12 @@ struct PinningReader : ShownReader {
 TEST(PinnedVideo, OnlyVideosGetAPinButtonAndOnlyWithAController)
 {
     ShownReader plain;
-    plain.view->show(post(), videoArticle(), std::nullopt, true);
+    showVideoArticle(*plain.view, 1);
     EXPECT_EQ(plain.view->players().size(), 2u);
     EXPECT_TRUE(plain.view->pinButtons().empty());
 
     PinningReader reader;
-    reader.view->show(post(), videoArticle(), std::nullopt, true);
+    showVideoArticle(*reader.view, 1);
     ASSERT_EQ(reader.view->pinButtons().size(), 1u);
     EXPECT_EQ(reader.view->pinButtons().front().first.range, reader.videoRange());
     // 28 by 28, 8 points inside the video's top right corner.
@@ -74,7 +82,7 @@ TEST(PinnedVideo, OnlyVideosGetAPinButtonAndOnlyWithAController)
 TEST(PinnedVideo, PinningMovesThePlayerIntoTheOverlayAndClosingBringsItBack)
 {
     PinningReader reader;
-    reader.view->show(post(), videoArticle(), std::nullopt, true);
+    showVideoArticle(*reader.view, 1);
     QWidget* player = reader.view->players().front().second;
     int announcements = 0;
     QObject context;
@@ -104,7 +112,7 @@ TEST(PinnedVideo, PinningMovesThePlayerIntoTheOverlayAndClosingBringsItBack)
 TEST(PinnedVideo, FromAnotherArticleClosingDiscardsAndRestoringGoesBackToThePost)
 {
     PinningReader reader;
-    reader.view->show(post(1), videoArticle(), std::nullopt, true);
+    showVideoArticle(*reader.view, 1);
     reader.view->pinVideo(reader.videoRange());
     QPointer<QWidget> player = reader.controller.player;
     DocumentBuilder other;
@@ -117,7 +125,7 @@ TEST(PinnedVideo, FromAnotherArticleClosingDiscardsAndRestoringGoesBackToThePost
     EXPECT_TRUE(reader.controller.restoring());
     EXPECT_EQ(reader.returnedTo, std::vector<qint64> { 1 });
     // The window opens the post again: the video is back in its text, with no placeholder.
-    reader.view->show(post(1), videoArticle(), std::nullopt, true);
+    showVideoArticle(*reader.view, 1);
     EXPECT_EQ(reader.controller.player, nullptr);
     EXPECT_EQ(player->parentWidget(), reader.view->textView()->viewport());
     EXPECT_TRUE(reader.view->pinnedPlaceholders().empty());
@@ -127,7 +135,7 @@ TEST(PinnedVideo, FromAnotherArticleClosingDiscardsAndRestoringGoesBackToThePost
     // closing the overlay puts the video back into this rendering.
     reader.view->pinVideo(reader.videoRange());
     reader.view->show(post(2), article(other.document), std::nullopt, true);
-    reader.view->show(post(1), videoArticle(), std::nullopt, true);
+    showVideoArticle(*reader.view, 1);
     EXPECT_EQ(reader.view->pinnedPlaceholders().size(), 1u);
     EXPECT_EQ(reader.controller.player, player);
     reader.controller.close();
@@ -145,7 +153,7 @@ TEST(PinnedVideo, FromAnotherArticleClosingDiscardsAndRestoringGoesBackToThePost
 TEST(PinnedVideo, ThePanelResizesWithinItsLimitsAndDocksWhereItIsDropped)
 {
     PinningReader reader;
-    reader.view->show(post(), videoArticle(), std::nullopt, true);
+    showVideoArticle(*reader.view, 1);
     reader.view->pinVideo(reader.videoRange());
     PinnedVideoOverlay& overlay = *reader.controller.overlay();
     const auto drag = [&](QPoint from, QPoint to) {
