@@ -336,21 +336,39 @@ QString markupOf(const NativeReaderDocument& document)
     return html;
 }
 
-// Loads the article of `item` and opens it in `view`; `done` once that ended, `opened` when the
-// article shows.
-QCoro::Task<void> loadAndOpen(ArticleExtractor& extractor, NativeReaderView& view, FeedItem item, bool& done, bool& opened)
+// Loads the article of `item`, or of the saved page `bookmark`, as Reader mode does and opens it
+// in `view`; whether it shows.
+QCoro::Task<bool> loadAndOpen(ArticleExtractor& extractor, NativeReaderView& view, FeedItem item, std::optional<Bookmark> bookmark)
 {
     std::function<bool()> isCurrent = [] { return true; };
     std::optional<ReaderLoad> load;
     try {
-        load = co_await ReaderArticleLoader::load(extractor, item, std::nullopt, std::move(isCurrent));
+        load = co_await ReaderArticleLoader::load(extractor, item, std::move(bookmark), std::move(isCurrent));
     } catch (...) {
     }
-    if (load && std::holds_alternative<ReaderLoad::Ready>(load->outcome)) {
-        auto article = std::make_shared<const ExtractedArticle>(std::move(std::get<ReaderLoad::Ready>(load->outcome).article));
-        opened = co_await view.open(item, std::move(article), std::nullopt, true);
-    }
-    done = true;
+    if (!load || !std::holds_alternative<ReaderLoad::Ready>(load->outcome))
+        co_return false;
+    auto article = std::make_shared<const ExtractedArticle>(std::move(std::get<ReaderLoad::Ready>(load->outcome).article));
+    co_return co_await view.open(item, std::move(article), std::nullopt, true);
+}
+
+// Turns the event loop while `open` opens an article in `view`, then until its text is laid out
+// to its end and `settled` holds; false when the article did not open.
+bool openAndLayOut(NativeReaderView& view, std::function<QCoro::Task<bool>()> open, std::function<bool()> settled = [] { return true; })
+{
+    std::optional<bool> opened;
+    auto opening = [](std::function<QCoro::Task<bool>()> open, std::optional<bool>& opened) -> QCoro::Task<void> {
+        opened = co_await open();
+    };
+    QCoro::Task<void> task = opening(std::move(open), opened);
+    while (!opened)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (!*opened)
+        return false;
+    const QTextDocument& text = *view.textView()->document();
+    while (!text.lastBlock().layout() || text.lastBlock().layout()->lineCount() == 0 || !settled())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    return true;
 }
 
 // Opening a big article as Reader mode does, from the reader script's answer (read, decoded,
@@ -387,18 +405,10 @@ void OpenBigArticle(benchmark::State& run)
         QElapsedTimer clock;
         clock.start();
         StallMeter meter;
-        bool done = false;
-        bool opened = false;
-        QCoro::Task<void> opening = loadAndOpen(extractor, *reader.view, item, done, opened);
-        while (!done)
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        if (!opened) {
+        if (!openAndLayOut(*reader.view, [&] { return loadAndOpen(extractor, *reader.view, item, std::nullopt); })) {
             run.SkipWithError("The article did not open");
             return;
         }
-        const QTextDocument& text = *reader.view->textView()->document();
-        while (!text.lastBlock().layout() || text.lastBlock().layout()->lineCount() == 0)
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         stalls.add(meter.stalls());
         total = double(clock.nsecsElapsed()) / 1e6;
     }
@@ -547,22 +557,13 @@ void OpenPictureArticle(benchmark::State& run)
         QElapsedTimer clock;
         clock.start();
         StallMeter meter;
-        bool opened = false;
-        bool done = false;
-        auto opening = [](NativeReaderView& view, ExtractedArticle article, bool& opened, bool& done) -> QCoro::Task<void> {
-            opened = co_await view.open(post(6), std::make_shared<const ExtractedArticle>(std::move(article)), std::nullopt, true);
-            done = true;
+        const auto open = [&] {
+            return reader.view->open(post(6), std::make_shared<const ExtractedArticle>(source.article), std::nullopt, true);
         };
-        QCoro::Task<void> task = opening(*reader.view, source.article, opened, done);
-        while (!done)
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        if (!opened) {
+        if (!openAndLayOut(*reader.view, open)) {
             run.SkipWithError("The article did not open");
             return;
         }
-        const QTextDocument& text = *reader.view->textView()->document();
-        while (!text.lastBlock().layout() || text.lastBlock().layout()->lineCount() == 0)
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QScrollBar* bar = reader.view->scrollView()->verticalScrollBar();
         while (bar->value() < bar->maximum()) {
             bar->setValue(bar->value() + viewSize.height() / 2);
@@ -629,22 +630,6 @@ QByteArray relatedPage(const std::vector<Bookmark>& pages)
     return data.toJson();
 }
 
-// Opens `page` in `view` as the bookmark reader does; `done` once that ended.
-QCoro::Task<void> openSaved(ArticleExtractor& extractor, NativeReaderView& view, Bookmark page, bool& done, bool& opened)
-{
-    const FeedItem item = page.feedItem(page.createdAt);
-    std::optional<ReaderLoad> load;
-    try {
-        load = co_await ReaderArticleLoader::load(extractor, item, page, [] { return true; });
-    } catch (...) {
-    }
-    if (load && std::holds_alternative<ReaderLoad::Ready>(load->outcome)) {
-        auto article = std::make_shared<const ExtractedArticle>(std::move(std::get<ReaderLoad::Ready>(load->outcome).article));
-        opened = co_await view.open(item, std::move(article), std::nullopt, true);
-    }
-    done = true;
-}
-
 bool everyRowDrawnFromItsPreview(const RelatedBookmarksViewController& pane)
 {
     for (int row = 0; row < pane.table()->count(); ++row) {
@@ -700,20 +685,14 @@ void OpenBesideHugeSavedPage(benchmark::State& run)
         answers.answerData(site);
         answers.answerData(more);
         StallMeter meter;
-        bool done = false;
-        bool shown = false;
         pane->show(page.slug);
-        QCoro::Task<void> opening = openSaved(extractor, *view, page, done, shown);
-        while (!done)
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        if (!shown) {
+        // The bookmark reader opens the page as a post of the day it was saved.
+        const auto open = [&] { return loadAndOpen(extractor, *view, page.feedItem(page.createdAt), page); };
+        const auto listed = [&] { return !pane->section(1).items().empty() && everyRowDrawnFromItsPreview(*pane); };
+        if (!openAndLayOut(*view, open, listed)) {
             run.SkipWithError("The saved page did not open");
             return;
         }
-        const QTextDocument& text = *view->textView()->document();
-        while (!text.lastBlock().layout() || text.lastBlock().layout()->lineCount() == 0
-            || pane->section(1).items().empty() || !everyRowDrawnFromItsPreview(*pane))
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
         window.repaint();
         stalls.add(meter.stalls());
     }
