@@ -55,3 +55,17 @@ void MediaPlayerView::pause()
 {
     m_player->pause();
 }
+
+void MediaPlayerView::discard()
+{
+    m_player->pause();
+    hide();
+    if (m_player->mediaStatus() != QMediaPlayer::LoadingMedia) {
+        deleteLater();
+        return;
+    }
+    connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
+        if (status != QMediaPlayer::LoadingMedia)
+            deleteLater();
+    });
+}

@@ -14,6 +14,10 @@ public:
 
     QMediaPlayer& player() const { return *m_player; }
     void pause();
+    // Hides the player and deletes it once its media no longer loads: a media pipeline torn
+    // down while it loads holds the thread until the loading gives up, which for the first
+    // one of a process takes a fifth of a second.
+    void discard();
 
 private:
     QMediaPlayer* m_player;

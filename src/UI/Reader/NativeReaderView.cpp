@@ -481,7 +481,7 @@ void NativeReaderView::clear()
     delete std::exchange(m_authorView, nullptr);
     m_waitingPlayers->clear();
     for (const auto& [attachment, player] : m_players)
-        delete player;
+        player->discard();
     m_players.clear();
     for (const auto& [attachment, player] : m_embeddedPlayers) {
         player->discard();

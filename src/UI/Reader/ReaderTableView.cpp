@@ -236,9 +236,15 @@ void ReaderTableView::dispose()
     m_waitingPlayers.clear();
     stopMedia();
     for (const auto& [attachment, view] : m_mediaViews) {
-        if (auto* web = qobject_cast<ReaderMediaPlayer*>(view))
+        if (auto* web = qobject_cast<ReaderMediaPlayer*>(view)) {
             web->discard();
+        } else if (auto* native = qobject_cast<MediaPlayerView*>(view)) {
+            // It outlives the table while its media loads.
+            native->setParent(nullptr);
+            native->discard();
+        }
     }
+    m_mediaViews.clear();
 }
 
 void ReaderTableView::setShownArea(const QRect& shown)

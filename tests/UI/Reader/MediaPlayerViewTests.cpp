@@ -1,13 +1,18 @@
 #include "UI/Reader/MediaPlayerView.h"
 #include "UI/Reader/VideoFrameView.h"
+#include "support/Await.h"
 
 #include <QApplication>
 #include <QMediaPlayer>
+#include <QPointer>
 #include <QScrollArea>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QVideoFrame>
 #include <QVideoSink>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -67,6 +72,46 @@ TEST(MediaPlayerView, PaintsItsFramesInTheWindowWithoutNativeWindows)
     EXPECT_EQ(shown.pixelColor(4, centre.y()), QColor(200, 30, 40));
     EXPECT_EQ(shown.pixelColor(centre.x(), centre.y() - frameHeight / 2 - 6), QColor(Qt::black));
     EXPECT_EQ(shown.pixelColor(centre.x(), centre.y() + frameHeight / 2 + 6), QColor(Qt::black));
+}
+
+// A player thrown away while its media still loads is hidden at once and deleted only when the
+// loading ended, so that its pipeline is not torn down in the middle of it; one whose loading
+// ended goes at once.
+TEST(MediaPlayerView, ADiscardedPlayerGoesOnceItsMediaNoLongerLoads)
+{
+    // A server that takes the connection and answers nothing until it closes it.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    std::vector<QTcpSocket*> held;
+    QObject::connect(&silent, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* socket = silent.nextPendingConnection())
+            held.push_back(socket);
+    });
+    QWidget window;
+    window.resize(600, 400);
+    window.show();
+    const auto player = [&](const QString& address) {
+        auto* made = new MediaPlayerView(QUrl(address), true, QStringLiteral("Clip"), &window);
+        made->show();
+        return QPointer<MediaPlayerView>(made);
+    };
+    QPointer<MediaPlayerView> loading = player(QStringLiteral("http://127.0.0.1:%1/clip.mp3").arg(silent.serverPort()));
+    QPointer<MediaPlayerView> failed = player(QStringLiteral("http://127.0.0.1:9/clip.mp3"));
+    ASSERT_TRUE(testing_support::waitUntil([&] {
+        return !held.empty() && failed->player().mediaStatus() != QMediaPlayer::LoadingMedia;
+    }));
+    ASSERT_EQ(loading->player().mediaStatus(), QMediaPlayer::LoadingMedia);
+
+    loading->discard();
+    failed->discard();
+    EXPECT_FALSE(loading->isVisible());
+    EXPECT_TRUE(testing_support::waitUntil([&] { return failed.isNull(); }));
+    QTest::qWait(100);
+    ASSERT_FALSE(loading.isNull());
+
+    for (QTcpSocket* socket : held)
+        socket->close();
+    EXPECT_TRUE(testing_support::waitUntil([&] { return loading.isNull(); }, 20000));
 }
 
 } // namespace
