@@ -10,6 +10,7 @@
 #include "UI/Reader/ReaderWebModule.h"
 #include "UI/Reader/ReaderTextView.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
@@ -293,9 +294,17 @@ void ReaderTableView::updateOverflowMask()
 void ReaderTableView::wheelEvent(QWheelEvent* event)
 {
     const QPoint delta = event->angleDelta();
-    if (std::abs(delta.y()) > std::abs(delta.x()) && !(event->modifiers() & Qt::ShiftModifier)) {
-        // The article scrolls, not the table.
-        event->ignore();
+    if (std::abs(delta.y()) > std::abs(delta.x())) {
+        if (!(event->modifiers() & Qt::ShiftModifier)) {
+            // The article scrolls, not the table.
+            event->ignore();
+            return;
+        }
+        // With Shift the wheel turns the table sideways, by as much as it moves the article.
+        QWheelEvent sideways(event->position(), event->globalPosition(), event->pixelDelta().transposed(), delta.transposed(),
+            event->buttons(), event->modifiers() & ~Qt::ShiftModifier, event->phase(), event->inverted(), event->source());
+        QCoreApplication::sendEvent(horizontalScrollBar(), &sideways);
+        event->setAccepted(sideways.isAccepted());
         return;
     }
     QScrollArea::wheelEvent(event);

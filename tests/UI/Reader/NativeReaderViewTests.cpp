@@ -124,10 +124,10 @@ QImage plainPicture(int width, int height, Qt::GlobalColor colour = Qt::darkCyan
 }
 
 // One notch of the wheel over the middle of `widget`: -1 turns towards the end of the text.
-void turnWheel(QWidget& widget, int notches)
+void turnWheel(QWidget& widget, int notches, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     const QPointF at(widget.width() / 2.0, widget.height() / 2.0);
-    QWheelEvent wheel(at, widget.mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
+    QWheelEvent wheel(at, widget.mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, modifiers,
         Qt::NoScrollPhase, false);
     // As the window system delivers it: what the widget leaves goes on to its parents.
     QSpontaneKeyEvent::setSpontaneous(&wheel);
@@ -1504,6 +1504,43 @@ TEST(NativeReaderView, AWideTableShowsItsRowsInTheirOwnHeight)
             EXPECT_GT(inked, 2) << columns << " row " << r;
         }
     }
+}
+
+// Over a table wider than the column the wheel scrolls the article; with Shift it turns the
+// table sideways, both ways, by a step rather than a page, and the article stands still.
+TEST(NativeReaderView, TheWheelWithShiftTurnsAWideTableSideways)
+{
+    ShownReader reader({ 800, 600 });
+    std::vector<QStringList> rows;
+    for (int r = 0; r < 6; ++r) {
+        QStringList cells;
+        for (int c = 0; c < 40; ++c)
+            cells << QStringLiteral("r%1c%2").arg(r).arg(c);
+        rows.push_back(cells);
+    }
+    DocumentBuilder builder;
+    builder.paragraph(QStringLiteral("The timetable.")).table(rows);
+    paragraphs(builder, 12);
+    reader.view->show(post(), article(builder.document), std::nullopt, true);
+    ReaderTextView& text = *reader.view->textView();
+    ASSERT_TRUE(waitUntil([&] { return isWhollyLaidOut(*text.document()); }));
+    ReaderTableView& table = *reader.view->tables().front().second;
+    QWidget& cells = *table.textView()->viewport();
+    ASSERT_TRUE(cells.isVisible());
+    QScrollBar* sideways = table.horizontalScrollBar();
+    QScrollBar* down = text.verticalScrollBar();
+    ASSERT_GT(sideways->maximum(), sideways->pageStep());
+
+    turnWheel(cells, -1, Qt::ShiftModifier);
+    EXPECT_GT(sideways->value(), 0);
+    EXPECT_LT(sideways->value(), sideways->pageStep());
+    EXPECT_EQ(down->value(), 0);
+    turnWheel(cells, 1, Qt::ShiftModifier);
+    EXPECT_EQ(sideways->value(), 0);
+
+    turnWheel(cells, -1);
+    EXPECT_GT(down->value(), 0);
+    EXPECT_EQ(sideways->value(), 0);
 }
 
 // In a narrow window, a table wider than the column and taller than the window offers its
