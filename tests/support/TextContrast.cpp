@@ -52,10 +52,15 @@ PaintedText paintedText(const QImage& image, const QRect& area)
 
 PaintedText paintedText(const QWidget& textView)
 {
+    return paintedText(textView, textView.rect());
+}
+
+PaintedText paintedText(const QWidget& textView, const QRect& shown)
+{
     const QWidget* window = textView.window();
     const QImage shot = const_cast<QWidget*>(window)->grab().toImage();
     const qreal ratio = shot.devicePixelRatio();
-    const QRect area(textView.mapTo(window, QPoint(0, 0)), textView.size());
+    const QRect area(textView.mapTo(window, shown.topLeft()), shown.size());
     const QRect pixels(QPoint(qRound(area.left() * ratio), qRound(area.top() * ratio)), area.size() * ratio);
     return paintedText(shot, pixels);
 }

@@ -23,6 +23,8 @@ PaintedText paintedText(const QImage& image, const QRect& area);
 // `textView` as its window paints it now: the window is grabbed, so that the backgrounds of
 // every widget under the text count.
 PaintedText paintedText(const QWidget& textView);
+// The text that `textView` paints in `area`, in its own coordinates, such as one row of a list.
+PaintedText paintedText(const QWidget& textView, const QRect& area);
 
 // Whether two colours differ by at most `tolerance` in each channel.
 bool nearlyEqual(const QColor& a, const QColor& b, int tolerance = 3);

@@ -11,7 +11,7 @@
 #include "Support/DetachedTask.h"
 #include "UI/Accounts/AccountColors.h"
 #include "UI/Accounts/SheetButton.h"
-#include "UI/Foundation/SheetEdge.h"
+#include "UI/Foundation/SheetFrame.h"
 #include "UI/Settings/SettingsLabels.h"
 #include "UI/Subscriptions/FolderChannelPlanView.h"
 #include "UI/Subscriptions/SheetSpinner.h"
@@ -29,7 +29,7 @@
 
 namespace {
 constexpr int accountSheetWidth = 560;
-constexpr int accountSheetTextWidth = 512;
+constexpr int accountSheetTextWidth = accountSheetWidth - 2 * SheetFrame::sideMargin;
 constexpr int accountFieldWidth = 320;
 
 SubscriptionLabel* accountSheetLabel(const QString& text, qreal size, const DynamicColor& colour, int width = accountSheetTextWidth)
@@ -64,21 +64,10 @@ ConnectedAccountSheetController::ConnectedAccountSheetController(Mode mode, Conn
     , m_usernameField(new SubscriptionTextField(QString()))
     , m_passwordField(new QLineEdit)
 {
-    // Against a dark window behind it, the sheet's edge is drawn.
-    new SheetEdge(this);
     setWindowTitle(tr("Sync Account"));
 
     m_headerIcon->setFixedSize(36, 36);
     m_headerIcon->setAccessibleName(QString());
-    auto* titles = new QVBoxLayout;
-    titles->setSpacing(4);
-    titles->addWidget(m_titleLabel);
-    titles->addWidget(m_subtitleLabel);
-    auto* header = new QHBoxLayout;
-    header->setSpacing(12);
-    header->addWidget(m_headerIcon, 0, Qt::AlignVCenter);
-    header->addLayout(titles, 1);
-
     m_bodyLayout->setContentsMargins(0, 0, 0, 0);
     m_bodyLayout->setSpacing(16);
     m_body->setFixedWidth(accountSheetTextWidth);
@@ -88,25 +77,10 @@ ConnectedAccountSheetController::ConnectedAccountSheetController(Mode mode, Conn
     m_primaryButton->setDefault(true);
     connect(m_primaryButton, &QPushButton::clicked, this, &ConnectedAccountSheetController::primaryAction);
     connect(m_cancelButton, &QPushButton::clicked, this, &ConnectedAccountSheetController::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
-    buttons->addWidget(m_spinner);
-    buttons->addStretch(1);
-    buttons->addWidget(m_cancelButton);
-    buttons->addWidget(m_primaryButton);
-
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(24, 24, 24, 20);
-    root->setSpacing(0);
-    root->setSizeConstraint(QLayout::SetFixedSize);
-    root->addLayout(header);
-    root->addSpacing(20);
-    root->addWidget(m_body);
-    root->addSpacing(12);
-    root->addWidget(m_errorLabel);
-    root->addSpacing(24);
-    root->addLayout(buttons);
-    setMinimumWidth(accountSheetWidth);
+    new SheetFrame(this,
+        { .title = m_titleLabel, .subtitle = m_subtitleLabel, .icon = m_headerIcon, .body = m_body, .error = m_errorLabel,
+            .leading = { m_spinner }, .buttons = { m_cancelButton, m_primaryButton } },
+        { .width = accountSheetWidth, .underTitle = 4 });
 
     m_passwordField->setEchoMode(QLineEdit::Password);
     for (QLineEdit* field : { static_cast<QLineEdit*>(m_serverField), static_cast<QLineEdit*>(m_usernameField), m_passwordField }) {

@@ -9,14 +9,13 @@
 #include "UI/Accounts/AccountColors.h"
 #include "UI/Accounts/SheetButton.h"
 #include "UI/Foundation/SheetAlert.h"
-#include "UI/Foundation/SheetEdge.h"
+#include "UI/Foundation/SheetFrame.h"
 #include "UI/Subscriptions/SheetSpinner.h"
 #include "UI/Subscriptions/SubscriptionLabel.h"
 
 #include <QAccessible>
 #include <QDesktopServices>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLocale>
 #include <QPointer>
 #include <QRegularExpression>
@@ -65,14 +64,7 @@ NewsletterSettingsSheetController::NewsletterSettingsSheetController(
     , m_blockButton(SheetButton::make(tr("Block Sender")))
     , m_unsubscribeButton(SheetButton::make(tr("Unsubscribe")))
 {
-    // Against a dark window behind it, the sheet's edge is drawn.
-    new SheetEdge(this);
     setWindowTitle(tr("Newsletter Settings"));
-
-    auto* header = new QVBoxLayout;
-    header->setSpacing(6);
-    header->addWidget(m_titleLabel);
-    header->addWidget(m_subtitleLabel);
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(12);
@@ -95,35 +87,23 @@ NewsletterSettingsSheetController::NewsletterSettingsSheetController(
     m_statusLabel->setWordWrap(true);
     // A link shown in a notice can be selected and copied.
     m_statusLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_statusLabel->setMaximumWidth(412);
+    m_statusLabel->setMaximumWidth(newsletterSheetWidth - 2 * SheetFrame::sideMargin);
     m_statusLabel->hide();
 
-    auto* body = new QVBoxLayout;
-    body->setSpacing(16);
-    body->addLayout(grid);
-    body->addWidget(m_statusLabel);
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    column->addLayout(grid);
+    column->addWidget(m_statusLabel);
 
     connect(m_closeButton, &QPushButton::clicked, this, &NewsletterSettingsSheetController::reject);
     connect(m_blockButton, &QPushButton::clicked, this, &NewsletterSettingsSheetController::toggleBlock);
     connect(m_unsubscribeButton, &QPushButton::clicked, this, &NewsletterSettingsSheetController::unsubscribe);
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
-    buttons->addWidget(m_spinner);
-    buttons->addStretch(1);
-    for (QPushButton* button : { m_closeButton, m_blockButton, m_unsubscribeButton })
-        buttons->addWidget(button);
-
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(24, 24, 24, 20);
-    root->setSpacing(0);
-    root->setSizeConstraint(QLayout::SetFixedSize);
-    root->addLayout(header);
-    root->addSpacing(20);
-    root->addLayout(body);
-    root->addSpacing(24);
-    root->addLayout(buttons);
-    // The layout fixes the sheet's size to what it asks for; this makes it ask for the full width.
-    root->addStrut(newsletterSheetWidth - 48);
+    new SheetFrame(this,
+        { .title = m_titleLabel, .subtitle = m_subtitleLabel, .body = body, .leading = { m_spinner },
+            .buttons = { m_closeButton, m_blockButton, m_unsubscribeButton } },
+        { .width = newsletterSheetWidth });
 
     apply(std::nullopt);
     // Only the load runs: the buttons wait for the sender, but Close works, and a sheet closed

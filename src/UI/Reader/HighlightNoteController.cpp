@@ -9,7 +9,7 @@
 #include "Support/Theme.h"
 #include "UI/Foundation/AntialiasedLabel.h"
 #include "UI/Foundation/SheetAlert.h"
-#include "UI/Foundation/SheetEdge.h"
+#include "UI/Foundation/SheetFrame.h"
 #include "UI/Foundation/TemplateIconEngine.h"
 #include "UI/Foundation/ThemeColors.h"
 
@@ -27,7 +27,7 @@
 namespace {
 
 constexpr int noteSheetWidth = 520;
-constexpr int noteSheetInset = 24;
+constexpr int noteSheetInset = SheetFrame::sideMargin;
 constexpr int noteColumnWidth = noteSheetWidth - 2 * noteSheetInset;
 
 QString shownQuote(const QString& quote, const std::optional<QString>& display)
@@ -78,8 +78,6 @@ HighlightNoteController::HighlightNoteController(const HighlightSelection& selec
 
 void HighlightNoteController::build()
 {
-    // Against a dark window behind it, the sheet's edge is drawn.
-    new SheetEdge(this);
     setWindowModality(Qt::WindowModal);
     resize(noteSheetWidth, 400);
 
@@ -133,33 +131,22 @@ void HighlightNoteController::build()
     connect(m_editButton, &QPushButton::clicked, this, &HighlightNoteController::edit);
     connect(m_saveButton, &QPushButton::clicked, this, &HighlightNoteController::save);
 
-    auto* separator = new QFrame;
-    separator->setFrameShape(QFrame::HLine);
-    separator->setFrameShadow(QFrame::Sunken);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_deleteButton);
-    buttons->addStretch(1);
-    for (QPushButton* button : {m_cancelButton, m_editButton, m_saveButton})
-        buttons->addWidget(button);
-
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(noteSheetInset, noteSheetInset, noteSheetInset, noteSheetInset);
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
-    column->setSizeConstraint(QLayout::SetFixedSize);
-    column->addWidget(m_titleLabel);
-    column->addWidget(m_subtitle);
-    column->addSpacing(24 - 14);
     column->addLayout(quoteRow);
     column->addSpacing(24 - 14);
     column->addWidget(noteHeading);
     column->addSpacing(8 - 14);
     column->addWidget(m_notePreview);
     column->addWidget(m_editor);
-    column->addWidget(m_errorLabel);
-    column->addWidget(separator);
-    column->addLayout(buttons);
-    for (QWidget* wide : {static_cast<QWidget*>(m_editor), static_cast<QWidget*>(separator)})
-        wide->setFixedWidth(noteColumnWidth);
+    m_editor->setFixedWidth(noteColumnWidth);
+    new SheetFrame(this,
+        { .title = m_titleLabel, .subtitle = m_subtitle, .body = body, .error = m_errorLabel,
+            .leading = { m_deleteButton }, .buttons = { m_cancelButton, m_editButton, m_saveButton } },
+        { .width = noteSheetWidth, .underTitle = 14, .aboveBody = 24, .aboveError = 14, .aboveButtons = 14,
+            .bottomMargin = noteSheetInset, .ruled = true });
 
     setBusy(false);
     updateMode();

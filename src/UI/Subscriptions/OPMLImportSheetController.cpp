@@ -11,7 +11,7 @@
 #include "Support/DetachedTask.h"
 #include "Support/PrivateFiles.h"
 #include "UI/Foundation/PlainText.h"
-#include "UI/Foundation/SheetEdge.h"
+#include "UI/Foundation/SheetFrame.h"
 #include "UI/Subscriptions/FolderChannelPlanView.h"
 #include "UI/Subscriptions/ImportSheetLayout.h"
 #include "UI/Subscriptions/SheetSpinner.h"
@@ -36,7 +36,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr int importSheetWidth = 560;
-constexpr int importTextWidth = 512;
+constexpr int importTextWidth = importSheetWidth - 2 * SheetFrame::sideMargin;
 
 QCoro::Task<void> reloadThroughAppState()
 {
@@ -84,11 +84,8 @@ OPMLImportSheetController::OPMLImportSheetController(
     , m_downloadButton(sheetButton(tr("Download failed")))
     , m_spinner(new SheetSpinner)
 {
-    // Against a dark window behind it, the sheet's edge is drawn.
-    new SheetEdge(this);
     setWindowTitle(tr("Import from OPML"));
     setWindowModality(Qt::WindowModal);
-    setFixedWidth(importSheetWidth);
 
     m_subtitleLabel->setFullText(m_upload.filename);
     m_bodyLayout->setContentsMargins(0, 0, 0, 0);
@@ -103,29 +100,10 @@ OPMLImportSheetController::OPMLImportSheetController(
     connect(m_retryButton, &QPushButton::clicked, this, &OPMLImportSheetController::retryFailed);
     connect(m_downloadButton, &QPushButton::clicked, this, &OPMLImportSheetController::downloadFailed);
 
-    auto* header = new QVBoxLayout;
-    header->setSpacing(6);
-    header->addWidget(m_titleLabel);
-    header->addWidget(m_subtitleLabel);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
-    buttons->addWidget(m_spinner);
-    buttons->addStretch(1);
-    for (QPushButton* button : { m_downloadButton, m_retryButton, m_cancelButton, m_primaryButton })
-        buttons->addWidget(button);
-
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(24, 24, 24, 20);
-    root->setSpacing(0);
-    root->setSizeConstraint(QLayout::SetFixedSize);
-    root->addLayout(header);
-    root->addSpacing(20);
-    root->addWidget(m_body);
-    root->addSpacing(12);
-    root->addWidget(m_errorLabel);
-    root->addSpacing(24);
-    root->addLayout(buttons);
+    new SheetFrame(this,
+        { .title = m_titleLabel, .subtitle = m_subtitleLabel, .body = m_body, .error = m_errorLabel,
+            .leading = { m_spinner }, .buttons = { m_downloadButton, m_retryButton, m_cancelButton, m_primaryButton } },
+        { .width = importSheetWidth });
     m_body->setFixedWidth(importTextWidth);
 
     showLoading();

@@ -2,21 +2,19 @@
 
 #include "Support/Theme.h"
 
-#include "UI/Foundation/SheetEdge.h"
+#include "UI/Foundation/SheetFrame.h"
 #include "UI/Subscriptions/SheetSpinner.h"
 #include "UI/Subscriptions/SubscriptionLabel.h"
 #include "UI/Subscriptions/SubscriptionResultsView.h"
 
 #include <QAccessible>
 #include <QCloseEvent>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
 constexpr int sheetWidth = 480;
-constexpr int columnWidth = 432;
-
+constexpr int columnWidth = sheetWidth - 2 * SheetFrame::sideMargin;
 } // namespace
 
 SheetViewController::SheetViewController(const QString& title, const QString& subtitle, const QString& confirmTitle,
@@ -29,11 +27,8 @@ SheetViewController::SheetViewController(const QString& title, const QString& su
     , m_spinner(new SheetSpinner)
     , m_filler(new QWidget)
 {
-    // Against a dark window behind it, the sheet's edge is drawn.
-    new SheetEdge(this);
     setWindowTitle(title);
     setWindowModality(Qt::WindowModal);
-    setFixedSize(sheetWidth, height);
 
     auto* titleLabel = subscriptionLabel(title, 17, QFont::DemiBold, Theme::label());
     titleLabel->setObjectName(QStringLiteral("sheetTitle"));
@@ -56,29 +51,16 @@ SheetViewController::SheetViewController(const QString& title, const QString& su
     connect(m_confirmButton, &QPushButton::clicked, this, [this] { confirm(); });
     connect(m_cancelButton, &QPushButton::clicked, this, &SheetViewController::reject);
 
-    auto* bottom = new QHBoxLayout;
-    bottom->setSpacing(8);
-    bottom->addWidget(m_spinner);
-    bottom->addStretch(1);
-    bottom->addWidget(m_cancelButton);
-    bottom->addWidget(m_confirmButton);
-
-    auto* header = new QVBoxLayout;
-    header->setSpacing(6);
-    header->addWidget(titleLabel);
-    header->addWidget(subtitleLabel);
-
-    m_root = new QVBoxLayout(this);
-    m_root->setContentsMargins(24, 24, 24, 20);
-    m_root->setSpacing(0);
-    m_root->addLayout(header);
-    m_root->addSpacing(formTopSpacing);
-    m_root->addLayout(m_form);
-    m_root->addWidget(m_filler, 1);
-    m_root->addSpacing(8);
-    m_root->addWidget(m_errorLabel);
-    m_root->addSpacing(16);
-    m_root->addLayout(bottom);
+    auto* body = new QWidget;
+    m_body = new QVBoxLayout(body);
+    m_body->setContentsMargins(0, 0, 0, 0);
+    m_body->setSpacing(0);
+    m_body->addLayout(m_form);
+    m_body->addWidget(m_filler, 1);
+    new SheetFrame(this,
+        { .title = titleLabel, .subtitle = subtitleLabel, .body = body, .error = m_errorLabel, .leading = { m_spinner },
+            .buttons = { m_cancelButton, m_confirmButton } },
+        { .width = sheetWidth, .height = height, .aboveBody = formTopSpacing, .aboveError = 8, .aboveButtons = 16 });
     m_filler->setMinimumWidth(columnWidth);
 }
 
@@ -130,8 +112,7 @@ void SheetViewController::installScrollingResults(SubscriptionResultsView* resul
 {
     m_results = results;
     results->setTrailingContentInset(24);
-    const int at = m_root->indexOf(m_filler);
-    m_root->insertWidget(at, results, 1);
+    m_body->insertWidget(m_body->indexOf(m_filler), results, 1);
     setScrollingResultsVisible(true);
 }
 

@@ -3,7 +3,6 @@
 #include <QDialog>
 #include <optional>
 
-class QBoxLayout;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -57,7 +56,8 @@ private:
     QPushButton* m_confirmButton;
     QPushButton* m_cancelButton;
     SheetSpinner* m_spinner;
-    QBoxLayout* m_root;
+    // The form, the results list when installed, and the room under them.
+    QVBoxLayout* m_body;
     SubscriptionResultsView* m_results = nullptr;
     QWidget* m_filler;
     bool m_busy = false;

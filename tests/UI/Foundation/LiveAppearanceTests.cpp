@@ -5,25 +5,41 @@
 #include "UI/Accounts/ConnectedAccountCardView.h"
 #include "UI/Foundation/AntialiasedLabel.h"
 #include "UI/Accounts/ConnectedAccountSheetController.h"
+#include "UI/Accounts/NewsletterSettingsSheetController.h"
+#include "UI/Articles/ArticleNavigationViewController.h"
+#include "UI/Articles/FeedItemListModel.h"
+#include "UI/Collections/ArticleHighlightCell.h"
+#include "UI/Collections/ArticleHighlightsPopover.h"
+#include "UI/Collections/HighlightPassageButton.h"
+#include "UI/Collections/HighlightCollectionCard.h"
+#include "UI/Collections/HighlightsViewController.h"
 #include "UI/Foundation/SheetAlert.h"
 #include "UI/FrontPage/FrontPageViewController.h"
 #include "UI/Reader/HighlightNoteController.h"
+#include "UI/Search/ArticleSearchViewController.h"
+#include "UI/Search/SearchRowsModel.h"
+#include "UI/Search/SearchTable.h"
+#include "State/ArticleSearchState.h"
 #include "UI/Settings/SettingsPaneController.h"
 #include "UI/Settings/SettingsWindowController.h"
 #include "UI/SignIn/SignInViewController.h"
 #include "UI/Subscriptions/AddFeedSheetController.h"
 #include "UI/Subscriptions/ChannelSheetController.h"
 #include "UI/Subscriptions/OPMLImportSheetController.h"
+#include "support/FakeArticleSearchAPI.h"
 #include "support/FakeColorScheme.h"
 #include "support/FakeConnectedAccountsAPI.h"
 #include "support/FakeOPMLImportAPI.h"
 #include "support/FakeSubscriptionAPI.h"
+#include "support/RecordJSON.h"
 #include "support/TextContrast.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
 #include <functional>
@@ -39,20 +55,61 @@ using testing_support::PaintedText;
 using testing_support::paintedText;
 using testing_support::returning;
 
-// A screen on show: the window a person sees and the view of its main text.
+// A screen on show: the window a person sees, the view of its main text and, where the view
+// paints more than that text (a list, a card), the text's area in the view.
 struct Screen {
     std::unique_ptr<QWidget> window;
     QPointer<QWidget> text;
+    QRect area = {};
 };
 
 // The label under `root` that shows `text`.
 QWidget* labelShowing(const QWidget& root, const QString& text)
 {
     for (QLabel* label : root.findChildren<QLabel*>()) {
-        if (label->text() == text && label->isVisible())
+        if (label->text() == text && label->isVisibleTo(&root))
             return label;
     }
     return nullptr;
+}
+
+ArticleSearchResult searchHit(qint64 articleID)
+{
+    ArticleSearchResult result;
+    result.article = state_testing::post(articleID);
+    result.article.title = QStringLiteral("Harbour lights, post %1").arg(articleID);
+    result.snippet = QStringLiteral("The <mark>harbour</mark> at dusk, in post %1").arg(articleID);
+    return result;
+}
+
+Highlight passage(qint64 id)
+{
+    Highlight value;
+    value.id = id;
+    value.itemID = 7;
+    value.itemTitle = QStringLiteral("Tides and their keepers");
+    value.feedTitle = QStringLiteral("Harbour Notes");
+    value.quote = QStringLiteral("The keeper climbed the tower each evening, passage %1.").arg(id);
+    value.sourceView = QStringLiteral("reader");
+    return value;
+}
+
+QByteArray highlightsPage(std::initializer_list<qint64> ids)
+{
+    QByteArray items;
+    for (qint64 id : ids)
+        items += (items.isEmpty() ? "" : ",") + testing_support::encoded(passage(id));
+    return R"({"items":[)" + items + R"(],"next_cursor":0})";
+}
+
+// The navigation pane's page of the articles `ids`, as the service sends it.
+QByteArray navigationPage(std::initializer_list<qint64> ids)
+{
+    QByteArray items;
+    for (qint64 id : ids)
+        items += (items.isEmpty() ? "" : ",")
+            + QStringLiteral(R"({"id":%1,"feed_id":40,"title":"Post %1","cursor":"c%1"})").arg(id).toUtf8();
+    return R"({"items":[)" + items + R"(],"has_newer":false,"has_more":false})";
 }
 
 class LiveAppearance : public state_testing::AppStateTest {
@@ -66,6 +123,13 @@ protected:
         subscriptionAPI.channelsCall.answer = returning(std::vector<Channel> {});
         subscriptionAPI.feedPrivacyPatternsCall.answer = returning(FeedPrivacyPatterns {});
         subscriptionAPI.availableFeedsCall.answer = returning(std::vector<Feed> {});
+        searchAPI.channelsCall.answer = returning(std::vector<Channel> {});
+        searchAPI.feedsCall.answer = returning(std::vector<Feed> {});
+        searchAPI.frontPageCall.answer = returning(FeedItemsPage {});
+        ArticleSearchPage results;
+        results.items = { searchHit(31), searchHit(32), searchHit(33) };
+        results.page = 1;
+        searchAPI.searchArticlesCall.answer = returning(results);
     }
     ~LiveAppearance() override
     {
@@ -98,7 +162,9 @@ protected:
         EXPECT_TRUE(screen.text) << row.name;
         if (qEnvironmentVariableIsSet("LIVE_APPEARANCE_SHOTS") && screen.text)
             screen.text->window()->grab().save(QStringLiteral("/tmp/live-%1.png").arg(QString::fromLatin1(row.name).replace(u' ', u'-')));
-        return screen.text ? paintedText(*screen.text) : PaintedText {};
+        if (!screen.text)
+            return {};
+        return screen.area.isEmpty() ? paintedText(*screen.text) : paintedText(*screen.text, screen.area);
     }
 
     // The main text and its background of `row`'s screen built afresh in `mode`.
@@ -141,6 +207,7 @@ protected:
     testing_support::FakeSubscriptionAPI subscriptionAPI;
     testing_support::FakeOPMLImportAPI opmlAPI;
     testing_support::FakeConnectedAccountsAPI accountsAPI;
+    testing_support::FakeArticleSearchAPI searchAPI;
 
 private:
     QPalette m_original;
@@ -262,15 +329,113 @@ std::vector<LiveAppearance::Row> LiveAppearance::rows()
             } },
         { "the front page's error",
             [](LiveAppearance& test) {
+                // Other rows leave a list and an article open.
+                test.state->setSelectedItemID(std::nullopt);
+                if (!test.state->selection().as<SidebarSelection::FrontPage>())
+                    test.state->setSelection(SidebarSelection::frontPage());
                 auto page = std::make_unique<FrontPageViewController>(test.state.get());
                 page->resize(1000, 600);
                 page->show();
                 state_testing::settle();
-                if (test.pageAnswers.count() > 0)
+                if (test.pageAnswers.pendingCount() > 0)
                     test.pageAnswers.fail(test.pageAnswers.count() - 1, APIError::transport(QStringLiteral("Connection refused")));
                 state_testing::settle();
                 QWidget* status = page->statusLabel();
                 return Screen { std::move(page), status };
+            } },
+        { "the newsletter sheet",
+            [](LiveAppearance& test) {
+                Feed feed;
+                feed.id = 18;
+                feed.title = QStringLiteral("Field Notes");
+                feed.isNewsletter = true;
+                auto sheet = std::make_unique<NewsletterSettingsSheetController>(feed, test.api.get());
+                QWidget* title = labelShowing(*sheet, QStringLiteral("Newsletter"));
+                return Screen { std::move(sheet), title };
+            } },
+        { "the search sheet with results",
+            [](LiveAppearance& test) {
+                auto search = std::make_unique<ArticleSearchState>(
+                    test.searchAPI, [](CancellationToken) -> QCoro::Task<void> { co_return; });
+                auto sheet = std::make_unique<ArticleSearchViewController>(*test.state, std::move(search));
+                sheet->show();
+                state_testing::settle();
+                QTest::keyClicks(sheet->searchField(), QStringLiteral("harbour"));
+                state_testing::settle();
+                Screen screen { nullptr, sheet->table()->viewport() };
+                for (int row = 0; row < sheet->rows().rowCount(); ++row) {
+                    if (sheet->rows().kind(row) == SearchRowsModel::Kind::result) {
+                        screen.area = sheet->table()->visualRect(sheet->rows().index(row));
+                        break;
+                    }
+                }
+                EXPECT_FALSE(screen.area.isEmpty()) << "no result is shown";
+                screen.window = std::move(sheet);
+                return screen;
+            } },
+        { "a list's navigation pane beside its open article",
+            [](LiveAppearance& test) {
+                if (test.state->channels().empty())
+                    test.loadNavigation({ state_testing::channel(5, true, QStringLiteral("Morning Brief")) });
+                if (test.state->selection() != SidebarSelection::channel(5) || test.state->items().empty())
+                    test.show(SidebarSelection::channel(5), state_testing::page({ 9, 8, 7, 6, 5 }));
+                auto pane = std::make_unique<ArticleNavigationViewController>(test.state.get());
+                pane->resize(360, 600);
+                pane->show();
+                test.state->setSelectedItemID(7);
+                test.state->articleNavigation().begin(
+                    test.state->selection(), *test.state->selectedItem(), test.state->items(), {});
+                state_testing::settle();
+                const QString pagePath = QStringLiteral("/feed-items");
+                while (test.transport->openCount(pagePath) > 0)
+                    test.transport->answerData(pagePath, navigationPage({ 9, 8, 7, 6, 5 }));
+                state_testing::settle();
+                Screen screen { nullptr, pane->table()->viewport() };
+                // A row beside the open article's: the open one is drawn selected.
+                if (const std::optional<int> open = pane->model().rowOf(7))
+                    screen.area = pane->table()->visualRect(pane->model().index(*open + 1));
+                EXPECT_FALSE(screen.area.isEmpty()) << "the open article is not listed";
+                screen.window = std::move(pane);
+                return screen;
+            } },
+        { "the highlights library's cards",
+            [](LiveAppearance& test) {
+                auto library = std::make_unique<HighlightsViewController>(false, test.state.get());
+                library->resize(800, 600);
+                library->show();
+                state_testing::settle();
+                test.state->setSelection(SidebarSelection::highlights(std::nullopt));
+                const QString path = QStringLiteral("/highlights");
+                EXPECT_TRUE(testing_support::waitUntil([&] { return test.transport->openCount(path) > 0; }));
+                while (test.transport->openCount(path) > 0)
+                    test.transport->answerData(path, highlightsPage({ 1, 2 }));
+                state_testing::settle();
+                Screen screen { nullptr, library->findChild<HighlightCollectionCard*>() };
+                if (const auto* card = qobject_cast<HighlightCollectionCard*>(screen.text.data()); card && !card->quotes().empty())
+                    screen.area = card->quotes().front().frame().toAlignedRect();
+                EXPECT_FALSE(screen.area.isEmpty()) << "no card shows a passage";
+                screen.window = std::move(library);
+                return screen;
+            } },
+        { "the highlights popover",
+            [](LiveAppearance& test) {
+                auto window = std::make_unique<QWidget>();
+                window->resize(900, 640);
+                auto* anchor = new QPushButton(QStringLiteral("Highlights"), window.get());
+                anchor->move(780, 8);
+                auto* popover = new ArticleHighlightsPopover(window.get());
+                auto* list = new HighlightsViewController(true, test.state.get());
+                popover->setContent(list, QSize(380, 540));
+                window->show();
+                test.state->setSelectedItemID(7);
+                list->selectionChanged();
+                list->showArticleHighlights({ passage(1), passage(2) });
+                popover->showRelativeTo(anchor);
+                state_testing::settle();
+                auto* cell = list->findChild<ArticleHighlightCell*>();
+                QWidget* text = cell ? cell->passageButton() : nullptr;
+                EXPECT_TRUE(text) << "the popover lists no passage";
+                return Screen { std::move(window), text };
             } },
     };
     for (const char* pane : { "general", "appearance", "listening", "import-export", "newsletters", "accounts" })
