@@ -9,6 +9,7 @@
 #include "UI/Collections/CollectionStatusBar.h"
 #include "UI/Collections/HighlightsViewController.h"
 #include "UI/Collections/ReadCountdown.h"
+#include "UI/Foundation/LoadingSkeletonView.h"
 #include "UI/Reader/HighlightNoteController.h"
 #include "UI/Reader/NativeReaderView.h"
 #include "UI/Reader/ReaderHighlightButton.h"
@@ -265,31 +266,38 @@ TEST_F(BookmarksTest, PagingStopsOnARepeatedCursorOrAPageThatAddsNothing)
 {
     state->setSelection(SidebarSelection::bookmarks());
     answerPage(bookmarksPath, bookmarks({ 1, 2 }), 8);
-    screen->loadMore();
+    screen->pages().loadMore();
     answerPage(bookmarksPath, bookmarks({ 3 }), 8);
-    EXPECT_EQ(screen->cursor(), 0) << "the cursor just asked for";
+    EXPECT_EQ(screen->pages().cursor(), 0) << "the cursor just asked for";
     NotificationCenter::shared().post(NotificationName::bookmarksChanged);
     answerPage(bookmarksPath, bookmarks({ 1 }), 6);
-    screen->loadMore();
+    screen->pages().loadMore();
     answerPage(bookmarksPath, bookmarks({ 1 }), 7);
-    EXPECT_EQ(screen->cursor(), 0) << "a page with nothing new";
+    EXPECT_EQ(screen->pages().cursor(), 0) << "a page with nothing new";
     EXPECT_TRUE(screen->moreButton()->isHidden());
 }
 
-TEST_F(BookmarksTest, RetryRepeatsExactlyTheFailedPage)
+TEST_F(BookmarksTest, LoadMoreAndRetryClickedAskForTheNextAndTheFailedPageAndTheFailureShowsAtTheTop)
 {
     state->setSelection(SidebarSelection::bookmarks());
     answerPage(bookmarksPath, bookmarks({ 1 }), 5);
-    screen->loadMore();
+    ASSERT_TRUE(screen->moreButton()->isVisible());
+    QTest::mouseClick(screen->moreButton(), Qt::LeftButton);
+    EXPECT_FALSE(screen->moreButton()->isEnabled()) << "while the page loads";
     fail(bookmarksPath);
-    EXPECT_FALSE(screen->retryButton()->isHidden());
-    EXPECT_TRUE(screen->statusBar()->isVisible());
+    ASSERT_TRUE(screen->retryButton()->isVisible());
+    EXPECT_TRUE(paintsSomething(*screen, *screen->statusLabel())) << "the failure is painted";
+    EXPECT_LE(screen->statusBar()->geometry().bottom(), screen->scrollArea()->geometry().top()) << "above the cards";
     EXPECT_EQ(screen->cards().size(), 1u);
-    screen->retryButton()->click();
-    EXPECT_TRUE(screen->retryButton()->isHidden());
+    EXPECT_FALSE(screen->skeleton()->isVisible());
+    EXPECT_FALSE(screen->emptyState()->isVisible());
+    EXPECT_TRUE(screen->moreButton()->isEnabled()) << "the next page may still be asked for";
+    QTest::mouseClick(screen->retryButton(), Qt::LeftButton);
+    EXPECT_FALSE(screen->statusBar()->isVisible());
     answerPage(bookmarksPath, bookmarks({ 2 }), 0);
-    EXPECT_EQ(queries(bookmarksPath).back(), QStringLiteral("before=5"));
+    EXPECT_EQ(queries(bookmarksPath), (std::vector<QString> { QString(), QStringLiteral("before=5"), QStringLiteral("before=5") }));
     EXPECT_EQ(bookmarkIDs(screen->items()), (std::vector<qint64> { 1, 2 }));
+    EXPECT_TRUE(screen->moreButton()->isHidden());
 }
 
 TEST_F(BookmarksTest, EmptyCollectionsWelcomeOrNameTheSite)
