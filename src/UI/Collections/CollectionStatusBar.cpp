@@ -38,11 +38,6 @@ void CollectionStatusBar::showFailure(const QString& text)
     show();
 }
 
-bool CollectionStatusBar::hasFailure() const
-{
-    return !m_retry->isHidden();
-}
-
 QString CollectionStatusBar::text() const
 {
     return m_label->text();

@@ -17,9 +17,7 @@ public:
     void showMessage(const QString& text);
     // `text` with the retry button.
     void showFailure(const QString& text);
-    void clear() { showMessage(QString()); }
 
-    bool hasFailure() const;
     QString text() const;
     QLabel* label() const { return m_label; }
     QPushButton* retryButton() const { return m_retry; }

@@ -64,14 +64,6 @@ QString readerMessage(ReaderViewController& reader)
     return {};
 }
 
-std::vector<qint64> bookmarkIDs(const std::vector<Bookmark>& list)
-{
-    std::vector<qint64> ids;
-    for (const Bookmark& each : list)
-        ids.push_back(each.id);
-    return ids;
-}
-
 // A countdown whose time the test moves.
 class ManualCountdown final : public ReadCountdown {
 public:
@@ -251,7 +243,7 @@ TEST_F(BookmarksTest, PagesAllBookmarksOrOneSiteWithoutRepeats)
     ASSERT_EQ(screen->cards().size(), 2u) << screen->statusLabel()->text().toStdString();
     screen->moreButton()->click();
     answerPage(bookmarksPath, bookmarks({ 2, 3 }), 0);
-    EXPECT_EQ(bookmarkIDs(screen->items()), (std::vector<qint64> { 1, 2, 3 }));
+    EXPECT_EQ(idsOf(screen->items()), (std::vector<qint64> { 1, 2, 3 }));
     EXPECT_EQ(queries(bookmarksPath), (std::vector<QString> { QString(), QStringLiteral("before=8") }));
     EXPECT_TRUE(screen->moreButton()->isHidden());
 
@@ -259,7 +251,7 @@ TEST_F(BookmarksTest, PagesAllBookmarksOrOneSiteWithoutRepeats)
     EXPECT_TRUE(screen->items().empty());
     answerPage(bookmarksPath, bookmarks({ 4 }), 0);
     EXPECT_EQ(queries(bookmarksPath).back(), QStringLiteral("site=news.example"));
-    EXPECT_EQ(bookmarkIDs(screen->items()), std::vector<qint64> { 4 });
+    EXPECT_EQ(idsOf(screen->items()), std::vector<qint64> { 4 });
 }
 
 TEST_F(BookmarksTest, PagingStopsOnARepeatedCursorOrAPageThatAddsNothing)
@@ -296,7 +288,7 @@ TEST_F(BookmarksTest, LoadMoreAndRetryClickedAskForTheNextAndTheFailedPageAndThe
     EXPECT_FALSE(screen->statusBar()->isVisible());
     answerPage(bookmarksPath, bookmarks({ 2 }), 0);
     EXPECT_EQ(queries(bookmarksPath), (std::vector<QString> { QString(), QStringLiteral("before=5"), QStringLiteral("before=5") }));
-    EXPECT_EQ(bookmarkIDs(screen->items()), (std::vector<qint64> { 1, 2 }));
+    EXPECT_EQ(idsOf(screen->items()), (std::vector<qint64> { 1, 2 }));
     EXPECT_TRUE(screen->moreButton()->isHidden());
 }
 
@@ -322,7 +314,7 @@ TEST_F(BookmarksTest, AnAnswerAfterTheSelectionMovedOnChangesNothing)
     answerPage(bookmarksPath, bookmarks({ 1 }), 0);
     EXPECT_TRUE(screen->items().empty());
     answerPage(bookmarksPath, bookmarks({ 2 }), 0);
-    EXPECT_EQ(bookmarkIDs(screen->items()), std::vector<qint64> { 2 });
+    EXPECT_EQ(idsOf(screen->items()), std::vector<qint64> { 2 });
 }
 
 TEST_F(BookmarksTest, ReadingOpensTheBookmarksHighlightsAndMarksItReadAfterFiveSeconds)
@@ -417,11 +409,11 @@ TEST_F(BookmarksTest, ARemovalConfirmedByTheServiceTakesTheCardAwayAtOnce)
     transport->answerData(QStringLiteral("/bookmarks/saved-1"), "null");
     settle();
     EXPECT_FALSE(screen->selected()) << "the bookmark being read is left";
-    EXPECT_EQ(bookmarkIDs(screen->items()), std::vector<qint64> { 2 }) << "before the list is fetched again";
+    EXPECT_EQ(idsOf(screen->items()), std::vector<qint64> { 2 }) << "before the list is fetched again";
     ASSERT_EQ(screen->cards().size(), 1u);
     EXPECT_EQ(screen->cards().front()->bookmark().id, 2);
     fail(bookmarksPath);
-    EXPECT_EQ(bookmarkIDs(screen->items()), std::vector<qint64> { 2 }) << "a failed reload does not bring it back";
+    EXPECT_EQ(idsOf(screen->items()), std::vector<qint64> { 2 }) << "a failed reload does not bring it back";
 }
 
 // The Delete key on a card asks to remove that card's bookmark, and only a yes removes it.
@@ -448,7 +440,7 @@ TEST_F(BookmarksTest, TheDeleteKeyOnACardAsksToRemoveItsBookmark)
     EXPECT_TRUE(transport->sentTo(QStringLiteral("/bookmarks/saved-1")).empty()) << "the other card's stays";
     transport->answerData(QStringLiteral("/bookmarks/saved-2"), "null");
     settle();
-    EXPECT_EQ(bookmarkIDs(screen->items()), std::vector<qint64> { 1 });
+    EXPECT_EQ(idsOf(screen->items()), std::vector<qint64> { 1 });
 }
 
 TEST_F(BookmarksTest, OpeningFetchesTheWholeBookmarkAndOnlyTheLastOpenedShows)

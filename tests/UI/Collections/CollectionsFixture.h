@@ -76,6 +76,16 @@ inline std::vector<Highlight> highlights(std::initializer_list<qint64> ids, qint
     return result;
 }
 
+// The ids of `records`, in order.
+template <class Record>
+std::vector<qint64> idsOf(const std::vector<Record>& records)
+{
+    std::vector<qint64> ids;
+    for (const Record& record : records)
+        ids.push_back(record.id);
+    return ids;
+}
+
 // Whether `part` of `screen` is painted with more than one colour there, as a line of text is.
 inline bool paintsSomething(QWidget& screen, const QWidget& part)
 {

@@ -30,14 +30,6 @@ using state_testing::settle;
 
 const QString highlightsPath = QStringLiteral("/highlights");
 
-std::vector<qint64> idsOf(const std::vector<Highlight>& list)
-{
-    std::vector<qint64> ids;
-    for (const Highlight& each : list)
-        ids.push_back(each.id);
-    return ids;
-}
-
 class HighlightsLibraryTest : public CollectionsTest {
 protected:
     void SetUp() override

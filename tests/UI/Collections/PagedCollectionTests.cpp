@@ -41,14 +41,6 @@ Step answer(size_t call, std::vector<qint64> ids, qint64 next) { return { Step::
 Step fail(size_t call) { return { Step::Kind::fail, call }; }
 Step notice(const QString& text) { return { Step::Kind::notice, 0, {}, 0, text }; }
 
-std::vector<qint64> idsOf(const std::vector<Highlight>& list)
-{
-    std::vector<qint64> ids;
-    for (const Highlight& each : list)
-        ids.push_back(each.id);
-    return ids;
-}
-
 // A collection of highlights whose pages the test answers, with its presenter over real views.
 class PagedCollectionTest : public ::testing::Test {
 protected:
