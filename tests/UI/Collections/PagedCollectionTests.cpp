@@ -47,6 +47,7 @@ protected:
     void make(Policy policy, PagedCollectionPresenter::Texts texts = {})
     {
         pages = std::make_unique<Pages>(policy);
+        firstCall = held.count();
         pages->fetch = [this](std::optional<qint64> before) {
             asked.push_back(before);
             return held.next();
@@ -65,6 +66,7 @@ protected:
         window->show();
     }
 
+    // Does `steps`, whose answers count the calls from the collection's first.
     void run(const std::vector<Step>& steps)
     {
         for (const Step& step : steps) {
@@ -85,11 +87,11 @@ protected:
                 std::vector<Highlight> items;
                 for (qint64 id : step.ids)
                     items.push_back(highlight(id));
-                held.succeed(step.call, HighlightsPage { std::move(items), step.next });
+                held.succeed(firstCall + step.call, HighlightsPage { std::move(items), step.next });
                 break;
             }
             case Step::Kind::fail:
-                held.fail(step.call, BrokenPage());
+                held.fail(firstCall + step.call, BrokenPage());
                 break;
             case Step::Kind::notice:
                 presenter->setNotice(step.text);
@@ -109,6 +111,7 @@ protected:
     }
 
     testing_support::HeldAnswers<HighlightsPage> held;
+    size_t firstCall = 0;
     std::vector<std::optional<qint64>> asked;
     std::unique_ptr<Pages> pages;
     std::unique_ptr<QWidget> window;
@@ -182,12 +185,7 @@ TEST_F(PagedCollectionTest, PagesAnswersFailuresAndRetries)
         SCOPED_TRACE(each.name);
         make(each.policy);
         asked.clear();
-        const size_t calls = held.count();
-        std::vector<Step> steps = each.steps;
-        // Each case counts its calls from its own first.
-        for (Step& step : steps)
-            step.call += calls;
-        run(steps);
+        run(each.steps);
         EXPECT_EQ(idsOf(pages->items()), each.items);
         EXPECT_EQ(pages->cursor(), each.cursor);
         EXPECT_EQ(pages->isLoading(), each.loading);
@@ -269,11 +267,7 @@ TEST_F(PagedCollectionTest, ThePresenterShowsWhereTheCollectionStands)
     for (const Case& each : cases) {
         SCOPED_TRACE(each.name);
         make(each.policy, each.texts);
-        const size_t calls = held.count();
-        std::vector<Step> steps = each.steps;
-        for (Step& step : steps)
-            step.call += calls;
-        run(steps);
+        run(each.steps);
         const Shown shown { skeleton->isVisible(), emptyView->isVisible(), statusBar->isVisible() ? statusBar->text() : QString(),
             statusBar->retryButton()->isVisible(), moreButton->isVisible(), moreButton->isEnabled() };
         EXPECT_EQ(shown.skeleton, each.shown.skeleton);
