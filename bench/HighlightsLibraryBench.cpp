@@ -243,10 +243,10 @@ void HighlightsLibraryPagedAndScrolled(benchmark::State& run)
             if (page == 0)
                 state.setSelection(SidebarSelection::highlights(std::nullopt));
             else
-                library.loadMore();
-            paging = turnsUntil([&] { return library.highlights().size() > before && !library.isLoading(); }, paging);
+                library.pages().loadMore();
+            paging = turnsUntil([&] { return library.highlights().size() > before && !library.pages().isLoading(); }, paging);
             if (library.highlights().size() <= before) {
-                run.SkipWithError(("a page did not arrive: " + library.statusLabel()->text() + " " + QString::number(page) + " scope " + library.scope().value_or(QStringLiteral("none")) + (library.isLoading() ? " loading" : " idle")).toStdString().c_str());
+                run.SkipWithError(("a page did not arrive: " + library.statusLabel()->text() + " " + QString::number(page) + " scope " + library.scope().value_or(QStringLiteral("none")) + (library.pages().isLoading() ? " loading" : " idle")).toStdString().c_str());
                 return;
             }
         }

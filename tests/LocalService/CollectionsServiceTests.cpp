@@ -56,7 +56,7 @@ TEST_F(CollectionsService, TheBookmarksOfTheDemoUserLoadAndAFailedPageIsRetried)
     screen.resize(900, 700);
     screen.show();
     state->setSelection(SidebarSelection::bookmarks());
-    ASSERT_TRUE(waitUntil([&] { return !screen.items().empty() && !screen.isLoading(); }));
+    ASSERT_TRUE(waitUntil([&] { return !screen.items().empty() && !screen.pages().isLoading(); }));
     EXPECT_EQ(screen.cards().size(), screen.items().size());
 
     Fault broken;
@@ -68,7 +68,7 @@ TEST_F(CollectionsService, TheBookmarksOfTheDemoUserLoadAndAFailedPageIsRetried)
     EXPECT_FALSE(screen.statusLabel()->text().isEmpty());
     EXPECT_FALSE(screen.cards().empty()) << "what was listed stays";
     screen.retryButton()->click();
-    ASSERT_TRUE(waitUntil([&] { return screen.retryButton()->isHidden() && !screen.isLoading(); }));
+    ASSERT_TRUE(waitUntil([&] { return screen.retryButton()->isHidden() && !screen.pages().isLoading(); }));
     EXPECT_TRUE(screen.statusLabel()->text().isEmpty());
 }
 
@@ -78,7 +78,7 @@ TEST_F(CollectionsService, TheHighlightsLibraryGroupsTheDemoHighlightsIntoCards)
     library.resize(900, 700);
     library.show();
     state->setSelection(SidebarSelection::highlights(std::nullopt));
-    ASSERT_TRUE(waitUntil([&] { return !library.highlights().empty() && !library.isLoading(); }));
+    ASSERT_TRUE(waitUntil([&] { return !library.highlights().empty() && !library.pages().isLoading(); }));
     EXPECT_FALSE(library.cards().empty());
     size_t listed = 0;
     bool bookmarkCard = false;

@@ -16,6 +16,7 @@
 #include "UI/Collections/HighlightNoteSheet.h"
 #include "UI/Collections/HighlightsCollectionDocument.h"
 #include "UI/Collections/HighlightsViewController.h"
+#include "UI/Collections/PagedCollectionPresenter.h"
 #include "UI/Collections/ReadCountdown.h"
 #include "UI/Foundation/LoadingSkeletonView.h"
 #include "UI/Foundation/ScrollToTop.h"
@@ -33,7 +34,6 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <cmath>
-#include <set>
 
 namespace {
 
@@ -62,6 +62,7 @@ BookmarksViewController::BookmarksViewController(Environment environment, QWidge
     , m_statusBar(new CollectionStatusBar(14))
     , m_more(new QPushButton(tr("Load More")))
     , m_emptyState(new CollectionEmptyView(CollectionEmptyView::Kind::bookmarks, &m_state))
+    , m_presenter(new PagedCollectionPresenter(m_pages, { m_skeleton, m_emptyState, m_statusBar, m_more }, {}, this))
 {
     if (!m_environment.applicationIsActive)
         m_environment.applicationIsActive = [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; };
@@ -74,8 +75,8 @@ BookmarksViewController::BookmarksViewController(Environment environment, QWidge
         child->setParent(document);
         child->hide();
     }
-    connect(m_more, &QPushButton::clicked, this, &BookmarksViewController::loadMore);
-    connect(m_statusBar, &CollectionStatusBar::retryRequested, this, &BookmarksViewController::retryLoad);
+    m_pages.fetch = [this](std::optional<qint64> before) { return m_state.api().bookmarks(before, m_siteSlug); };
+    connect(m_presenter, &PagedCollectionPresenter::updated, this, &BookmarksViewController::rebuild);
     // Above the cards, where the eye is whatever the list holds.
     m_statusBar->setContentsMargins(20, 12, 20, 12);
     auto* layout = new QVBoxLayout(this);
@@ -84,7 +85,6 @@ BookmarksViewController::BookmarksViewController(Environment environment, QWidge
     layout->addWidget(m_statusBar);
     layout->addWidget(m_scroll);
     m_skeleton->setAccessibleName(tr("Loading bookmarks…"));
-    m_skeleton->hide();
     m_skeleton->raise();
     connect(m_scroll, &CollectionScrollArea::viewportResized, this, [this] {
         const QSize size = m_scroll->viewport()->size();
@@ -252,115 +252,40 @@ void BookmarksViewController::selectionChanged()
     resetList();
     scrollToTop(*m_scroll);
     back();
-    if (m_active && m_state.hasSession())
-        fetch(std::nullopt);
+    loadFirstPage();
 }
 
 void BookmarksViewController::resetList()
 {
-    ++m_generation;
-    m_loading = false;
-    m_hasLoaded = false;
-    m_items.clear();
-    m_cursor = 0;
-    m_notice.clear();
-    m_paging.reset();
-    rebuild();
+    m_presenter->setNotice(QString());
+    m_pages.clear();
 }
 
 void BookmarksViewController::authChanged()
 {
     resetList();
     back();
-    if (m_active && m_state.hasSession())
-        fetch(std::nullopt);
+    loadFirstPage();
 }
 
 void BookmarksViewController::refresh()
 {
-    if (!m_active || !m_state.hasSession())
-        return;
-    ++m_generation;
-    m_loading = false;
-    fetch(std::nullopt);
+    // The cards stay on screen until the first page replaces them.
+    loadFirstPage();
 }
 
-void BookmarksViewController::loadMore()
+void BookmarksViewController::loadFirstPage()
 {
-    if (m_cursor > 0)
-        fetch(m_cursor);
-}
-
-void BookmarksViewController::retryLoad()
-{
-    fetch(m_failedCursor);
-}
-
-void BookmarksViewController::fetch(std::optional<qint64> before)
-{
-    if (m_loading)
-        return;
-    m_loading = true;
-    m_more->setEnabled(false);
-    m_statusBar->showMessage(m_notice);
-    arrange();
-    runFetch(before);
-}
-
-QCoro::Task<void> BookmarksViewController::runFetch(std::optional<qint64> before)
-{
-    QPointer<BookmarksViewController> self(this);
-    const int generation = m_generation;
-    std::optional<BookmarksPage> page;
-    QString failure;
-    try {
-        page = co_await m_state.api().bookmarks(before, m_siteSlug);
-    } catch (const std::exception& error) {
-        failure = errorDescription(error);
-    }
-    if (!self || self->m_generation != generation)
-        co_return;
-    if (!page) {
-        self->m_failedCursor = before;
-        self->m_statusBar->showFailure(failure);
-        self->finishFetch();
-        co_return;
-    }
-    size_t added = 0;
-    if (!before) {
-        self->m_paging.reset();
-        added = page->items.size();
-        self->m_items = std::move(page->items);
-    } else {
-        std::set<qint64> listed;
-        for (const Bookmark& bookmark : self->m_items)
-            listed.insert(bookmark.id);
-        for (Bookmark& bookmark : page->items) {
-            if (listed.contains(bookmark.id))
-                continue;
-            self->m_items.push_back(std::move(bookmark));
-            ++added;
-        }
-    }
-    self->m_cursor = self->m_paging.nextCursor(before, page->nextCursor, added);
-    self->m_hasLoaded = true;
-    self->m_statusBar->showMessage(self->m_notice);
-    self->finishFetch();
-}
-
-void BookmarksViewController::finishFetch()
-{
-    m_loading = false;
-    m_more->setEnabled(true);
-    m_more->setHidden(m_cursor == 0);
-    rebuild();
+    if (m_active && m_state.hasSession())
+        m_pages.reload();
 }
 
 void BookmarksViewController::rebuild()
 {
     // Cards whose bookmark is unchanged stay: a page that appends costs only its own cards.
     size_t kept = 0;
-    while (kept < m_cards.size() && kept < m_items.size() && m_cards[kept]->bookmark() == m_items[kept])
+    const std::vector<Bookmark>& items = m_pages.items();
+    while (kept < m_cards.size() && kept < items.size() && m_cards[kept]->bookmark() == items[kept])
         ++kept;
     // A card may be going away inside its own click handler.
     for (size_t index = kept; index < m_cards.size(); ++index) {
@@ -369,8 +294,8 @@ void BookmarksViewController::rebuild()
     }
     m_cards.resize(kept);
     QPointer<BookmarksViewController> self(this);
-    for (size_t index = kept; index < m_items.size(); ++index) {
-        const Bookmark bookmark = m_items[index];
+    for (size_t index = kept; index < items.size(); ++index) {
+        const Bookmark bookmark = items[index];
         auto* card = new BookmarkCollectionCard(bookmark, m_scroll->document());
         card->onOpen = [self, bookmark] {
             if (self)
@@ -401,9 +326,7 @@ void BookmarksViewController::arrange()
         return;
     m_viewportHeight = viewport.height();
     m_skeleton->setGeometry(m_scroll->geometry());
-    m_skeleton->setVisible(m_loading && m_items.empty() && !m_statusBar->hasFailure());
-    const bool empty = m_hasLoaded && m_items.empty() && !m_loading && !m_statusBar->hasFailure();
-    m_emptyState->setVisible(empty);
+    const bool empty = m_presenter->showsEmptyState();
     m_emptyState->configure(m_siteSlug.has_value());
     const qreal emptyHeight = std::max(m_emptyState->arrange(m_width), m_viewportHeight);
     m_emptyState->setGeometry(0, 0, int(m_width), int(std::ceil(emptyHeight)));
@@ -515,11 +438,7 @@ QCoro::Task<void> BookmarksViewController::openFocusedHighlight(Highlight highli
     }
     if (!self || self->m_detailGeneration != generation)
         co_return;
-    self->m_notice = loaded ? QString() : tr("The bookmark is unavailable. Your saved quote remains in Highlights.");
-    // A failed page keeps its own message until it is retried.
-    if (!self->m_statusBar->hasFailure())
-        self->m_statusBar->showMessage(self->m_notice);
-    self->arrange();
+    self->m_presenter->setNotice(loaded ? QString() : tr("The bookmark is unavailable. Your saved quote remains in Highlights."));
     if (loaded)
         self->openRecord(*loaded, highlight);
 }
@@ -581,15 +500,16 @@ QCoro::Task<void> BookmarksViewController::sendMarkRead(QString slug)
     }
     if (!self || self->m_environment.userID() != user)
         co_return;
-    for (Bookmark& bookmark : self->m_items) {
-        if (bookmark.slug == slug) {
-            bookmark.isRead = true;
-            break;
-        }
-    }
     if (self->m_selected && self->m_selected->slug == slug)
         self->m_selected->isRead = true;
-    self->rebuild();
+    self->m_pages.edit([&slug](std::vector<Bookmark>& items) {
+        for (Bookmark& bookmark : items) {
+            if (bookmark.slug == slug) {
+                bookmark.isRead = true;
+                break;
+            }
+        }
+    });
     self->updateReadTracking();
 }
 
@@ -646,8 +566,9 @@ QCoro::Task<void> BookmarksViewController::deleteBookmark(Bookmark bookmark)
     }
     if (m_selected && m_selected->id == bookmark.id)
         back();
-    std::erase_if(m_items, [&bookmark](const Bookmark& each) { return each.id == bookmark.id; });
-    rebuild();
+    m_pages.edit([&bookmark](std::vector<Bookmark>& items) {
+        std::erase_if(items, [&bookmark](const Bookmark& each) { return each.id == bookmark.id; });
+    });
     NotificationCenter::shared().post(NotificationName::bookmarksChanged);
 }
 

@@ -2,7 +2,7 @@
 
 #include "Networking/Bookmark.h"
 #include "Networking/Highlight.h"
-#include "UI/Collections/PagingGuard.h"
+#include "UI/Collections/PagedCollection.h"
 
 #include <QCoro/QCoroTask>
 #include <QWidget>
@@ -19,6 +19,7 @@ class CollectionStatusBar;
 class CollectionScrollArea;
 class HighlightsViewController;
 class LoadingSkeletonView;
+class PagedCollectionPresenter;
 class QLabel;
 class QPushButton;
 class ReadCountdown;
@@ -67,10 +68,10 @@ public:
     void showHighlights(QWidget* anchor);
 
     // The collection.
-    const std::vector<Bookmark>& items() const { return m_items; }
+    using Pages = PagedCollection<Bookmark, BookmarksPage>;
+    Pages& pages() { return m_pages; }
+    const std::vector<Bookmark>& items() const { return m_pages.items(); }
     const std::vector<BookmarkCollectionCard*>& cards() const { return m_cards; }
-    qint64 cursor() const { return m_cursor; }
-    bool isLoading() const { return m_loading; }
     bool isActive() const { return m_active; }
     const std::optional<QString>& siteSlug() const { return m_siteSlug; }
     // The line above the cards, with "Retry" beside a failed page.
@@ -88,8 +89,6 @@ public:
     void selectionChanged();
     // Reloads the first page when the collection is shown and the person is signed in.
     void refresh();
-    void loadMore();
-    void retryLoad();
     // Decides which bookmark, if any, is being read on screen now.
     void updateReadTracking();
     void arrange();
@@ -114,9 +113,8 @@ private:
     QCoro::Task<void> openFocusedHighlight(Highlight highlight, int generation);
     void readNote(const Highlight& highlight);
     void resetList();
-    void fetch(std::optional<qint64> before);
-    QCoro::Task<void> runFetch(std::optional<qint64> before);
-    void finishFetch();
+    // Loads the first page when the collection is shown and the person is signed in.
+    void loadFirstPage();
     void rebuild();
     void markRead(const QString& slug);
     QCoro::Task<void> sendMarkRead(QString slug);
@@ -129,8 +127,6 @@ private:
     std::optional<Bookmark> m_selected;
     // Moved on by every open, leave and highlight focus: only the last one's bookmark is shown.
     int m_detailGeneration = 0;
-    // A notice about the collection that outlives the page loads, shown when none fails.
-    QString m_notice;
     ReaderViewController* m_reader = nullptr;
     HighlightsViewController* m_highlights;
     ArticleHighlightsPopover* m_highlightsPopover;
@@ -141,17 +137,12 @@ private:
     QPushButton* m_more;
     CollectionEmptyView* m_emptyState;
     std::vector<BookmarkCollectionCard*> m_cards;
-    std::vector<Bookmark> m_items;
-    qint64 m_cursor = 0;
-    int m_generation = 0;
-    bool m_loading = false;
-    bool m_hasLoaded = false;
-    std::optional<qint64> m_failedCursor;
+    Pages m_pages;
+    PagedCollectionPresenter* m_presenter;
     bool m_active = false;
     std::optional<QString> m_siteSlug;
     qreal m_width = 0;
     qreal m_viewportHeight = 0;
     bool m_bookmarkReady = false;
-    PagingGuard m_paging;
     std::unique_ptr<BookmarkReadTracker> m_readTracker;
 };

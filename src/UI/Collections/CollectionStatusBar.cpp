@@ -6,10 +6,10 @@
 #include <QLabel>
 #include <QPushButton>
 
-CollectionStatusBar::CollectionStatusBar(int fontSize, QWidget* parent)
+CollectionStatusBar::CollectionStatusBar(int fontSize, const QString& retryTitle, QWidget* parent)
     : QWidget(parent)
     , m_label(new QLabel)
-    , m_retry(new QPushButton(tr("Retry")))
+    , m_retry(new QPushButton(retryTitle.isEmpty() ? tr("Retry") : retryTitle))
 {
     m_label->setTextFormat(Qt::PlainText);
     m_label->setWordWrap(true);
@@ -36,11 +36,6 @@ void CollectionStatusBar::showFailure(const QString& text)
     m_label->setText(text);
     m_retry->show();
     show();
-}
-
-bool CollectionStatusBar::hasFailure() const
-{
-    return !m_retry->isHidden();
 }
 
 QString CollectionStatusBar::text() const

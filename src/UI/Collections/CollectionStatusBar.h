@@ -6,19 +6,18 @@ class QLabel;
 class QPushButton;
 
 // The line at the top of a paged collection that says what went wrong or what the person
-// should know, with "Retry" beside a failure. Hidden while it has nothing to say.
+// should know, with a retry button beside a failure. Hidden while it has nothing to say.
 class CollectionStatusBar : public QWidget {
     Q_OBJECT
 public:
-    explicit CollectionStatusBar(int fontSize, QWidget* parent = nullptr);
+    // `retryTitle` empty: "Retry".
+    explicit CollectionStatusBar(int fontSize, const QString& retryTitle = QString(), QWidget* parent = nullptr);
 
     // `text` alone; empty hides the bar.
     void showMessage(const QString& text);
-    // `text` with "Retry".
+    // `text` with the retry button.
     void showFailure(const QString& text);
-    void clear() { showMessage(QString()); }
 
-    bool hasFailure() const;
     QString text() const;
     QLabel* label() const { return m_label; }
     QPushButton* retryButton() const { return m_retry; }

@@ -4,7 +4,6 @@
 #include "Platform/NotificationCenter.h"
 #include "State/AppState.h"
 #include "Support/ArticleCardLayout.h"
-#include "Support/ErrorDescription.h"
 #include "Support/NotificationNames.h"
 #include "Support/Theme.h"
 #include "UI/Collections/ArticleHighlightCell.h"
@@ -17,6 +16,7 @@
 #include "UI/Collections/HighlightNoteSheet.h"
 #include "UI/Collections/HighlightOpening.h"
 #include "UI/Collections/HighlightsCollectionDocument.h"
+#include "UI/Collections/PagedCollectionPresenter.h"
 #include "UI/Foundation/LoadingSkeletonView.h"
 #include "UI/Foundation/ProgressSpinner.h"
 #include "UI/Foundation/ScrollToTop.h"
@@ -33,7 +33,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <set>
 #include <span>
 
 namespace {
@@ -53,13 +52,25 @@ HighlightsViewController::HighlightsViewController(bool articleOnly, AppState* s
     , m_statusBar(new CollectionStatusBar(articleOnly ? 12 : 14))
     , m_more(new QPushButton(tr("Load More")))
 {
-    m_more->hide();
-    connect(m_more, &QPushButton::clicked, this, &HighlightsViewController::loadMore);
-    connect(m_statusBar, &CollectionStatusBar::retryRequested, this, &HighlightsViewController::retryLoad);
-    if (articleOnly)
+    PagedCollectionPresenter::Texts texts;
+    if (articleOnly) {
         buildArticleList();
-    else
+        // The reader beside the list fetches the highlights it marks: the list asks it for them.
+        m_pages.request = [this] {
+            if (onNeedHighlights)
+                onNeedHighlights();
+        };
+        texts.empty = tr("Select text in the article, then choose Highlight selection.");
+    } else {
         buildLibrary();
+        m_pages.fetch = [this](std::optional<qint64> before) {
+            return m_state.api().highlights(std::nullopt, std::nullopt, libraryFeedSlug(), before, std::nullopt);
+        };
+    }
+    m_presenter = new PagedCollectionPresenter(m_pages, { m_skeleton, nullptr, m_statusBar, m_more }, texts, this);
+    connect(m_presenter, &PagedCollectionPresenter::updated, this, &HighlightsViewController::collectionUpdated);
+    // A word about the last action lasts until the next answer.
+    connect(&m_pages, &PagedCollectionState::answered, this, [this] { m_presenter->setNotice(QString()); });
 }
 
 HighlightsViewController::~HighlightsViewController() = default;
@@ -124,7 +135,6 @@ void HighlightsViewController::buildLibrary()
     layout->addWidget(m_scroll);
     m_skeleton = new LoadingSkeletonView(LoadingSkeletonView::Style::channel, this);
     m_skeleton->setAccessibleName(tr("Loading highlights…"));
-    m_skeleton->hide();
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
         if (!m_arranging)
             arrangeCollection();
@@ -204,146 +214,42 @@ void HighlightsViewController::selectionChanged()
 
 void HighlightsViewController::reload()
 {
-    ++m_generation;
-    m_loading = false;
-    m_collectionLoaded = false;
-    m_collectionFailed = false;
-    m_highlights.clear();
-    m_paging.reset();
-    updateTitle();
-    m_nextCursor = 0;
-    reloadRows();
-    m_more->hide();
-    if (m_spinner)
-        m_spinner->stop();
-    setStatus(QString());
-    rebuildCards();
+    m_presenter->setNotice(QString());
+    m_pages.clear();
     if (m_scroll)
         scrollToTop(*m_scroll);
-    if (!m_state.hasSession() || !m_scope)
-        return;
-    if (m_articleOnly)
-        awaitArticleHighlights();
-    else
-        fetch(std::nullopt);
-}
-
-void HighlightsViewController::awaitArticleHighlights()
-{
-    m_loading = true;
-    m_collectionFailed = false;
-    setStatus(QString());
-    updateTitle();
-    m_spinner->start();
-    if (onNeedHighlights)
-        onNeedHighlights();
+    if (m_state.hasSession() && m_scope)
+        m_pages.reload();
 }
 
 void HighlightsViewController::showArticleHighlights(std::vector<Highlight> highlights)
 {
     if (!m_articleOnly || !m_scope)
         return;
-    m_highlights = std::move(highlights);
-    m_nextCursor = 0;
-    sortByReaderOrder();
-    reloadRows();
-    selectHighlight(selectedHighlightID);
-    m_collectionLoaded = true;
-    m_collectionFailed = false;
-    setStatus(m_highlights.empty() ? tr("Select text in the article, then choose Highlight selection.") : QString());
-    finishLoading();
+    sortByReaderOrder(highlights);
+    m_pages.receive(HighlightsPage { std::move(highlights), 0 });
 }
 
 void HighlightsViewController::showArticleFailure(const QString& message)
 {
     if (m_articleOnly && m_scope)
-        applyFailure(std::nullopt, message);
+        m_pages.receiveFailure(message);
 }
 
-void HighlightsViewController::loadMore()
+void HighlightsViewController::collectionUpdated()
 {
-    if (m_nextCursor > 0)
-        fetch(m_nextCursor);
-}
-
-void HighlightsViewController::retryLoad()
-{
-    if (m_articleOnly)
-        awaitArticleHighlights();
-    else
-        fetch(m_failedCursor);
-}
-
-void HighlightsViewController::fetch(std::optional<qint64> before)
-{
-    if (m_loading)
-        return;
-    m_loading = true;
-    m_collectionFailed = false;
-    if (m_statusBar->hasFailure())
-        setStatus(QString());
-    if (m_highlights.empty())
-        arrangeCollection();
-    m_more->setEnabled(false);
-    runFetch(before);
-}
-
-QCoro::Task<void> HighlightsViewController::runFetch(std::optional<qint64> before)
-{
-    QPointer<HighlightsViewController> self(this);
-    const int generation = m_generation;
-    APIClient& api = m_state.api();
-    std::optional<HighlightsPage> page;
-    QString failure;
-    try {
-        page = co_await api.highlights(std::nullopt, std::nullopt, libraryFeedSlug(), before, std::nullopt);
-    } catch (const std::exception& error) {
-        failure = errorDescription(error);
-    }
-    if (!self || self->m_generation != generation)
-        co_return;
-    if (page)
-        self->applyPage(before, std::move(*page));
-    else
-        self->applyFailure(before, failure);
-}
-
-void HighlightsViewController::applyPage(std::optional<qint64> before, HighlightsPage page)
-{
-    std::set<qint64> listed;
-    for (const Highlight& highlight : m_highlights)
-        listed.insert(highlight.id);
-    size_t added = 0;
-    for (Highlight& highlight : page.items) {
-        if (listed.contains(highlight.id))
-            continue;
-        m_highlights.push_back(std::move(highlight));
-        ++added;
-    }
-    m_nextCursor = m_paging.nextCursor(before, page.nextCursor, added);
-    m_collectionLoaded = true;
-    m_collectionFailed = false;
-    setStatus(QString());
-    finishLoading();
-}
-
-void HighlightsViewController::applyFailure(std::optional<qint64> before, const QString& message)
-{
-    m_collectionFailed = true;
-    m_failedCursor = before;
-    m_statusBar->showFailure(message);
-    finishLoading();
-}
-
-void HighlightsViewController::finishLoading()
-{
-    m_loading = false;
     if (m_spinner)
-        m_spinner->stop();
-    m_more->setEnabled(true);
-    m_more->setHidden(m_nextCursor == 0);
+        m_spinner->setAnimating(m_pages.isLoading());
     updateTitle();
-    rebuildCards();
+    if (!m_articleOnly) {
+        rebuildCards();
+        return;
+    }
+    if (m_pages.items() == m_listed)
+        return;
+    m_listed = m_pages.items();
+    reloadRows();
+    selectHighlight(selectedHighlightID);
 }
 
 void HighlightsViewController::setHighlightOrder(const std::vector<qint64>& ids)
@@ -351,21 +257,17 @@ void HighlightsViewController::setHighlightOrder(const std::vector<qint64>& ids)
     m_highlightOrder.clear();
     for (size_t index = 0; index < ids.size(); ++index)
         m_highlightOrder.emplace(ids[index], index);
-    if (!m_articleOnly)
-        return;
-    sortByReaderOrder();
-    updateTitle();
-    reloadRows();
-    selectHighlight(selectedHighlightID);
+    if (m_articleOnly)
+        m_pages.edit([this](std::vector<Highlight>& highlights) { sortByReaderOrder(highlights); });
 }
 
-void HighlightsViewController::sortByReaderOrder()
+void HighlightsViewController::sortByReaderOrder(std::vector<Highlight>& highlights) const
 {
     const auto position = [this](qint64 id) {
         const auto found = m_highlightOrder.find(id);
         return found == m_highlightOrder.end() ? std::numeric_limits<size_t>::max() : found->second;
     };
-    std::stable_sort(m_highlights.begin(), m_highlights.end(), [&position](const Highlight& a, const Highlight& b) {
+    std::stable_sort(highlights.begin(), highlights.end(), [&position](const Highlight& a, const Highlight& b) {
         const size_t left = position(a.id);
         const size_t right = position(b.id);
         return left != right ? left < right : a.id < b.id;
@@ -404,13 +306,7 @@ void HighlightsViewController::focusContent()
 
 void HighlightsViewController::showMessage(const QString& message)
 {
-    setStatus(message);
-    arrangeCollection();
-}
-
-void HighlightsViewController::setStatus(const QString& text)
-{
-    m_statusBar->showMessage(text);
+    m_presenter->setNotice(message);
 }
 
 void HighlightsViewController::updateTitle()
@@ -418,11 +314,11 @@ void HighlightsViewController::updateTitle()
     if (!m_title)
         return;
     // Nothing is counted before the first answer.
-    if (m_loading && !m_collectionLoaded) {
+    if (m_pages.isLoading() && !m_pages.hasLoaded()) {
         m_title->setText(tr("Loading…"));
         return;
     }
-    const size_t count = m_highlights.size();
+    const size_t count = m_pages.items().size();
     m_title->setText(QString::number(count) + (count == 1 ? tr(" Highlight") : tr(" Highlights")));
 }
 
@@ -433,7 +329,7 @@ void HighlightsViewController::reloadRows()
     m_table->clear();
     QPointer<HighlightsViewController> self(this);
     int number = 0;
-    for (const Highlight& highlight : m_highlights) {
+    for (const Highlight& highlight : m_pages.items()) {
         ++number;
         const qint64 id = highlight.id;
         auto* row = new ArticleHighlightRow;
@@ -456,13 +352,14 @@ void HighlightsViewController::reloadRows()
 
 void HighlightsViewController::revealHighlight(qint64 id)
 {
-    const auto found = std::find_if(m_highlights.begin(), m_highlights.end(),
+    const std::vector<Highlight>& highlights = m_pages.items();
+    const auto found = std::find_if(highlights.begin(), highlights.end(),
         [id](const Highlight& highlight) { return highlight.id == id; });
     // The list may have been reloaded since the row was made.
-    if (found == m_highlights.end())
+    if (found == highlights.end())
         return;
     const Highlight highlight = *found;
-    setStatus(QString());
+    m_presenter->setNotice(QString());
     selectHighlight(highlight.id);
     if (onFocus)
         onFocus(highlight);
@@ -473,6 +370,7 @@ void HighlightsViewController::rebuildCards()
     if (m_articleOnly)
         return;
     HighlightsCollectionDocument* document = m_scroll->document();
+    const std::vector<Highlight>& highlights = m_pages.items();
     // A page only appends: the cards of whole runs it left as they were are kept, so loading a
     // page costs the cards it brought rather than the whole library. A card whose run the page
     // continues is made again.
@@ -481,9 +379,9 @@ void HighlightsViewController::rebuildCards()
     while (kept < m_cards.size()) {
         const std::vector<Highlight>& run = m_cards[kept]->highlights();
         const size_t end = covered + run.size();
-        if (end > m_highlights.size() || !std::equal(run.begin(), run.end(), m_highlights.begin() + std::ptrdiff_t(covered)))
+        if (end > highlights.size() || !std::equal(run.begin(), run.end(), highlights.begin() + std::ptrdiff_t(covered)))
             break;
-        if (end < m_highlights.size() && HighlightCollectionCard::continuesRun(run.front(), m_highlights[end]))
+        if (end < highlights.size() && HighlightCollectionCard::continuesRun(run.front(), highlights[end]))
             break;
         covered = end;
         ++kept;
@@ -495,7 +393,7 @@ void HighlightsViewController::rebuildCards()
     }
     m_cards.resize(kept);
     std::vector<std::vector<Highlight>> groups
-        = HighlightCollectionCard::groups(std::span<const Highlight>(m_highlights).subspan(covered));
+        = HighlightCollectionCard::groups(std::span<const Highlight>(highlights).subspan(covered));
     QPointer<HighlightsViewController> self(this);
     for (std::vector<Highlight>& group : groups) {
         auto* card = new HighlightCollectionCard(std::move(group), false, document);
@@ -551,8 +449,7 @@ qreal HighlightsViewController::layOutCards(bool farCards, qreal width)
     HighlightsCollectionDocument* document = m_scroll->document();
 
     m_skeleton->setGeometry(m_scroll->geometry());
-    m_skeleton->setVisible(m_loading && m_highlights.empty() && !m_collectionFailed);
-    const bool empty = m_collectionLoaded && !m_collectionFailed && !m_loading && m_highlights.empty();
+    const bool empty = m_presenter->showsEmptyState();
     qreal y = 0;
     if (empty || m_emptyState) {
         CollectionEmptyView* view = emptyState();
@@ -653,6 +550,5 @@ QCoro::Task<void> HighlightsViewController::openHighlight(Highlight highlight)
     const std::optional<QString> failure = co_await HighlightOpening::open(m_state, std::move(highlight));
     if (!self || !failure)
         co_return;
-    self->setStatus(*failure);
-    self->arrangeCollection();
+    self->m_presenter->setNotice(*failure);
 }

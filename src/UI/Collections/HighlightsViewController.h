@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Networking/Highlight.h"
-#include "UI/Collections/PagingGuard.h"
+#include "UI/Collections/PagedCollection.h"
 
 #include <QCoro/QCoroTask>
 #include <QWidget>
@@ -17,6 +17,7 @@ class CollectionStatusBar;
 class CollectionScrollArea;
 class HighlightCollectionCard;
 class LoadingSkeletonView;
+class PagedCollectionPresenter;
 class ProgressSpinner;
 class QCheckBox;
 class QLabel;
@@ -43,26 +44,23 @@ public:
     const std::optional<QString>& bookmarkSlug() const { return m_bookmarkSlug; }
     void setBookmarkSlug(const std::optional<QString>& slug);
 
-    const std::vector<Highlight>& highlights() const { return m_highlights; }
+    using Pages = PagedCollection<Highlight, HighlightsPage>;
+    Pages& pages() { return m_pages; }
+    const std::vector<Highlight>& highlights() const { return m_pages.items(); }
     const std::optional<QString>& scope() const { return m_scope; }
-    qint64 nextCursor() const { return m_nextCursor; }
-    bool isLoading() const { return m_loading; }
 
     // The reader's document order of highlight ids; the article list follows it.
     void setHighlightOrder(const std::vector<qint64>& ids);
     void selectHighlight(std::optional<qint64> id);
     void focusContent();
-    // A line under the list, such as the reader's word that a passage is not found.
+    // A word in the status line, such as the reader's that a passage is not found, until the
+    // next answer.
     void showMessage(const QString& message);
 
     // Recomputes the scope from the application state; a new scope reloads.
     void selectionChanged();
     // Starts over from the first page.
     void reload();
-    // Asks for the next page while there is one.
-    void loadMore();
-    // Asks again for the page that failed.
-    void retryLoad();
 
     // The article list shows what the reader beside it fetched: its highlights, or why they
     // did not come. `onNeedHighlights` asks the reader for them whenever the list starts over.
@@ -103,13 +101,9 @@ protected:
 private:
     void buildArticleList();
     void buildLibrary();
-    void fetch(std::optional<qint64> before);
-    void awaitArticleHighlights();
-    QCoro::Task<void> runFetch(std::optional<qint64> before);
-    void applyPage(std::optional<qint64> before, HighlightsPage page);
-    void applyFailure(std::optional<qint64> before, const QString& message);
-    void finishLoading();
-    void sortByReaderOrder();
+    // Shows the collection as it is now.
+    void collectionUpdated();
+    void sortByReaderOrder(std::vector<Highlight>& highlights) const;
     void updateTitle();
     void reloadRows();
     void rebuildCards();
@@ -117,7 +111,6 @@ private:
     void arrangeCards(bool farCards);
     // The same for the viewport width `width`; returns the height of what it laid out.
     qreal layOutCards(bool farCards, qreal width);
-    void setStatus(const QString& text);
     void revealHighlight(qint64 id);
     void showDetails(const Highlight& highlight);
     QCoro::Task<void> openHighlight(Highlight highlight);
@@ -127,18 +120,13 @@ private:
     const bool m_articleOnly;
     bool m_loaded = false;
     std::optional<QString> m_bookmarkSlug;
-    std::vector<Highlight> m_highlights;
+    Pages m_pages;
+    // What the article list's rows were made from.
+    std::vector<Highlight> m_listed;
     std::map<qint64, size_t> m_highlightOrder;
     std::optional<QString> m_scope;
-    qint64 m_nextCursor = 0;
-    int m_generation = 0;
-    bool m_loading = false;
-    bool m_collectionLoaded = false;
-    bool m_collectionFailed = false;
-    std::optional<qint64> m_failedCursor;
     qreal m_collectionWidth = 0;
     qreal m_collectionViewportHeight = 0;
-    PagingGuard m_paging;
     // Set while the library's own layout moves its scroll bar (a new height, or keeping what
     // shows in place), which must not lay it out again.
     bool m_arranging = false;
@@ -155,4 +143,5 @@ private:
     std::vector<HighlightCollectionCard*> m_cards;
     CollectionStatusBar* m_statusBar;
     QPushButton* m_more;
+    PagedCollectionPresenter* m_presenter = nullptr;
 };

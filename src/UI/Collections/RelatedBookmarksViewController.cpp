@@ -7,12 +7,12 @@
 #include "Support/Theme.h"
 #include "UI/Articles/ArticlePreviewCell.h"
 #include "UI/Articles/ArticlePreviews.h"
+#include "UI/Collections/PagedCollectionPresenter.h"
 #include "UI/Foundation/AntialiasedLabel.h"
 #include "UI/Foundation/ThemeColors.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSet>
@@ -84,13 +84,19 @@ RelatedBookmarksViewController::RelatedBookmarksViewController(AppState* state, 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_table);
-    QPointer<RelatedBookmarksViewController> self(this);
-    for (Section& section : m_sections) {
-        section.onChange = [self] {
-            if (self)
-                self->reload();
+    APIClient* api = &m_state.api();
+    for (size_t index = 0; index < m_sections.size(); ++index) {
+        Section& section = m_sections[index];
+        const QString name = relatedSectionNames[index];
+        section.fetch = [this, api, name](std::optional<qint64> before) {
+            return api->relatedBookmarks(m_slug.value_or(QString()), name, before);
         };
-        section.exclude = [self](const Bookmark& bookmark) { return self && bookmark.slug == self->m_slug; };
+        section.exclude = [this](const Bookmark& bookmark) { return bookmark.slug == m_slug; };
+        m_presenters[index] = new PagedCollectionPresenter(section, {},
+            { tr("Loading bookmarks…"), index == 0 ? tr("No other bookmarks from this site yet.") : tr("No more bookmarks yet."),
+                tr("Couldn’t load bookmarks. Try again") },
+            this);
+        connect(m_presenters[index], &PagedCollectionPresenter::updated, this, &RelatedBookmarksViewController::reload);
     }
     connect(m_table->verticalScrollBar(), &QScrollBar::valueChanged, this,
         &RelatedBookmarksViewController::loadVisibleSections);
@@ -102,7 +108,7 @@ RelatedBookmarksViewController::RelatedBookmarksViewController(AppState* state, 
     NotificationCenter& center = NotificationCenter::shared();
     center.observe(NotificationName::bookmarksChanged, this, [this](QObject*) { refresh(); });
     center.observe(NotificationName::authStateChanged, this, [this](QObject*) { show(std::nullopt); });
-    reload();
+    refresh();
 }
 
 void RelatedBookmarksViewController::show(const std::optional<QString>& slug)
@@ -116,30 +122,16 @@ void RelatedBookmarksViewController::show(const std::optional<QString>& slug)
 
 void RelatedBookmarksViewController::refresh()
 {
-    APIClient* api = &m_state.api();
-    for (size_t index = 0; index < m_sections.size(); ++index) {
-        if (!m_slug) {
-            m_sections[index].refresh(nullptr);
-            continue;
-        }
-        const QString slug = *m_slug;
-        const QString name = relatedSectionNames[index];
-        m_sections[index].refresh([api, slug, name](std::optional<qint64> before) {
-            return api->relatedBookmarks(slug, name, before);
-        });
+    // Both are emptied first, so that neither pages on with a cursor of what they listed before.
+    for (Section& section : m_sections)
+        section.clear();
+    for (Section& section : m_sections) {
+        // Nothing relates to no bookmark: the sections say so at once.
+        if (m_slug)
+            section.reload();
+        else
+            section.receive({});
     }
-}
-
-QString RelatedBookmarksViewController::footerText(size_t index) const
-{
-    const Section& section = m_sections[index];
-    if (section.error())
-        return tr("Couldn’t load bookmarks. Try again");
-    if (section.isLoading())
-        return tr("Loading bookmarks…");
-    if (!section.items().empty())
-        return QString();
-    return index == 0 ? tr("No other bookmarks from this site yet.") : tr("No more bookmarks yet.");
 }
 
 std::vector<RelatedBookmarksViewController::Row> RelatedBookmarksViewController::wantedRows() const
@@ -226,7 +218,8 @@ void RelatedBookmarksViewController::reload()
 
 void RelatedBookmarksViewController::updateFooter(size_t index)
 {
-    const QString state = (m_sections[index].error() ? QStringLiteral("button:") : QStringLiteral("label:")) + footerText(index);
+    const PagedCollectionPresenter& presenter = *m_presenters[index];
+    const QString state = (presenter.offersRetry() ? QStringLiteral("button:") : QStringLiteral("label:")) + presenter.statusText();
     QListWidgetItem* footer = m_footers[index];
     if (footer->data(footerStateRole).toString() == state)
         return;
@@ -256,8 +249,9 @@ void RelatedBookmarksViewController::previewMade(qint64 id)
 
 QWidget* RelatedBookmarksViewController::footerView(size_t index)
 {
-    const QString text = footerText(index);
-    if (!m_sections[index].error())
+    const PagedCollectionPresenter& presenter = *m_presenters[index];
+    const QString text = presenter.statusText();
+    if (!presenter.offersRetry())
         return rowLabel(AntialiasedLabel::wrapping(text), Theme::ui(smallTextSize), Theme::gray(11));
     auto* retry = new QPushButton(text);
     retry->setFont(Theme::ui(smallTextSize));
@@ -278,8 +272,7 @@ void RelatedBookmarksViewController::loadVisibleSections()
     const QRect visible = m_table->viewport()->rect().adjusted(0, -50, 0, 50);
     for (size_t index = 0; index < m_sections.size(); ++index) {
         Section& section = m_sections[index];
-        if (section.cursor() > 0 && !section.isLoading() && !section.error()
-            && m_table->visualItemRect(m_footers[index]).intersects(visible))
+        if (section.hasMore() && !section.isLoading() && m_table->visualItemRect(m_footers[index]).intersects(visible))
             section.loadMore();
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Networking/Bookmark.h"
-#include "UI/Collections/RelatedPages.h"
+#include "UI/Collections/PagedCollection.h"
 
 #include <QWidget>
 #include <array>
@@ -11,6 +11,7 @@
 
 class AppState;
 class ArticlePreviews;
+class PagedCollectionPresenter;
 class QListWidget;
 class QListWidgetItem;
 
@@ -28,7 +29,7 @@ public:
     void show(const std::optional<QString>& slug);
     void refresh();
 
-    using Section = RelatedPages<Bookmark, BookmarksPage>;
+    using Section = PagedCollection<Bookmark, BookmarksPage>;
     // The section of the same site (0) and of every other bookmark (1).
     Section& section(size_t index) { return m_sections[index]; }
     QListWidget* table() const { return m_table; }
@@ -51,7 +52,6 @@ private:
     static bool shows(const QListWidgetItem& item, const Row& row);
     QListWidgetItem* makeRow(const Row& row);
     void reload();
-    QString footerText(size_t index) const;
     // Gives the footer of section `index` a new view when what it says changed.
     void updateFooter(size_t index);
     QWidget* footerView(size_t index);
@@ -60,7 +60,10 @@ private:
 
     AppState& m_state;
     std::optional<QString> m_slug;
-    std::array<Section, 2> m_sections;
+    // A failed page stops a section's paging until it is tried again.
+    std::array<Section, 2> m_sections { Section({ .failureStopsPaging = true }), Section({ .failureStopsPaging = true }) };
+    // Each section's footer says what its presenter would.
+    std::array<PagedCollectionPresenter*, 2> m_presenters {};
     // The previews of the saved pages listed.
     ArticlePreviews* m_previews;
     QListWidget* m_table;

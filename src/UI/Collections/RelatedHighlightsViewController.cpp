@@ -6,10 +6,12 @@
 #include "Support/NotificationNames.h"
 #include "Support/Theme.h"
 #include "UI/Collections/CollectionScrollArea.h"
+#include "UI/Collections/CollectionStatusBar.h"
 #include "UI/Collections/HighlightCollectionCard.h"
 #include "UI/Collections/HighlightNoteSheet.h"
 #include "UI/Collections/HighlightOpening.h"
 #include "UI/Collections/HighlightsCollectionDocument.h"
+#include "UI/Collections/PagedCollectionPresenter.h"
 #include "UI/Foundation/ScrollToTop.h"
 
 #include <QLabel>
@@ -22,44 +24,51 @@ RelatedHighlightsViewController::RelatedHighlightsViewController(AppState* state
     : QWidget(parent)
     , m_state(state ? *state : AppState::shared())
     , m_scroll(new CollectionScrollArea)
-    , m_status(new QLabel)
+    , m_status(new CollectionStatusBar(12, tr("Try Again")))
     , m_more(new QPushButton(tr("Load More")))
-    , m_retry(new QPushButton(tr("Try Again")))
+    , m_presenter(new PagedCollectionPresenter(m_pages, { nullptr, nullptr, m_status, m_more },
+          { tr("Loading highlights…"), tr("No other highlights from this feed or its channels yet."), QString() }, this))
 {
     auto* title = new QLabel(tr("Related highlights"));
     title->setFont(Theme::ui(12, QFont::Medium));
     title->setContentsMargins(18, 4, 18, 4);
     m_scroll->setAccessibleName(tr("Related highlights from this feed and related channels"));
-    m_status->setTextFormat(Qt::PlainText);
-    m_status->setWordWrap(true);
-    m_status->setFont(Theme::ui(12));
-    for (QWidget* child : std::initializer_list<QWidget*> { m_status, m_more, m_retry })
-        child->setParent(m_scroll->document());
+    m_status->setContentsMargins(18, 6, 18, 6);
+    m_more->setParent(m_scroll->document());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(title);
+    layout->addWidget(m_status);
     layout->addWidget(m_scroll);
-    connect(m_more, &QPushButton::clicked, this, [this] { m_pages.loadMore(); });
-    connect(m_retry, &QPushButton::clicked, this, [this] { m_pages.retry(); });
     connect(m_scroll, &CollectionScrollArea::viewportResized, this, [this] {
         if (std::abs(m_scroll->viewport()->width() - m_lastWidth) > 0.5)
             arrange();
     });
-    QPointer<RelatedHighlightsViewController> self(this);
-    m_pages.onChange = [self] {
-        if (self)
-            self->reload();
+    m_pages.fetch = [this](std::optional<qint64> before) {
+        return m_state.api().highlights(std::nullopt, std::nullopt, std::nullopt, before, m_itemID);
     };
+    connect(m_presenter, &PagedCollectionPresenter::updated, this, &RelatedHighlightsViewController::reload);
     NotificationCenter::shared().observe(NotificationName::highlightsChanged, this, [this](QObject*) { refresh(); });
-    reload();
+    refresh();
+}
+
+QLabel* RelatedHighlightsViewController::statusLabel() const
+{
+    return m_status->label();
+}
+
+QPushButton* RelatedHighlightsViewController::retryButton() const
+{
+    return m_status->retryButton();
 }
 
 void RelatedHighlightsViewController::show(std::optional<qint64> itemID)
 {
     if (itemID == m_itemID)
         return;
-    m_navigationError.reset();
+    // The word about a highlight that did not open belongs to the article it was clicked in.
+    m_presenter->setNotice(QString());
     scrollToTop(*m_scroll);
     m_itemID = itemID;
     refresh();
@@ -67,15 +76,13 @@ void RelatedHighlightsViewController::show(std::optional<qint64> itemID)
 
 void RelatedHighlightsViewController::refresh()
 {
+    m_pages.clear();
+    // Nothing relates to no article: the pane says so at once.
     if (!m_itemID) {
-        m_pages.refresh(nullptr);
+        m_pages.receive({});
         return;
     }
-    APIClient* api = &m_state.api();
-    const qint64 itemID = *m_itemID;
-    m_pages.refresh([api, itemID](std::optional<qint64> before) {
-        return api->highlights(std::nullopt, std::nullopt, std::nullopt, before, itemID);
-    });
+    m_pages.reload();
 }
 
 void RelatedHighlightsViewController::reload()
@@ -101,20 +108,6 @@ void RelatedHighlightsViewController::reload()
         }
         m_scroll->document()->setCards({ m_cards.begin(), m_cards.end() });
     }
-    QString status;
-    if (m_navigationError)
-        status = *m_navigationError;
-    else if (m_pages.error())
-        status = *m_pages.error();
-    else if (m_pages.isLoading())
-        status = tr("Loading highlights…");
-    else if (m_pages.items().empty())
-        status = tr("No other highlights from this feed or its channels yet.");
-    m_status->setText(status);
-    m_status->setHidden(status.isEmpty());
-    m_retry->setVisible(m_pages.error().has_value());
-    m_more->setHidden(m_pages.cursor() == 0 || m_pages.error());
-    m_more->setEnabled(!m_pages.isLoading());
     arrange();
 }
 
@@ -135,17 +128,9 @@ void RelatedHighlightsViewController::arrange()
     }
     if (previous && !m_more->isHidden())
         setTabOrder(previous, m_more);
-    if (!m_status->isHidden()) {
-        const int statusWidth = int(std::max<qreal>(width - 40, 1));
-        const int height = m_status->heightForWidth(statusWidth);
-        m_status->setGeometry(20, int(y + 12), statusWidth, height);
-        y += height + 24;
-    }
-    for (QPushButton* button : { m_retry, m_more }) {
-        if (button->isHidden())
-            continue;
-        button->setGeometry(20, int(y), 110, 28);
-        y += 40;
+    if (!m_more->isHidden()) {
+        m_more->setGeometry(20, int(y + 12), 110, 28);
+        y += 52;
     }
     m_scroll->document()->resize(int(width), int(std::max<qreal>(m_scroll->viewport()->height(), y)));
     m_scroll->updateVisibleCards();
@@ -158,6 +143,5 @@ QCoro::Task<void> RelatedHighlightsViewController::openHighlight(Highlight highl
     const std::optional<QString> failure = co_await HighlightOpening::open(m_state, std::move(highlight));
     if (!self || !failure || self->m_itemID != itemID)
         co_return;
-    self->m_navigationError = failure;
-    self->reload();
+    self->m_presenter->setNotice(*failure);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Networking/Highlight.h"
-#include "UI/Collections/RelatedPages.h"
+#include "UI/Collections/PagedCollection.h"
 
 #include <QCoro/QCoroTask>
 #include <QWidget>
@@ -9,7 +9,9 @@
 
 class AppState;
 class CollectionScrollArea;
+class CollectionStatusBar;
 class HighlightCollectionCard;
+class PagedCollectionPresenter;
 class QLabel;
 class QPushButton;
 
@@ -27,12 +29,14 @@ public:
     void show(std::optional<qint64> itemID);
     void refresh();
 
-    const RelatedPages<Highlight, HighlightsPage>& pages() const { return m_pages; }
-    RelatedPages<Highlight, HighlightsPage>& pages() { return m_pages; }
+    using Pages = PagedCollection<Highlight, HighlightsPage>;
+    Pages& pages() { return m_pages; }
     const std::vector<HighlightCollectionCard*>& cards() const { return m_cards; }
-    QLabel* statusLabel() const { return m_status; }
+    // The line above the cards, with "Try Again" beside a failed page.
+    CollectionStatusBar* statusBar() const { return m_status; }
+    QLabel* statusLabel() const;
     QPushButton* moreButton() const { return m_more; }
-    QPushButton* retryButton() const { return m_retry; }
+    QPushButton* retryButton() const;
 
 private:
     void reload();
@@ -41,13 +45,13 @@ private:
 
     AppState& m_state;
     std::optional<qint64> m_itemID;
-    RelatedPages<Highlight, HighlightsPage> m_pages;
+    // A failed page stops the paging until it is tried again.
+    Pages m_pages { { .failureStopsPaging = true } };
     CollectionScrollArea* m_scroll;
-    QLabel* m_status;
+    CollectionStatusBar* m_status;
     QPushButton* m_more;
-    QPushButton* m_retry;
+    PagedCollectionPresenter* m_presenter;
     std::vector<HighlightCollectionCard*> m_cards;
     std::vector<Highlight> m_displayed;
-    std::optional<QString> m_navigationError;
     qreal m_lastWidth = 0;
 };

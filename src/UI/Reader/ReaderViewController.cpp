@@ -8,6 +8,7 @@
 #include "UI/Reader/ArticleSpeechController.h"
 #include "UI/Reader/HighlightAnnotationOverlayView.h"
 #include "UI/Reader/NativeReaderView.h"
+#include "UI/Reader/OffscreenSpeechSource.h"
 #include "UI/Reader/PinnedVideoController.h"
 #include "UI/Reader/ReaderHighlightAnnotations.h"
 #include "UI/Reader/ReaderTextView.h"

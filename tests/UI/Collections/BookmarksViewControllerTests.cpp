@@ -9,6 +9,7 @@
 #include "UI/Collections/CollectionStatusBar.h"
 #include "UI/Collections/HighlightsViewController.h"
 #include "UI/Collections/ReadCountdown.h"
+#include "UI/Foundation/LoadingSkeletonView.h"
 #include "UI/Reader/HighlightNoteController.h"
 #include "UI/Reader/NativeReaderView.h"
 #include "UI/Reader/ReaderHighlightButton.h"
@@ -61,14 +62,6 @@ QString readerMessage(ReaderViewController& reader)
             return label->text();
     }
     return {};
-}
-
-std::vector<qint64> bookmarkIDs(const std::vector<Bookmark>& list)
-{
-    std::vector<qint64> ids;
-    for (const Bookmark& each : list)
-        ids.push_back(each.id);
-    return ids;
 }
 
 // A countdown whose time the test moves.
@@ -250,7 +243,7 @@ TEST_F(BookmarksTest, PagesAllBookmarksOrOneSiteWithoutRepeats)
     ASSERT_EQ(screen->cards().size(), 2u) << screen->statusLabel()->text().toStdString();
     screen->moreButton()->click();
     answerPage(bookmarksPath, bookmarks({ 2, 3 }), 0);
-    EXPECT_EQ(bookmarkIDs(screen->items()), (std::vector<qint64> { 1, 2, 3 }));
+    EXPECT_EQ(idsOf(screen->items()), (std::vector<qint64> { 1, 2, 3 }));
     EXPECT_EQ(queries(bookmarksPath), (std::vector<QString> { QString(), QStringLiteral("before=8") }));
     EXPECT_TRUE(screen->moreButton()->isHidden());
 
@@ -258,38 +251,45 @@ TEST_F(BookmarksTest, PagesAllBookmarksOrOneSiteWithoutRepeats)
     EXPECT_TRUE(screen->items().empty());
     answerPage(bookmarksPath, bookmarks({ 4 }), 0);
     EXPECT_EQ(queries(bookmarksPath).back(), QStringLiteral("site=news.example"));
-    EXPECT_EQ(bookmarkIDs(screen->items()), std::vector<qint64> { 4 });
+    EXPECT_EQ(idsOf(screen->items()), std::vector<qint64> { 4 });
 }
 
 TEST_F(BookmarksTest, PagingStopsOnARepeatedCursorOrAPageThatAddsNothing)
 {
     state->setSelection(SidebarSelection::bookmarks());
     answerPage(bookmarksPath, bookmarks({ 1, 2 }), 8);
-    screen->loadMore();
+    screen->pages().loadMore();
     answerPage(bookmarksPath, bookmarks({ 3 }), 8);
-    EXPECT_EQ(screen->cursor(), 0) << "the cursor just asked for";
+    EXPECT_EQ(screen->pages().cursor(), 0) << "the cursor just asked for";
     NotificationCenter::shared().post(NotificationName::bookmarksChanged);
     answerPage(bookmarksPath, bookmarks({ 1 }), 6);
-    screen->loadMore();
+    screen->pages().loadMore();
     answerPage(bookmarksPath, bookmarks({ 1 }), 7);
-    EXPECT_EQ(screen->cursor(), 0) << "a page with nothing new";
+    EXPECT_EQ(screen->pages().cursor(), 0) << "a page with nothing new";
     EXPECT_TRUE(screen->moreButton()->isHidden());
 }
 
-TEST_F(BookmarksTest, RetryRepeatsExactlyTheFailedPage)
+TEST_F(BookmarksTest, LoadMoreAndRetryClickedAskForTheNextAndTheFailedPageAndTheFailureShowsAtTheTop)
 {
     state->setSelection(SidebarSelection::bookmarks());
     answerPage(bookmarksPath, bookmarks({ 1 }), 5);
-    screen->loadMore();
+    ASSERT_TRUE(screen->moreButton()->isVisible());
+    QTest::mouseClick(screen->moreButton(), Qt::LeftButton);
+    EXPECT_FALSE(screen->moreButton()->isEnabled()) << "while the page loads";
     fail(bookmarksPath);
-    EXPECT_FALSE(screen->retryButton()->isHidden());
-    EXPECT_TRUE(screen->statusBar()->isVisible());
+    ASSERT_TRUE(screen->retryButton()->isVisible());
+    EXPECT_TRUE(paintsSomething(*screen, *screen->statusLabel())) << "the failure is painted";
+    EXPECT_LE(screen->statusBar()->geometry().bottom(), screen->scrollArea()->geometry().top()) << "above the cards";
     EXPECT_EQ(screen->cards().size(), 1u);
-    screen->retryButton()->click();
-    EXPECT_TRUE(screen->retryButton()->isHidden());
+    EXPECT_FALSE(screen->skeleton()->isVisible());
+    EXPECT_FALSE(screen->emptyState()->isVisible());
+    EXPECT_TRUE(screen->moreButton()->isEnabled()) << "the next page may still be asked for";
+    QTest::mouseClick(screen->retryButton(), Qt::LeftButton);
+    EXPECT_FALSE(screen->statusBar()->isVisible());
     answerPage(bookmarksPath, bookmarks({ 2 }), 0);
-    EXPECT_EQ(queries(bookmarksPath).back(), QStringLiteral("before=5"));
-    EXPECT_EQ(bookmarkIDs(screen->items()), (std::vector<qint64> { 1, 2 }));
+    EXPECT_EQ(queries(bookmarksPath), (std::vector<QString> { QString(), QStringLiteral("before=5"), QStringLiteral("before=5") }));
+    EXPECT_EQ(idsOf(screen->items()), (std::vector<qint64> { 1, 2 }));
+    EXPECT_TRUE(screen->moreButton()->isHidden());
 }
 
 TEST_F(BookmarksTest, EmptyCollectionsWelcomeOrNameTheSite)
@@ -314,7 +314,7 @@ TEST_F(BookmarksTest, AnAnswerAfterTheSelectionMovedOnChangesNothing)
     answerPage(bookmarksPath, bookmarks({ 1 }), 0);
     EXPECT_TRUE(screen->items().empty());
     answerPage(bookmarksPath, bookmarks({ 2 }), 0);
-    EXPECT_EQ(bookmarkIDs(screen->items()), std::vector<qint64> { 2 });
+    EXPECT_EQ(idsOf(screen->items()), std::vector<qint64> { 2 });
 }
 
 TEST_F(BookmarksTest, ReadingOpensTheBookmarksHighlightsAndMarksItReadAfterFiveSeconds)
@@ -409,11 +409,11 @@ TEST_F(BookmarksTest, ARemovalConfirmedByTheServiceTakesTheCardAwayAtOnce)
     transport->answerData(QStringLiteral("/bookmarks/saved-1"), "null");
     settle();
     EXPECT_FALSE(screen->selected()) << "the bookmark being read is left";
-    EXPECT_EQ(bookmarkIDs(screen->items()), std::vector<qint64> { 2 }) << "before the list is fetched again";
+    EXPECT_EQ(idsOf(screen->items()), std::vector<qint64> { 2 }) << "before the list is fetched again";
     ASSERT_EQ(screen->cards().size(), 1u);
     EXPECT_EQ(screen->cards().front()->bookmark().id, 2);
     fail(bookmarksPath);
-    EXPECT_EQ(bookmarkIDs(screen->items()), std::vector<qint64> { 2 }) << "a failed reload does not bring it back";
+    EXPECT_EQ(idsOf(screen->items()), std::vector<qint64> { 2 }) << "a failed reload does not bring it back";
 }
 
 // The Delete key on a card asks to remove that card's bookmark, and only a yes removes it.
@@ -440,7 +440,7 @@ TEST_F(BookmarksTest, TheDeleteKeyOnACardAsksToRemoveItsBookmark)
     EXPECT_TRUE(transport->sentTo(QStringLiteral("/bookmarks/saved-1")).empty()) << "the other card's stays";
     transport->answerData(QStringLiteral("/bookmarks/saved-2"), "null");
     settle();
-    EXPECT_EQ(bookmarkIDs(screen->items()), std::vector<qint64> { 1 });
+    EXPECT_EQ(idsOf(screen->items()), std::vector<qint64> { 1 });
 }
 
 TEST_F(BookmarksTest, OpeningFetchesTheWholeBookmarkAndOnlyTheLastOpenedShows)

@@ -6,9 +6,11 @@
 #include "Networking/Highlight.h"
 #include "support/RecordJSON.h"
 
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QWidget>
 
 namespace collections_testing {
 
@@ -72,6 +74,29 @@ inline std::vector<Highlight> highlights(std::initializer_list<qint64> ids, qint
     for (qint64 id : ids)
         result.push_back(highlight(id, itemID));
     return result;
+}
+
+// The ids of `records`, in order.
+template <class Record>
+std::vector<qint64> idsOf(const std::vector<Record>& records)
+{
+    std::vector<qint64> ids;
+    for (const Record& record : records)
+        ids.push_back(record.id);
+    return ids;
+}
+
+// Whether `part` of `screen` is painted with more than one colour there, as a line of text is.
+inline bool paintsSomething(QWidget& screen, const QWidget& part)
+{
+    const QImage shown = screen.grab(QRect(part.mapTo(&screen, QPoint()), part.size())).toImage();
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            if (shown.pixel(x, y) != shown.pixel(0, 0))
+                return true;
+        }
+    }
+    return false;
 }
 
 // An application state over a held transport, for the collection views; the test answers

@@ -30,14 +30,6 @@ using state_testing::settle;
 
 const QString highlightsPath = QStringLiteral("/highlights");
 
-std::vector<qint64> idsOf(const std::vector<Highlight>& list)
-{
-    std::vector<qint64> ids;
-    for (const Highlight& each : list)
-        ids.push_back(each.id);
-    return ids;
-}
-
 class HighlightsLibraryTest : public CollectionsTest {
 protected:
     void SetUp() override
@@ -121,12 +113,12 @@ TEST_F(HighlightsLibraryTest, PagingStopsOnARepeatedCursorOrAPageThatAddsNothing
         SCOPED_TRACE(each.name);
         showAll();
         answerPage(highlightsPath, highlights({ 1, 2 }), 5);
-        library->loadMore();
+        library->pages().loadMore();
         answerPage(highlightsPath, each.secondPage, each.secondCursor);
-        EXPECT_EQ(library->nextCursor(), 0);
+        EXPECT_EQ(library->pages().cursor(), 0);
         EXPECT_TRUE(library->moreButton()->isHidden());
         const size_t asked = transport->sentTo(highlightsPath).size();
-        library->loadMore();
+        library->pages().loadMore();
         EXPECT_EQ(transport->sentTo(highlightsPath).size(), asked);
         state->setSelection(SidebarSelection::frontPage());
         settle();
@@ -142,7 +134,7 @@ TEST_F(HighlightsLibraryTest, AnAnswerToASupersededLoadChangesNothing)
     ASSERT_EQ(transport->openCount(highlightsPath), 2u);
     answerPage(highlightsPath, highlights({ 1 }), 7);
     EXPECT_TRUE(library->highlights().empty());
-    EXPECT_TRUE(library->isLoading());
+    EXPECT_TRUE(library->pages().isLoading());
     answerPage(highlightsPath, highlights({ 2 }), 0);
     EXPECT_EQ(idsOf(library->highlights()), std::vector<qint64> { 2 });
 }
@@ -151,12 +143,15 @@ TEST_F(HighlightsLibraryTest, AFailureShowsTheErrorAtTheTopWithRetryAndKeepsTheC
 {
     showAll();
     answerPage(highlightsPath, highlights({ 1 }), 4);
-    library->loadMore();
+    ASSERT_TRUE(library->moreButton()->isVisible());
+    QTest::mouseClick(library->moreButton(), Qt::LeftButton);
+    EXPECT_FALSE(library->moreButton()->isEnabled());
     fail(highlightsPath);
     EXPECT_EQ(library->cards().size(), 1u);
     CollectionStatusBar* status = library->statusBar();
     ASSERT_TRUE(status->isVisible());
     EXPECT_FALSE(status->text().isEmpty());
+    EXPECT_TRUE(paintsSomething(*library, *status->label()));
     EXPECT_TRUE(library->moreButton()->isEnabled());
     EXPECT_LE(status->geometry().bottom(), library->scrollArea()->geometry().top()) << "above the cards";
     ASSERT_TRUE(status->retryButton()->isVisible());
@@ -277,7 +272,7 @@ TEST_F(HighlightsLibraryTest, AnAppendedPageLeavesTheCardsAlreadyPlacedWhereThey
     for (const HighlightCollectionCard* card : placed)
         frames.push_back(card->geometry());
 
-    library->loadMore();
+    library->pages().loadMore();
     answerPage(highlightsPath, page(21, 30), 0);
     ASSERT_EQ(cards.size(), 30u);
     ASSERT_TRUE(testing_support::waitUntil(allArranged));

@@ -1,5 +1,6 @@
 #include "UI/Collections/CollectionsFixture.h"
 
+#include "UI/Collections/CollectionStatusBar.h"
 #include "UI/Collections/HighlightCollectionCard.h"
 #include "UI/Collections/RelatedBookmarksViewController.h"
 #include "UI/Collections/RelatedHighlightsViewController.h"
@@ -41,12 +42,16 @@ TEST_F(RelatedHighlightsTest, PagesWithoutRepeatsAndRetriesTheFailedPage)
     answerPage(highlightsPath, highlights({ 1, 2, 2 }), 3);
     EXPECT_EQ(queries(highlightsPath).back(), QStringLiteral("related_to=42"));
     EXPECT_EQ(pane->cards().size(), 2u) << "a page repeating an id keeps its first";
-    pane->moreButton()->click();
+    QTest::mouseClick(pane->moreButton(), Qt::LeftButton);
     fail(highlightsPath);
     EXPECT_EQ(pane->cards().size(), 2u);
-    EXPECT_FALSE(pane->retryButton()->isHidden());
-    EXPECT_TRUE(pane->moreButton()->isHidden());
-    pane->retryButton()->click();
+    ASSERT_TRUE(pane->retryButton()->isVisible());
+    EXPECT_EQ(pane->retryButton()->text(), QStringLiteral("Try Again"));
+    EXPECT_TRUE(paintsSomething(*pane, *pane->statusLabel()));
+    EXPECT_LE(pane->statusBar()->geometry().bottom(), pane->cards().front()->mapTo(pane.get(), QPoint()).y())
+        << "above the cards";
+    EXPECT_TRUE(pane->moreButton()->isHidden()) << "a failure stops the paging until it is tried again";
+    QTest::mouseClick(pane->retryButton(), Qt::LeftButton);
     answerPage(highlightsPath, highlights({ 2, 3 }), 0);
     EXPECT_EQ(queries(highlightsPath).back(), QStringLiteral("before=3&related_to=42"));
     EXPECT_EQ(pane->cards().size(), 3u);
@@ -175,6 +180,35 @@ TEST_F(RelatedBookmarksTest, HeadingsPagesAndFootersHaveTheirOwnRows)
         QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, area.center());
     }
     EXPECT_EQ(opened, (std::vector<QString> { QStringLiteral("saved-2") })) << "only a saved page opens";
+}
+
+// A section whose page failed offers its retry in its footer; the click asks for that page
+// again and the section pages on.
+TEST_F(RelatedBookmarksTest, AFailedSectionIsRetriedThroughItsFootersButton)
+{
+    pane->show(QStringLiteral("saved-1"));
+    QListWidget& table = *pane->table();
+    answerPage(bookmarksPath, std::vector<Bookmark> { bookmark(2) }, 0);
+    fail(bookmarksPath);
+    ASSERT_TRUE(pane->section(1).error());
+    const auto footerButton = [&table]() -> QPushButton* {
+        QWidget* view = table.itemWidget(table.item(table.count() - 1));
+        return view ? view->findChild<QPushButton*>() : nullptr;
+    };
+    QPushButton* retry = footerButton();
+    ASSERT_NE(retry, nullptr);
+    ASSERT_TRUE(retry->isVisible());
+    EXPECT_TRUE(paintsSomething(*pane, *retry));
+    QTest::mouseClick(retry, Qt::LeftButton);
+    EXPECT_EQ(fixedRowText(table, table.count() - 1), QStringLiteral("Loading bookmarks…"));
+    answerPage(bookmarksPath, std::vector<Bookmark> { bookmark(3) }, 9);
+    answerPage(bookmarksPath, std::vector<Bookmark> { bookmark(4) }, 0);
+    const std::vector<QString> sent = queries(bookmarksPath);
+    ASSERT_EQ(sent.size(), 4u);
+    EXPECT_EQ(sent[2], QStringLiteral("limit=20&related_to=saved-1&section=more")) << "the failed first page again";
+    EXPECT_EQ(sent[3], QStringLiteral("before=9&limit=20&related_to=saved-1&section=more")) << "and on";
+    EXPECT_EQ(pane->section(1).items().size(), 2u);
+    EXPECT_EQ(footerButton(), nullptr);
 }
 
 } // namespace
