@@ -126,6 +126,7 @@ private:
     AppState& m_state;
     const bool m_articleOnly;
     bool m_loaded = false;
+    bool m_reloadWhenShown = false;
     std::optional<QString> m_bookmarkSlug;
     std::vector<Highlight> m_highlights;
     std::map<qint64, size_t> m_highlightOrder;
