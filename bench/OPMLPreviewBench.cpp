@@ -1,15 +1,15 @@
-// An OPML file of 2,000 feeds in 100 folders on its way to the import sheet's plan: the
+// An OPML file of 2,000 feeds in 100 folders, and one of 100,000, on its way to the import sheet's plan: the
 // service stand-in reads it and previews it, the client decodes the preview, counts the plan
 // and lays out the sheet with one destination row per folder, beside QXmlStreamReader reading
-// the same file in the same run. The GUI thread's steps are the arrival of the preview (decode,
-// plan and sheet built in one turn) and the turn that shows the sheet; the longest of them is
-// the stall.
+// the same file in the same run. The GUI thread's steps are the opening of the sheet, every turn
+// until the preview arrived (decoded on a pool thread, planned and built) and the turn that
+// shows it; the longest of them is the stall.
 // Goals: the whole road within 150 ms; no GUI-thread step above 16 ms.
 
 #include "DemoState.h"
 #include "ImportPreview.h"
 #include "OpmlDocument.h"
-#include "Support/JSONReader.h"
+#include "Networking/APIClient.h"
 #include "UI/Subscriptions/OPMLImportSheetController.h"
 #include "support/FakeOPMLImportAPI.h"
 
@@ -23,9 +23,8 @@
 namespace {
 
 constexpr int folderCount = 100;
-constexpr int feedsPerFolder = 20;
 
-QByteArray subscriptionsFile()
+QByteArray subscriptionsFile(int feedsPerFolder)
 {
     QByteArray file = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<opml version=\"2.0\"><head><title>Reader</title></head><body>\n";
     for (int f = 0; f < folderCount; ++f) {
@@ -71,7 +70,7 @@ double median(std::vector<double> values)
 struct Round {
     double bare = 0;
     double ours = 0;
-    double arrival = 0;
+    double opening = 0;
     double showing = 0;
     double longestStep = 0;
 };
@@ -90,44 +89,52 @@ Round measure(const QByteArray& file, const DemoState& service)
 
     clock.restart();
     // The service's part: read the file and answer with its preview.
-    const QByteArray answer
-        = QJsonDocument(ImportPreview::json(QStringLiteral("reader.opml"), OpmlDocument::read(file), service))
-              .toJson(QJsonDocument::Compact);
-    // The client's part on the GUI thread: the answer arrives, is decoded, planned and shown.
+    const QByteArray answer = R"({"status":"ok","data":)"
+        + QJsonDocument(ImportPreview::json(QStringLiteral("reader.opml"), OpmlDocument::read(file), service))
+              .toJson(QJsonDocument::Compact)
+        + "}";
+    // The client's part: the answer arrives and is decoded as the API client decodes it, then
+    // planned and shown. Each turn of the GUI thread is timed, until the preview is on show.
     QElapsedTimer step;
     step.start();
     testing_support::FakeOPMLImportAPI api;
     api.previewCall.answer = [answer](OPMLUpload) -> QCoro::Task<OPMLPreview> {
-        co_return OPMLPreview::decode(JSONObjectReader::fromBytes(answer));
+        co_return co_await APIClient::envelopeData<OPMLPreview>(answer);
     };
     OPMLImportSheetController sheet(OPMLUpload { file, QStringLiteral("reader.opml"), QStringLiteral("b") }, &api,
         []() -> QCoro::Task<void> { co_return; });
-    round.arrival = msSince(step);
-    step.restart();
     sheet.show();
+    round.opening = msSince(step);
+    round.longestStep = round.opening;
+    while (sheet.phase() == OPMLImportSheetController::Phase::loading) {
+        step.restart();
+        QApplication::processEvents();
+        round.longestStep = std::max(round.longestStep, msSince(step));
+    }
+    step.restart();
     QApplication::processEvents();
     round.showing = msSince(step);
-    round.longestStep = std::max(round.arrival, round.showing);
+    round.longestStep = std::max(round.longestStep, round.showing);
     round.ours = msSince(clock);
     return round;
 }
 
 void BM_OPMLPreviewToSheet(benchmark::State& state)
 {
-    const QByteArray file = subscriptionsFile();
+    const QByteArray file = subscriptionsFile(int(state.range(0)) / folderCount);
     const DemoState service = ownerState();
     // The first sheet of a run also loads fonts and the style; that is the application's start.
     measure(file, service);
     std::vector<double> ours;
     std::vector<double> bare;
-    std::vector<double> arrivals;
+    std::vector<double> openings;
     std::vector<double> showings;
     double longestStall = 0;
     for (auto _ : state) {
         const Round round = measure(file, service);
         ours.push_back(round.ours);
         bare.push_back(round.bare);
-        arrivals.push_back(round.arrival);
+        openings.push_back(round.opening);
         showings.push_back(round.showing);
         longestStall = std::max(longestStall, round.longestStep);
     }
@@ -135,10 +142,11 @@ void BM_OPMLPreviewToSheet(benchmark::State& state)
     state.counters["bare_ms"] = median(bare);
     state.counters["over_bare"] = median(ours) / median(bare);
     state.counters["longest_stall_ms"] = longestStall;
-    state.counters["arrival_ms"] = median(arrivals);
+    state.counters["opening_ms"] = median(openings);
     state.counters["showing_ms"] = median(showings);
 }
 
-BENCHMARK(BM_OPMLPreviewToSheet)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_OPMLPreviewToSheet)->Unit(benchmark::kMillisecond)->Arg(2000)->Iterations(20);
+BENCHMARK(BM_OPMLPreviewToSheet)->Unit(benchmark::kMillisecond)->Arg(100000)->Iterations(5);
 
 } // namespace

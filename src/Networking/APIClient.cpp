@@ -624,8 +624,9 @@ QCoro::Task<QByteArray> APIClient::uploadOPML(QString path, OPMLUpload upload, s
 
 QCoro::Task<OPMLPreview> APIClient::previewOPML(OPMLUpload upload)
 {
-    const QByteArray answer = co_await uploadOPML(QStringLiteral("/opml/preview"), std::move(upload), std::nullopt);
-    co_return decoded<APIEnvelope<OPMLPreview>>(answer).data;
+    // A file of many thousand feeds is previewed in an answer of several megabytes.
+    co_return co_await envelopeData<OPMLPreview>(
+        co_await uploadOPML(QStringLiteral("/opml/preview"), std::move(upload), std::nullopt));
 }
 
 QCoro::Task<OPMLImportStatus> APIClient::startOPMLImport(OPMLUpload upload, OPMLImportPlan plan)

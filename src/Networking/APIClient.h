@@ -93,8 +93,19 @@ public:
     QCoro::Task<T> send(QByteArray method, QString path, APIQuery query = {},
         std::optional<AnyEncodable> body = std::nullopt, CancellationToken cancellation = {})
     {
-        QByteArray answer = co_await exchangeJSON(std::move(method), std::move(path), std::move(query),
-            std::move(body), std::move(cancellation));
+        co_return co_await envelopeData<T>(co_await exchangeJSON(std::move(method), std::move(path), std::move(query),
+            std::move(body), std::move(cancellation)));
+    }
+
+    // Answers from this size up are decoded on a pool thread: a long page would otherwise hold
+    // the GUI thread for several frames.
+    static constexpr qsizetype backgroundDecodingSize = 256 * 1024;
+
+    // The envelope's `data` of the service's `answer` as T, decoded on a pool thread from
+    // backgroundDecodingSize up; throws APIError::decoding.
+    template <class T>
+    static QCoro::Task<T> envelopeData(QByteArray answer)
+    {
         if (answer.size() < backgroundDecodingSize)
             co_return decoded<APIEnvelope<T>>(answer).data;
         std::variant<APIEnvelope<T>, APIError> outcome = co_await decodingInBackground<APIEnvelope<T>>(std::move(answer));
@@ -102,10 +113,6 @@ public:
             throw *error;
         co_return std::get<APIEnvelope<T>>(std::move(outcome)).data;
     }
-
-    // Answers from this size up are decoded on a pool thread: a long page would otherwise hold
-    // the GUI thread for several frames.
-    static constexpr qsizetype backgroundDecodingSize = 256 * 1024;
 
     // The same, for endpoints whose answer is not read: any 2xx status is success.
     QCoro::Task<void> sendWithoutResult(QByteArray method, QString path, APIQuery query = {},

@@ -207,6 +207,8 @@ QCoro::Task<void> AppState::loadItems()
             m_cachedFrontPageItems = page->items;
             m_frontPageTopChannels = page->topChannels;
             m_frontPageValidated = true;
+        } else {
+            m_recentFirstPages.remember(m_selection, page->items);
         }
         addReadIDs(page->readItemIDs);
         takeCursor(*page);
@@ -215,6 +217,10 @@ QCoro::Task<void> AppState::loadItems()
             markSavedSearchViewed(search->id);
     } else {
         m_itemsError = failure;
+        // Out of reach, the list keeps what it held when it last loaded, under the error; it
+        // stays unloaded, so nothing pages on from it and "Try again" loads it afresh.
+        if (const std::vector<FeedItem>* recent = m_recentFirstPages.find(m_selection))
+            m_items.assign(*recent);
     }
     m_isLoadingItems = false;
     post(NotificationName::loadingChanged);
@@ -442,6 +448,7 @@ void AppState::reset()
     m_items.clear();
     m_readItemIDs.clear();
     m_cachedFrontPageItems = std::nullopt;
+    m_recentFirstPages.clear();
     m_frontPageContinuations.clear();
     m_frontPageTopChannels.clear();
     m_frontPageValidated = false;

@@ -12,6 +12,7 @@
 #include "Networking/SidebarSelection.h"
 #include "Networking/UserProfile.h"
 #include "State/ListedItems.h"
+#include "State/RecentFirstPages.h"
 #include "State/StartupCache.h"
 #include "Support/CancellationToken.h"
 
@@ -170,6 +171,9 @@ public:
     // The title of the current list.
     QString listTitle() const;
 
+    // All bookmarks, one site's bookmarks and highlights: their screens load their own data.
+    static bool isCollection(const SidebarSelection& selection);
+
     // Paging, read state and adjacent selection.
     QCoro::Task<void> loadMoreItems();
     void selectAdjacentItem(int offset);
@@ -187,8 +191,6 @@ private:
     using PendingPosts = std::variant<FeedItemsPage, Prepend>;
 
     static bool isFrontPage(const SidebarSelection& selection);
-    // All bookmarks, one site's bookmarks and highlights: their screens load their own data.
-    static bool isCollection(const SidebarSelection& selection);
     // The front page, the latest posts and a feed outside channels.
     static bool isHomeList(const SidebarSelection& selection);
     static QDateTime distantPast();
@@ -258,6 +260,8 @@ private:
     QUuid m_itemsSessionID = QUuid::createUuid();
     std::optional<SidebarSelection> m_loadedSelection;
     std::optional<std::vector<FeedItem>> m_cachedFrontPageItems;
+    // What the other lists held when last loaded: a list that fails to load shows it under its error.
+    RecentFirstPages m_recentFirstPages;
     std::vector<std::vector<FeedItem>> m_frontPageContinuations;
     std::vector<FrontTopChannel> m_frontPageTopChannels;
     bool m_frontPageValidated = false;

@@ -31,6 +31,22 @@ namespace {
 constexpr int statusSideMargin = 24;
 constexpr int spinnerTop = 12;
 constexpr int spinnerTrailing = 16;
+
+// A failure told in one line beside the rows: its text and "Try again", centred, hidden.
+QWidget* failureLine(QLabel* label, QPushButton* retry)
+{
+    label->setFont(Theme::ui(12.25));
+    ThemeColors::set(label, QPalette::WindowText, Theme::gray(10));
+    auto* line = new QWidget;
+    auto* layout = new QHBoxLayout(line);
+    layout->setContentsMargins(statusSideMargin, 8, statusSideMargin, 8);
+    layout->addStretch();
+    layout->addWidget(label);
+    layout->addWidget(retry);
+    layout->addStretch();
+    line->hide();
+    return line;
+}
 } // namespace
 
 ItemListViewController::ItemListViewController(AppState* state, QWidget* parent, ImageLoader* images)
@@ -42,7 +58,8 @@ ItemListViewController::ItemListViewController(AppState* state, QWidget* parent,
     , m_spinner(new ProgressSpinner(this))
     , m_statusLabel(AntialiasedLabel::wrapping(QString()))
     , m_retryButton(new QPushButton(tr("Try again")))
-    , m_moreFailure(new QWidget)
+    , m_listFailureLabel(new AntialiasedLabel)
+    , m_listRetryButton(new QPushButton(tr("Try again")))
     , m_moreFailureLabel(new AntialiasedLabel)
     , m_moreRetryButton(new QPushButton(tr("Try again")))
 {
@@ -66,27 +83,24 @@ ItemListViewController::ItemListViewController(AppState* state, QWidget* parent,
     statusLayout->addWidget(m_statusLabel, 0, Qt::AlignHCenter);
     statusLayout->addWidget(m_retryButton, 0, Qt::AlignHCenter);
 
-    // One line under the rows after a failed next page.
-    m_moreFailureLabel->setFont(Theme::ui(12.25));
-    ThemeColors::set(m_moreFailureLabel, QPalette::WindowText, Theme::gray(10));
-    auto* moreLayout = new QHBoxLayout(m_moreFailure);
-    moreLayout->setContentsMargins(statusSideMargin, 8, statusSideMargin, 8);
-    moreLayout->addStretch();
-    moreLayout->addWidget(m_moreFailureLabel);
-    moreLayout->addWidget(m_moreRetryButton);
-    moreLayout->addStretch();
-    m_moreFailure->hide();
+    // One line over the rows kept from the last load after loading failed, one under the rows
+    // after a failed next page.
+    m_listFailure = failureLine(m_listFailureLabel, m_listRetryButton);
+    m_moreFailure = failureLine(m_moreFailureLabel, m_moreRetryButton);
 
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(m_tableView, 0, 0);
-    layout->addWidget(m_skeleton, 0, 0);
-    layout->addWidget(status, 0, 0, Qt::AlignCenter);
-    layout->addWidget(m_moreFailure, 1, 0);
+    layout->addWidget(m_listFailure, 0, 0);
+    layout->addWidget(m_tableView, 1, 0);
+    layout->addWidget(m_skeleton, 1, 0);
+    layout->addWidget(status, 1, 0, Qt::AlignCenter);
+    layout->addWidget(m_moreFailure, 2, 0);
+    layout->setRowStretch(1, 1);
     m_spinner->raise();
 
-    connect(m_retryButton, &QPushButton::clicked, this, [this] { detach(m_state.loadItems()); });
+    for (QPushButton* retry : { m_retryButton, m_listRetryButton })
+        connect(retry, &QPushButton::clicked, this, [this] { detach(m_state.loadItems()); });
     connect(m_moreRetryButton, &QPushButton::clicked, this, [this] { detach(m_state.loadMoreItems()); });
 
     connect(m_tableView, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
@@ -185,17 +199,22 @@ void ItemListViewController::updateStatus()
 {
     m_skeleton->setVisible(showsSkeleton());
     const std::optional<QString>& error = m_state.itemsError();
-    if (error) {
+    // Rows kept from the last load stay readable: the error stands over them, not on them.
+    const bool keptRows = error && !showsFrontPage() && !m_state.items().empty();
+    if (keptRows)
+        m_listFailureLabel->setText(*error);
+    m_listFailure->setVisible(keptRows && !m_state.isLoadingItems());
+    if (error && !keptRows) {
         m_statusLabel->setText(*error);
         m_statusLabel->show();
-    } else if (!m_state.items().empty() || m_state.isLoadingItems()) {
+    } else if (keptRows || !m_state.items().empty() || m_state.isLoadingItems()) {
         m_statusLabel->hide();
     } else {
         const bool search = m_state.selection().as<SidebarSelection::SavedSearch>() != nullptr;
         m_statusLabel->setText(!m_state.isSignedIn() ? signedOutText() : search ? emptySavedSearchText() : emptyText());
         m_statusLabel->show();
     }
-    m_retryButton->setVisible(error.has_value() && !m_state.isLoadingItems());
+    m_retryButton->setVisible(error && !keptRows && !m_state.isLoadingItems());
     // The text keeps its natural width up to the pane's, and wraps only beyond it. Measuring
     // it shapes the text: a hidden one is measured when it shows, not on every page.
     if (!m_statusLabel->isHidden()) {

@@ -38,6 +38,10 @@ public:
     ProgressSpinner* spinner() const { return m_spinner; }
     // "Try again" under the status text of a failed first page.
     QPushButton* retryButton() const { return m_retryButton; }
+    // The line over the rows kept from the list's last load when loading it again failed, and
+    // its "Try again".
+    QLabel* listFailureLabel() const { return m_listFailureLabel; }
+    QPushButton* listRetryButton() const { return m_listRetryButton; }
     // The line under the rows after a failed next page, and its "Try again".
     QLabel* moreFailureLabel() const { return m_moreFailureLabel; }
     QPushButton* moreRetryButton() const { return m_moreRetryButton; }
@@ -78,6 +82,9 @@ private:
     ProgressSpinner* m_spinner;
     QLabel* m_statusLabel;
     QPushButton* m_retryButton;
+    QWidget* m_listFailure;
+    QLabel* m_listFailureLabel;
+    QPushButton* m_listRetryButton;
     QWidget* m_moreFailure;
     QLabel* m_moreFailureLabel;
     QPushButton* m_moreRetryButton;

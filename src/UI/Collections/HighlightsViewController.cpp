@@ -163,7 +163,13 @@ void HighlightsViewController::ensureLoaded()
     m_loaded = true;
     NotificationCenter& center = NotificationCenter::shared();
     center.observe(NotificationName::selectionChanged, this, [this](QObject*) { selectionChanged(); });
-    center.observe(NotificationName::highlightsChanged, this, [this](QObject*) { reload(); });
+    center.observe(NotificationName::highlightsChanged, this, [this](QObject*) {
+        // Hidden, as behind an article read from it, the list is asked for when it shows again.
+        if (isVisible())
+            reload();
+        else
+            m_reloadWhenShown = true;
+    });
     center.observe(NotificationName::authStateChanged, this, [this](QObject*) { reload(); });
     selectionChanged();
 }
@@ -172,6 +178,8 @@ void HighlightsViewController::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     ensureLoaded();
+    if (std::exchange(m_reloadWhenShown, false))
+        reload();
 }
 
 void HighlightsViewController::resizeEvent(QResizeEvent* event)

@@ -119,6 +119,7 @@ private:
     AppState& m_state;
     const bool m_articleOnly;
     bool m_loaded = false;
+    bool m_reloadWhenShown = false;
     std::optional<QString> m_bookmarkSlug;
     Pages m_pages;
     // What the article list's rows were made from.

@@ -224,6 +224,12 @@ void MainWindowController::configureSplitView()
 
     m_contentHost = new ContentHostController({m_browseSplit, m_articleSplit, m_bookmarkSplit}, browseChild);
 
+    // The row of the list being read, clicked again, returns to that list.
+    connect(m_sidebar, &SidebarViewController::rowChosenAgain, this, [this] {
+        if (m_state.selectedItem() || isReadingBookmark())
+            backToFeed();
+    });
+
     QPointer<MainWindowController> self(this);
     m_bookmarks->onSelectionChanged = [self] {
         if (self)

@@ -467,10 +467,9 @@ void ArticleSearchViewController::openSelectedResult()
         m_app.setSelection(SidebarSelection::bookmarks());
     else if (result.highlight)
         m_app.setSelection(SidebarSelection::highlights(std::nullopt));
-    else if (m_state->query().isEmpty())
-        m_app.setSelection(SidebarSelection::frontPage());
-    else
-        m_app.setSelection(SidebarSelection::latest());
+    else if (AppState::isCollection(m_app.selection()))
+        m_app.setSelection(m_state->query().isEmpty() ? SidebarSelection::frontPage() : SidebarSelection::latest());
+    // Otherwise an article opens over the list the person is on, so that Back returns there.
     m_opening = CancellationToken();
     detach(openResult(row, *m_opening));
 }

@@ -1,6 +1,7 @@
 #include "UI/Sidebar/NavigationDragSelection.h"
 
 #include <QItemSelectionModel>
+#include <utility>
 
 namespace {
 QList<QPersistentModelIndex> navigationSelectedRows(const QItemSelectionModel& selection)
@@ -12,9 +13,10 @@ QList<QPersistentModelIndex> navigationSelectedRows(const QItemSelectionModel& s
 }
 } // namespace
 
-void NavigationDragSelection::pressBegan(const QItemSelectionModel& selection)
+void NavigationDragSelection::pressBegan(const QItemSelectionModel& selection, const QModelIndex& pressed)
 {
     m_before = navigationSelectedRows(selection);
+    m_pressedChosenRow = pressed.isValid() && m_before.contains(QPersistentModelIndex(pressed.siblingAtColumn(0)));
     isTracking = true;
     beganDragging = false;
 }
@@ -37,8 +39,15 @@ void NavigationDragSelection::pressEnded(QItemSelectionModel& selection)
         }
     }
     const bool changed = navigationSelectedRows(selection) != m_before;
+    const bool pressedChosenRow = std::exchange(m_pressedChosenRow, false);
     isTracking = false;
     m_before.clear();
-    if (!beganDragging && changed && commitSelection)
-        commitSelection();
+    if (beganDragging)
+        return;
+    if (changed) {
+        if (commitSelection)
+            commitSelection();
+    } else if (pressedChosenRow && chooseAgain) {
+        chooseAgain();
+    }
 }

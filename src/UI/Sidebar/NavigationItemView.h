@@ -76,7 +76,7 @@ protected:
             return;
         }
         m_pressedIndex = this->indexAt(event->position().toPoint());
-        navigationDrag.pressBegan(*this->selectionModel());
+        navigationDrag.pressBegan(*this->selectionModel(), m_pressedIndex);
         Base::mousePressEvent(event);
     }
 

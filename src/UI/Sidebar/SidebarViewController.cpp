@@ -102,6 +102,7 @@ void SidebarViewController::buildOutline()
     m_outlineView->viewport()->setAutoFillBackground(false);
     m_outlineView->connectHost(*this, &SidebarViewController::applyUserSelection,
         &SidebarViewController::selectionDidChange, &SidebarViewController::menuNeedsUpdate, *m_menu);
+    m_outlineView->navigationDrag.chooseAgain = [this] { Q_EMIT rowChosenAgain(); };
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 8, 0, 8);

@@ -66,6 +66,10 @@ public:
     void editSavedSearch();
     void deleteSavedSearch();
 
+Q_SIGNALS:
+    // A click on the row that is already chosen: whatever is read over its list closes.
+    void rowChosenAgain();
+
 private:
     struct ChannelOrder {
         std::vector<qint64> ids;

@@ -12,11 +12,15 @@
 #include "UI/Collections/HighlightToolbarButton.h"
 #include "UI/Collections/HighlightsViewController.h"
 #include "UI/Foundation/ProgressSpinner.h"
+#include "UI/MainWindow/ArticleBackButton.h"
 #include "UI/MainWindow/SegmentedControl.h"
+#include "UI/Reader/HighlightNoteController.h"
 #include "UI/Reader/ReaderViewController.h"
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QToolButton>
 
 namespace {
@@ -192,6 +196,56 @@ TEST_F(MainWindowCollectionsTest, TheArticlesHighlightsAreAskedForOnceForTheRead
     EXPECT_EQ(transport->sentTo(highlightsPath).size(), 2u);
     EXPECT_EQ(list->highlights().size(), 3u);
     EXPECT_EQ(window->highlightsButton()->count(), 3);
+}
+
+// The highlights asked for after a highlight is saved with the note sheet over an article read
+// from the Highlights library: the queries of the GET requests sent meanwhile.
+TEST_F(MainWindowCollectionsTest, SavingAHighlightAsksOnceForEachListOnScreen)
+{
+    open();
+    state->setSelection(SidebarSelection::highlights(std::nullopt));
+    settle();
+    answerHighlights({ 1 });
+    openArticle(post(7));
+    answerHighlights({ 1, 2 });
+    ReaderViewController* reader = window->readerViewController();
+    ASSERT_TRUE(reader->articleHighlights());
+    const size_t before = transport->exchanges.size();
+    const auto askedSince = [&](size_t from) {
+        std::vector<QString> queries;
+        for (size_t i = from; i < transport->exchanges.size(); ++i) {
+            const auto& exchange = transport->exchanges[i];
+            if (exchange.method == "GET" && exchange.path == highlightsPath)
+                queries.push_back(exchange.query);
+        }
+        std::sort(queries.begin(), queries.end());
+        return queries;
+    };
+
+    // The sheet the reader opens for a new highlight; its Save hands the note on and, once
+    // that succeeded, announces the change.
+    HighlightSelection selection;
+    selection.quote = QStringLiteral("Passage 3");
+    auto* sheet = new HighlightNoteController(selection, [](QString) -> QCoro::Task<void> { co_return; }, reader);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->open();
+    QTest::keyClicks(sheet->editor(), QStringLiteral("worth keeping"));
+    QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
+    settle();
+    while (transport->openCount(highlightsPath) > 0)
+        answerHighlights({ 1, 2, 3 });
+    EXPECT_EQ(askedSince(before), (std::vector<QString> { QStringLiteral("item_id=7"), QStringLiteral("related_to=7") }))
+        << "the article's highlights and the related ones beside it, not the library hidden behind them";
+    EXPECT_EQ(window->highlightsButton()->count(), 3);
+
+    // Back in the library, it is asked for once, as it shows.
+    const size_t back = transport->exchanges.size();
+    QTest::mouseClick(window->articleBackButton(), Qt::LeftButton);
+    settle();
+    while (transport->openCount(highlightsPath) > 0)
+        answerHighlights({ 1, 2, 3 });
+    EXPECT_EQ(askedSince(back), std::vector<QString> { QString() });
+    EXPECT_EQ(window->highlightsViewController()->highlights().size(), 3u);
 }
 
 TEST_F(MainWindowCollectionsTest, ABookmarkOpenedFromSearchIsShownWithoutAskingForItAgain)

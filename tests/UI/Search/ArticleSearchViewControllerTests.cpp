@@ -344,20 +344,36 @@ TEST_F(SearchSheet, OpeningARowSelectsWhereItBelongs)
     ArticleSearchResult bookmarked = hit(21);
     bookmarked.bookmark = ArticleSearchResult::BookmarkReference { 9, QStringLiteral("b-9") };
 
+    // An article opens over the article list the person is on, so that Back returns there; over
+    // a collection it opens in the home list it belongs to.
     struct Case {
         const char* name;
+        SidebarSelection from;
         QString query;
         std::vector<ArticleSearchResult> results;
         SidebarSelection expected;
     };
+    const SidebarSelection frontPage = SidebarSelection::frontPage();
+    const SidebarSelection bookmarks = SidebarSelection::bookmarks();
+    const SidebarSelection highlights = SidebarSelection::highlights(std::nullopt);
     const std::vector<Case> cases {
-        { "channel", QStringLiteral("harb"), {}, SidebarSelection::channel(7) },
-        { "article", QStringLiteral("tide"), { hit(10) }, SidebarSelection::latest() },
-        { "highlight", QStringLiteral("tide"), { highlighted }, SidebarSelection::highlights(std::nullopt) },
-        { "bookmark", QStringLiteral("tide"), { bookmarked }, SidebarSelection::bookmarks() },
-        { "front-page article", QString(), {}, SidebarSelection::frontPage() },
+        { "channel", frontPage, QStringLiteral("harb"), {}, SidebarSelection::channel(7) },
+        { "article from the front page", frontPage, QStringLiteral("tide"), { hit(10) }, frontPage },
+        { "article from a channel", SidebarSelection::channel(3), QStringLiteral("tide"), { hit(10) },
+            SidebarSelection::channel(3) },
+        { "article from a saved search", SidebarSelection::savedSearch(4, std::nullopt), QStringLiteral("tide"),
+            { hit(10) }, SidebarSelection::savedSearch(4, std::nullopt) },
+        { "article from bookmarks", bookmarks, QStringLiteral("tide"), { hit(10) }, SidebarSelection::latest() },
+        { "article from highlights", highlights, QStringLiteral("tide"), { hit(10) }, SidebarSelection::latest() },
+        { "highlight", frontPage, QStringLiteral("tide"), { highlighted }, highlights },
+        { "bookmark", frontPage, QStringLiteral("tide"), { bookmarked }, bookmarks },
+        { "front-page article from the latest posts", SidebarSelection::latest(), QString(), {},
+            SidebarSelection::latest() },
+        { "front-page article from bookmarks", bookmarks, QString(), {}, frontPage },
     };
     for (const Case& c : cases) {
+        state->setSelection(c.from);
+        settle();
         showSheet();
         answerFrontPage({ 1 });
         if (!c.query.isEmpty()) {
