@@ -30,7 +30,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString feedbinID = QStringLiteral("5b0e6f3a-2c41-4d8e-9a7b-1f2e3d4c5b6a");
+const QString feedbinAccountID = QStringLiteral("5b0e6f3a-2c41-4d8e-9a7b-1f2e3d4c5b6a");
 const QString freshID = QStringLiteral("a9d4c2e1-7b3f-4e05-8c6d-2b1a0f9e8d7c");
 
 QStringList captions(const ConnectedAccountsSettingsController& pane)
@@ -96,7 +96,7 @@ TEST(ConnectedAccountsPane, ShowsTheDemoAccountsFromTheServiceAndTheirTiles)
     ShownPane shown(&local.client());
     EXPECT_EQ(captions(shown.pane), QStringList(4, QStringLiteral("Loading…")));
     ASSERT_TRUE(waitUntil([&] { return shown.pane.list().has_value(); }));
-    EXPECT_EQ(cardIDs(shown.pane), (QStringList { feedbinID, freshID }));
+    EXPECT_EQ(cardIDs(shown.pane), (QStringList { feedbinAccountID, freshID }));
     EXPECT_EQ(captions(shown.pane), (QStringList { "Connected", "Connect", "Connect", "Connected" }));
     const ConnectedAccountCardView* review = shown.pane.card(freshID);
     EXPECT_FALSE(review->reviewBanner()->isHidden());
@@ -179,13 +179,13 @@ TEST(ConnectedAccountsPane, SyncNowIsFollowedUntilTheAccountIsIdleThenTheChannel
     ASSERT_TRUE(local.isReady());
     ShownPane shown(&local.client());
     ASSERT_TRUE(waitUntil([&] { return shown.pane.list().has_value(); }));
-    QPushButton* sync = shown.pane.card(feedbinID)->button(Action::sync);
+    QPushButton* sync = shown.pane.card(feedbinAccountID)->button(Action::sync);
     sync->click();
     // A second click while the answer is awaited sends nothing more.
     EXPECT_FALSE(sync->isEnabled());
-    EXPECT_TRUE(shown.pane.isBusy(feedbinID));
+    EXPECT_TRUE(shown.pane.isBusy(feedbinAccountID));
     ASSERT_TRUE(waitUntil([&] { return shown.pane.isPolling(); }));
-    EXPECT_EQ(shown.pane.card(feedbinID)->button(Action::sync)->text(), QStringLiteral("Syncing…"));
+    EXPECT_EQ(shown.pane.card(feedbinAccountID)->button(Action::sync)->text(), QStringLiteral("Syncing…"));
     ASSERT_TRUE(waitUntil([&] { return !shown.pane.isPolling(); }));
     EXPECT_FALSE(shown.pane.list()->accounts.front().syncing);
     EXPECT_EQ(shown.reloads, 1);
@@ -210,7 +210,7 @@ TEST(ConnectedAccountsPane, PollingStopsAndSaysSoWhenTheServiceRefusesButRidesOu
         ASSERT_TRUE(local.isReady());
         ShownPane shown(&local.client());
         ASSERT_TRUE(waitUntil([&] { return shown.pane.list().has_value(); }));
-        shown.pane.card(feedbinID)->button(Action::sync)->click();
+        shown.pane.card(feedbinAccountID)->button(Action::sync)->click();
         ASSERT_TRUE(waitUntil([&] { return shown.pane.isPolling(); }));
         local.service().setFault(QStringLiteral("GET"), QStringLiteral("/api/v1/connected-accounts"), c.fault);
         ASSERT_TRUE(waitUntil([&] { return !shown.pane.isPolling(); }));
@@ -263,7 +263,7 @@ TEST(ConnectedAccountsPane, DisconnectAsksFirstAndDropsTheCardWithoutReloadingCh
     ShownPane shown(&local.client());
     ASSERT_TRUE(waitUntil([&] { return shown.pane.list().has_value(); }));
     for (const bool confirm : { false, true }) {
-        shown.pane.card(feedbinID)->button(Action::disconnect)->click();
+        shown.pane.card(feedbinAccountID)->button(Action::disconnect)->click();
         QMessageBox* alert = visibleAlert(shown.pane);
         ASSERT_NE(alert, nullptr);
         EXPECT_EQ(alert->text(), QStringLiteral("Disconnect Feedbin?"));
@@ -277,7 +277,7 @@ TEST(ConnectedAccountsPane, DisconnectAsksFirstAndDropsTheCardWithoutReloadingCh
         choice->click();
         ASSERT_TRUE(waitUntil([&] { return visibleAlert(shown.pane) == nullptr; }));
         if (!confirm) {
-            EXPECT_EQ(cardIDs(shown.pane), (QStringList { feedbinID, freshID }));
+            EXPECT_EQ(cardIDs(shown.pane), (QStringList { feedbinAccountID, freshID }));
         }
     }
     ASSERT_TRUE(waitUntil([&] { return cardIDs(shown.pane) == QStringList { freshID }; }));

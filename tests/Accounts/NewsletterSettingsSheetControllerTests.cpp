@@ -74,8 +74,8 @@ void answer(QMessageBox* box, QMessageBox::ButtonRole role)
     ADD_FAILURE() << "no button of that role";
 }
 
-struct ShownSheet {
-    ShownSheet(SignedInLocalService& local, qint64 feedID, bool opens = true)
+struct ShownNewsletterSheet {
+    ShownNewsletterSheet(SignedInLocalService& local, qint64 feedID, bool opens = true)
         : sheet(new NewsletterSettingsSheetController(newsletterFeed(feedID), &local.client(), nullptr,
               [this, opens](const QUrl& url) {
                   opened.push_back(url);
@@ -84,7 +84,7 @@ struct ShownSheet {
     {
         sheet->show();
     }
-    ~ShownSheet() { delete sheet; }
+    ~ShownNewsletterSheet() { delete sheet; }
 
     QPointer<NewsletterSettingsSheetController> sheet;
     std::vector<QUrl> opened;
@@ -96,13 +96,13 @@ TEST(NewsletterSheet, ShowsTheSenderAndCanBeClosedWhileOnlyItsLoadRuns)
     ASSERT_TRUE(local.isReady());
     {
         // Closed before the sender arrives: an unresponsive service does not hold the sheet.
-        ShownSheet early(local, 18);
+        ShownNewsletterSheet early(local, 18);
         EXPECT_FALSE(early.sheet->isBusy());
         EXPECT_TRUE(early.sheet->closeButton()->isEnabled());
         QTest::mouseClick(early.sheet->closeButton(), Qt::LeftButton);
         EXPECT_TRUE(!early.sheet || !early.sheet->isVisible());
     }
-    ShownSheet shown(local, 18);
+    ShownNewsletterSheet shown(local, 18);
     EXPECT_TRUE(shown.sheet->blockButton()->isHidden());
     ASSERT_TRUE(waitUntil([&] { return !shown.sheet->blockButton()->isHidden(); }));
     EXPECT_EQ(shown.sheet->fromValue()->fullText(), QStringLiteral("Field Notes · wren@fieldnotes.example"));
@@ -125,7 +125,7 @@ TEST(NewsletterSheet, BlockingAndUnblockingFollowTheService)
 {
     SignedInLocalService local;
     ASSERT_TRUE(local.isReady());
-    ShownSheet shown(local, 18);
+    ShownNewsletterSheet shown(local, 18);
     ASSERT_TRUE(waitUntil([&] { return shown.sheet->sender().has_value(); }));
     shown.sheet->blockButton()->click();
     ASSERT_TRUE(waitUntil([&] { return !shown.sheet->isBusy(); }));
@@ -144,7 +144,7 @@ TEST(NewsletterSheet, AFailedRequestShowsTheServicesOwnMessage)
     ASSERT_TRUE(local.isReady());
     local.service().setFault(QStringLiteral("POST"), QStringLiteral("/api/v1/newsletters/feeds/*/block"),
         Fault { .status = 503 });
-    ShownSheet shown(local, 18);
+    ShownNewsletterSheet shown(local, 18);
     ASSERT_TRUE(waitUntil([&] { return shown.sheet->sender().has_value(); }));
     shown.sheet->blockButton()->click();
     ASSERT_TRUE(waitUntil([&] { return !shown.sheet->isBusy(); }));
@@ -195,7 +195,7 @@ TEST(NewsletterSheet, UnsubscribingSaysWhatHappenedToTheLink)
         SCOPED_TRACE(c.name);
         SignedInLocalService local;
         ASSERT_TRUE(local.isReady());
-        ShownSheet shown(local, 18, c.opens);
+        ShownNewsletterSheet shown(local, 18, c.opens);
         ASSERT_TRUE(waitUntil([&] { return shown.sheet->sender().has_value(); }));
         local.service().setFault(QStringLiteral("POST"), QStringLiteral("/api/v1/newsletters/feeds/*/unsubscribe"),
             Fault { .jsonBody = senderBody(c.unsubscribe, c.blocked, c.completed) });
@@ -221,7 +221,7 @@ TEST(NewsletterSheet, ReturnAsksBeforeUnsubscribing)
 {
     SignedInLocalService local;
     ASSERT_TRUE(local.isReady());
-    ShownSheet shown(local, 18);
+    ShownNewsletterSheet shown(local, 18);
     ASSERT_TRUE(waitUntil([&] { return shown.sheet->sender().has_value(); }));
     ASSERT_TRUE(shown.sheet->unsubscribeButton()->isDefault());
     shown.sheet->activateWindow();
@@ -242,7 +242,7 @@ TEST(NewsletterSheet, ASenderWithoutAWayToLeaveOffersOnlyClose)
     ASSERT_TRUE(local.isReady());
     local.service().setFault(QStringLiteral("GET"), QStringLiteral("/api/v1/newsletters/feeds/*"),
         Fault { .jsonBody = senderBody(QJsonObject { { QStringLiteral("method"), QStringLiteral("none") } }, false, std::nullopt) });
-    ShownSheet shown(local, 18);
+    ShownNewsletterSheet shown(local, 18);
     ASSERT_TRUE(waitUntil([&] { return shown.sheet->sender().has_value(); }));
     EXPECT_FALSE(shown.sheet->unsubscribeButton()->isEnabled());
     EXPECT_EQ(shown.sheet->unsubscribeButton()->toolTip(), QStringLiteral("This newsletter has no unsubscribe link"));

@@ -4,6 +4,7 @@
 #include "Auth/PKCE.h"
 #include "Platform/InMemorySecretStore.h"
 
+#include "UnsignedToken.h"
 #include "support/Await.h"
 #include "support/ScopedDefaults.h"
 #include "support/StaticHttpServer.h"
@@ -16,6 +17,8 @@
 
 using testing_support::await;
 
+using auth_fixture::token;
+
 namespace {
 
 const QString discoveryPath = QStringLiteral("/.well-known/oauth-authorization-server");
@@ -26,10 +29,6 @@ QByteArray json(const QJsonObject& object)
 }
 
 // A token whose payload holds `claims`; nothing checks its signature.
-QString token(const QJsonObject& claims)
-{
-    return QStringLiteral("e30.") + PKCE::base64URL(json(claims)) + QStringLiteral(".sig");
-}
 
 // A sign-in server on loopback that answers what each test scripts: the discovery document
 // and the token endpoint.

@@ -3,21 +3,15 @@
 #include "Auth/OAuthError.h"
 #include "Auth/PKCE.h"
 
+#include "UnsignedToken.h"
 #include "support/ScopedDefaults.h"
 
 #include <QJsonDocument>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
 
-namespace {
+using auth_fixture::token;
 
-QString token(const QJsonObject& claims)
-{
-    return QStringLiteral("e30.") + PKCE::base64URL(QJsonDocument(claims).toJson(QJsonDocument::Compact))
-        + QStringLiteral(".sig");
-}
-
-} // namespace
 
 TEST(PKCE, ValuesHaveTheirLengthsAndAlphabet)
 {

@@ -17,7 +17,7 @@ using testing_support::waitUntil;
 
 namespace {
 
-const QString service = QStringLiteral("app.quenlark.tests.local");
+const QString keyringService = QStringLiteral("app.quenlark.tests.local");
 
 // A keyring that answers late, as one waiting on an unlock prompt or a slow daemon does: while
 // held, every call waits until answer(); it then answers as a keyring in memory, or fails with
@@ -106,7 +106,7 @@ protected:
         WebAuthSession::setFactory(nullptr);
     }
 
-    std::unique_ptr<AuthStore> makeStore() { return std::make_unique<AuthStore>(SessionStore(Keychain(service, &keyring))); }
+    std::unique_ptr<AuthStore> makeStore() { return std::make_unique<AuthStore>(SessionStore(Keychain(keyringService, &keyring))); }
 
     // A store signed in through the scripted browser whose session the keyring keeps.
     std::unique_ptr<AuthStore> signedInStore()
@@ -120,7 +120,7 @@ protected:
     // The session the next launch finds.
     std::optional<StoredSession> keptSession()
     {
-        return await(SessionStore(Keychain(service, &keyring.kept)).load());
+        return await(SessionStore(Keychain(keyringService, &keyring.kept)).load());
     }
 
     LocalService localService;
@@ -151,7 +151,7 @@ TEST_F(SessionPersistenceTest, WhatThePersonDoesWhileTheStartUpRestoreWaitsHasTh
         EXPECT_EQ(keptSession(), chosen);
         EXPECT_EQ(makeStore()->session(), chosen) << "the next launch";
         // The next round starts from the earlier session again.
-        await(SessionStore(Keychain(service, &keyring.kept)).save(earlier));
+        await(SessionStore(Keychain(keyringService, &keyring.kept)).save(earlier));
     }
 }
 
@@ -209,7 +209,7 @@ TEST_F(SessionPersistenceTest, TheKeyringIsAskedToRemoveOnlyWhatItMayHold)
     store->discardStoredSession();
     ASSERT_TRUE(waitUntil([&] { return !store->isWriting(); }));
     EXPECT_GT(keyring.removals, 0);
-    EXPECT_EQ(keyring.kept.count(service), 0);
+    EXPECT_EQ(keyring.kept.count(keyringService), 0);
 }
 
 TEST_F(SessionPersistenceTest, ASignOutJustBeforeQuittingIsKept)

@@ -12,7 +12,7 @@ using testing_support::await;
 
 namespace {
 
-const QString service = QStringLiteral("app.quenlark.tests");
+const QString storeService = QStringLiteral("app.quenlark.tests");
 
 // A store whose chosen accounts fail, to show what survives a failed delete.
 class FailingSecretStore final : public SecretStore {
@@ -50,7 +50,7 @@ TEST(Keychain, ServiceNameKeepsLocalBuildsApart)
 TEST(Keychain, SetCreatesUpdatesAndDeletes)
 {
     InMemorySecretStore store;
-    const Keychain keychain(service, &store);
+    const Keychain keychain(storeService, &store);
     EXPECT_FALSE(await(keychain.get(QStringLiteral("x"))).has_value());
     EXPECT_EQ(await(keychain.set(QStringLiteral("one"), QStringLiteral("x"))), 0);
     EXPECT_EQ(await(keychain.set(QStringLiteral("two"), QStringLiteral("x"))), 0);
@@ -58,7 +58,7 @@ TEST(Keychain, SetCreatesUpdatesAndDeletes)
     EXPECT_EQ(await(keychain.set(std::nullopt, QStringLiteral("x"))), 0);
     EXPECT_EQ(await(keychain.set(std::nullopt, QStringLiteral("x"))), SecretStore::itemNotFound);
 
-    await(store.add(service, QStringLiteral("bad"), QByteArray("\xff\xfe", 2)));
+    await(store.add(storeService, QStringLiteral("bad"), QByteArray("\xff\xfe", 2)));
     try {
         await(keychain.get(QStringLiteral("bad")));
         FAIL() << "invalid UTF-8 must fail";
@@ -126,15 +126,15 @@ TEST(TokenResponse, DecodesOptionalFieldsStrictly)
 class SessionStoreTest : public ::testing::Test {
 protected:
     InMemorySecretStore secrets;
-    SessionStore store {Keychain(service, &secrets)};
+    SessionStore store {Keychain(storeService, &secrets)};
 
-    void putLegacy(const QString& account, const QString& value) { await(secrets.add(service, account, value.toUtf8())); }
+    void putLegacy(const QString& account, const QString& value) { await(secrets.add(storeService, account, value.toUtf8())); }
 };
 
 TEST_F(SessionStoreTest, EmptyStoreLoadsNothingAndWritesNothing)
 {
     EXPECT_FALSE(await(store.load()).has_value());
-    EXPECT_EQ(secrets.count(service), 0);
+    EXPECT_EQ(secrets.count(storeService), 0);
     EXPECT_NO_THROW(await(store.clear()));
 }
 
@@ -144,7 +144,7 @@ TEST_F(SessionStoreTest, SaveLoadAndClear)
     await(store.save(session));
     await(store.save(session));
     EXPECT_EQ(await(store.load()), session);
-    EXPECT_EQ(secrets.count(service), 1);
+    EXPECT_EQ(secrets.count(storeService), 1);
     await(store.clear());
     EXPECT_FALSE(await(store.load()).has_value());
 }
@@ -158,8 +158,8 @@ TEST_F(SessionStoreTest, MigratesTheOlderLayoutOnce)
     EXPECT_EQ(session->accessToken, QStringLiteral("legacy"));
     EXPECT_FALSE(session->refreshToken || session->idToken);
     EXPECT_EQ(session->expiresAt, utc(100500));
-    EXPECT_EQ(secrets.count(service), 1);
-    EXPECT_EQ(await(secrets.find(service, QStringLiteral("session"))).status, SecretStore::success);
+    EXPECT_EQ(secrets.count(storeService), 1);
+    EXPECT_EQ(await(secrets.find(storeService, QStringLiteral("session"))).status, SecretStore::success);
 }
 
 TEST_F(SessionStoreTest, FarLegacyExpiriesStopAtTheFourDigitYears)
@@ -170,9 +170,9 @@ TEST_F(SessionStoreTest, FarLegacyExpiriesStopAtTheFourDigitYears)
     };
     for (const auto& [text, expected] : cases) {
         InMemorySecretStore fresh;
-        await(fresh.add(service, QStringLiteral("accessToken"), "t"));
-        await(fresh.add(service, QStringLiteral("expiresAt"), text.toUtf8()));
-        const auto session = await(SessionStore(Keychain(service, &fresh)).load());
+        await(fresh.add(storeService, QStringLiteral("accessToken"), "t"));
+        await(fresh.add(storeService, QStringLiteral("expiresAt"), text.toUtf8()));
+        const auto session = await(SessionStore(Keychain(storeService, &fresh)).load());
         ASSERT_TRUE(session.has_value());
         EXPECT_EQ(session->expiresAt, expected) << text.toStdString();
     }
@@ -182,9 +182,9 @@ TEST_F(SessionStoreTest, UnreadableLegacyExpiryMeansNoExpiry)
 {
     for (const QString& text : {QStringLiteral(" 100"), QStringLiteral("soon"), QString()}) {
         InMemorySecretStore fresh;
-        await(fresh.add(service, QStringLiteral("accessToken"), "t"));
-        await(fresh.add(service, QStringLiteral("expiresAt"), text.toUtf8()));
-        const auto session = await(SessionStore(Keychain(service, &fresh)).load());
+        await(fresh.add(storeService, QStringLiteral("accessToken"), "t"));
+        await(fresh.add(storeService, QStringLiteral("expiresAt"), text.toUtf8()));
+        const auto session = await(SessionStore(Keychain(storeService, &fresh)).load());
         ASSERT_TRUE(session.has_value());
         EXPECT_FALSE(session->expiresAt.has_value()) << text.toStdString();
     }
@@ -194,16 +194,16 @@ TEST_F(SessionStoreTest, UndecodableSessionThrowsAndStays)
 {
     putLegacy(QStringLiteral("session"), QStringLiteral("{\"refreshToken\":\"r\"}"));
     EXPECT_THROW(await(store.load()), JSONDecodeError);
-    EXPECT_EQ(await(secrets.find(service, QStringLiteral("session"))).status, SecretStore::success);
+    EXPECT_EQ(await(secrets.find(storeService, QStringLiteral("session"))).status, SecretStore::success);
 }
 
 TEST(SessionStoreClear, AFailingOlderItemNeverLeavesTheSessionBehind)
 {
     FailingSecretStore secrets;
-    SessionStore store {Keychain(service, &secrets)};
+    SessionStore store {Keychain(storeService, &secrets)};
     await(store.save(StoredSession {QStringLiteral("a"), std::nullopt, std::nullopt, std::nullopt}));
-    await(secrets.items.add(service, QStringLiteral("refreshToken"), "r"));
-    await(secrets.items.add(service, QStringLiteral("idToken"), "i"));
+    await(secrets.items.add(storeService, QStringLiteral("refreshToken"), "r"));
+    await(secrets.items.add(storeService, QStringLiteral("idToken"), "i"));
     secrets.failingRemovals = {QStringLiteral("refreshToken")};
     try {
         await(store.clear());
@@ -211,6 +211,6 @@ TEST(SessionStoreClear, AFailingOlderItemNeverLeavesTheSessionBehind)
     } catch (const Keychain::Failure& failure) {
         EXPECT_EQ(failure.status(), SecretStore::interactionDenied);
     }
-    EXPECT_EQ(await(secrets.items.find(service, QStringLiteral("session"))).status, SecretStore::itemNotFound);
-    EXPECT_EQ(await(secrets.items.find(service, QStringLiteral("idToken"))).status, SecretStore::itemNotFound);
+    EXPECT_EQ(await(secrets.items.find(storeService, QStringLiteral("session"))).status, SecretStore::itemNotFound);
+    EXPECT_EQ(await(secrets.items.find(storeService, QStringLiteral("idToken"))).status, SecretStore::itemNotFound);
 }

@@ -8,6 +8,12 @@
 #include <gtest/gtest.h>
 
 // A running local service and a plain HTTP client for it, with the steps of a sign-in.
+// The string at `key` of a JSON answer.
+inline QString text(const QJsonObject& object, const char* key)
+{
+    return object.value(QLatin1String(key)).toString();
+}
+
 class ServiceFixture : public ::testing::Test {
 protected:
     static inline const QString redirectUri = QStringLiteral("quenlark://auth/callback");

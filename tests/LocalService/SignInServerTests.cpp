@@ -9,11 +9,6 @@ QString item(const QUrl& url, const char* name)
 {
     return QUrlQuery(url).queryItemValue(QLatin1String(name), QUrl::FullyDecoded);
 }
-
-QString text(const QJsonObject& object, const char* key)
-{
-    return object.value(QLatin1String(key)).toString();
-}
 } // namespace
 
 using SignInServer = ServiceFixture;

@@ -4,11 +4,6 @@
 #include <QMessageAuthenticationCode>
 
 namespace {
-QString text(const QJsonObject& object, const char* key)
-{
-    return object.value(QLatin1String(key)).toString();
-}
-
 QByteArray part(const QJsonObject& object)
 {
     return QJsonDocument(object).toJson(QJsonDocument::Compact).toBase64(

@@ -10,7 +10,7 @@
 using testing_support::decodeService;
 
 namespace {
-QDateTime utc(int year, int month, int day, int hour, int minute = 0)
+QDateTime searchTime(int year, int month, int day, int hour, int minute = 0)
 {
     return QDateTime(QDate(year, month, day), QTime(hour, minute), QTimeZone::utc());
 }
@@ -30,8 +30,8 @@ TEST(ArticleSearchFilters, DefaultParametersTrimTheQueryAndLeaveIdsUnsent)
         { "channel_id", std::nullopt },
         { "feed_id", std::nullopt },
     };
-    EXPECT_EQ(ArticleSearchFilters().parameters(QStringLiteral("  ocean \n"), 1, utc(2024, 3, 1, 0)), expected);
-    EXPECT_EQ(ArticleSearchFilters().parameters(QStringLiteral("   "), 2, utc(2024, 3, 1, 0)).at("q"), QString());
+    EXPECT_EQ(ArticleSearchFilters().parameters(QStringLiteral("  ocean \n"), 1, searchTime(2024, 3, 1, 0)), expected);
+    EXPECT_EQ(ArticleSearchFilters().parameters(QStringLiteral("   "), 2, searchTime(2024, 3, 1, 0)).at("q"), QString());
 }
 
 TEST(ArticleSearchFilters, IdsScopeAndSortAreSentAsGiven)
@@ -41,7 +41,7 @@ TEST(ArticleSearchFilters, IdsScopeAndSortAreSentAsGiven)
     filters.sort = QStringLiteral("newest");
     filters.channelID = 12;
     filters.feedID = 9007199254740993LL;
-    const auto parameters = filters.parameters(QStringLiteral("x"), 3, utc(2024, 3, 1, 0));
+    const auto parameters = filters.parameters(QStringLiteral("x"), 3, searchTime(2024, 3, 1, 0));
     EXPECT_EQ(parameters.at("scope"), "Library");
     EXPECT_EQ(parameters.at("sort"), "newest");
     EXPECT_EQ(parameters.at("channel_id"), "12");
@@ -58,13 +58,13 @@ TEST(ArticleSearchFilters, AfterIsTheUTCDayThatManyDaysBack)
         const char* after;
     };
     const Case cases[] = {
-        { 7, utc(2024, 3, 1, 0, 30), "2024-02-23" },
-        { 7, utc(2024, 2, 29, 23), "2024-02-22" },
+        { 7, searchTime(2024, 3, 1, 0, 30), "2024-02-23" },
+        { 7, searchTime(2024, 2, 29, 23), "2024-02-22" },
         // Already 1 March on a clock east of UTC: still counted from the UTC day.
-        { 7, utc(2024, 2, 29, 23).toTimeZone(QTimeZone(5 * 3600)), "2024-02-22" },
-        { 30, utc(2024, 3, 30, 12), "2024-02-29" },
-        { 365, utc(2024, 12, 31, 0), "2024-01-01" },
-        { 365, utc(2025, 3, 1, 10), "2024-03-01" },
+        { 7, searchTime(2024, 2, 29, 23).toTimeZone(QTimeZone(5 * 3600)), "2024-02-22" },
+        { 30, searchTime(2024, 3, 30, 12), "2024-02-29" },
+        { 365, searchTime(2024, 12, 31, 0), "2024-01-01" },
+        { 365, searchTime(2025, 3, 1, 10), "2024-03-01" },
     };
     for (const auto& c : cases) {
         ArticleSearchFilters filters;

@@ -8,7 +8,11 @@
 #include "Support/JSONReader.h"
 #include "Support/JSONWriter.h"
 
+#include "support/RecordJSON.h"
+
 #include <gtest/gtest.h>
+
+using testing_support::encoded;
 
 namespace {
 
@@ -17,13 +21,6 @@ JSONObjectReader json(const char* text)
     return JSONObjectReader::fromBytes(QByteArray(text));
 }
 
-template <class T>
-QByteArray encoded(const T& record)
-{
-    JSONObjectWriter writer;
-    record.encode(writer);
-    return writer.toJson();
-}
 
 TEST(Channel, DefaultsRequiredKeysAndRoundTrip)
 {

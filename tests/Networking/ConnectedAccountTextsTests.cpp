@@ -27,9 +27,9 @@ protected:
 };
 
 using Folder = ConnectedAccount::Folder;
-using Feed = ConnectedAccount::FolderFeed;
+using FolderFeed = ConnectedAccount::FolderFeed;
 
-Folder folder(std::vector<Feed> feeds, qint64 count, QString key = QStringLiteral("k"), QString name = QStringLiteral("n"))
+Folder folder(std::vector<FolderFeed> feeds, qint64 count, QString key = QStringLiteral("k"), QString name = QStringLiteral("n"))
 {
     Folder f;
     f.key = std::move(key);

@@ -7,7 +7,11 @@
 #include "Support/JSONWriter.h"
 
 #include <QJsonObject>
+#include "support/RecordJSON.h"
+
 #include <gtest/gtest.h>
+
+using testing_support::encoded;
 
 namespace {
 
@@ -16,12 +20,6 @@ FeedItem item(const char* json)
     return FeedItem::decode(JSONObjectReader::fromBytes(QByteArray(json)));
 }
 
-QByteArray encoded(const FeedItem& item)
-{
-    JSONObjectWriter writer;
-    item.encode(writer);
-    return writer.toJson();
-}
 
 TEST(FeedItem, MissingOrNullFieldsTakeTheirDefaults)
 {

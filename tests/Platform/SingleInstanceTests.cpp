@@ -19,7 +19,7 @@ namespace {
 
 using testing_support::waitUntil;
 
-const QString callback = QStringLiteral("quenlark://auth/callback?code=abc&state=xyz");
+const QString callbackURL = QStringLiteral("quenlark://auth/callback?code=abc&state=xyz");
 
 // A running instance and what reached its router; every test meets at its own socket.
 class SingleInstanceTest : public testing::Test {
@@ -55,10 +55,10 @@ TEST_F(SingleInstanceTest, SecondInstanceHandsTheCallbackToTheFirst)
 
     CallbackRouter otherRouter(QStringLiteral("quenlark"));
     SingleInstance second(name, otherRouter);
-    EXPECT_TRUE(second.handOff({QStringLiteral("quenlark"), callback}));
+    EXPECT_TRUE(second.handOff({QStringLiteral("quenlark"), callbackURL}));
 
     ASSERT_TRUE(waitUntil([this] { return !received.empty(); }));
-    EXPECT_EQ(received.front(), QUrl(callback));
+    EXPECT_EQ(received.front(), QUrl(callbackURL));
 }
 
 // A second launch, with the running window hidden, minimised or behind another: what it was
@@ -80,7 +80,7 @@ TEST_F(SingleInstanceTest, ASecondLaunchShowsTheWindowOrHandsOverItsAddress)
         {"no arguments, with the launcher's token", Before::behind, {}, QStringLiteral("token_1-2"), true, {}, false},
         {"an option and a foreign address", Before::minimised, {QStringLiteral("--style=fusion"), QStringLiteral("https://example.test/")}, {}, true, {}, false},
         {"a token that is no single line", Before::behind, {}, QStringLiteral("a\nquenlark://auth/callback?code=forged"), true, {}, false},
-        {"a callback", Before::minimised, {callback}, QStringLiteral("token"), false, QUrl(callback), false},
+        {"a callback", Before::minimised, {callbackURL}, QStringLiteral("token"), false, QUrl(callbackURL), false},
         {"an unreadable address of ours", Before::minimised, {QStringLiteral("quenlark://auth/callback?code=%zz")}, {}, false, {}, true},
     };
     for (const auto& c : cases) {
@@ -137,7 +137,7 @@ TEST_F(SingleInstanceTest, HandsOffOnlyCallbackAddresses)
     SingleInstance second(name, router);
     // The first argument is the program, never an address.
     EXPECT_TRUE(second.handOff({QStringLiteral("quenlark://auth/callback?code=0"), QStringLiteral("--style=fusion"), QStringLiteral("https://evil.example/auth/callback?code=1"),
-        QStringLiteral("not an address"), callback, QStringLiteral("QUENLARK://auth/callback?code=2")}));
+        QStringLiteral("not an address"), callbackURL, QStringLiteral("QUENLARK://auth/callback?code=2")}));
 
     ASSERT_TRUE(running.waitForNewConnection(2000));
     QLocalSocket* socket = running.nextPendingConnection();
@@ -147,7 +147,7 @@ TEST_F(SingleInstanceTest, HandsOffOnlyCallbackAddresses)
         return socket->state() == QLocalSocket::UnconnectedState;
     }));
     message += socket->readAll();
-    EXPECT_EQ(message.toStdString(), (QUrl(callback).toEncoded() + "\nquenlark://auth/callback?code=2\n").toStdString());
+    EXPECT_EQ(message.toStdString(), (QUrl(callbackURL).toEncoded() + "\nquenlark://auth/callback?code=2\n").toStdString());
 }
 
 TEST_F(SingleInstanceTest, FirstInstanceListensAndRemovesAStaleSocket)
@@ -163,7 +163,7 @@ TEST_F(SingleInstanceTest, FirstInstanceListensAndRemovesAStaleSocket)
     ASSERT_TRUE(QFileInfo::exists(name));
 
     SingleInstance first(name, router);
-    EXPECT_FALSE(first.handOff({QStringLiteral("quenlark"), callback}));
+    EXPECT_FALSE(first.handOff({QStringLiteral("quenlark"), callbackURL}));
     ASSERT_TRUE(first.listen());
     // Only this user may connect.
     EXPECT_EQ(QFileInfo(name).permissions()
@@ -172,7 +172,7 @@ TEST_F(SingleInstanceTest, FirstInstanceListensAndRemovesAStaleSocket)
         QFile::Permissions());
 
     SingleInstance second(name, router);
-    EXPECT_TRUE(second.handOff({QStringLiteral("quenlark"), callback}));
+    EXPECT_TRUE(second.handOff({QStringLiteral("quenlark"), callbackURL}));
     EXPECT_TRUE(waitUntil([this] { return !received.empty(); }));
 }
 
@@ -181,14 +181,14 @@ TEST_F(SingleInstanceTest, IgnoresGarbageAndDropsOversizedMessages)
     SingleInstance first(name, router);
     ASSERT_TRUE(first.listen());
 
-    sendRaw(QByteArray("\x01\xff garbage\n\nhttps://evil.example/\n", 34) + QUrl(callback).toEncoded() + "\n");
+    sendRaw(QByteArray("\x01\xff garbage\n\nhttps://evil.example/\n", 34) + QUrl(callbackURL).toEncoded() + "\n");
     ASSERT_TRUE(waitUntil([this] { return !received.empty(); }));
     ASSERT_EQ(received.size(), 1u);
-    EXPECT_EQ(received.front(), QUrl(callback));
+    EXPECT_EQ(received.front(), QUrl(callbackURL));
 
     received.clear();
     router.wait(&receiver, QStringLiteral("quenlark"), [this](const QUrl& url) { received.push_back(url); });
-    sendRaw(QByteArray(64 * 1024, 'a') + "\n" + QUrl(callback).toEncoded() + "\n");
+    sendRaw(QByteArray(64 * 1024, 'a') + "\n" + QUrl(callbackURL).toEncoded() + "\n");
     // The instance cuts an oversized message off and keeps serving.
     sendRaw(QUrl(QStringLiteral("quenlark://auth/callback?code=after")).toEncoded());
     ASSERT_TRUE(waitUntil([this] { return !received.empty(); }));

@@ -1,3 +1,4 @@
+#include "ReaderRenderFixture.h"
 #include "Reader/NativeReaderDocument.h"
 #include "Support/JSONDecodeError.h"
 #include "Support/JSONReader.h"
@@ -6,12 +7,10 @@
 
 #include <gtest/gtest.h>
 
+using reader_fixture::document;
+
 namespace {
 
-NativeReaderDocument document(const QByteArray& json)
-{
-    return NativeReaderDocument::decode(JSONObjectReader::fromBytes(json));
-}
 
 // A document whose nodes sit at their UTF-16 places in the text, with a character outside the
 // Basic Multilingual Plane written both raw and as an escaped surrogate pair.

@@ -23,7 +23,7 @@ using namespace collections_testing;
 using state_testing::settle;
 using testing_support::waitUntil;
 
-const QString bookmarksPath = QStringLiteral("/bookmarks");
+const QString paneBookmarksPath = QStringLiteral("/bookmarks");
 
 // A page saved whole from a long article: about 20 MB of markup behind a short excerpt.
 Bookmark hugeSavedPage(qint64 id)
@@ -114,8 +114,8 @@ protected:
         const std::vector<Bookmark>& more, qint64 moreCursor = 0)
     {
         pane.show(slug);
-        answerPage(bookmarksPath, site, 0);
-        answerPage(bookmarksPath, more, moreCursor);
+        answerPage(paneBookmarksPath, site, 0);
+        answerPage(paneBookmarksPath, more, moreCursor);
     }
 
     // Waits until every bookmark row of `pane` has its preview.
@@ -157,7 +157,7 @@ TEST_F(RelatedBookmarksPaneTest, EachPreviewIsMadeOnceAndNeverFromTheSavedConten
     for (int turn = 0; turn < 3; ++turn)
         step([&] { pane.grab(); });
     // The end of the second section is in view: its next page is asked for, and joins it.
-    answerPage(bookmarksPath, std::vector<Bookmark> { bookmark(6) }, 0);
+    answerPage(paneBookmarksPath, std::vector<Bookmark> { bookmark(6) }, 0);
     ASSERT_TRUE(previewsMade(pane));
     for (const int notches : { -2, -2, 4, -3 })
         step([&] { turnWheel(*pane.table()->viewport(), notches); });

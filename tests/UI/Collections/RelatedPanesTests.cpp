@@ -16,7 +16,7 @@ using namespace collections_testing;
 using state_testing::settle;
 
 const QString highlightsPath = QStringLiteral("/highlights");
-const QString bookmarksPath = QStringLiteral("/bookmarks");
+const QString relatedBookmarksPath = QStringLiteral("/bookmarks");
 
 class RelatedHighlightsTest : public CollectionsTest {
 protected:
@@ -109,15 +109,15 @@ TEST_F(RelatedBookmarksTest, VisibleSectionsStopPagingOnARepeatedCursorOrNothing
 {
     pane->show(QStringLiteral("saved-1"));
     std::vector<Bookmark> site { bookmark(1), bookmark(2) };
-    answerPage(bookmarksPath, site, 5);
-    answerPage(bookmarksPath, std::vector<Bookmark> { bookmark(3) }, 0);
+    answerPage(relatedBookmarksPath, site, 5);
+    answerPage(relatedBookmarksPath, std::vector<Bookmark> { bookmark(3) }, 0);
     EXPECT_EQ(pane->section(0).items().size(), 1u) << "the bookmark being read is left out";
     // The footer of "site" is in view: its next page is asked for at once.
-    answerPage(bookmarksPath, std::vector<Bookmark> { bookmark(4) }, 5);
+    answerPage(relatedBookmarksPath, std::vector<Bookmark> { bookmark(4) }, 5);
     settle();
     EXPECT_EQ(pane->section(0).cursor(), 0);
-    EXPECT_EQ(transport->openCount(bookmarksPath), 0u) << "no request loops on the same cursor";
-    const std::vector<QString> sent = queries(bookmarksPath);
+    EXPECT_EQ(transport->openCount(relatedBookmarksPath), 0u) << "no request loops on the same cursor";
+    const std::vector<QString> sent = queries(relatedBookmarksPath);
     EXPECT_EQ(sent.front(), QStringLiteral("limit=5&related_to=saved-1&section=site"));
     EXPECT_EQ(sent[2], QStringLiteral("before=5&limit=5&related_to=saved-1&section=site"));
 
@@ -153,8 +153,8 @@ TEST_F(RelatedBookmarksTest, HeadingsPagesAndFootersHaveTheirOwnRows)
     EXPECT_EQ(texts(), (std::vector<QString> { QStringLiteral("More from this site"), QStringLiteral("Loading bookmarks…"),
                            QStringLiteral("Your bookmarks"), QStringLiteral("Loading bookmarks…") }));
 
-    answerPage(bookmarksPath, std::vector<Bookmark> { bookmark(2) }, 0);
-    fail(bookmarksPath);
+    answerPage(relatedBookmarksPath, std::vector<Bookmark> { bookmark(2) }, 0);
+    fail(relatedBookmarksPath);
     EXPECT_EQ(texts(), (std::vector<QString> { QStringLiteral("More from this site"), QStringLiteral("page"), QString(),
                            QStringLiteral("Your bookmarks"), QStringLiteral("[Couldn’t load bookmarks. Try again]") }));
 

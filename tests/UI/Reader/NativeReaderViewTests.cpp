@@ -49,21 +49,6 @@ using testing_support::waitUntil;
 
 namespace {
 
-QString longText(int characters)
-{
-    const QString sentence = QStringLiteral("The council met on Tuesday and agreed to fund the new ferry line. ");
-    QString text;
-    while (text.size() < characters)
-        text += sentence;
-    return text.left(characters);
-}
-
-// The rendered range of a source range: the first run the source map gives.
-TextRange rendered(const NativeReaderView& view, TextRange source)
-{
-    return view.renderer()->sourceMap().renderedRanges(source).front();
-}
-
 // The pixels where two pictures of the view differ.
 QRegion difference(const QImage& a, const QImage& b)
 {

@@ -24,15 +24,6 @@ using testing_support::waitUntil;
 
 namespace {
 
-QString longText(int characters)
-{
-    const QString sentence = QStringLiteral("The council met on Tuesday and agreed to fund the new ferry line. ");
-    QString text;
-    while (text.size() < characters)
-        text += sentence;
-    return text.left(characters);
-}
-
 double luminance(QColor colour)
 {
     const auto channel = [](int value) {
@@ -87,11 +78,6 @@ QRect lineArea(ReaderTextView& text, TextRange range)
 {
     const std::vector<QRectF> rects = text.textRects({ range });
     return rects.empty() ? QRect() : text.toViewport(rects.front()).toAlignedRect().intersected(text.viewport()->rect());
-}
-
-TextRange rendered(const NativeReaderView& view, TextRange source)
-{
-    return view.renderer()->sourceMap().renderedRanges(source).front();
 }
 
 TextRange found(const QTextDocument& text, const QString& words)

@@ -3,6 +3,7 @@
 #include "Networking/FeedItem.h"
 #include "Reader/ExtractedArticle.h"
 #include "Reader/NativeReaderDocument.h"
+#include "Reader/NativeReaderRenderer.h"
 #include "Reader/ReaderNode.h"
 #include "UI/Reader/NativeReaderView.h"
 
@@ -11,6 +12,22 @@
 #include <QStringList>
 
 namespace reader_view_fixture {
+
+// Sentences of plain prose, cut at `characters`.
+inline QString longText(int characters)
+{
+    const QString sentence = QStringLiteral("The council met on Tuesday and agreed to fund the new ferry line. ");
+    QString text;
+    while (text.size() < characters)
+        text += sentence;
+    return text.left(characters);
+}
+
+// The rendered range of a source range: the first run the source map gives.
+inline TextRange rendered(const NativeReaderView& view, TextRange source)
+{
+    return view.renderer()->sourceMap().renderedRanges(source).front();
+}
 
 inline ReaderNode element(const char* tag, std::vector<ReaderNode> children = {}, QHash<QString, QString> attributes = {})
 {
