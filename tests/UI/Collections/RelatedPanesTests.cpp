@@ -188,8 +188,8 @@ TEST_F(RelatedBookmarksTest, AFailedSectionIsRetriedThroughItsFootersButton)
 {
     pane->show(QStringLiteral("saved-1"));
     QListWidget& table = *pane->table();
-    answerPage(bookmarksPath, std::vector<Bookmark> { bookmark(2) }, 0);
-    fail(bookmarksPath);
+    answerPage(relatedBookmarksPath, std::vector<Bookmark> { bookmark(2) }, 0);
+    fail(relatedBookmarksPath);
     ASSERT_TRUE(pane->section(1).error());
     const auto footerButton = [&table]() -> QPushButton* {
         QWidget* view = table.itemWidget(table.item(table.count() - 1));
@@ -201,9 +201,9 @@ TEST_F(RelatedBookmarksTest, AFailedSectionIsRetriedThroughItsFootersButton)
     EXPECT_TRUE(paintsSomething(*pane, *retry));
     QTest::mouseClick(retry, Qt::LeftButton);
     EXPECT_EQ(fixedRowText(table, table.count() - 1), QStringLiteral("Loading bookmarks…"));
-    answerPage(bookmarksPath, std::vector<Bookmark> { bookmark(3) }, 9);
-    answerPage(bookmarksPath, std::vector<Bookmark> { bookmark(4) }, 0);
-    const std::vector<QString> sent = queries(bookmarksPath);
+    answerPage(relatedBookmarksPath, std::vector<Bookmark> { bookmark(3) }, 9);
+    answerPage(relatedBookmarksPath, std::vector<Bookmark> { bookmark(4) }, 0);
+    const std::vector<QString> sent = queries(relatedBookmarksPath);
     ASSERT_EQ(sent.size(), 4u);
     EXPECT_EQ(sent[2], QStringLiteral("limit=20&related_to=saved-1&section=more")) << "the failed first page again";
     EXPECT_EQ(sent[3], QStringLiteral("before=9&limit=20&related_to=saved-1&section=more")) << "and on";
