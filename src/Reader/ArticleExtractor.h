@@ -58,8 +58,8 @@ public:
 
     // Loads of an article through this extractor take turns: each takes a turn as it starts,
     // and only the newest one goes on past a wait of its own (ReaderArticleLoader).
-    qint64 startLoad() { return ++m_loads; }
-    bool isLatestLoad(qint64 load) const { return load == m_loads; }
+    qint64 startLoad() { return ++m_loadTurns; }
+    bool isLatestLoad(qint64 load) const { return load == m_loadTurns; }
 
     // Lets file addresses be read from disk, for tests; otherwise only web pages are read.
     void setReadsFiles(bool reads) { m_readsFiles = reads; }
@@ -142,4 +142,7 @@ private:
     Document m_document = Document::none;
     // Documents the page began loading: a call sees whether its document was replaced.
     qint64 m_loads = 0;
+    // Loads of an article that took a turn; apart from the documents, which a load's own run
+    // begins.
+    qint64 m_loadTurns = 0;
 };
