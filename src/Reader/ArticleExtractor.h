@@ -69,6 +69,8 @@ public:
     // functions are compiled by the time an article needs them. Does nothing once work has
     // begun; a run that starts meanwhile goes ahead in a document of its own.
     void warmUp();
+    // Whether the warm-up's run has ended, or a run of work went ahead in its stead.
+    bool isWarm() const { return m_warm; }
 
     // The article of a post: the service's reader version ("shared"), else the page at
     // `address` run through the script ("local"). `rssContent` is the post's feed body ("" for
@@ -138,6 +140,7 @@ private:
     bool m_readsFiles = false;
     // The warm-up's document is loading.
     bool m_warmingUp = false;
+    bool m_warm = false;
     enum class Document { none, loading, ready };
     Document m_document = Document::none;
     // Documents the page began loading: a call sees whether its document was replaced.
