@@ -4,7 +4,9 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <map>
 #include <stdexcept>
+#include <string>
 
 // For the benchmarks that run the application as a process of its own and read its lines.
 namespace app_process {
@@ -38,6 +40,35 @@ inline QByteArray nextLine(QProcess& process, int timeoutMs)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     }
     return process.readLine().trimmed();
+}
+
+// The process's lines "name value" up to "done", each figure under its name. Throws when it
+// wrote "failed <why>" or stopped answering.
+inline std::multimap<QByteArray, double> figures(QProcess& process, int timeoutMs)
+{
+    std::multimap<QByteArray, double> figures;
+    for (;;) {
+        const QByteArray line = nextLine(process, timeoutMs);
+        if (line == "done")
+            return figures;
+        if (line.startsWith("failed ")) {
+            process.kill();
+            process.waitForFinished();
+            throw std::runtime_error("the application failed: " + line.mid(7).toStdString());
+        }
+        const qsizetype space = line.indexOf(' ');
+        if (space > 0)
+            figures.emplace(line.left(space), line.mid(space + 1).toDouble());
+    }
+}
+
+// The first figure named `name`; throws when there is none.
+inline double figure(const std::multimap<QByteArray, double>& figures, const char* name)
+{
+    const auto found = figures.find(name);
+    if (found == figures.end())
+        throw std::runtime_error(std::string("the application did not report ") + name);
+    return found->second;
 }
 
 // Waits for the process to end by itself, as long as `timeoutMs`, then ends it; then lets

@@ -10,15 +10,11 @@
 // As root the web engine needs QTWEBENGINE_DISABLE_SANDBOX=1.
 
 #include "AppProcess.h"
+#include "BrowsingDemoData.h"
 #include "LocalService.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QDir>
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -30,36 +26,12 @@
 namespace {
 
 constexpr int timeoutMs = 300000;
-// The demo user's own channels of at least 50 pictured posts, and one it subscribes to here.
-const QStringList channels { QStringLiteral("Morning Brief"), QStringLiteral("Workbench"), QStringLiteral("Slow Science"),
-    QStringLiteral("City Kitchens") };
-constexpr qint64 extraSubscription = 202; // City Kitchens
 
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     const size_t middle = values.size() / 2;
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-// The demo data in `folder`, with the user subscribed to one more channel.
-void writeDemoData(const QString& folder)
-{
-    const QDir source(QStringLiteral(QUENLARK_DEMO_DATA_DIR));
-    for (const QString& name : source.entryList(QDir::Files)) {
-        if (!QFile::copy(source.filePath(name), folder + u'/' + name))
-            throw std::runtime_error("the demo data cannot be copied");
-    }
-    QFile file(folder + QStringLiteral("/channels.json"));
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("the demo channels cannot be read");
-    QJsonObject content = QJsonDocument::fromJson(file.readAll()).object();
-    file.close();
-    QJsonArray subscribed = content.value(QStringLiteral("subscribed")).toArray();
-    subscribed.append(extraSubscription);
-    content.insert(QStringLiteral("subscribed"), subscribed);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(QJsonDocument(content).toJson()) < 0)
-        throw std::runtime_error("the demo channels cannot be written");
 }
 
 // One run of the application: its "name value" lines up to "done".
@@ -70,31 +42,10 @@ std::multimap<QByteArray, double> browse(const QUrl& service)
     process.setProcessEnvironment(app_process::environment(home.path()));
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(QApplication::applicationDirPath() + QStringLiteral("/bench_browse_app"),
-        QStringList { service.toString() } + channels);
-    std::multimap<QByteArray, double> figures;
-    for (;;) {
-        const QByteArray line = app_process::nextLine(process, timeoutMs);
-        if (line == "done")
-            break;
-        if (line.startsWith("failed ")) {
-            process.kill();
-            process.waitForFinished();
-            throw std::runtime_error("the application failed: " + line.mid(7).toStdString());
-        }
-        const qsizetype space = line.indexOf(' ');
-        if (space > 0)
-            figures.emplace(line.left(space), line.mid(space + 1).toDouble());
-    }
+        QStringList { service.toString() } + browsing_demo_data::channels);
+    const std::multimap<QByteArray, double> figures = app_process::figures(process, timeoutMs);
     app_process::finish(process, timeoutMs);
     return figures;
-}
-
-double figure(const std::multimap<QByteArray, double>& figures, const char* name)
-{
-    const auto found = figures.find(name);
-    if (found == figures.end())
-        throw std::runtime_error(std::string("the application did not report ") + name);
-    return found->second;
 }
 
 void BrowseMemory(benchmark::State& state)
@@ -106,19 +57,19 @@ void BrowseMemory(benchmark::State& state)
     double fewestPosts = 0;
     try {
         const QTemporaryDir data;
-        writeDemoData(data.path());
+        browsing_demo_data::write(data.path());
         LocalService service;
         service.setDemoDataFolder(data.path());
         if (!service.start())
             throw std::runtime_error("the local service did not start");
         for (auto _ : state) {
             const std::multimap<QByteArray, double> figures = browse(service.baseUrl());
-            const double first = figure(figures, "rss_first_list");
-            const double end = figure(figures, "rss_end");
+            const double first = app_process::figure(figures, "rss_first_list");
+            const double end = app_process::figure(figures, "rss_end");
             firsts.push_back(first);
             ends.push_back(end);
             growths.push_back(end / first);
-            trees.push_back(figure(figures, "tree_pss"));
+            trees.push_back(app_process::figure(figures, "tree_pss"));
             const auto [from, to] = figures.equal_range("list_posts");
             fewestPosts = from == to ? 0 : std::min_element(from, to, [](auto& a, auto& b) { return a.second < b.second; })->second;
             state.SetIterationTime(1);

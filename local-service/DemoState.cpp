@@ -154,6 +154,24 @@ QString DemoState::siteUrl(const QString& path) const
     return origin + QStringLiteral("/demo-site/") + path;
 }
 
+QString DemoState::articlePageUrl(const StoredFeed& feed, qint64 articleID, const QString& slug) const
+{
+    const QString path = QStringLiteral("/demo-site/") + feed.slug + QLatin1Char('/') + slug;
+    if (publisherOrigins.empty())
+        return origin + path;
+    return publisherOrigins[size_t(articleID) % publisherOrigins.size()] + path;
+}
+
+void DemoState::spreadPublisherPages(std::vector<QString> origins)
+{
+    publisherOrigins = std::move(origins);
+    const QString ownPages = siteUrl(QString());
+    for (auto& [id, article] : articles) {
+        if (article.url.startsWith(ownPages))
+            article.url = articlePageUrl(feeds.at(article.feedID), id, article.slug);
+    }
+}
+
 QString DemoState::slugOf(const QString& text)
 {
     static const QRegularExpression separators(QStringLiteral("[^a-z0-9]+"));
@@ -263,7 +281,7 @@ const StoredArticle& DemoState::putArticle(const StoredFeed& feed, int number, c
         .html = text.html,
         .plainText = text.plainText,
         .paragraphs = text.paragraphs,
-        .url = siteUrl(feed.slug + QLatin1Char('/') + slug),
+        .url = articlePageUrl(feed, id, slug),
         .imageUrl = images.isEmpty() ? std::nullopt : std::optional<QString>(images.first()),
         .publishedAt = publishedAt,
         .createdAt = publishedAt.addSecs(180),

@@ -24,6 +24,9 @@ class DemoState {
 public:
     // "http://127.0.0.1:PORT": the base of every address the service hands out.
     QString origin;
+    // Where the demo articles' publisher pages are served: the origin unless more are given
+    // (spreadPublisherPages).
+    std::vector<QString> publisherOrigins;
     // The demo user's username, the owner of their own channels.
     QString username;
     ArticleGenerator generator;
@@ -76,6 +79,8 @@ public:
     qint64 newID();
     QString assetUrl(const QString& path) const;
     QString siteUrl(const QString& path) const;
+    // The address of the page of the feed's article of that id and slug.
+    QString articlePageUrl(const StoredFeed& feed, qint64 articleID, const QString& slug) const;
     // Lower case letters and digits joined by "-", for slugs made from names.
     static QString slugOf(const QString& text);
 
@@ -94,6 +99,9 @@ public:
     // The feed's article of that number, made up from its topic: the same feed and number
     // always give the same text.
     const StoredArticle& putArticle(const StoredFeed& feed, int number, const QDateTime& publishedAt);
+    // Serves the articles' pages, those there now and those to come, under these origins, each
+    // article's under the one its id picks, in turn.
+    void spreadPublisherPages(std::vector<QString> origins);
 
 private:
     // The state file keeps the counter, so that ids stay unique across runs.

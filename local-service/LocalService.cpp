@@ -92,6 +92,7 @@ struct LocalService::Parts {
     QMutex lifecycle;
     QString demoDataFolder = QStringLiteral(QUENLARK_DEMO_DATA_DIR);
     QString stateFile;
+    int publisherHosts = 0;
     std::unique_ptr<QThread> thread;
     ServiceServer* server = nullptr; // lives on `thread`
     StateKeeper* keeper = nullptr; // lives on `thread`; none without a state file
@@ -155,6 +156,12 @@ void LocalService::setStateFile(const QString& path)
     d->stateFile = path;
 }
 
+void LocalService::setPublisherHosts(int count)
+{
+    const QMutexLocker lock(&d->lifecycle);
+    d->publisherHosts = count;
+}
+
 bool LocalService::start(quint16 port)
 {
     const QMutexLocker lock(&d->lifecycle);
@@ -189,6 +196,19 @@ bool LocalService::start(quint16 port)
             d->keeper = new StateKeeper(d->stateFile, d->store, d->authorizations, d->tokens);
             d->keeper->start();
         }
+        std::vector<QString> publisherOrigins;
+        for (int host = 1; host <= d->publisherHosts; ++host) {
+            const QHostAddress address(QHostAddress(QHostAddress::LocalHost).toIPv4Address() + quint32(host));
+            if (d->server->listen(address, bound) == 0) {
+                qWarning("local service: cannot listen on %s:%u", qPrintable(address.toString()), unsigned(bound));
+                return;
+            }
+            QUrl origin = base;
+            origin.setHost(address.toString());
+            publisherOrigins.push_back(origin.toString());
+        }
+        if (!publisherOrigins.empty())
+            d->store.write([&](DemoState& state) { state.spreadPublisherPages(std::move(publisherOrigins)); });
         d->settings.setBaseUrl(base);
         started = true;
     }, Qt::BlockingQueuedConnection);

@@ -47,6 +47,12 @@ public:
     // they happen and at stop(). Empty, the default, keeps nothing.
     void setStateFile(const QString& path);
 
+    // Serves the pages of the demo's articles on `count` more loopback addresses, 127.0.0.2
+    // onwards at the service's port, each article's page on the one its id picks in turn, so that
+    // a client reading articles one after the other meets hosts it has not connected to, as
+    // articles of many publishers are; 0 (the default) keeps them on 127.0.0.1. Read by start().
+    void setPublisherHosts(int count);
+
     // Listens on 127.0.0.1 at `port` (0: any free port). False when the port is taken, the
     // demo data cannot be read, or the service already runs.
     bool start(quint16 port = 0);

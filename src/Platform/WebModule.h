@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoro/QCoroTask>
+
 class QObject;
 class ReaderScriptPage;
 
@@ -16,6 +18,9 @@ public:
     // The module: the one linked in, or else the one beside the program's executable, loaded
     // now. A program without it cannot go on.
     static WebModule& shared();
+    // Loads the module on a worker thread, so that shared() later finds it there: the engine's
+    // libraries take a while to load and bind, which the calling thread need not wait out.
+    static QCoro::Task<void> loadInBackground();
     // Whether the module is there already, so that asking for it loads nothing.
     static bool isLoaded();
     // Called by the module as it is loaded.

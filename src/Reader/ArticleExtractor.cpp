@@ -185,6 +185,7 @@ QCoro::Task<void> ArticleExtractor::runWarmUp()
 {
     if (m_pending || m_generation != 0)
         co_return;
+    QPointer<ArticleExtractor> self(this);
     try {
         // Nothing comes of the result; the first article's run is what it prepares for.
         co_await m_page->call(QStringLiteral("run"), runArguments(QStringLiteral("extract"), warmUpPage(),
@@ -192,6 +193,8 @@ QCoro::Task<void> ArticleExtractor::runWarmUp()
     } catch (...) {
         // A run that started meanwhile loaded its own document over this one.
     }
+    if (self)
+        self->m_warm = true;
 }
 
 QCoro::Task<ExtractedArticle> ArticleExtractor::extract(QUrl address, QString rssContent, std::optional<qint64> itemID)
@@ -331,6 +334,7 @@ QCoro::Task<ExtractedArticle> ArticleExtractor::run(JSONArrayWriter arguments, b
 {
     finish(std::make_exception_ptr(CancelledError()));
     m_warmingUp = false;
+    m_warm = true;
     m_extractionPrepared.reset();
     ++m_generation;
     m_arguments = std::move(arguments);

@@ -58,8 +58,8 @@ public:
 
     // Loads of an article through this extractor take turns: each takes a turn as it starts,
     // and only the newest one goes on past a wait of its own (ReaderArticleLoader).
-    qint64 startLoad() { return ++m_loads; }
-    bool isLatestLoad(qint64 load) const { return load == m_loads; }
+    qint64 startLoad() { return ++m_loadTurns; }
+    bool isLatestLoad(qint64 load) const { return load == m_loadTurns; }
 
     // Lets file addresses be read from disk, for tests; otherwise only web pages are read.
     void setReadsFiles(bool reads) { m_readsFiles = reads; }
@@ -69,6 +69,8 @@ public:
     // functions are compiled by the time an article needs them. Does nothing once work has
     // begun; a run that starts meanwhile goes ahead in a document of its own.
     void warmUp();
+    // Whether the warm-up's run has ended, or a run of work went ahead in its stead.
+    bool isWarm() const { return m_warm; }
 
     // The article of a post: the service's reader version ("shared"), else the page at
     // `address` run through the script ("local"). `rssContent` is the post's feed body ("" for
@@ -138,8 +140,12 @@ private:
     bool m_readsFiles = false;
     // The warm-up's document is loading.
     bool m_warmingUp = false;
+    bool m_warm = false;
     enum class Document { none, loading, ready };
     Document m_document = Document::none;
     // Documents the page began loading: a call sees whether its document was replaced.
     qint64 m_loads = 0;
+    // Loads of an article that took a turn; apart from the documents, which a load's own run
+    // begins.
+    qint64 m_loadTurns = 0;
 };

@@ -4,6 +4,7 @@
 #include "UI/Reader/ReaderArticleLoader.h"
 #include "support/Await.h"
 #include "support/ScriptPageWebModule.h"
+#include "support/StaticHttpServer.h"
 
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTimer>
@@ -109,6 +110,35 @@ TEST(ReaderArticleLoader, TheAuthorOfAnExtractedArticleIsPreparedWithItAndKept)
     ASSERT_TRUE(ready->extracted);
     EXPECT_EQ(ready->extracted->byline, QStringLiteral("Ada Lovelace"));
     load.reset();
+    testing_support::resetReaderService();
+}
+
+// A post read from its publisher's page: the extraction's own run loads a fresh document for
+// the script, which is no newer load of the article, so the page's article shows rather than
+// the load being dropped as overtaken (the reader would wait on its skeleton for ever).
+TEST(ReaderArticleLoader, APostReadFromItsPageShowsThePagesArticle)
+{
+    testing_support::resetReaderService();
+    QString paragraphs;
+    for (int i = 0; i < 6; ++i)
+        paragraphs += QStringLiteral("<p>Paragraph %1 of the page's own words, long enough to read as the body of "
+                                     "an article rather than as its navigation or its footer.</p>")
+                          .arg(i);
+    StaticHttpServer site;
+    site.serve(QStringLiteral("/posts/4"),
+        StaticHttpServer::Response(QStringLiteral("<!doctype html><html><head><title>Post 4</title></head><body><nav>"
+                                                  "<a href=\"/\">Home</a></nav><article><h1>Post 4</h1>%1</article></body></html>")
+                                       .arg(paragraphs)
+                                       .toUtf8(),
+            "text/html; charset=utf-8"));
+    FeedItem item = post(4, "<p>The feed's short version.</p>", true);
+    item.url = site.url(QStringLiteral("/posts/4")).toString();
+
+    const std::optional<ReaderLoad> load
+        = await(ReaderArticleLoader::load(readerTestExtractor(), item, std::nullopt, [] { return true; }));
+    const QString shown = shownHTML(load);
+    EXPECT_TRUE(shown.contains(QStringLiteral("Paragraph 5 of the page's own words"))) << shown.toStdString();
+    EXPECT_EQ(site.requestCount(QStringLiteral("/posts/4")), 1);
     testing_support::resetReaderService();
 }
 

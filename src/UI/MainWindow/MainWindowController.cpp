@@ -328,10 +328,13 @@ void MainWindowController::paintEvent(QPaintEvent* event)
 
 void MainWindowController::warmUpReading()
 {
-    readerViewController()->warmUp();
-    // The first article's transition would otherwise wait for its pane's first polish and layout.
+    // Each step takes a turn of its own, so that a click meanwhile waits for one at most. The
+    // first article's transition would otherwise wait for its pane's first polish and layout.
     configureArticleSplitView();
-    m_contentHost->prepare(articleChild);
+    QTimer::singleShot(0, this, [this] {
+        m_contentHost->prepare(articleChild);
+        QTimer::singleShot(0, this, [this] { readerViewController()->warmUp(); });
+    });
 }
 
 bool MainWindowController::eventFilter(QObject* watched, QEvent* event)

@@ -1,10 +1,14 @@
 #include "UI/Reader/ReaderViewController.h"
 
 #include "Platform/NotificationCenter.h"
+#include "Platform/WebModule.h"
 #include "Reader/ArticleExtractor.h"
+#include "Reader/ReaderScript.h"
 #include "State/AppState.h"
 #include "Support/AppConfig.h"
+#include "Support/DetachedTask.h"
 #include "Support/NotificationNames.h"
+#include "Support/RunInBackground.h"
 #include "UI/Reader/ArticleSpeechController.h"
 #include "UI/Reader/HighlightAnnotationOverlayView.h"
 #include "UI/Reader/NativeReaderView.h"
@@ -15,6 +19,7 @@
 #include "UI/Reader/ReaderWebView.h"
 #include "UI/Reader/XAuthorView.h"
 
+#include <QCoro/QCoroTimer>
 #include <QDesktopServices>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -105,7 +110,23 @@ ArticleExtractor& ReaderViewController::extractor()
 
 void ReaderViewController::warmUp()
 {
-    extractor().warmUp();
+    // The engine's libraries load and the script is read on a worker; then the page is made,
+    // and its document starts loading, each in a turn of its own: a click meanwhile waits for
+    // one step at most.
+    auto steps = [](QPointer<ReaderViewController> self) -> QCoro::Task<void> {
+        co_await WebModule::loadInBackground();
+        // Named: the compiler destroys a temporary inside a wait twice.
+        QFuture<qsizetype> reading
+            = runInBackground(*QThreadPool::globalInstance(), [] { return ReaderScript::source().size(); });
+        co_await reading;
+        if (!self)
+            co_return;
+        self->extractor();
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        if (self)
+            self->extractor().warmUp();
+    };
+    detach(steps(this));
 }
 
 std::optional<FeedItem> ReaderViewController::shownItem() const

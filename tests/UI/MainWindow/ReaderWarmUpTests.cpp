@@ -2,6 +2,7 @@
 #include "support/FirstPaint.h"
 #include "support/ScriptPageWebModule.h"
 
+#include "Reader/ArticleExtractor.h"
 #include "Reader/ReaderScriptPage.h"
 #include "UI/Articles/ArticleTableView.h"
 #include "UI/Articles/ItemListViewController.h"
@@ -104,8 +105,10 @@ TEST_F(MainWindowTest, TheWarmUpLaysOutTheArticlePaneAndTheFirstArticleLoadsBefo
     open();
     show(SidebarSelection::channel(5), state_testing::page({ 5, 4, 3 }));
     FeedSplitViewController* pane = window->articleSplitViewController();
+    // The reader's extractor is the warm-up's last step, after the pane's.
     ASSERT_TRUE(testing_support::waitUntil(
-        [&] { return pane->splitView()->count() == 2; }, MainWindowController::readerWarmUpDelayMs * 10));
+        [&] { return pane->splitView()->count() == 2 && window->findChild<ArticleExtractor*>(); },
+        MainWindowController::readerWarmUpDelayMs * 10));
     EXPECT_FALSE(pane->isVisible());
     EXPECT_EQ(pane->geometry(), window->contentHost()->rect());
     EXPECT_EQ(pane->splitView()->size(), pane->size());
