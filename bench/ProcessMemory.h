@@ -6,13 +6,17 @@
 #include <QList>
 #include <QSet>
 
-// Memory figures of a process, or of it and every process it started, from /proc: resident
-// (Rss) and proportional (Pss) sizes in MiB, as smaps_rollup gives them.
+// Memory figures of a process, or of it and every process it started, from /proc, in MiB as
+// smaps_rollup gives them: resident (Rss), proportional (Pss), private (Private_Clean and
+// Private_Dirty: what the process alone holds) and anonymous (Anonymous: its heaps, stacks
+// and other memory no file backs).
 namespace process_memory {
 
 struct Sizes {
     double rssMiB = 0;
     double pssMiB = 0;
+    double privateMiB = 0;
+    double anonymousMiB = 0;
 };
 
 inline Sizes of(qint64 pid)
@@ -25,10 +29,15 @@ inline Sizes of(qint64 pid)
         const QList<QByteArray> fields = line.simplified().split(' ');
         if (fields.size() < 2)
             continue;
+        const double mib = fields[1].toDouble() / 1024;
         if (fields[0] == "Rss:")
-            sizes.rssMiB = fields[1].toDouble() / 1024;
+            sizes.rssMiB = mib;
         else if (fields[0] == "Pss:")
-            sizes.pssMiB = fields[1].toDouble() / 1024;
+            sizes.pssMiB = mib;
+        else if (fields[0] == "Private_Clean:" || fields[0] == "Private_Dirty:")
+            sizes.privateMiB += mib;
+        else if (fields[0] == "Anonymous:")
+            sizes.anonymousMiB = mib;
     }
     return sizes;
 }
@@ -45,8 +54,8 @@ inline qint64 parentOf(qint64 pid)
     return fields.size() > 1 ? fields[1].toLongLong() : 0;
 }
 
-// `root` and all its descendants, summed.
-inline Sizes ofTree(qint64 root)
+// Every process `root` started, and those they started, at any depth.
+inline QList<qint64> descendantsOf(qint64 root)
 {
     QSet<qint64> tree { root };
     QList<qint64> others;
@@ -57,11 +66,13 @@ inline Sizes ofTree(qint64 root)
             others.append(pid);
     }
     // Parents come before their children in no particular order: repeat until nothing joins.
+    QList<qint64> descendants;
     for (bool grew = true; grew;) {
         grew = false;
         for (auto it = others.begin(); it != others.end();) {
             if (tree.contains(parentOf(*it))) {
                 tree.insert(*it);
+                descendants.append(*it);
                 it = others.erase(it);
                 grew = true;
             } else {
@@ -69,13 +80,32 @@ inline Sizes ofTree(qint64 root)
             }
         }
     }
-    Sizes total;
-    for (const qint64 pid : tree) {
+    return descendants;
+}
+
+// `root` and all its descendants, summed.
+inline Sizes ofTree(qint64 root)
+{
+    Sizes total = of(root);
+    for (const qint64 pid : descendantsOf(root)) {
         const Sizes sizes = of(pid);
         total.rssMiB += sizes.rssMiB;
         total.pssMiB += sizes.pssMiB;
+        total.privateMiB += sizes.privateMiB;
+        total.anonymousMiB += sizes.anonymousMiB;
     }
     return total;
+}
+
+// What the process tree of `root` costs the machine: the resident size of `root` and the
+// private memory of each of its descendants (the libraries and buffers they share are
+// resident already, or shared with others).
+inline double footprintOfTree(qint64 root)
+{
+    double mib = of(root).rssMiB;
+    for (const qint64 pid : descendantsOf(root))
+        mib += of(pid).privateMiB;
+    return mib;
 }
 
 } // namespace process_memory

@@ -1,23 +1,26 @@
 #include "App/QuenlarkApplication.h"
 
 #include "Platform/BundleInfo.h"
+#include "Platform/HeapLimits.h"
 #include "Platform/Widgets/ApplicationStyle.h"
 
 #include <QFontDatabase>
 #include <QStyle>
 
 namespace {
-// The web engine, which the web module brings in later, shares its OpenGL contexts with the
-// application's; that must be set before the application object exists.
-int& sharingOpenGLContexts(int& argc)
+// What must be set before the application object exists: the web engine, which the web
+// module brings in later, shares its OpenGL contexts with the application's, and the heap's
+// limits hold for the threads the application starts.
+int& beforeTheApplication(int& argc)
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    HeapLimits::apply();
     return argc;
 }
 } // namespace
 
 QuenlarkApplication::QuenlarkApplication(int& argc, char** argv)
-    : QApplication(sharingOpenGLContexts(argc), argv)
+    : QApplication(beforeTheApplication(argc), argv)
 {
     setApplicationName(QStringLiteral("quenlark"));
     setApplicationDisplayName(QStringLiteral("Quenlark"));

@@ -3,6 +3,7 @@
 #include "Networking/APIError.h"
 #include "Networking/ServiceDate.h"
 #include "Networking/TransportError.h"
+#include "Platform/HeapLimits.h"
 #include "Platform/WebModule.h"
 #include "Reader/ExtractionError.h"
 #include "Reader/PendingRun.h"
@@ -195,6 +196,8 @@ QCoro::Task<void> ArticleExtractor::runWarmUp()
     }
     if (self)
         self->m_warm = true;
+    // The engine's start freed much of what it took; at idle that is worth giving back.
+    HeapLimits::returnFreeMemory();
 }
 
 QCoro::Task<ExtractedArticle> ArticleExtractor::extract(QUrl address, QString rssContent, std::optional<qint64> itemID)

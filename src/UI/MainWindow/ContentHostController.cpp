@@ -85,8 +85,6 @@ void ContentHostController::prepare(int index)
     child->ensurePolished();
     if (QLayout* layout = child->layout())
         layout->activate();
-    // The switch's picture of the shown child finds its memory ready.
-    m_snapshot->capture(this);
 }
 
 bool ContentHostController::isFading() const

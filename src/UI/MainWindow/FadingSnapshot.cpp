@@ -2,6 +2,7 @@
 
 #include "UI/MainWindow/ShownPicture.h"
 
+#include <QHideEvent>
 #include <QPainter>
 
 FadingSnapshot::FadingSnapshot(QWidget* parent)
@@ -32,4 +33,12 @@ void FadingSnapshot::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setOpacity(m_opacity);
     painter.drawImage(QPoint(), m_picture);
+}
+
+void FadingSnapshot::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // A minimised window hides its children too; the fade goes on where it was when restored.
+    if (!event->spontaneous())
+        m_picture = QImage();
 }

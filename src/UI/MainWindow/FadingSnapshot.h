@@ -11,7 +11,8 @@ public:
     explicit FadingSnapshot(QWidget* parent = nullptr);
 
     // Takes the picture of what `source` shows on screen now, this snapshot included while it
-    // lies over `source`, at full opacity. The picture's memory is kept for the next one.
+    // lies over `source`, at full opacity. The picture is let go once the snapshot is hidden:
+    // a window-sized picture is not worth keeping between switches.
     void capture(QWidget* source);
     const QImage& picture() const { return m_picture; }
 
@@ -20,6 +21,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     QImage m_picture;

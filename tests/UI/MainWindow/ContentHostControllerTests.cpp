@@ -1,6 +1,7 @@
 #include "support/Await.h"
 
 #include "UI/MainWindow/ContentHostController.h"
+#include "UI/MainWindow/FadingSnapshot.h"
 
 #include <QEvent>
 #include <QVBoxLayout>
@@ -212,6 +213,30 @@ TEST(ContentHostController, APreparedChildIsLaidOutHiddenUntilItsSwitch)
     EXPECT_TRUE(hosted.probes[1]->isVisible());
     EXPECT_EQ(hosted.probes[1]->geometry(), hosted.host->rect());
     EXPECT_EQ(hosted.shownAt(QPoint(200, 150)), QColor(Qt::blue).name());
+}
+
+// The picture of the old content, as large as the host, is held only while it fades: neither a
+// child prepared ahead nor a finished or stopped switch leaves one behind.
+TEST(ContentHostController, ThePictureOfTheOldContentIsHeldOnlyWhileItFades)
+{
+    HostedProbes hosted;
+    hosted.showWindow();
+    const FadingSnapshot* snapshot = hosted.host->findChild<FadingSnapshot*>();
+    ASSERT_NE(snapshot, nullptr);
+    hosted.host->prepare(1);
+    EXPECT_TRUE(snapshot->picture().isNull());
+
+    hosted.host->show(1, ContentHostController::Transition::forward);
+    EXPECT_FALSE(snapshot->picture().isNull());
+    EXPECT_EQ(hosted.shownAt(QPoint(200, 150)), QColor(Qt::red).name());
+    ASSERT_TRUE(waitUntil([&] { return !hosted.host->isFading(); }, 2000));
+    EXPECT_TRUE(snapshot->picture().isNull());
+
+    hosted.host->show(0, ContentHostController::Transition::back);
+    EXPECT_FALSE(snapshot->picture().isNull());
+    hosted.host->show(2, std::nullopt);
+    EXPECT_TRUE(snapshot->picture().isNull());
+    EXPECT_EQ(hosted.shownAt(QPoint(200, 150)), QColor(Qt::green).name());
 }
 
 TEST(ContentHostController, ASwitchWithoutTransitionStopsARunningOne)
