@@ -26,6 +26,7 @@ AppDelegate::AppDelegate(BundleInfo bundle, ShowcaseRefresh showcase, QObject* p
     : QObject(parent)
     , m_bundle(std::move(bundle))
     , m_showcase(std::move(showcase))
+    , m_quitting(AuthStore::shared(), std::chrono::seconds(5))
 {
 }
 

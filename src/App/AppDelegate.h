@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App/QuitCoordinator.h"
 #include "Platform/BundleInfo.h"
 #include "Platform/CommandResponder.h"
 #include "Platform/Widgets/ActionRouter.h"
@@ -17,7 +18,8 @@ class UpdaterController;
 
 // Launches the application once its object exists and carries the application's own
 // commands: Settings, Sign Out and the server settings. Owns the main window, the settings
-// window (made on first use) and the update checks; all live until the process ends.
+// window (made on first use) and the update checks; all live until the process ends. Holds the
+// application's quit until the keyring has taken a sign-in or sign-out made just before.
 // Decides nothing about sign-in: the main window shows the sign-in screen or the full window.
 class AppDelegate : public QObject, public CommandResponder {
     Q_OBJECT
@@ -65,6 +67,7 @@ private:
 
     BundleInfo m_bundle;
     ShowcaseRefresh m_showcase;
+    QuitCoordinator m_quitting;
     ActionRouter m_router;
     std::unique_ptr<UpdaterController> m_updaterController;
     // Built before the main window, which then holds it.

@@ -1,6 +1,5 @@
 #include "App/AppDelegate.h"
 #include "App/QuenlarkApplication.h"
-#include "Auth/AuthStore.h"
 #include "Platform/CallbackRouter.h"
 #include "Platform/SingleInstance.h"
 #include "Platform/WebEngineSandbox.h"
@@ -35,8 +34,5 @@ int main(int argc, char** argv)
     AppDelegate delegate;
     QObject::connect(&instance, &SingleInstance::showRequested, &delegate, &AppDelegate::showMainWindow);
     delegate.applicationDidFinishLaunching();
-    const int status = QApplication::exec();
-    // A sign-out or sign-in just before quitting still reaches the keyring.
-    AuthStore::shared().finishWritesBeforeExit(std::chrono::seconds(5));
-    return status;
+    return QApplication::exec();
 }

@@ -12,10 +12,8 @@
 #include "Support/NotificationNames.h"
 
 #include <QCoro/QCoroSignal>
-#include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QPointer>
-#include <QTimer>
 
 namespace {
 
@@ -198,16 +196,6 @@ QCoro::Task<void> AuthStore::writePending()
         m_writing = false;
         Q_EMIT writesFinished();
     }
-}
-
-void AuthStore::finishWritesBeforeExit(std::chrono::milliseconds bound)
-{
-    if (!m_writing)
-        return;
-    QEventLoop loop;
-    connect(this, &AuthStore::writesFinished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(bound, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 QString AuthStore::normalizedIssuer(const QUrl& issuer)

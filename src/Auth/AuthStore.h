@@ -5,7 +5,6 @@
 
 #include <QCoro/QCoroTask>
 #include <QObject>
-#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -54,12 +53,8 @@ public:
     // Local sign-out of the store only; callers announce it themselves.
     void discardStoredSession();
 
-    // Whether a keyring write or removal is still under way.
+    // Whether a keyring write or removal is still under way; writesFinished() tells its end.
     bool isWriting() const { return m_writing; }
-    // Lets the keyring writes still under way finish, for at most `bound`, so that a sign-out
-    // or sign-in just before quitting is kept. Runs an event loop of its own: only for after
-    // the application's loop has returned.
-    void finishWritesBeforeExit(std::chrono::milliseconds bound);
 
     static QString normalizedIssuer(const QUrl& issuer);
     // The sentence for a keyring that failed with `status`.

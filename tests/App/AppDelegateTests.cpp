@@ -531,3 +531,44 @@ TEST_F(AppDelegateTest, AClientIDLostFromTheSettingsFileEndsOnTheSignInScreenTha
     EXPECT_EQ(service().tokenRequestCount(QStringLiteral("refresh_token")), refreshes);
     service().setAccessTokenLifetime(3600);
 }
+
+TEST_F(AppDelegateTest, SigningOutAndQuittingAtOnceLeavesTheNextLaunchSignedOut)
+{
+    LateSecretStore keyring;
+    SecretStore::setShared(&keyring);
+    signIn();
+    const QString keptIn = Keychain::session().service();
+    ASSERT_TRUE(waitUntil([&] { return keyring.items.count(keptIn) == 1; }));
+    AppDelegate delegate;
+    delegate.applicationDidFinishLaunching();
+    MainWindowController* window = delegate.mainWindowController();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+
+    // File › Sign Out, then Ctrl+Q on the same turn, while the keyring is still removing.
+    bool signedOutBeforeQuitting = false;
+    QTimer::singleShot(0, [&] {
+        QTest::keyClick(window, Qt::Key_F, Qt::AltModifier);
+        QWidget* file = QApplication::activePopupWidget();
+        if (!file)
+            return;
+        QTest::keyClick(file, Qt::Key_O);
+        signedOutBeforeQuitting = !AuthStore::shared().isSignedIn() && keyring.calls > 0;
+        QTest::keySequence(window, QKeySequence(QStringLiteral("Ctrl+Q")));
+    });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
+    guard.start(20000);
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_TRUE(signedOutBeforeQuitting);
+    // What the keyring holds as the process ends.
+    EXPECT_EQ(keyring.items.count(keptIn), 0);
+    {
+        AuthStore nextLaunch {SessionStore(Keychain::session())};
+        await(nextLaunch.whenRestored());
+        EXPECT_FALSE(nextLaunch.isSignedIn());
+    }
+    SecretStore::setShared(&secrets());
+    EXPECT_TRUE(waitUntil([&] { return keyring.calls == 0; }));
+}

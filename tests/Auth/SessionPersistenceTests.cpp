@@ -1,3 +1,4 @@
+#include "App/QuitCoordinator.h"
 #include "Auth/AuthStore.h"
 #include "LocalService.h"
 #include "Platform/InMemorySecretStore.h"
@@ -6,10 +7,12 @@
 #include "support/ScopedDefaults.h"
 #include "support/ScriptedWebAuthSession.h"
 
+#include <QApplication>
 #include <QCoro/QCoroFuture>
 #include <QElapsedTimer>
 #include <QPromise>
 #include <QTimer>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 using testing_support::await;
@@ -86,6 +89,17 @@ private:
 
     std::shared_ptr<QPromise<void>> m_gate;
 };
+
+// Runs the application's main loop until it quits, as main() does; one that does not end within
+// 20 seconds is stopped with -1.
+int runApplication()
+{
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
+    guard.start(20000);
+    return QApplication::exec();
+}
 
 } // namespace
 
@@ -214,29 +228,63 @@ TEST_F(SessionPersistenceTest, TheKeyringIsAskedToRemoveOnlyWhatItMayHold)
 
 TEST_F(SessionPersistenceTest, ASignOutJustBeforeQuittingIsKept)
 {
-    auto store = signedInStore();
-    keyring.hold();
-    // Sign out and quit in the same turn; the keyring answers only after the application's
-    // event loop has returned.
-    store->discardStoredSession();
-    QTimer::singleShot(100, [this] { keyring.answer(); });
-    store->finishWritesBeforeExit(std::chrono::seconds(10));
-    EXPECT_FALSE(store->isWriting());
-    store.reset();
-    EXPECT_FALSE(keptSession().has_value());
-    EXPECT_FALSE(makeStore()->isSignedIn()) << "the next launch";
+    // Sign out and quit in the same turn; the keyring answers only a while later.
+    const struct {
+        const char* way;
+        void (*quit)(QWidget& window);
+    } ways[] = {
+        {"the Quit command", [](QWidget&) { QCoreApplication::quit(); }},
+        {"the last window closed", [](QWidget& window) { window.close(); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        auto store = signedInStore();
+        QuitCoordinator quitting(*store, std::chrono::seconds(10));
+        QWidget window;
+        window.show();
+        keyring.hold();
+        bool heldWithTheWindowGone = false;
+        // Bound to the window, so that nothing of this case runs after it when the quit is not held.
+        QTimer::singleShot(0, &window, [&] {
+            store->discardStoredSession();
+            way.quit(window);
+            QTimer::singleShot(100, &window, [&] {
+                heldWithTheWindowGone = store->isWriting() && !window.isVisible();
+                keyring.answer();
+            });
+        });
+        EXPECT_EQ(runApplication(), 0);
+        EXPECT_TRUE(heldWithTheWindowGone) << "the quit waited for the keyring, the window did not";
+        // What the keyring holds as the process ends.
+        EXPECT_FALSE(store->isWriting());
+        EXPECT_EQ(keyring.kept.count(service), 0);
+        store.reset();
+        EXPECT_FALSE(makeStore()->isSignedIn()) << "the next launch";
+    }
 }
 
 TEST_F(SessionPersistenceTest, QuittingWaitsForAKeyringThatNeverAnswersOnlySoLong)
 {
     auto store = signedInStore();
-    keyring.hold();
-    store->discardStoredSession();
     QElapsedTimer clock;
+    // With nothing to write, a quit is not held.
+    {
+        QuitCoordinator quitting(*store, std::chrono::seconds(10));
+        QTimer::singleShot(0, [] { QCoreApplication::quit(); });
+        clock.start();
+        EXPECT_EQ(runApplication(), 0);
+        EXPECT_LT(clock.elapsed(), 5000);
+    }
+    QuitCoordinator quitting(*store, std::chrono::milliseconds(300));
+    keyring.hold();
+    QTimer::singleShot(0, store.get(), [&] {
+        store->discardStoredSession();
+        QCoreApplication::quit();
+    });
     clock.start();
-    store->finishWritesBeforeExit(std::chrono::milliseconds(300));
+    EXPECT_EQ(runApplication(), 0);
     EXPECT_GE(clock.elapsed(), 250);
-    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_LT(clock.elapsed(), 10000);
     EXPECT_TRUE(store->isWriting());
 }
 
