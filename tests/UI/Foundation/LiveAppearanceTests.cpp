@@ -96,10 +96,10 @@ Highlight passage(qint64 id)
 
 QByteArray highlightsPage(std::initializer_list<qint64> ids)
 {
-    QByteArray items;
+    std::vector<Highlight> passages;
     for (qint64 id : ids)
-        items += (items.isEmpty() ? "" : ",") + testing_support::encoded(passage(id));
-    return R"({"items":[)" + items + R"(],"next_cursor":0})";
+        passages.push_back(passage(id));
+    return testing_support::lastCursorPage(passages);
 }
 
 // The navigation pane's page of the articles `ids`, as the service sends it.

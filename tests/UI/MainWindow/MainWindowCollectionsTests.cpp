@@ -40,10 +40,10 @@ Highlight passage(qint64 id)
 
 QByteArray highlightsPage(std::initializer_list<qint64> ids)
 {
-    QByteArray items;
+    std::vector<Highlight> passages;
     for (qint64 id : ids)
-        items += (items.isEmpty() ? "" : ",") + testing_support::encoded(passage(id));
-    return R"({"items":[)" + items + R"(],"next_cursor":0})";
+        passages.push_back(passage(id));
+    return testing_support::lastCursorPage(passages);
 }
 
 // Pixels of `widget` as painted that differ from its top-left one.
