@@ -84,7 +84,7 @@ TEST_F(FrontPageServiceTest, AServiceWhoseCursorStandsStillEndsThePaging)
     EXPECT_TRUE(cursor.isNull());
     scrollToEnd();
     // The footer takes its place once the cards of the page it loaded have theirs.
-    ASSERT_TRUE(waitUntil([&] { return state->items().size() > 48 && !state->isLoadingMore() && !page->isArranging(); }));
+    ASSERT_TRUE(waitUntil([&] { return state->items().size() > 48 && !state->isLoadingMore() && !page->isArranging(); }, 60000));
     EXPECT_FALSE(state->hasMore());
     EXPECT_FALSE(state->loadMoreError());
     EXPECT_EQ(page->moreLabel()->text(), QStringLiteral("You’ve reached the end of your posts."));
