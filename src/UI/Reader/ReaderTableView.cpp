@@ -304,7 +304,8 @@ void ReaderTableView::wheelEvent(QWheelEvent* event)
         QWheelEvent sideways(event->position(), event->globalPosition(), event->pixelDelta().transposed(), delta.transposed(),
             event->buttons(), event->modifiers() & ~Qt::ShiftModifier, event->phase(), event->inverted(), event->source());
         QCoreApplication::sendEvent(horizontalScrollBar(), &sideways);
-        event->setAccepted(sideways.isAccepted());
+        // At either end of a wide table the wheel stops there: passed on, Shift would turn the article a page.
+        event->setAccepted(sideways.isAccepted() || horizontalScrollBar()->maximum() > 0);
         return;
     }
     QScrollArea::wheelEvent(event);

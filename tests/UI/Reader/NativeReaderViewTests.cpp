@@ -1523,6 +1523,14 @@ TEST(NativeReaderView, TheWheelWithShiftTurnsAWideTableSideways)
     turnWheel(cells, 1, Qt::ShiftModifier);
     EXPECT_EQ(sideways->value(), 0);
 
+    // At the far end the wheel stops with the table; the article does not jump a page.
+    for (int turn = 0; turn < 500 && sideways->value() < sideways->maximum(); ++turn)
+        turnWheel(cells, -1, Qt::ShiftModifier);
+    ASSERT_EQ(sideways->value(), sideways->maximum());
+    turnWheel(cells, -1, Qt::ShiftModifier);
+    EXPECT_EQ(down->value(), 0);
+    sideways->setValue(0);
+
     turnWheel(cells, -1);
     EXPECT_GT(down->value(), 0);
     EXPECT_EQ(sideways->value(), 0);
