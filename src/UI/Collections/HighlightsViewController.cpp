@@ -170,7 +170,7 @@ void HighlightsViewController::ensureLoaded()
         else
             m_reloadWhenShown = true;
     });
-    center.observe(NotificationName::authStateChanged, this, [this](QObject*) { reload(); });
+    center.observe(NotificationName::authStateChanged, this, [this](QObject*) { restart(); });
     selectionChanged();
 }
 
@@ -217,17 +217,24 @@ void HighlightsViewController::selectionChanged()
         return;
     selectedHighlightID.reset();
     m_scope = scope;
+    restart();
+}
+
+void HighlightsViewController::restart()
+{
+    m_pages.clear();
+    if (m_scroll)
+        scrollToTop(*m_scroll);
     reload();
 }
 
 void HighlightsViewController::reload()
 {
     m_presenter->setNotice(QString());
-    m_pages.clear();
-    if (m_scroll)
-        scrollToTop(*m_scroll);
     if (m_state.hasSession() && m_scope)
         m_pages.reload();
+    else
+        m_pages.clear();
 }
 
 void HighlightsViewController::showArticleHighlights(std::vector<Highlight> highlights)

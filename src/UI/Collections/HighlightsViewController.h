@@ -59,7 +59,7 @@ public:
 
     // Recomputes the scope from the application state; a new scope reloads.
     void selectionChanged();
-    // Starts over from the first page.
+    // Asks for the first page again; the records shown stay until it answers.
     void reload();
 
     // The article list shows what the reader beside it fetched: its highlights, or why they
@@ -99,6 +99,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Another list, or another person's: what was shown goes at once.
+    void restart();
     void buildArticleList();
     void buildLibrary();
     // Shows the collection as it is now.

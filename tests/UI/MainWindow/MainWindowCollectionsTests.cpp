@@ -9,6 +9,7 @@
 #include "UI/Collections/ArticleHighlightsPopover.h"
 #include "UI/Collections/BookmarkCollectionCard.h"
 #include "UI/Collections/BookmarksViewController.h"
+#include "UI/Collections/CollectionStatusBar.h"
 #include "UI/Collections/HighlightToolbarButton.h"
 #include "UI/Collections/HighlightsViewController.h"
 #include "UI/Foundation/ProgressSpinner.h"
@@ -173,6 +174,32 @@ TEST_F(MainWindowCollectionsTest, TheRefreshCommandOpensABookmarkThatFailedAgain
     ASSERT_TRUE(bookmarks->selected());
     EXPECT_EQ(bookmarks->selected()->content, saved.content) << "the record fetched again is shown";
     EXPECT_EQ(transport->sentTo(recordPath).size(), 2u);
+}
+
+TEST_F(MainWindowCollectionsTest, ARefreshThatFailsKeepsTheHighlightsLibrarysCardsUnderTheError)
+{
+    open();
+    state->setSelection(SidebarSelection::highlights(std::nullopt));
+    settle();
+    HighlightsViewController* library = window->highlightsViewController();
+    answerHighlights({1, 2});
+    ASSERT_EQ(library->highlights().size(), 2u);
+    ASSERT_FALSE(library->cards().empty());
+
+    window->performCommand(CommandName::refresh);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return transport->openCount(highlightsPath) > 0; }));
+    EXPECT_EQ(library->highlights().size(), 2u) << "the cards stay while the list is asked for again";
+    transport->answer(highlightsPath, 503, R"({"status":"error","error":{"code":"server","message":"Down"}})");
+    settle();
+    EXPECT_EQ(library->highlights().size(), 2u);
+    EXPECT_FALSE(library->cards().empty());
+    ASSERT_TRUE(library->statusBar()->isVisible());
+    EXPECT_TRUE(library->statusBar()->retryButton()->isVisible());
+
+    // Another source is another list: the cards of this one go at once.
+    state->setSelection(SidebarSelection::highlights(QStringLiteral("feed-1")));
+    settle();
+    EXPECT_TRUE(library->highlights().empty());
 }
 
 TEST_F(MainWindowCollectionsTest, TheArticlesHighlightsAreAskedForOnceForTheReaderAndThePopover)
