@@ -1,7 +1,14 @@
 #include "UI/Reader/Web/ReaderMediaView.h"
+#include "Support/DynamicColor.h"
 #include "support/Await.h"
 #include "support/StaticHttpServer.h"
 
+#include <QPalette>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineView>
+#include <memory>
+#include <optional>
 #include <gtest/gtest.h>
 #include <algorithm>
 
@@ -38,6 +45,43 @@ TEST(ReaderMediaView, MediaOverHttpIsFetchedAsWritten)
         player.resize(320, 180);
         player.show();
         EXPECT_TRUE(waitUntil(asked, 20000)) << host.toStdString();
+    }
+}
+
+// The colour scheme the player's page draws its controls in, as the page computes it.
+QString drawnScheme(ReaderMediaView& player)
+{
+    auto answer = std::make_shared<std::optional<QString>>();
+    player.findChild<QWebEngineView*>()->page()->runJavaScript(
+        QStringLiteral("getComputedStyle(document.documentElement).colorScheme"), QWebEngineScript::ApplicationWorld,
+        [answer](const QVariant& value) { *answer = value.toString(); });
+    waitUntil([&] { return answer->has_value(); }, 5000);
+    return answer->value_or(QString());
+}
+
+QPalette appearance(bool dark)
+{
+    QPalette palette;
+    palette.setColor(QPalette::Window, dark ? Qt::black : Qt::white);
+    palette.setColor(QPalette::WindowText, dark ? Qt::white : Qt::black);
+    return palette;
+}
+
+// The controls are drawn in the reader's appearance from the start and follow a live switch
+// both ways: a light bar in a dark article would glare.
+TEST(ReaderMediaView, ItsControlsFollowTheReadersAppearance)
+{
+    QWidget article;
+    article.setPalette(appearance(true));
+    ReaderMediaView player(QStringLiteral("<audio controls src=\"http://127.0.0.1:9/a.mp3\"></audio>"), QStringLiteral("Clip"), {},
+        &article);
+    article.resize(320, 54);
+    player.resize(320, 54);
+    article.show();
+    EXPECT_TRUE(waitUntil([&] { return drawnScheme(player) == u"dark"; }, 20000));
+    for (const bool dark : { false, true, false }) {
+        article.setPalette(appearance(dark));
+        EXPECT_TRUE(waitUntil([&] { return drawnScheme(player) == (dark ? u"dark" : u"light"); }, 20000)) << dark;
     }
 }
 

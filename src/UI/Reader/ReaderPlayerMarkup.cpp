@@ -133,7 +133,7 @@ bool ReaderPlayerMarkup::fetchesOverHttp(const QString& markup)
     return sanitized(markup).contains(httpAddress);
 }
 
-QString ReaderPlayerMarkup::page(const QString& markup)
+QString ReaderPlayerMarkup::page(const QString& markup, bool dark)
 {
     return QStringLiteral(
                "<!doctype html><html><head><meta name=\"viewport\" content=\"width=device-width,initial-scale=1\">\n"
@@ -141,9 +141,15 @@ QString ReaderPlayerMarkup::page(const QString& markup)
                "media-src http: https:; img-src http: https:; style-src 'unsafe-inline'; base-uri 'none'; "
                "form-action 'none'\">\n"
                "<meta name=\"referrer\" content=\"strict-origin-when-cross-origin\">\n"
-               "<style>:root{color-scheme:light dark}html,body{margin:0;width:100%;height:100%;overflow:hidden;"
+               "<style>:root{color-scheme:%1}html,body{margin:0;width:100%;height:100%;overflow:hidden;"
                "background:transparent}video,audio,iframe{display:block;width:100%;height:100%;border:0;"
                "border-radius:7px}video{object-fit:contain}</style>\n"
                "</head><body>")
+               .arg(colorScheme(dark))
         + sanitized(markup) + QStringLiteral("</body></html>");
+}
+
+QString ReaderPlayerMarkup::colorScheme(bool dark)
+{
+    return dark ? QStringLiteral("dark") : QStringLiteral("light");
 }

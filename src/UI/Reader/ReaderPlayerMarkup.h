@@ -15,6 +15,9 @@ QString sanitized(const QString& markup);
 bool fetchesOverHttp(const QString& markup);
 
 // The page a player is shown in: a transparent shell under a policy that runs no script of
-// its own and loads frames and media from web addresses only.
-QString page(const QString& markup);
+// its own and loads frames and media from web addresses only. Its controls are drawn for the
+// reader's appearance, `dark` or light.
+QString page(const QString& markup, bool dark);
+// The CSS colour scheme the page's controls are drawn in.
+QString colorScheme(bool dark);
 } // namespace ReaderPlayerMarkup

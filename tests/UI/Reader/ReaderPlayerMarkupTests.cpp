@@ -41,7 +41,7 @@ TEST(ReaderPlayerMarkup, RebuildsPlayersFromTheAllowList)
 
 TEST(ReaderPlayerMarkup, TheShellRunsNoScriptAndLoadsOnlyFromTheWeb)
 {
-    const QString page = ReaderPlayerMarkup::page(QStringLiteral("<video src=\"https://cdn.example/v.mp4\"></video><script>x()</script>"));
+    const QString page = ReaderPlayerMarkup::page(QStringLiteral("<video src=\"https://cdn.example/v.mp4\"></video><script>x()</script>"), false);
     EXPECT_TRUE(page.contains(QStringLiteral("Content-Security-Policy")));
     EXPECT_TRUE(page.contains(QStringLiteral("default-src 'none'")));
     EXPECT_FALSE(page.contains(QStringLiteral("script-src")));

@@ -1,10 +1,12 @@
 #include "UI/Reader/Web/ReaderMediaView.h"
 
 #include "Platform/BundleInfo.h"
+#include "Support/DynamicColor.h"
 #include "UI/Reader/ReaderPlayerMarkup.h"
 #include "UI/Reader/Web/ReaderMediaPage.h"
 
 #include <QDesktopServices>
+#include <QEvent>
 #include <QVBoxLayout>
 #include <QWebEngineFullScreenRequest>
 #include <QWebEngineProfile>
@@ -38,7 +40,8 @@ ReaderMediaView::ReaderMediaView(const QString& html, const QString& label, std:
     // answers, and block http frames outright.
     const QString host = BundleInfo::main().bundleIdentifier().value_or(QStringLiteral("app.quenlark.linux"));
     const QLatin1String scheme(ReaderPlayerMarkup::fetchesOverHttp(html) ? "http" : "https");
-    page->setHtml(ReaderPlayerMarkup::page(html), QUrl(QStringLiteral("%1://%2/").arg(scheme, host.toLower())));
+    connect(page, &QWebEnginePage::loadFinished, this, &ReaderMediaView::applyColorScheme);
+    page->setHtml(ReaderPlayerMarkup::page(html, DynamicColor::isDark(palette())), QUrl(QStringLiteral("%1://%2/").arg(scheme, host.toLower())));
 }
 
 ReaderMediaView::~ReaderMediaView()
@@ -50,6 +53,20 @@ ReaderMediaView::~ReaderMediaView()
 void ReaderMediaView::pauseMedia()
 {
     m_view->page()->runJavaScript(QStringLiteral("document.querySelectorAll('video,audio').forEach(function(m){m.pause()})"),
+        QWebEngineScript::ApplicationWorld);
+}
+
+void ReaderMediaView::changeEvent(QEvent* event)
+{
+    ReaderMediaPlayer::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyColorScheme();
+}
+
+void ReaderMediaView::applyColorScheme()
+{
+    m_view->page()->runJavaScript(
+        QStringLiteral("document.documentElement.style.colorScheme='%1'").arg(ReaderPlayerMarkup::colorScheme(DynamicColor::isDark(palette()))),
         QWebEngineScript::ApplicationWorld);
 }
 

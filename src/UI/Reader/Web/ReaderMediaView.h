@@ -19,7 +19,13 @@ public:
     void pauseMedia() override;
     void discard() override;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // The page's controls follow the reader's appearance, switched live too.
+    void applyColorScheme();
+
     QWebEngineView* m_view;
     QWebEngineProfile* m_profile;
 };
