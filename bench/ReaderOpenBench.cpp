@@ -4,8 +4,11 @@
 // opened one after the other from the feed's list, each with a click on its row and back to the
 // list with the mouse's back button, each through its publisher's page (with pictures) on a host
 // not yet connected, and the reader script; an article's time runs from the click to the frame
-// that paints its text. After each, the same article's page is set into a bare QTextBrowser of
-// the reader's size in the same process, to its first frame. Then it scrolls four pictured
+// that paints its text. That frame, not the end of the content's 180 ms slide, ends the open: the
+// text is painted within the slide, and a person reads it from then on. After each, the same
+// article's page is set into a bare QTextBrowser of the reader's size in the same process, to its
+// first painted frame. Both times are taken as their frame ends, not when the application next
+// looks. Then it scrolls four pictured
 // channel lists to their ends and opens one more post of the feed. Each round also launches the
 // same application to its first frame alone, before any warm-up, in turns with the first, so
 // that both meet the same load of the machine.
