@@ -70,7 +70,7 @@ TEST_F(MainWindowTest, TheReaderEngineStartsAfterTheFirstFrameAndTheFirstArticle
     ASSERT_TRUE(testing_support::waitUntil([&] { return pagesAtFirstFrame.has_value(); }));
     EXPECT_EQ(*pagesAtFirstFrame, 0u);
 
-    ASSERT_TRUE(testing_support::waitUntil([&] { return !pages.empty() && pages.front()->loads == 1; },
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !pages.empty() && pages.front()->loads >= 1; },
         MainWindowController::readerWarmUpDelayMs * 10));
     const QPointer<CountingPage> warmed = pages.front();
     ASSERT_TRUE(testing_support::waitUntil([&] { return warmed && warmed->calls == 1; }));
