@@ -243,8 +243,8 @@ void waitFor(Done done)
 // The library alone, given the page as the extraction's run is given it: a fresh empty document
 // with the library installed as the reader script is (at document ready, in the application's
 // script world), then the page handed over as a script argument, parsed there and its article
-// found. Each run of the extraction loads such a document, in which the script's code starts cold;
-// so does each run here.
+// found. Each run of the extraction has such a document, loaded ahead of it, in which the script's
+// code starts cold; so does each run here.
 class LibraryPage {
 public:
     LibraryPage()
@@ -258,17 +258,16 @@ public:
         QObject::connect(&m_page, &QWebEnginePage::loadFinished, [this] { m_loaded = true; });
     }
 
-    // The length of the article's text the library found in a fresh document.
-    qint64 parse(const QString& html)
+    // A fresh document, with the library installed and not yet run.
+    void loadFreshDocument()
     {
         m_loaded = false;
         m_page.setHtml(QStringLiteral("<!doctype html><html><head></head><body></body></html>"));
         waitFor([this] { return m_loaded; });
-        return parseAgain(html);
     }
 
-    // The same in the document of the last parse, where the library's code has run before.
-    qint64 parseAgain(const QString& html)
+    // The length of the article's text the library found in the current document.
+    qint64 parse(const QString& html)
     {
         return evaluate(QStringLiteral("new Readability(new DOMParser().parseFromString(%1, 'text/html')).parse()"
                                        ".textContent.length")
@@ -329,6 +328,7 @@ void ExtractionStep(benchmark::State& state)
     };
     // The engines' first runs are no part of any round.
     extractOnce();
+    library->loadFreshDocument();
     library->parse(html);
 
     std::vector<double> extractions;
@@ -337,12 +337,14 @@ void ExtractionStep(benchmark::State& state)
     qint64 textLength = 0;
     qint64 libraryLength = 0;
     for (auto _ : state) {
+        // The extraction's fresh document is loaded ahead of its run: so is the library's.
+        library->loadFreshDocument();
         QElapsedTimer clock;
         clock.start();
         libraryLength = library->parse(html);
         libraries.push_back(double(clock.nsecsElapsed()) / 1e6);
         clock.restart();
-        library->parseAgain(html);
+        library->parse(html);
         librariesAgain.push_back(double(clock.nsecsElapsed()) / 1e6);
         clock.restart();
         textLength = extractOnce();
