@@ -52,18 +52,22 @@ constexpr int timeoutMs = 30000;
 const QEvent::Type framePainted = QEvent::Type(QEvent::User + 2);
 
 // Notes when a widget that `shows` accepts has been painted: the frame ends right after the
-// paint event, when the event posted ahead of other work arrives.
+// paint event, when the event posted ahead of other work arrives. The time is taken then, not
+// when a waiting caller next looks.
 class FrameWatch : public QObject {
 public:
     FrameWatch() { qApp->installEventFilter(this); }
 
-    // Watches for a paint of a widget that `shows` accepts.
+    // Watches for a paint of a widget that `shows` accepts, from now.
     void arm(std::function<bool(QObject*)> shows)
     {
         m_shows = std::move(shows);
         m_painted = false;
+        m_clock.start();
     }
     bool painted() const { return m_painted; }
+    // The milliseconds from arm() to the end of the frame that painted.
+    double paintedMs() const { return m_paintedMs; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -78,6 +82,7 @@ protected:
     {
         if (event->type() != framePainted)
             return QObject::event(event);
+        m_paintedMs = double(m_clock.nsecsElapsed()) / 1e6;
         m_painted = true;
         return true;
     }
@@ -85,6 +90,8 @@ protected:
 private:
     std::function<bool(QObject*)> m_shows;
     bool m_painted = false;
+    QElapsedTimer m_clock;
+    double m_paintedMs = 0;
 };
 
 // Whether the reader's text view paints the article `itemID` in a document other than `before`.
@@ -153,14 +160,12 @@ public:
         rows->scrollTo(index);
         co_await pause(100);
         m_watch.arm(articleText(*m_window.readerViewController(), item.id));
-        QElapsedTimer clock;
-        clock.start();
         QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualRect(index).center());
         if (!co_await until([&] { return m_watch.painted(); }, timeoutMs)) {
             fail("an article's text was not painted");
             co_return std::nullopt;
         }
-        co_return double(clock.nsecsElapsed()) / 1e6;
+        co_return m_watch.paintedMs();
     }
 
     // The mouse's back button to the list, then a moment for the list's slide to end.
@@ -183,18 +188,15 @@ public:
         const QString html = QString::fromUtf8(reply->readAll());
         m_bare.clear();
         m_watch.arm([this](QObject* watched) { return watched == m_bare.viewport(); });
-        QElapsedTimer clock;
-        clock.start();
         m_bare.setHtml(html);
         m_bare.show();
         const bool painted = co_await until([&] { return m_watch.painted(); }, timeoutMs);
-        const double elapsed = double(clock.nsecsElapsed()) / 1e6;
         m_bare.hide();
         if (!painted) {
             fail("the bare browser did not paint");
             co_return std::nullopt;
         }
-        co_return elapsed;
+        co_return m_watch.paintedMs();
     }
 
 private:

@@ -4,8 +4,11 @@
 // opened one after the other from the feed's list, each with a click on its row and back to the
 // list with the mouse's back button, each through its publisher's page (with pictures) on a host
 // not yet connected, and the reader script; an article's time runs from the click to the frame
-// that paints its text. After each, the same article's page is set into a bare QTextBrowser of
-// the reader's size in the same process, to its first frame. Then it scrolls four pictured
+// that paints its text. That frame, not the end of the content's 180 ms slide, ends the open: the
+// text is painted within the slide, and a person reads it from then on. After each, the same
+// article's page is set into a bare QTextBrowser of the reader's size in the same process, to its
+// first painted frame. Both times are taken as their frame ends, not when the application next
+// looks. Then it scrolls four pictured
 // channel lists to their ends and opens one more post of the feed. Each round also launches the
 // same application to its first frame alone, before any warm-up, in turns with the first, so
 // that both meet the same load of the machine.
@@ -240,8 +243,8 @@ void waitFor(Done done)
 // The library alone, given the page as the extraction's run is given it: a fresh empty document
 // with the library installed as the reader script is (at document ready, in the application's
 // script world), then the page handed over as a script argument, parsed there and its article
-// found. Each run of the extraction loads such a document, in which the script's code starts cold;
-// so does each run here.
+// found. Each run of the extraction has such a document, loaded ahead of it, in which the script's
+// code starts cold; so does each run here.
 class LibraryPage {
 public:
     LibraryPage()
@@ -255,17 +258,16 @@ public:
         QObject::connect(&m_page, &QWebEnginePage::loadFinished, [this] { m_loaded = true; });
     }
 
-    // The length of the article's text the library found in a fresh document.
-    qint64 parse(const QString& html)
+    // A fresh document, with the library installed and not yet run.
+    void loadFreshDocument()
     {
         m_loaded = false;
         m_page.setHtml(QStringLiteral("<!doctype html><html><head></head><body></body></html>"));
         waitFor([this] { return m_loaded; });
-        return parseAgain(html);
     }
 
-    // The same in the document of the last parse, where the library's code has run before.
-    qint64 parseAgain(const QString& html)
+    // The length of the article's text the library found in the current document.
+    qint64 parse(const QString& html)
     {
         return evaluate(QStringLiteral("new Readability(new DOMParser().parseFromString(%1, 'text/html')).parse()"
                                        ".textContent.length")
@@ -326,6 +328,7 @@ void ExtractionStep(benchmark::State& state)
     };
     // The engines' first runs are no part of any round.
     extractOnce();
+    library->loadFreshDocument();
     library->parse(html);
 
     std::vector<double> extractions;
@@ -334,12 +337,14 @@ void ExtractionStep(benchmark::State& state)
     qint64 textLength = 0;
     qint64 libraryLength = 0;
     for (auto _ : state) {
+        // The extraction's fresh document is loaded ahead of its run: so is the library's.
+        library->loadFreshDocument();
         QElapsedTimer clock;
         clock.start();
         libraryLength = library->parse(html);
         libraries.push_back(double(clock.nsecsElapsed()) / 1e6);
         clock.restart();
-        library->parseAgain(html);
+        library->parse(html);
         librariesAgain.push_back(double(clock.nsecsElapsed()) / 1e6);
         clock.restart();
         textLength = extractOnce();

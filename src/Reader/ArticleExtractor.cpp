@@ -17,6 +17,7 @@
 #include "Support/JSONValue.h"
 #include "Support/RunInBackground.h"
 
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroSignal>
 #include <QFile>
 #include <QPointer>
@@ -163,6 +164,7 @@ ArticleExtractor::ArticleExtractor(ServiceSources sources, QObject* parent)
     });
     connect(m_page, &ReaderScriptPage::loadFailed, this, [this](const QString& description) {
         m_document = Document::none;
+        m_documentFresh = false;
         finish(std::make_exception_ptr(ExtractionError::navigationFailed(description)));
         Q_EMIT documentSettled();
     });
@@ -187,6 +189,7 @@ QCoro::Task<void> ArticleExtractor::runWarmUp()
     if (m_pending || m_generation != 0)
         co_return;
     QPointer<ArticleExtractor> self(this);
+    m_documentFresh = false;
     try {
         // Nothing comes of the result; the first article's run is what it prepares for.
         co_await m_page->call(QStringLiteral("run"), runArguments(QStringLiteral("extract"), warmUpPage(),
@@ -194,13 +197,21 @@ QCoro::Task<void> ArticleExtractor::runWarmUp()
     } catch (...) {
         // A run that started meanwhile loaded its own document over this one.
     }
-    if (self)
-        self->m_warm = true;
+    if (!self)
+        co_return;
+    self->m_warm = true;
+    self->loadNextDocument();
     // The engine's start freed much of what it took; at idle that is worth giving back.
     HeapLimits::returnFreeMemory();
 }
 
 QCoro::Task<ExtractedArticle> ArticleExtractor::extract(QUrl address, QString rssContent, std::optional<qint64> itemID)
+{
+    return extract(std::move(address), QtFuture::makeReadyFuture(std::move(rssContent)), itemID);
+}
+
+QCoro::Task<ExtractedArticle> ArticleExtractor::extract(QUrl address, QFuture<QString> rssContent,
+    std::optional<qint64> itemID)
 {
     finish(std::make_exception_ptr(CancelledError()));
     m_extractionPrepared.reset();
@@ -230,13 +241,14 @@ QCoro::Task<ExtractedArticle> ArticleExtractor::extract(QUrl address, QString rs
     QCoro::Task<ReaderBoilerplate> hints = boilerplate(itemID);
     const PublisherPage page = co_await self->page(address);
     const ReaderBoilerplate blocks = co_await std::move(hints);
+    const QString feedBody = co_await rssContent;
     if (superseded())
         throw CancelledError();
 
     JSONObjectWriter boilerplateJSON;
     blocks.encode(boilerplateJSON);
     ExtractedArticle article = co_await self->run(runArguments(QStringLiteral("extract"), page.html,
-        page.address.toString(QUrl::FullyEncoded), rssContent, JSONObjectWriter(), boilerplateJSON), false);
+        page.address.toString(QUrl::FullyEncoded), feedBody, JSONObjectWriter(), boilerplateJSON), false);
     article.source = QStringLiteral("local");
     co_return article;
 }
@@ -344,8 +356,13 @@ QCoro::Task<ExtractedArticle> ArticleExtractor::run(JSONArrayWriter arguments, b
     m_hasMedia = hasMedia;
     auto pending = std::make_shared<PendingRun>();
     m_pending = pending;
-    loadDocument();
+    // A document no run has gone to yet, loaded ahead, is this run's own; else one loads now.
+    if (!m_documentFresh)
+        loadDocument();
+    m_documentFresh = false;
     m_timeout.start();
+    if (m_document == Document::ready)
+        detach(runExtraction());
     co_return co_await pending->outcome();
 }
 
@@ -378,6 +395,8 @@ QCoro::Task<void> ArticleExtractor::runExtraction()
         if (self && self->m_generation == generation)
             self->finish(std::current_exception());
     }
+    if (self)
+        self->loadNextDocument();
 }
 
 void ArticleExtractor::finish(std::exception_ptr error)
@@ -398,7 +417,14 @@ void ArticleExtractor::loadDocument()
 {
     ++m_loads;
     m_document = Document::loading;
+    m_documentFresh = true;
     m_page->loadEmptyDocument();
+}
+
+void ArticleExtractor::loadNextDocument()
+{
+    if (!m_pending && !m_documentFresh)
+        loadDocument();
 }
 
 QCoro::Task<void> ArticleExtractor::scriptDocument()

@@ -13,6 +13,7 @@
 #include "Support/JSONWriter.h"
 
 #include <QCoro/QCoroTask>
+#include <QFuture>
 #include <QObject>
 #include <QUrl>
 #include <chrono>
@@ -77,6 +78,8 @@ public:
     // none). Throws CancelledError when superseded, ExtractionError, TransportError,
     // ReaderScriptError or JSONDecodeError.
     QCoro::Task<ExtractedArticle> extract(QUrl address, QString rssContent, std::optional<qint64> itemID);
+    // The same with the feed body still being found: the requests go out meanwhile.
+    QCoro::Task<ExtractedArticle> extract(QUrl address, QFuture<QString> rssContent, std::optional<qint64> itemID);
     // The node document of article HTML for a post, or of a bookmark's saved content.
     QCoro::Task<ExtractedArticle> prepare(QString body, FeedItem item, std::optional<QString> byline);
     QCoro::Task<ExtractedArticle> prepare(Bookmark bookmark);
@@ -102,6 +105,9 @@ private:
     // fresh document began loading while it ran.
     QCoro::Task<JSONValue> scriptCall(QString function, JSONArrayWriter arguments);
     void loadDocument();
+    // Once a run's document has served it, the next run's loads ahead, so that the next article
+    // waits for no load. Nothing while a run is pending or a fresh document is there already.
+    void loadNextDocument();
     QCoro::Task<PublisherPage> page(QUrl address);
     QCoro::Task<ReaderBoilerplate> boilerplate(std::optional<qint64> itemID);
     // The preparation the last extraction's run made of its article, for the post `item`; none
@@ -143,6 +149,9 @@ private:
     bool m_warm = false;
     enum class Document { none, loading, ready };
     Document m_document = Document::none;
+    // No run has gone to the page's document (calls leave nothing behind in it): the next run
+    // takes it as its own.
+    bool m_documentFresh = false;
     // Documents the page began loading: a call sees whether its document was replaced.
     qint64 m_loads = 0;
     // Loads of an article that took a turn; apart from the documents, which a load's own run

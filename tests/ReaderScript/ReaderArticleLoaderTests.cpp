@@ -113,24 +113,30 @@ TEST(ReaderArticleLoader, TheAuthorOfAnExtractedArticleIsPreparedWithItAndKept)
     testing_support::resetReaderService();
 }
 
+// A publisher's page with an article of six paragraphs at `path` of `site`.
+void serveArticle(StaticHttpServer& site, const QString& path, const QString& title)
+{
+    QString paragraphs;
+    for (int i = 0; i < 6; ++i)
+        paragraphs += QStringLiteral("<p>Paragraph %1 of the page's own words, long enough to read as the body of "
+                                     "an article rather than as its navigation or its footer.</p>")
+                          .arg(i);
+    site.serve(path,
+        StaticHttpServer::Response(QStringLiteral("<!doctype html><html><head><title>%1</title></head><body><nav>"
+                                                  "<a href=\"/\">Home</a></nav><article><h1>%1</h1>%2</article></body></html>")
+                                       .arg(title, paragraphs)
+                                       .toUtf8(),
+            "text/html; charset=utf-8"));
+}
+
 // A post read from its publisher's page: the extraction's own run loads a fresh document for
 // the script, which is no newer load of the article, so the page's article shows rather than
 // the load being dropped as overtaken (the reader would wait on its skeleton for ever).
 TEST(ReaderArticleLoader, APostReadFromItsPageShowsThePagesArticle)
 {
     testing_support::resetReaderService();
-    QString paragraphs;
-    for (int i = 0; i < 6; ++i)
-        paragraphs += QStringLiteral("<p>Paragraph %1 of the page's own words, long enough to read as the body of "
-                                     "an article rather than as its navigation or its footer.</p>")
-                          .arg(i);
     StaticHttpServer site;
-    site.serve(QStringLiteral("/posts/4"),
-        StaticHttpServer::Response(QStringLiteral("<!doctype html><html><head><title>Post 4</title></head><body><nav>"
-                                                  "<a href=\"/\">Home</a></nav><article><h1>Post 4</h1>%1</article></body></html>")
-                                       .arg(paragraphs)
-                                       .toUtf8(),
-            "text/html; charset=utf-8"));
+    serveArticle(site, QStringLiteral("/posts/4"), QStringLiteral("Post 4"));
     FeedItem item = post(4, "<p>The feed's short version.</p>", true);
     item.url = site.url(QStringLiteral("/posts/4")).toString();
 
@@ -140,6 +146,101 @@ TEST(ReaderArticleLoader, APostReadFromItsPageShowsThePagesArticle)
     EXPECT_TRUE(shown.contains(QStringLiteral("Paragraph 5 of the page's own words"))) << shown.toStdString();
     EXPECT_EQ(site.requestCount(QStringLiteral("/posts/4")), 1);
     testing_support::resetReaderService();
+}
+
+// The service is asked for its reader version of a post as the load starts, in the same turn,
+// not once the feed body has been looked through on a worker: the request goes out before the
+// GUI thread turns to showing the article's pane, and the page's article still shows.
+TEST(ReaderArticleLoader, TheServiceIsAskedAsTheLoadStarts)
+{
+    testing_support::resetReaderService();
+    auto gate = std::make_shared<QPromise<void>>();
+    gate->start();
+    auto asked = std::make_shared<int>(0);
+    readerService().readerContent = [gate, asked](qint64) {
+        ++*asked;
+        return noContentAfter(gate);
+    };
+    StaticHttpServer site;
+    serveArticle(site, QStringLiteral("/posts/5"), QStringLiteral("Post 5"));
+    FeedItem item = post(5, "<p>The feed's short version.</p>", true);
+    item.url = site.url(QStringLiteral("/posts/5")).toString();
+
+    auto loading = ReaderArticleLoader::load(readerTestExtractor(), item, std::nullopt, [] { return true; });
+    EXPECT_EQ(*asked, 1);
+    gate->finish();
+    const QString shown = shownHTML(await(std::move(loading)));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Paragraph 5 of the page's own words"))) << shown.toStdString();
+    testing_support::resetReaderService();
+}
+
+// A reader page that answers every run with one paragraph and notes, for each call, how many
+// documents it had begun loading by then. Its documents load on the next turn, or fail to
+// when their number is in `failing`.
+class DocumentCountingPage final : public ReaderScriptPage {
+public:
+    using ReaderScriptPage::ReaderScriptPage;
+
+    void loadEmptyDocument() override
+    {
+        const int load = ++loads;
+        QTimer::singleShot(0, this, [this, load] {
+            if (failing.contains(load)) {
+                ++failures;
+                Q_EMIT loadFailed(QStringLiteral("The document could not load."));
+            } else {
+                Q_EMIT documentLoaded();
+            }
+        });
+    }
+    void stop() override { }
+
+    int loads = 0;
+    int failures = 0;
+    QList<int> failing;
+    std::vector<int> loadsAtCalls;
+
+protected:
+    QCoro::Task<QVariant> evaluate(QString) override
+    {
+        loadsAtCalls.push_back(loads);
+        co_return QVariant(QStringLiteral(R"({"value":{"html":"<p>One paragraph.</p>"}})"));
+    }
+};
+
+QCoro::Task<ExtractedArticle> prepared(ArticleExtractor& extractor)
+{
+    FeedItem item;
+    item.title = QStringLiteral("A post");
+    co_return co_await extractor.prepare(QStringLiteral("<p>One paragraph.</p>"), item, std::nullopt);
+}
+
+// Each run has a fresh document of its own, and the next run's loads ahead, once the last run
+// has its answer: the next article's script starts at once, with no load to wait for. A
+// document loaded ahead that fails to load is no document: the next run loads one of its own.
+TEST(ArticleExtractorDocuments, TheNextRunsDocumentLoadsAheadOfIt)
+{
+    QPointer<DocumentCountingPage> page;
+    testing_support::ScriptPageWebModule module([&page](QObject* parent) {
+        page = new DocumentCountingPage(parent);
+        return page.data();
+    });
+    ArticleExtractor extractor(testing_support::readerServiceSources());
+    ASSERT_NE(page, nullptr);
+    page->failing = { 3 };
+
+    EXPECT_EQ(await(prepared(extractor)).html, QStringLiteral("<p>One paragraph.</p>"));
+    EXPECT_EQ(page->loadsAtCalls, (std::vector<int> { 1 }));
+    // The second's document, before the second run starts.
+    EXPECT_EQ(page->loads, 2);
+
+    EXPECT_EQ(await(prepared(extractor)).html, QStringLiteral("<p>One paragraph.</p>"));
+    EXPECT_EQ(page->loadsAtCalls, (std::vector<int> { 1, 2 }));
+
+    // The third's document, loaded ahead, fails: the third run loads a fourth.
+    ASSERT_TRUE(testing_support::waitUntil([&] { return page->failures == 1; }));
+    EXPECT_EQ(await(prepared(extractor)).html, QStringLiteral("<p>One paragraph.</p>"));
+    EXPECT_EQ(page->loadsAtCalls, (std::vector<int> { 1, 2, 4 }));
 }
 
 // A reader page whose document loads at once and whose script never answers, as a page busy

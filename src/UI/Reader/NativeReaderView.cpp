@@ -28,10 +28,12 @@
 #include "UI/Reader/VideoActionButton.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPainter>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollBar>
@@ -91,6 +93,31 @@ QCoro::Task<std::shared_ptr<NativeReaderRenderer>> builtInBackground(FeedItem it
     // view frees a text no longer shown on another thread only when it holds the last copy.
     building.takeResult();
     co_return renderer;
+}
+
+// A short article in the forms most articles take: a title, a heading, and a paragraph with
+// emphasis and a strong word.
+std::shared_ptr<const ExtractedArticle> sampleArticle()
+{
+    QString text;
+    const auto words = [&text](const QString& added) {
+        const qsizetype start = text.size();
+        text += added;
+        return QStringLiteral("t%1:%2;").arg(start).arg(added.size());
+    };
+    const auto element = [](const QString& tag, const QString& children) {
+        return QStringLiteral("e%1:%2").arg(tag.size()).arg(tag) + QStringLiteral("0:") + children + QLatin1Char(')');
+    };
+    QString nodes = element(QStringLiteral("h2"), words(QStringLiteral("The harbour at dawn")));
+    nodes += element(QStringLiteral("p"),
+        words(QStringLiteral("Boats come in with the tide, ")) + element(QStringLiteral("em"), words(QStringLiteral("slowly")))
+            + words(QStringLiteral(" and ")) + element(QStringLiteral("strong"), words(QStringLiteral("all at once")))
+            + words(QStringLiteral(", 1 to 9.")));
+    auto article = std::make_shared<ExtractedArticle>();
+    article->byline = QStringLiteral("A Writer");
+    article->nativeDocument = NativeReaderDocument::fromNodes(text, nodes);
+    article->html = QStringLiteral("<h2>The harbour at dawn</h2><p>Boats come in with the tide.</p>");
+    return article;
 }
 
 // About as much text as the layout does again in a few milliseconds: text whose colours are
@@ -537,6 +564,28 @@ QCoro::Task<bool> NativeReaderView::open(FeedItem item, std::shared_ptr<const Ex
     }
     self->present(item, *article, std::move(renderer));
     co_return true;
+}
+
+QCoro::Task<void> NativeReaderView::warmUpText()
+{
+    QPointer<NativeReaderView> self(this);
+    FeedItem item;
+    item.title = QStringLiteral("A story");
+    item.feedTitle = QStringLiteral("A feed");
+    item.publishedAt = QDateTime::currentDateTimeUtc();
+    // Named: the compiler destroys a temporary inside a wait twice.
+    QCoro::Task<std::shared_ptr<NativeReaderRenderer>> building
+        = builtInBackground(item, sampleArticle(), std::nullopt, false, thread());
+    const std::shared_ptr<NativeReaderRenderer> renderer = co_await std::move(building);
+    if (!self)
+        co_return;
+    QTextDocument& text = renderer->content();
+    text.setTextWidth(std::max(self->layoutWidth(), 320));
+    QImage page(QSizeF(text.textWidth(), std::min(text.size().height(), 480.0)).toSize(),
+        QImage::Format_ARGB32_Premultiplied);
+    page.fill(Qt::transparent);
+    QPainter painter(&page);
+    text.drawContents(&painter, QRectF(QPointF(), page.size()));
 }
 
 void NativeReaderView::present(const FeedItem& item, const ExtractedArticle& article,

@@ -57,6 +57,10 @@ public:
     QCoro::Task<bool> open(FeedItem item, std::shared_ptr<const ExtractedArticle> article,
         std::optional<QString> fallbackImage, bool includeLeadImage);
     void showLoading();
+    // Lays out and draws a short sample article off screen, in this thread, where the reader's
+    // faces then have their font engines loaded and their shaping set up: the first article's
+    // text, laid out and painted here, no longer waits for that. Shows nothing.
+    QCoro::Task<void> warmUpText();
     void showMessage(const QString& text);
 
     ReaderTextView* textView() const { return m_textView; }

@@ -5,6 +5,7 @@
 #include "Support/AppError.h"
 #include "Support/RunInBackground.h"
 
+#include <QCoro/QCoroFuture>
 #include <QCoreApplication>
 #include <QThreadPool>
 
@@ -23,23 +24,20 @@ QCoro::Task<std::optional<ReaderLoad>> load(
     ArticleExtractor& extractor, FeedItem item, std::optional<Bookmark> bookmark, std::function<bool()> isCurrent)
 {
     const qint64 turn = extractor.startLoad();
-    std::optional<QString> body;
-    if (bookmark) {
-        body = bookmark->content;
-    } else {
-        // Finding whether a long feed body shows any text reads all of it: not on this thread.
-        // (Named: the compiler destroys a temporary inside a wait twice.)
-        auto find = [item] { return item.bodyHTML(); };
-        body = co_await runInBackground(*QThreadPool::globalInstance(), std::move(find));
-        // A newer load started meanwhile: the extractor is its own.
-        if (!isCurrent() || !extractor.isLatestLoad(turn))
-            co_return std::nullopt;
-    }
+    // Finding whether a long feed body shows any text reads all of it: not on this thread. The
+    // extraction meanwhile sends its first request now, before the GUI thread turns to showing
+    // the article's pane. (Named: the compiler destroys a temporary inside a wait twice.)
+    auto find = [item] { return item.bodyHTML(); };
+    QFuture<std::optional<QString>> finding = bookmark
+        ? QtFuture::makeReadyFuture(std::optional<QString>(bookmark->content))
+        : runInBackground(*QThreadPool::globalInstance(), std::move(find));
     std::optional<ExtractedArticle> extracted;
     if (!item.forceFeedContent && !item.hasReaderMedia()) {
         if (const std::optional<QUrl> url = item.articleURL()) {
+            QFuture<QString> rssContent
+                = finding.then([](const std::optional<QString>& body) { return body.value_or(QString()); });
             try {
-                extracted = co_await extractor.extract(*url, body.value_or(QString()), item.id);
+                extracted = co_await extractor.extract(*url, std::move(rssContent), item.id);
             } catch (const CancelledError&) {
                 // A newer run of the extractor took over: this load is no longer anyone's.
                 co_return std::nullopt;
@@ -48,6 +46,7 @@ QCoro::Task<std::optional<ReaderLoad>> load(
             }
         }
     }
+    const std::optional<QString> body = co_await finding;
     // A newer load may have started during the extraction, which may be this load's first wait
     // (a bookmark's, or a feed body found at once): preparing now would take the extractor
     // from that load.

@@ -111,8 +111,8 @@ ArticleExtractor& ReaderViewController::extractor()
 void ReaderViewController::warmUp()
 {
     // The engine's libraries load and the script is read on a worker; then the page is made,
-    // and its document starts loading, each in a turn of its own: a click meanwhile waits for
-    // one step at most.
+    // its document starts loading, and the reader's text is laid out once, each in a turn of its
+    // own: a click meanwhile waits for one step at most.
     auto steps = [](QPointer<ReaderViewController> self) -> QCoro::Task<void> {
         co_await WebModule::loadInBackground();
         // Named: the compiler destroys a temporary inside a wait twice.
@@ -123,8 +123,12 @@ void ReaderViewController::warmUp()
             co_return;
         self->extractor();
         co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        if (!self)
+            co_return;
+        self->extractor().warmUp();
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
         if (self)
-            self->extractor().warmUp();
+            co_await self->m_nativeReader->warmUpText();
     };
     detach(steps(this));
 }

@@ -15,13 +15,14 @@
 
 #include <QPointer>
 #include <QTimer>
+#include <vector>
 
 namespace {
 
 using namespace mainwindow_testing;
 
-// A reader page that only counts what is asked of it: its document loads at once and every
-// script call goes unanswered.
+// A reader page that only counts what is asked of it, and the documents it had begun loading by
+// each call: its document loads at once and every script call goes unanswered.
 class CountingPage final : public ReaderScriptPage {
 public:
     using ReaderScriptPage::ReaderScriptPage;
@@ -35,18 +36,20 @@ public:
 
     int loads = 0;
     int calls = 0;
+    std::vector<int> loadsAtCalls;
 
 protected:
     QCoro::Task<QVariant> evaluate(QString) override
     {
         ++calls;
+        loadsAtCalls.push_back(loads);
         co_return QVariant();
     }
 };
 
 // The reader's engine starts on its own once the window has shown its first frame, not
 // before, runs the script once there ahead of any article, and the first article is read in
-// that same page, in a document of its own.
+// that same page, in a document of its own, loaded ahead once the warm-up's run was done.
 TEST_F(MainWindowTest, TheReaderEngineStartsAfterTheFirstFrameAndTheFirstArticleRunsInIt)
 {
     std::vector<QPointer<CountingPage>> pages;
@@ -67,18 +70,19 @@ TEST_F(MainWindowTest, TheReaderEngineStartsAfterTheFirstFrameAndTheFirstArticle
     ASSERT_TRUE(testing_support::waitUntil([&] { return pagesAtFirstFrame.has_value(); }));
     EXPECT_EQ(*pagesAtFirstFrame, 0u);
 
-    ASSERT_TRUE(testing_support::waitUntil([&] { return !pages.empty() && pages.front()->loads == 1; },
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !pages.empty() && pages.front()->loads >= 1; },
         MainWindowController::readerWarmUpDelayMs * 10));
     const QPointer<CountingPage> warmed = pages.front();
     ASSERT_TRUE(testing_support::waitUntil([&] { return warmed && warmed->calls == 1; }));
-    EXPECT_EQ(warmed->loads, 1);
+    EXPECT_EQ(warmed->loadsAtCalls.front(), 1);
 
     FeedItem item = post(7);
     item.content = QStringLiteral("<p>The harbour at dawn.</p>");
     openArticle(item);
     ASSERT_TRUE(testing_support::waitUntil([&] { return warmed && warmed->calls > 1; }));
     EXPECT_EQ(pages.size(), 1u);
-    EXPECT_EQ(warmed->loads, 2);
+    // The article's run went to the document loaded after the warm-up's, with no load between.
+    EXPECT_EQ(warmed->loadsAtCalls.at(1), 2);
 }
 
 // Calls `shown` when the widget it is installed on is shown.

@@ -1575,3 +1575,30 @@ TEST(NativeReaderView, ATallWideTablesSidewaysBarStandsUnderTheRowsInSight)
         table->horizontalScrollBar()->setValue(0);
     }
 }
+
+namespace {
+
+// The text's warm-up lays its sample out off screen: the view goes on showing what it showed,
+// and the article opened next is the one that shows.
+TEST(NativeReaderView, TheTextsWarmUpShowsNothingOfItsSample)
+{
+    ShownReader reader({ 800, 600 });
+    reader.view->showMessage(QStringLiteral("Select a post to read it here."));
+    ASSERT_TRUE(waitUntil([&] { return reader.view->isVisible(); }));
+    const QImage before = reader.view->grab().toImage();
+
+    testing_support::await(reader.view->warmUpText());
+    EXPECT_FALSE(reader.view->textView()->isVisible());
+    EXPECT_TRUE(reader.view->textView()->document()->isEmpty());
+    EXPECT_EQ(reader.view->grab().toImage(), before);
+
+    DocumentBuilder builder;
+    builder.paragraph(QStringLiteral("The tide comes in over the quay."));
+    reader.view->show(post(), article(builder.document), std::nullopt, true);
+    EXPECT_TRUE(reader.view->textView()->isVisible());
+    const QString shown = reader.view->textView()->document()->toPlainText();
+    EXPECT_TRUE(shown.contains(QStringLiteral("The tide comes in"))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("Boats come in"))) << shown.toStdString();
+}
+
+} // namespace
