@@ -4,6 +4,7 @@
 #include "Networking/APIError.h"
 #include "Platform/NotificationCenter.h"
 #include "UI/Foundation/AntialiasedLabel.h"
+#include "UI/Foundation/ArticleImageView.h"
 #include "UI/Foundation/RuledDocumentView.h"
 #include "UI/FrontPage/FrontPageGeometry.h"
 #include "UI/FrontPage/FrontPageViewController.h"
@@ -516,6 +517,49 @@ TEST_F(FrontPageTest, CardsFarFromTheViewLetTheirCoversGoUntilTheyComeNear)
     EXPECT_TRUE(first->artwork().isNull());
     EXPECT_TRUE(last->holdsCover());
     EXPECT_TRUE(testing_support::waitUntil([&] { return !last->artwork().isNull(); }));
+}
+
+// Each cover is decoded for its own card's box, just covering it; when the window widens, the
+// grown cards decode theirs again, showing the smaller picture meanwhile and never a blank box.
+TEST_F(FrontPageTest, CoversAreDecodedForTheirCardsAndAgainWhenTheWindowWidens)
+{
+    show(SidebarSelection::frontPage(), frontPage({ 1, 2, 3, 4, 5, 6, 7 }));
+    showPage(1000, 600);
+    waitUntilArranged();
+    const auto needed = [](const FrontPageCard* shown) {
+        return FrontPageCard::coverPixels(shown->coverFrame().size(), shown->devicePixelRatioF());
+    };
+    // Covering the box, one side within a pixel of it (the reduction rounds up).
+    const auto justCovers = [&](const FrontPageCard* shown) {
+        const QSize decoded = shown->artwork().size();
+        const QSize box = needed(shown);
+        return decoded.width() >= box.width() && decoded.height() >= box.height()
+            && (decoded.width() <= box.width() + 1 || decoded.height() <= box.height() + 1);
+    };
+    FrontPageCard* hero = card(1);
+    FrontPageCard* imageRow = card(5);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !hero->artwork().isNull() && !imageRow->artwork().isNull(); }));
+    EXPECT_TRUE(justCovers(hero)) << hero->artwork().width() << "x" << hero->artwork().height();
+    EXPECT_TRUE(justCovers(imageRow)) << imageRow->artwork().width() << "x" << imageRow->artwork().height();
+    EXPECT_LT(imageRow->artwork().width(), 1200) << "reduced, not the picture as it came";
+    const QSize heroBefore = hero->artwork().size();
+
+    page->resize(1600, 600);
+    settle();
+    ASSERT_GT(hero->coverFrame().width(), heroBefore.width()) << "the hero grew";
+    const auto* heroView = hero->findChild<ArticleImageView*>();
+    ASSERT_NE(heroView, nullptr);
+    EXPECT_FALSE(heroView->image().isNull()) << "the smaller picture stays until the sharper one comes";
+    ASSERT_TRUE(testing_support::waitUntil([&] { return justCovers(hero) && justCovers(imageRow); }))
+        << hero->artwork().width() << "x" << hero->artwork().height();
+    EXPECT_EQ(heroView->image().size(), hero->artwork().size()) << "the view draws the picture decoded for its box";
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !heroView->isFading(); }));
+    settle();
+    const QImage painted = page->grab().toImage();
+    const QPoint middle = hero->mapTo(page.get(), hero->coverFrame().center().toPoint());
+    const QColor shown = painted.pixelColor(middle * painted.devicePixelRatio());
+    // Smooth scaling may round a channel by a step.
+    EXPECT_LE(std::abs(shown.red() - 40) + std::abs(shown.green() - 120) + std::abs(shown.blue() - 200), 4) << shown.name().toStdString();
 }
 
 TEST_F(FrontPageTest, ABrokenHeroPictureMakesTheNextPicturePostTheHero)
