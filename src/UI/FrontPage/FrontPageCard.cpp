@@ -247,7 +247,8 @@ bool FrontPageCard::fitsCover(QSize image, QSizeF box) const
 void FrontPageCard::acceptCover(const QImage& image, QSize pixels)
 {
     m_loadingPixels = QSize();
-    if (!m_hasImage)
+    // A sharper decode that failed leaves the picture shown as it is.
+    if (!m_hasImage || (image.isNull() && !m_artwork.isNull()))
         return;
     const QSizeF box = m_coverBox.value_or(QSizeF());
     // Asked for before the box grew, a cover that came reduced tells nothing of its source's

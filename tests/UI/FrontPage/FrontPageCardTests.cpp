@@ -177,6 +177,23 @@ TEST_F(FrontPageCardTest, ACoverFollowsABoxGrowingFasterThanItDecodes)
     EXPECT_LE(shown->artwork().width(), 1600);
 }
 
+TEST_F(FrontPageCardTest, ACoverWhoseSharperDecodeFailsStaysShown)
+{
+    FrontPageCard* shown = card(pictured(1600, 900));
+    int reports = 0;
+    shown->onBrokenImage = [&] { ++reports; };
+    shown->arrange(400, Style::imageRow, false);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !shown->artwork().isNull(); }));
+    server.serve(QStringLiteral("/cover.png"), { QByteArray("gone"), "text/plain", 404 });
+    const int asked = server.requestCount(QStringLiteral("/cover.png"));
+    shown->arrange(700, Style::hero, false);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return server.requestCount(QStringLiteral("/cover.png")) > asked; }));
+    QTest::qWait(50);
+    EXPECT_TRUE(shown->hasImage());
+    EXPECT_EQ(shown->artwork().size(), QSize(400, 225));
+    EXPECT_EQ(reports, 0);
+}
+
 TEST_F(FrontPageCardTest, ACoverLetGoComesBackWhenHeldAgainAndTheLayoutStays)
 {
     FrontPageCard* shown = card(pictured(1600, 900));
