@@ -3,12 +3,15 @@
 
 #include "Networking/APIError.h"
 #include "Platform/NotificationCenter.h"
+#include "Support/ArticleImageCache.h"
+#include "Support/ImageLoader.h"
 #include "UI/Foundation/AntialiasedLabel.h"
 #include "UI/Foundation/ArticleImageView.h"
 #include "UI/Foundation/RuledDocumentView.h"
 #include "UI/FrontPage/FrontPageGeometry.h"
 #include "UI/FrontPage/FrontPageViewController.h"
 #include "UI/FrontPage/FrontTopChannelCard.h"
+#include "support/Await.h"
 #include "support/ImageFixtures.h"
 #include "support/StaticHttpServer.h"
 
@@ -560,6 +563,37 @@ TEST_F(FrontPageTest, CoversAreDecodedForTheirCardsAndAgainWhenTheWindowWidens)
     const QColor shown = painted.pixelColor(middle * painted.devicePixelRatio());
     // Smooth scaling may round a channel by a step.
     EXPECT_LE(std::abs(shown.red() - 40) + std::abs(shown.green() - 120) + std::abs(shown.blue() - 200), 4) << shown.name().toStdString();
+}
+
+// A page seen before left its covers on disk: the lead covers of new cards are read from
+// there in the first layout pass, at each card's own size, and shown in its first frame.
+TEST_F(FrontPageTest, LeadCoversOnDiskShowInTheFirstLayoutAtTheirCardsSize)
+{
+    const QUrl cover = server.url(QStringLiteral("/stored-cover.png"));
+    server.serve(QStringLiteral("/stored-cover.png"), { testing_support::encoded(testing_support::solidImage(1400, 800)), "image/png" });
+    ImageLoader& loader = ImageLoader::shared();
+    ASSERT_NE(loader.articleCache(), nullptr);
+    ASSERT_FALSE(testing_support::await(loader.image(cover, true)).isNull());
+    loader.articleCache()->waitForWrites();
+    const int fetched = server.requestCount(QStringLiteral("/stored-cover.png"));
+
+    FeedItemsPage posts = frontPage({ 1, 2, 3, 4, 5, 6, 7 });
+    for (FeedItem& item : posts.items)
+        item.imageURL = cover.toString();
+    show(SidebarSelection::frontPage(), posts);
+    page = std::make_unique<FrontPageViewController>(state.get());
+    page->resize(1000, 600);
+    page->show();
+    for (const qint64 id : { 1, 5, 6 }) {
+        SCOPED_TRACE(id);
+        const FrontPageCard* lead = card(id);
+        const QSize needed = FrontPageCard::coverPixels(lead->coverFrame().size(), lead->devicePixelRatioF());
+        ASSERT_FALSE(lead->artwork().isNull()) << "there before any event is handled";
+        EXPECT_GE(lead->artwork().width(), needed.width());
+        EXPECT_GE(lead->artwork().height(), needed.height());
+        EXPECT_TRUE(lead->artwork().width() <= needed.width() + 1 || lead->artwork().height() <= needed.height() + 1);
+    }
+    EXPECT_EQ(server.requestCount(QStringLiteral("/stored-cover.png")), fetched) << "nothing downloaded again";
 }
 
 TEST_F(FrontPageTest, ABrokenHeroPictureMakesTheNextPicturePostTheHero)
