@@ -62,8 +62,9 @@ public:
         if (!m_service.start())
             qFatal("The local service did not start");
         const QString assets = m_service.baseUrl().toString() + QStringLiteral("/demo-assets/");
-        // At the size the cards ask for, and on disk as a page seen before leaves them.
-        const QSize coverPixels = FrontPageCard::coverPixels(qApp->devicePixelRatio());
+        // On disk as a page seen before leaves them; the bare page draws them as decoded for
+        // the largest cover box, and the cards decode theirs for their own boxes.
+        const QSize coverPixels = FrontPageCard::coverPixels(QSizeF(768, 427), qApp->devicePixelRatio());
         FeedItemsPage page;
         for (int index = 0; index < postCount; ++index) {
             FeedItem item;

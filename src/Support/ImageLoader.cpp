@@ -261,14 +261,15 @@ QImage ImageLoader::cachedArticleImage(const QUrl& url, QSize cover)
     return stored;
 }
 
-void ImageLoader::restoreArticleImages(const QList<QUrl>& urls, QSize cover)
+void ImageLoader::restoreArticleImages(const QList<std::pair<QUrl, QSize>>& covers)
 {
     if (!m_articleCache)
         return;
-    QList<QUrl> missing;
-    for (const QUrl& url : urls) {
-        if (!m_memory.object({ url, cover }) && !missing.contains(url))
-            missing.append(url);
+    QList<Key> missing;
+    for (const auto& [url, cover] : covers) {
+        const Key key { url, cover };
+        if (!m_memory.object(key) && !missing.contains(key))
+            missing.append(key);
     }
     if (missing.isEmpty())
         return;
@@ -277,14 +278,14 @@ void ImageLoader::restoreArticleImages(const QList<QUrl>& urls, QSize cover)
     std::vector<QFuture<QImage>> others;
     for (qsizetype index = 1; index < missing.size(); ++index) {
         others.push_back(runInBackground(*QThreadPool::globalInstance(),
-            [cache = m_articleCache.get(), url = missing[index], cover] { return cache->image(cacheKey(url), cover); }));
+            [cache = m_articleCache.get(), key = missing[index]] { return cache->image(cacheKey(key.url), key.size); }));
     }
-    cachedArticleImage(missing.first(), cover);
+    cachedArticleImage(missing.first().url, missing.first().size);
     for (qsizetype index = 1; index < missing.size(); ++index) {
         QFuture<QImage>& other = others[size_t(index - 1)];
         other.waitForFinished();
         if (!other.result().isNull())
-            m_memory.insert({ missing[index], cover }, other.result());
+            m_memory.insert(missing[index], other.result());
     }
 }
 

@@ -76,10 +76,10 @@ public:
     // What memory or the article image disk cache holds at once; never downloads.
     QImage cachedArticleImage(const QUrl& url, QSize cover = QSize());
 
-    // Brings the pictures of `urls` that memory lacks from the article image disk cache into
-    // memory at `cover`, decoding them side by side, and returns when they are there: the
-    // cachedArticleImage() calls that follow then find them at once.
-    void restoreArticleImages(const QList<QUrl>& urls, QSize cover);
+    // Brings the pictures of `covers` (an address and the size to cover) that memory lacks from
+    // the article image disk cache into memory, decoding them side by side, and returns when
+    // they are there: the cachedArticleImage() calls that follow then find them at once.
+    void restoreArticleImages(const QList<std::pair<QUrl, QSize>>& covers);
 
     // Makes the pictures of `urls` the lead article images: the last to leave memory and the
     // article image disk cache.

@@ -238,14 +238,19 @@ TEST_F(ImageLoaderTest, RestoredArticleImagesAreInMemoryAtTheirSize)
     }
     auto loader = startRun();
     const QSize box(768, 427);
-    QList<QUrl> asked(stored.begin(), stored.end());
-    asked.append(unstored);
-    asked.append(stored.front());
-    loader->restoreArticleImages(asked, box);
+    const QSize smaller(400, 200);
+    QList<std::pair<QUrl, QSize>> asked;
+    for (const QUrl& url : stored)
+        asked.append({ url, box });
+    asked.append({ unstored, box });
+    asked.append({ stored.front(), box });
+    asked.append({ stored.back(), smaller });
+    loader->restoreArticleImages(asked);
     for (const QUrl& url : stored) {
         EXPECT_EQ(loader->cachedImage(url, box).size(), QSize(768, 432)) << url.toString().toStdString();
         EXPECT_TRUE(loader->cachedImage(url).isNull()) << "only the size asked for";
     }
+    EXPECT_EQ(loader->cachedImage(stored.back(), smaller).size(), QSize(400, 225)) << "each at the size asked for it";
     EXPECT_TRUE(loader->cachedImage(unstored, box).isNull()) << "never downloads";
     EXPECT_EQ(server.requestCount(QStringLiteral("/unstored.jpg")), 0);
 }

@@ -36,6 +36,17 @@ void ArticleImageView::setImage(const QImage& image)
     revealIfReady();
 }
 
+void ArticleImageView::replaceImage(const QImage& image)
+{
+    if (m_image.isNull() || image.isNull()) {
+        setImage(image);
+        return;
+    }
+    m_image = image;
+    m_scaled = QPixmap();
+    update();
+}
+
 void ArticleImageView::setCornerRadius(qreal radius)
 {
     m_cornerRadius = radius;

@@ -23,6 +23,9 @@ public:
     // changes nothing, not even a fade in progress.
     void setImage(const QImage& image);
     QImage image() const { return m_image; }
+    // Shows `image` in place of the picture shown without fading it in again: the same picture
+    // decoded sharper. Without a picture shown, as setImage().
+    void replaceImage(const QImage& image);
 
     // Rounds the corners of the picture; 0 (the default) keeps them square.
     void setCornerRadius(qreal radius);

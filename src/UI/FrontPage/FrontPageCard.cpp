@@ -94,6 +94,12 @@ const QFont& headlineFontOf(Style style)
     return fonts[size_t(style)];
 }
 
+// Whether `size` reaches `box` in both directions.
+bool covers(QSize size, QSize box)
+{
+    return size.width() >= box.width() && size.height() >= box.height();
+}
+
 const TemplateImage& rssPlaceholder()
 {
     static const TemplateImage image = AppIcons::image(AppIcon::rss, std::nullopt, faviconSide);
@@ -106,6 +112,7 @@ FrontPageCard::FrontPageCard(FeedItem item, ImageLoader* imageLoader, bool resto
     , m_item(std::move(item))
     , m_imageLoader(imageLoader ? *imageLoader : ImageLoader::shared())
     , m_cover(new ArticleImageView(this))
+    , m_restoreArtwork(restoreArtwork)
 {
     m_hasImage = coverURL(m_item).has_value();
     setCursor(Qt::PointingHandCursor);
@@ -116,7 +123,7 @@ FrontPageCard::FrontPageCard(FeedItem item, ImageLoader* imageLoader, bool resto
     m_cover->hide();
     m_publisherText = cardFeedTitle(m_item);
     m_dateText = DateText::calendarDate(m_item.publishedAt ? m_item.publishedAt : m_item.createdAt);
-    loadImages(restoreArtwork);
+    loadFavicon();
 }
 
 void FrontPageCard::setRead(bool read)
@@ -149,22 +156,20 @@ double FrontPageCard::fadeOpacity() const
     return effect ? effect->opacity() : 1.0;
 }
 
-void FrontPageCard::loadImages(bool restoreArtwork)
+void FrontPageCard::loadFavicon()
 {
-    QPointer<FrontPageCard> self(this);
-    if (const std::optional<QUrl> cover = coverURL(m_item))
-        loadCover(*cover, restoreArtwork);
-    if (const std::optional<QUrl> favicon = ImageLoader::resolve(m_item.feedFavicon.value_or(QString()), m_item.feedURL.value_or(QString()))) {
-        m_favicon = m_imageLoader.cachedFavicon(*favicon);
-        if (m_favicon.isNull()) {
-            [](QPointer<FrontPageCard> card, ImageLoader& loader, QUrl url) -> QCoro::Task<void> {
-                const QImage image = co_await loader.favicon(url);
-                if (card && !image.isNull()) {
-                    card->m_favicon = image;
-                    card->update();
-                }
-            }(self, m_imageLoader, *favicon);
-        }
+    const std::optional<QUrl> favicon = ImageLoader::resolve(m_item.feedFavicon.value_or(QString()), m_item.feedURL.value_or(QString()));
+    if (!favicon)
+        return;
+    m_favicon = m_imageLoader.cachedFavicon(*favicon);
+    if (m_favicon.isNull()) {
+        [](QPointer<FrontPageCard> card, ImageLoader& loader, QUrl url) -> QCoro::Task<void> {
+            const QImage image = co_await loader.favicon(url);
+            if (card && !image.isNull()) {
+                card->m_favicon = image;
+                card->update();
+            }
+        }(this, m_imageLoader, *favicon);
     }
 }
 
@@ -173,21 +178,51 @@ std::optional<QUrl> FrontPageCard::coverURL(const FeedItem& item)
     return ImageLoader::resolve(item.imageURL.value_or(QString()), item.url.value_or(QString()));
 }
 
-void FrontPageCard::loadCover(const QUrl& url, bool restoreArtwork)
+QSizeF FrontPageCard::coverBox(double width, Style style, bool horizontalImage)
 {
-    const QSize pixels = coverPixels(devicePixelRatioF());
-    const QImage held = restoreArtwork ? m_imageLoader.cachedArticleImage(url, pixels) : m_imageLoader.cachedImage(url, pixels);
+    if (style == Style::topStory)
+        return QSizeF();
+    if (style == Style::trending && horizontalImage)
+        return QSizeF(std::min(0.36 * width, 208.0), 176);
+    return QSizeF(width, coverHeight(style, width));
+}
+
+QSize FrontPageCard::coverPixels(QSizeF box, qreal devicePixelRatio)
+{
+    // Never fewer pixels than points: a reduced cover must still answer the fitting check.
+    const double scale = std::max<double>(devicePixelRatio, 1);
+    return QSize(int(std::ceil(std::max<double>(box.width(), minimumCoverWidth) * scale - 0.001)),
+        int(std::ceil(std::max<double>(box.height(), minimumCoverHeight) * scale - 0.001)));
+}
+
+void FrontPageCard::keepCoverSharp()
+{
+    if (!m_hasImage || !m_holdsCover || !m_coverBox || m_loadingPixels.isValid())
+        return;
+    const QSize wanted = coverPixels(*m_coverBox, devicePixelRatioF());
+    // A cover that came smaller than asked for is its source whole: it gets no sharper.
+    if (!m_artwork.isNull() && (covers(m_artworkPixels, wanted) || !covers(m_artworkSize, m_artworkPixels)))
+        return;
+    loadCover(wanted);
+}
+
+void FrontPageCard::loadCover(QSize pixels)
+{
+    const std::optional<QUrl> url = coverURL(m_item);
+    if (!url)
+        return;
+    const QImage held = std::exchange(m_restoreArtwork, false) ? m_imageLoader.cachedArticleImage(*url, pixels)
+                                                               : m_imageLoader.cachedImage(*url, pixels);
     if (!held.isNull()) {
-        m_artwork = held;
-        m_artworkSize = held.size();
-        m_cover->setImage(held);
+        acceptCover(held, pixels);
         return;
     }
+    m_loadingPixels = pixels;
     [](QPointer<FrontPageCard> card, ImageLoader& loader, QUrl url, QSize pixels) -> QCoro::Task<void> {
         const QImage image = co_await loader.image(url, true, pixels);
         if (card)
-            card->acceptCover(image);
-    }(this, m_imageLoader, url, pixels);
+            card->acceptCover(image, pixels);
+    }(this, m_imageLoader, *url, pixels);
 }
 
 void FrontPageCard::holdCover(bool held)
@@ -200,10 +235,7 @@ void FrontPageCard::holdCover(bool held)
         m_cover->setImage(QImage());
         return;
     }
-    if (!m_hasImage)
-        return;
-    if (const std::optional<QUrl> cover = coverURL(m_item))
-        loadCover(*cover, false);
+    keepCoverSharp();
 }
 
 bool FrontPageCard::fitsCover(QSize image, QSizeF box) const
@@ -212,24 +244,32 @@ bool FrontPageCard::fitsCover(QSize image, QSizeF box) const
         && image.height() >= std::max<double>(minimumCoverHeight, std::ceil(box.height() - 0.001));
 }
 
-void FrontPageCard::acceptCover(const QImage& image)
+void FrontPageCard::acceptCover(const QImage& image, QSize pixels)
 {
-    if (!m_hasImage)
+    m_loadingPixels = QSize();
+    // A sharper decode that failed leaves the picture shown as it is.
+    if (!m_hasImage || (image.isNull() && !m_artwork.isNull()))
         return;
-    if (!fitsCover(image.size(), m_cover->size())) {
+    const QSizeF box = m_coverBox.value_or(QSizeF());
+    // Asked for before the box grew, a cover that came reduced tells nothing of its source's
+    // fit: it is shown until the one decoded for the new box comes, which is judged instead.
+    const bool outgrown = !covers(pixels, coverPixels(box, devicePixelRatioF()));
+    if (image.isNull() || (!fitsCover(image.size(), box) && !(outgrown && covers(image.size(), pixels)))) {
         m_hasImage = false;
+        m_artwork = QImage();
         m_cover->setImage(QImage());
         m_cover->hide();
-        if (onBrokenImage)
-            onBrokenImage();
+        reportBrokenImage();
         return;
     }
     m_artworkSize = image.size();
+    m_artworkPixels = pixels;
     // A load that ends after the card let its cover go leaves only the size behind.
     if (!m_holdsCover)
         return;
     m_artwork = image;
-    m_cover->setImage(image);
+    m_cover->replaceImage(image);
+    keepCoverSharp();
 }
 
 void FrontPageCard::reportBrokenImage()
@@ -268,10 +308,15 @@ double FrontPageCard::arrange(double width, Style style, bool horizontalImage)
     }
     m_style = style;
     m_relaidOut = true;
+    const QSizeF box = coverBox(W, style, horizontalImage);
+    m_coverBox = box;
+    keepCoverSharp();
     const bool sideBox = style == Style::trending && horizontalImage && m_hasImage;
-    const QSizeF box = sideBox ? QSizeF(std::min(0.36 * W, 208.0), 176) : QSizeF(W, coverHeight(style, W));
 
-    if (style != Style::topStory && m_hasImage && m_artworkSize.isValid() && !fitsCover(m_artworkSize, box)) {
+    // Only a cover that came whole tells its source's size; one that came reduced is decoded
+    // again for a larger box and judged when it comes.
+    if (style != Style::topStory && m_hasImage && m_artworkSize.isValid() && !covers(m_artworkSize, m_artworkPixels)
+        && !fitsCover(m_artworkSize, box)) {
         m_hasImage = false;
         m_artwork = QImage();
         m_cover->setImage(QImage());

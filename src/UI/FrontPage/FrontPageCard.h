@@ -26,13 +26,13 @@ public:
     static constexpr QPointF inset { 14, 10 };
     static constexpr int minimumCoverWidth = 400;
     static constexpr int minimumCoverHeight = 200;
-    // The largest box any front-page layout gives a cover: the hero across the whole column,
-    // just narrower than where the top stories move beside it (768 wide, 768 / 1.8 high).
-    // Covers are decoded reduced to just cover it: a card holds no more pixels than it can
-    // show, and a reduced cover fits exactly the boxes its source fits.
-    static constexpr QSize largestCoverBox { 768, 427 };
-    // The pixels a cover is decoded to on a screen of `devicePixelRatio`.
-    static QSize coverPixels(qreal devicePixelRatio) { return (QSizeF(largestCoverBox) * devicePixelRatio).toSize(); }
+    // The box a card of `style` laid out `width` wide gives its cover; empty where the style
+    // shows none.
+    static QSizeF coverBox(double width, Style style, bool horizontalImage);
+    // The pixels a cover is decoded to for `box` on a screen of `devicePixelRatio`: the box's
+    // device pixels, and never less than the smallest cover a card shows, so that a cover decoded
+    // reduced fits exactly the boxes its source fits. A card holds no more pixels than it shows.
+    static QSize coverPixels(QSizeF box, qreal devicePixelRatio);
 
     // `imageLoader` absent: the shared loader. With `restoreArtwork` the cover may also come
     // from the article image disk cache at once, else only from memory.
@@ -46,7 +46,10 @@ public:
     bool isRead() const { return m_read; }
     bool hasImage() const { return m_hasImage; }
     // The decoded cover the card holds; null while it loads or while the card lets it go.
+    // Decoded for the card's box, once the card is laid out; decoded again when the box grows.
     const QImage& artwork() const { return m_artwork; }
+    // The cover comes first from the article image disk cache and has not been asked for yet.
+    bool awaitsRestoredCover() const { return m_restoreArtwork && m_hasImage; }
     // Whether the card keeps its decoded cover (it does at first). A card far from the screen
     // lets it go, and one coming back asks for it again; its layout stays as it was.
     void holdCover(bool held);
@@ -103,9 +106,11 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    void loadImages(bool restoreArtwork);
-    void loadCover(const QUrl& url, bool restoreArtwork);
-    void acceptCover(const QImage& image);
+    void loadFavicon();
+    // Asks for the cover at the pixels its box needs unless it holds it so or is loading it.
+    void keepCoverSharp();
+    void loadCover(QSize pixels);
+    void acceptCover(const QImage& image, QSize pixels);
     void reportBrokenImage();
     bool fitsCover(QSize image, QSizeF box) const;
     void moveContent(double dy);
@@ -135,9 +140,16 @@ private:
     ArticleImageView* m_cover;
     QImage m_favicon;
     bool m_hasImage = false;
+    bool m_restoreArtwork;
     QImage m_artwork;
-    // The size of the cover last loaded, kept while the card does not hold it.
+    // The size of the cover last loaded and the pixels it was asked for, kept while the card
+    // does not hold it. A cover that covers what it was asked for may have come reduced.
     QSize m_artworkSize;
+    QSize m_artworkPixels;
+    // The pixels of the load under way; empty when none is.
+    QSize m_loadingPixels;
+    // The cover's box in the last layout (empty for a top story); absent before the first.
+    std::optional<QSizeF> m_coverBox;
     bool m_holdsCover = true;
     bool m_read = false;
     Style m_style = Style::trending;

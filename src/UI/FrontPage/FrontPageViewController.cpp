@@ -15,6 +15,7 @@
 #include "UI/Foundation/RuledDocumentView.h"
 #include "UI/Foundation/ScrollToTop.h"
 #include "UI/Foundation/ThemeColors.h"
+#include "UI/FrontPage/FrontPageGeometry.h"
 #include "UI/FrontPage/FrontPageSections.h"
 #include "UI/FrontPage/FrontTopChannelCard.h"
 
@@ -135,7 +136,7 @@ void FrontPageViewController::itemsChanged()
     m_seenImpressions.intersect(listed);
 
     const FrontPageSections sections = openingSections();
-    prepareOpeningCovers(sections);
+    prioritizeOpeningCovers(sections);
     removeCardsOfVanishedPosts();
     addMissingCards(sections);
     updateChannelCards();
@@ -144,27 +145,36 @@ void FrontPageViewController::itemsChanged()
         scrollToTop(*m_scrollArea);
 }
 
-void FrontPageViewController::prepareOpeningCovers(const FrontPageSections& sections) const
+void FrontPageViewController::prioritizeOpeningCovers(const FrontPageSections& sections) const
 {
-    std::vector<FeedItem> covered;
-    if (sections.hero)
-        covered.push_back(*sections.hero);
-    covered.insert(covered.end(), sections.imageRow.begin(), sections.imageRow.end());
     QList<QUrl> urls;
-    QList<QUrl> withoutCards;
-    for (const FeedItem& item : covered) {
-        const std::optional<QUrl> url = FrontPageCard::coverURL(item);
-        if (!url)
-            continue;
-        urls.append(*url);
-        if (!m_cards.contains(item.id))
-            withoutCards.append(*url);
+    if (sections.hero) {
+        if (const std::optional<QUrl> url = FrontPageCard::coverURL(*sections.hero))
+            urls.append(*url);
     }
-    ImageLoader& loader = ImageLoader::shared();
-    loader.prioritizeArticleImages(urls);
-    // The new cards of these posts show what the disk cache holds at once: the pictures are
-    // read side by side here, not one after another as each card is made.
-    loader.restoreArticleImages(withoutCards, FrontPageCard::coverPixels(devicePixelRatioF()));
+    for (const FeedItem& item : sections.imageRow) {
+        if (const std::optional<QUrl> url = FrontPageCard::coverURL(item))
+            urls.append(*url);
+    }
+    ImageLoader::shared().prioritizeArticleImages(urls);
+}
+
+void FrontPageViewController::restoreOpeningCovers(const FrontPageSections& sections, const FrontPageGeometry& geometry) const
+{
+    QList<std::pair<QUrl, QSize>> covers;
+    const auto add = [&](const FeedItem& item, FrontPageCard::Style style, double width) {
+        const auto card = m_cards.find(item.id);
+        const std::optional<QUrl> url = FrontPageCard::coverURL(item);
+        if (card == m_cards.end() || !card->second->awaitsRestoredCover() || !url)
+            return;
+        const QSizeF box = FrontPageCard::coverBox(width, style, geometry.horizontalImage);
+        covers.append({ *url, FrontPageCard::coverPixels(box, devicePixelRatioF()) });
+    };
+    if (sections.hero)
+        add(*sections.hero, FrontPageCard::Style::hero, geometry.heroWidth);
+    for (const FeedItem& item : sections.imageRow)
+        add(item, FrontPageCard::Style::imageRow, geometry.columnWidth);
+    ImageLoader::shared().restoreArticleImages(covers);
 }
 
 void FrontPageViewController::removeCardsOfVanishedPosts()

@@ -22,6 +22,7 @@ class RovingFocus;
 class RuledDocumentView;
 class QPushButton;
 class QScrollArea;
+struct FrontPageGeometry;
 struct FrontPageSections;
 
 // The front page: the state's posts as a magazine page of painted cards (a lead post, top
@@ -104,9 +105,11 @@ private:
     void loadMoreIfNeeded();
     void loadMore();
     FrontPageSections openingSections() const;
-    // Makes the opening covers the lead article images and brings those of posts without a
-    // card yet into memory, for their cards to show at once.
-    void prepareOpeningCovers(const FrontPageSections& sections) const;
+    // Makes the opening covers the lead article images.
+    void prioritizeOpeningCovers(const FrontPageSections& sections) const;
+    // Brings the opening covers that new cards take from disk into memory at their boxes' size,
+    // read side by side, for the cards to show at once when the pass lays them out.
+    void restoreOpeningCovers(const FrontPageSections& sections, const FrontPageGeometry& geometry) const;
     void removeCardsOfVanishedPosts();
     void addMissingCards(const FrontPageSections& sections);
     void updateChannelCards();

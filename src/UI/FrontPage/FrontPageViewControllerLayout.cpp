@@ -124,6 +124,7 @@ void FrontPageViewController::arrangePass(bool step)
     double y = top;
 
     const FrontPageSections sections = openingSections();
+    restoreOpeningCovers(sections, geometry);
     if (sections.hero) {
         const double h0 = placeCard(sections.hero->id, Style::hero, geometry.heroWidth, QPointF(M, top),
             false, focus);

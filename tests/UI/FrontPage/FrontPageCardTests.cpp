@@ -1,6 +1,7 @@
 #include "Support/ArticleImageCache.h"
 #include "Support/FaviconCache.h"
 #include "Support/ImageLoader.h"
+#include "UI/Foundation/ArticleImageView.h"
 #include "UI/FrontPage/FrontPageCard.h"
 #include "UI/FrontPage/FrontPageGeometry.h"
 #include "support/Await.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QNetworkAccessManager>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -54,7 +56,9 @@ protected:
 TEST_F(FrontPageCardTest, ATopStoryNeverShowsItsCover)
 {
     FrontPageCard* story = card(pictured(800, 450));
-    ASSERT_TRUE(testing_support::waitUntil([&] { return !story->artwork().isNull(); }));
+    story->arrange(400, Style::topStory, true);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !story->artwork().isNull(); })) << "loaded to learn whether it fits";
+    EXPECT_EQ(story->artwork().size(), QSize(400, 225)) << "no larger than the smallest cover a card shows";
     story->arrange(400, Style::topStory, true);
     EXPECT_FALSE(story->isCoverShown());
     EXPECT_TRUE(story->hasImage());
@@ -80,6 +84,7 @@ TEST_F(FrontPageCardTest, CoverBoxesFollowStyleAndWidth)
         { "image row", 440, Style::imageRow, true, QRectF(0, 0, 440, 220), 0 },
     };
     FrontPageCard* shown = card(pictured(800, 450));
+    shown->arrange(cases.front().width, cases.front().style, cases.front().horizontal);
     ASSERT_TRUE(testing_support::waitUntil([&] { return !shown->artwork().isNull(); }));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -90,20 +95,28 @@ TEST_F(FrontPageCardTest, CoverBoxesFollowStyleAndWidth)
     }
 }
 
-TEST_F(FrontPageCardTest, AHeldCoverTooSmallForItsBoxTurnsTheCardIntoText)
+// A cover decoded reduced for a small box says nothing of whether its source fills a larger
+// one: it stays until the decode for the larger box tells.
+TEST_F(FrontPageCardTest, ACoverTooSmallForAGrownBoxTurnsTheCardIntoTextOnceDecodedForIt)
 {
     FrontPageCard* hero = card(pictured(800, 300));
     int reports = 0;
     hero->onBrokenImage = [&] { ++reports; };
-    ASSERT_TRUE(testing_support::waitUntil([&] { return !hero->artwork().isNull(); })) << "large enough when it came";
-    const double height = hero->arrange(600, Style::hero, false);
+    hero->arrange(400, Style::imageRow, false);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !hero->artwork().isNull(); })) << "large enough for that box";
+    ASSERT_EQ(hero->artwork().size(), QSize(534, 200));
+    hero->arrange(600, Style::hero, false);
+    EXPECT_TRUE(hero->hasImage()) << "a reduced cover is no measure of its source";
+    EXPECT_TRUE(hero->isCoverShown());
+    ASSERT_TRUE(testing_support::waitUntil([&] { return reports == 1; }));
     EXPECT_FALSE(hero->hasImage());
-    EXPECT_FALSE(hero->isCoverShown());
     EXPECT_TRUE(hero->artwork().isNull());
-    EXPECT_DOUBLE_EQ(hero->publisherFrame().top(), FrontPageCard::inset.y()) << "laid out as text at once";
+    const double height = hero->arrange(600, Style::hero, false);
+    EXPECT_FALSE(hero->isCoverShown());
+    EXPECT_DOUBLE_EQ(hero->publisherFrame().top(), FrontPageCard::inset.y()) << "laid out as text";
     EXPECT_LT(height, 300);
-    EXPECT_EQ(reports, 0) << "the owner hears of it after the layout call";
-    EXPECT_TRUE(testing_support::waitUntil([&] { return reports == 1; }));
+    QTest::qWait(50);
+    EXPECT_EQ(reports, 1);
 }
 
 TEST_F(FrontPageCardTest, ALoadedCoverBelowTheMinimumIsReportedOnce)
@@ -111,17 +124,38 @@ TEST_F(FrontPageCardTest, ALoadedCoverBelowTheMinimumIsReportedOnce)
     FrontPageCard* small = card(pictured(399, 300));
     int reports = 0;
     small->onBrokenImage = [&] { ++reports; };
+    small->arrange(300, Style::imageRow, false);
     ASSERT_TRUE(testing_support::waitUntil([&] { return reports == 1; }));
     EXPECT_FALSE(small->hasImage());
     small->arrange(300, Style::imageRow, false);
     EXPECT_FALSE(small->isCoverShown());
 }
 
-TEST_F(FrontPageCardTest, ACoverIsHeldReducedYetFitsEveryBoxTheLayoutGives)
+TEST_F(FrontPageCardTest, ACoverIsDecodedForItsBoxAndAgainWhenTheBoxGrows)
 {
     FrontPageCard* shown = card(pictured(1600, 900));
+    const auto* view = shown->findChild<ArticleImageView*>();
+    ASSERT_NE(view, nullptr);
+    shown->arrange(400, Style::imageRow, false);
     ASSERT_TRUE(testing_support::waitUntil([&] { return !shown->artwork().isNull(); }));
-    EXPECT_EQ(shown->artwork().size(), QSize(768, 432));
+    EXPECT_EQ(shown->artwork().size(), QSize(400, 225)) << "just covering the 400 by 200 box";
+
+    shown->arrange(700, Style::hero, false);
+    EXPECT_EQ(view->image().size(), QSize(400, 225)) << "the picture stays shown while it is decoded again";
+    ASSERT_TRUE(testing_support::waitUntil([&] { return shown->artwork().size() == QSize(700, 394); }));
+    EXPECT_EQ(view->image().size(), QSize(700, 394));
+    EXPECT_TRUE(shown->hasImage());
+
+    shown->arrange(400, Style::imageRow, false);
+    QTest::qWait(50);
+    EXPECT_EQ(shown->artwork().size(), QSize(700, 394)) << "a smaller box decodes nothing again";
+}
+
+// Widths change faster than covers decode, as when a window is dragged wider: a cover decoded
+// for an earlier box never turns the card into text, and the last box gets its own decode.
+TEST_F(FrontPageCardTest, ACoverFollowsABoxGrowingFasterThanItDecodes)
+{
+    FrontPageCard* shown = card(pictured(1600, 900));
     for (int width = 200; width <= 2400; width += 7) {
         SCOPED_TRACE(width);
         const FrontPageGeometry geometry(width);
@@ -130,10 +164,34 @@ TEST_F(FrontPageCardTest, ACoverIsHeldReducedYetFitsEveryBoxTheLayoutGives)
         for (const auto& [style, cardWidth] : placements) {
             shown->arrange(cardWidth, style, geometry.horizontalImage);
             ASSERT_TRUE(shown->hasImage());
-            EXPECT_LE(shown->coverFrame().width(), FrontPageCard::largestCoverBox.width());
-            EXPECT_LE(shown->coverFrame().height(), FrontPageCard::largestCoverBox.height());
         }
+        QCoreApplication::processEvents();
     }
+    const FrontPageGeometry widest(2400);
+    shown->arrange(widest.heroWidth, Style::hero, false);
+    const QSize needed = FrontPageCard::coverPixels(shown->coverFrame().size(), shown->devicePixelRatioF());
+    ASSERT_TRUE(testing_support::waitUntil([&] {
+        return shown->artwork().width() >= needed.width() && shown->artwork().height() >= needed.height();
+    }));
+    EXPECT_TRUE(shown->hasImage());
+    EXPECT_LE(shown->artwork().width(), 1600);
+}
+
+TEST_F(FrontPageCardTest, ACoverWhoseSharperDecodeFailsStaysShown)
+{
+    FrontPageCard* shown = card(pictured(1600, 900));
+    int reports = 0;
+    shown->onBrokenImage = [&] { ++reports; };
+    shown->arrange(400, Style::imageRow, false);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !shown->artwork().isNull(); }));
+    server.serve(QStringLiteral("/cover.png"), { QByteArray("gone"), "text/plain", 404 });
+    const int asked = server.requestCount(QStringLiteral("/cover.png"));
+    shown->arrange(700, Style::hero, false);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return server.requestCount(QStringLiteral("/cover.png")) > asked; }));
+    QTest::qWait(50);
+    EXPECT_TRUE(shown->hasImage());
+    EXPECT_EQ(shown->artwork().size(), QSize(400, 225));
+    EXPECT_EQ(reports, 0);
 }
 
 TEST_F(FrontPageCardTest, ACoverLetGoComesBackWhenHeldAgainAndTheLayoutStays)
@@ -141,18 +199,33 @@ TEST_F(FrontPageCardTest, ACoverLetGoComesBackWhenHeldAgainAndTheLayoutStays)
     FrontPageCard* shown = card(pictured(1600, 900));
     const QUrl url = server.url(QStringLiteral("/cover.png"));
     shown->holdCover(false);
-    ASSERT_TRUE(testing_support::waitUntil([&] { return !loader.cachedImage(url, FrontPageCard::largestCoverBox).isNull(); }));
-    EXPECT_TRUE(shown->artwork().isNull()) << "a load that ends after the card let go is not kept";
     shown->arrange(540, Style::hero, false);
+    QTest::qWait(50);
+    EXPECT_TRUE(loader.cachedImage(url, QSize(540, 300)).isNull()) << "a card that lets its cover go asks for none";
+    shown->holdCover(true);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !shown->artwork().isNull(); }));
+    shown->holdCover(false);
+    EXPECT_TRUE(shown->artwork().isNull());
     EXPECT_TRUE(shown->hasImage());
     EXPECT_TRUE(shown->isCoverShown());
 
     shown->holdCover(true);
-    ASSERT_TRUE(testing_support::waitUntil([&] { return !shown->artwork().isNull(); }));
-    EXPECT_EQ(shown->artwork().size(), QSize(768, 432));
+    EXPECT_EQ(shown->artwork().size(), QSize(540, 304)) << "from memory at once";
     shown->holdCover(false);
     EXPECT_TRUE(shown->artwork().isNull());
     EXPECT_EQ(shown->coverFrame().size(), QSizeF(540, 300));
+}
+
+TEST_F(FrontPageCardTest, ACoverThatLoadsAfterTheCardLetItGoIsNotKept)
+{
+    FrontPageCard* shown = card(pictured(1600, 900));
+    const QUrl url = server.url(QStringLiteral("/cover.png"));
+    shown->arrange(540, Style::hero, false);
+    shown->holdCover(false);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !loader.cachedImage(url, QSize(540, 300)).isNull(); }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(shown->artwork().isNull());
+    EXPECT_TRUE(shown->hasImage());
 }
 
 TEST_F(FrontPageCardTest, ExcerptsAreCutAtTheLimitOfTheirStyle)

@@ -3,11 +3,15 @@
 
 #include "Networking/APIError.h"
 #include "Platform/NotificationCenter.h"
+#include "Support/ArticleImageCache.h"
+#include "Support/ImageLoader.h"
 #include "UI/Foundation/AntialiasedLabel.h"
+#include "UI/Foundation/ArticleImageView.h"
 #include "UI/Foundation/RuledDocumentView.h"
 #include "UI/FrontPage/FrontPageGeometry.h"
 #include "UI/FrontPage/FrontPageViewController.h"
 #include "UI/FrontPage/FrontTopChannelCard.h"
+#include "support/Await.h"
 #include "support/ImageFixtures.h"
 #include "support/StaticHttpServer.h"
 
@@ -516,6 +520,80 @@ TEST_F(FrontPageTest, CardsFarFromTheViewLetTheirCoversGoUntilTheyComeNear)
     EXPECT_TRUE(first->artwork().isNull());
     EXPECT_TRUE(last->holdsCover());
     EXPECT_TRUE(testing_support::waitUntil([&] { return !last->artwork().isNull(); }));
+}
+
+// Each cover is decoded for its own card's box, just covering it; when the window widens, the
+// grown cards decode theirs again, showing the smaller picture meanwhile and never a blank box.
+TEST_F(FrontPageTest, CoversAreDecodedForTheirCardsAndAgainWhenTheWindowWidens)
+{
+    show(SidebarSelection::frontPage(), frontPage({ 1, 2, 3, 4, 5, 6, 7 }));
+    showPage(1000, 600);
+    waitUntilArranged();
+    const auto needed = [](const FrontPageCard* shown) {
+        return FrontPageCard::coverPixels(shown->coverFrame().size(), shown->devicePixelRatioF());
+    };
+    // Covering the box, one side within a pixel of it (the reduction rounds up).
+    const auto justCovers = [&](const FrontPageCard* shown) {
+        const QSize decoded = shown->artwork().size();
+        const QSize box = needed(shown);
+        return decoded.width() >= box.width() && decoded.height() >= box.height()
+            && (decoded.width() <= box.width() + 1 || decoded.height() <= box.height() + 1);
+    };
+    FrontPageCard* hero = card(1);
+    FrontPageCard* imageRow = card(5);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !hero->artwork().isNull() && !imageRow->artwork().isNull(); }));
+    EXPECT_TRUE(justCovers(hero)) << hero->artwork().width() << "x" << hero->artwork().height();
+    EXPECT_TRUE(justCovers(imageRow)) << imageRow->artwork().width() << "x" << imageRow->artwork().height();
+    EXPECT_LT(imageRow->artwork().width(), 1200) << "reduced, not the picture as it came";
+    const QSize heroBefore = hero->artwork().size();
+
+    page->resize(1600, 600);
+    settle();
+    ASSERT_GT(hero->coverFrame().width(), heroBefore.width()) << "the hero grew";
+    const auto* heroView = hero->findChild<ArticleImageView*>();
+    ASSERT_NE(heroView, nullptr);
+    EXPECT_FALSE(heroView->image().isNull()) << "the smaller picture stays until the sharper one comes";
+    ASSERT_TRUE(testing_support::waitUntil([&] { return justCovers(hero) && justCovers(imageRow); }))
+        << hero->artwork().width() << "x" << hero->artwork().height();
+    EXPECT_EQ(heroView->image().size(), hero->artwork().size()) << "the view draws the picture decoded for its box";
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !heroView->isFading(); }));
+    settle();
+    const QImage painted = page->grab().toImage();
+    const QPoint middle = hero->mapTo(page.get(), hero->coverFrame().center().toPoint());
+    const QColor shown = painted.pixelColor(middle * painted.devicePixelRatio());
+    // Smooth scaling may round a channel by a step.
+    EXPECT_LE(std::abs(shown.red() - 40) + std::abs(shown.green() - 120) + std::abs(shown.blue() - 200), 4) << shown.name().toStdString();
+}
+
+// A page seen before left its covers on disk: the lead covers of new cards are read from
+// there in the first layout pass, at each card's own size, and shown in its first frame.
+TEST_F(FrontPageTest, LeadCoversOnDiskShowInTheFirstLayoutAtTheirCardsSize)
+{
+    const QUrl cover = server.url(QStringLiteral("/stored-cover.png"));
+    server.serve(QStringLiteral("/stored-cover.png"), { testing_support::encoded(testing_support::solidImage(1400, 800)), "image/png" });
+    ImageLoader& loader = ImageLoader::shared();
+    ASSERT_NE(loader.articleCache(), nullptr);
+    ASSERT_FALSE(testing_support::await(loader.image(cover, true)).isNull());
+    loader.articleCache()->waitForWrites();
+    const int fetched = server.requestCount(QStringLiteral("/stored-cover.png"));
+
+    FeedItemsPage posts = frontPage({ 1, 2, 3, 4, 5, 6, 7 });
+    for (FeedItem& item : posts.items)
+        item.imageURL = cover.toString();
+    show(SidebarSelection::frontPage(), posts);
+    page = std::make_unique<FrontPageViewController>(state.get());
+    page->resize(1000, 600);
+    page->show();
+    for (const qint64 id : { 1, 5, 6 }) {
+        SCOPED_TRACE(id);
+        const FrontPageCard* lead = card(id);
+        const QSize needed = FrontPageCard::coverPixels(lead->coverFrame().size(), lead->devicePixelRatioF());
+        ASSERT_FALSE(lead->artwork().isNull()) << "there before any event is handled";
+        EXPECT_GE(lead->artwork().width(), needed.width());
+        EXPECT_GE(lead->artwork().height(), needed.height());
+        EXPECT_TRUE(lead->artwork().width() <= needed.width() + 1 || lead->artwork().height() <= needed.height() + 1);
+    }
+    EXPECT_EQ(server.requestCount(QStringLiteral("/stored-cover.png")), fetched) << "nothing downloaded again";
 }
 
 TEST_F(FrontPageTest, ABrokenHeroPictureMakesTheNextPicturePostTheHero)
