@@ -46,6 +46,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString markup = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
     checkRebuilt(ReaderPlayerMarkup::sanitized(markup));
-    (void)ReaderPlayerMarkup::page(markup);
+    (void)ReaderPlayerMarkup::page(markup, size % 2 == 1);
     return 0;
 }
