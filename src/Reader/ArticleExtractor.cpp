@@ -18,7 +18,6 @@
 #include "Support/RunInBackground.h"
 
 #include <QCoro/QCoroFuture>
-#include <QCoro/QCoroSignal>
 #include <QFile>
 #include <QPointer>
 #include <QStringDecoder>
@@ -160,19 +159,20 @@ ArticleExtractor::ArticleExtractor(ServiceSources sources, QObject* parent)
             detach(runWarmUp());
         else
             detach(runExtraction());
-        Q_EMIT documentSettled();
+        settleDocument();
     });
     connect(m_page, &ReaderScriptPage::loadFailed, this, [this](const QString& description) {
         m_document = Document::none;
         m_documentFresh = false;
         finish(std::make_exception_ptr(ExtractionError::navigationFailed(description)));
-        Q_EMIT documentSettled();
+        settleDocument();
     });
 }
 
 ArticleExtractor::~ArticleExtractor()
 {
     finish(std::make_exception_ptr(CancelledError()));
+    settleDocument();
 }
 
 void ArticleExtractor::warmUp()
@@ -434,7 +434,18 @@ QCoro::Task<void> ArticleExtractor::scriptDocument()
         co_return;
     if (m_document == Document::none)
         loadDocument();
-    co_await qCoro(this, &ArticleExtractor::documentSettled);
+    if (!m_documentSettling) {
+        m_documentSettling = std::make_shared<QPromise<void>>();
+        m_documentSettling->start();
+    }
+    QFuture<void> settled = m_documentSettling->future();
+    co_await settled;
+}
+
+void ArticleExtractor::settleDocument()
+{
+    if (const std::shared_ptr<QPromise<void>> settling = std::exchange(m_documentSettling, nullptr))
+        settling->finish();
 }
 
 QCoro::Task<JSONValue> ArticleExtractor::scriptCall(QString function, JSONArrayWriter arguments)

@@ -15,6 +15,7 @@
 #include <QCoro/QCoroTask>
 #include <QFuture>
 #include <QObject>
+#include <QPromise>
 #include <QUrl>
 #include <chrono>
 #include <functional>
@@ -93,10 +94,6 @@ public:
     // The service's link to a selected passage of the post `itemSlug`, selected in `view`.
     QCoro::Task<std::optional<QString>> selectionLink(QString itemSlug, HighlightSelection selection, QString view);
 
-Q_SIGNALS:
-    // The page's document has loaded, or failed to: what capture and locate wait for.
-    void documentSettled();
-
 private:
     // Waits until the page holds a document with the script set up: the one loading, else a
     // new one when there is none.
@@ -105,6 +102,8 @@ private:
     // fresh document began loading while it ran.
     QCoro::Task<JSONValue> scriptCall(QString function, JSONArrayWriter arguments);
     void loadDocument();
+    // The page's document has loaded, or failed to: the calls waiting for it go on.
+    void settleDocument();
     // Once a run's document has served it, the next run's loads ahead, so that the next article
     // waits for no load. Nothing while a run is pending or a fresh document is there already.
     void loadNextDocument();
@@ -152,6 +151,9 @@ private:
     // No run has gone to the page's document (calls leave nothing behind in it): the next run
     // takes it as its own.
     bool m_documentFresh = false;
+    // What calls wait on while the document loads. Its future outlives the extractor, so calls
+    // left waiting when it goes are resumed in a later turn and end as cancelled.
+    std::shared_ptr<QPromise<void>> m_documentSettling;
     // Documents the page began loading: a call sees whether its document was replaced.
     qint64 m_loads = 0;
     // Loads of an article that took a turn; apart from the documents, which a load's own run

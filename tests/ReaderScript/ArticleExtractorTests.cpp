@@ -376,4 +376,14 @@ TEST_F(ArticleExtractorTest, LocateBeforeAnyRunLoadsTheScriptsDocument)
     EXPECT_EQ(located.front().range, (TextRange { 10, 9 }));
 }
 
+// A call waiting for the script's document ends as cancelled when its extractor goes first:
+// it is never left suspended, holding what it was given.
+TEST_F(ArticleExtractorTest, ACallWaitingForTheDocumentEndsWhenItsExtractorGoes)
+{
+    auto extractor = std::make_unique<ArticleExtractor>(testing_support::readerServiceSources());
+    QCoro::Task<std::vector<ArticleExtractor::LocatedHighlight>> located = extractor->locate(foxText, { foxHighlight() });
+    extractor.reset();
+    EXPECT_TRUE(isCancelled(std::move(located)));
+}
+
 } // namespace
