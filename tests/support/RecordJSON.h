@@ -5,7 +5,6 @@
 #include "Support/JSONWriter.h"
 
 #include <QByteArray>
-#include <vector>
 
 namespace testing_support {
 
@@ -29,16 +28,6 @@ QByteArray encoded(const Record& record)
     JSONObjectWriter writer;
     record.encode(writer);
     return writer.toJson();
-}
-
-// The service's answer of the last page of a cursor-paged collection holding `records`.
-template <class Record>
-QByteArray lastCursorPage(const std::vector<Record>& records)
-{
-    QByteArray items;
-    for (const Record& record : records)
-        items += (items.isEmpty() ? "" : ",") + encoded(record);
-    return R"({"items":[)" + items + R"(],"next_cursor":0})";
 }
 
 } // namespace testing_support

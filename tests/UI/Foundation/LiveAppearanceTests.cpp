@@ -1,4 +1,5 @@
 #include "State/AppStateFixture.h"
+#include "UI/Collections/CollectionsFixture.h"
 
 #include "Networking/APIError.h"
 #include "Platform/Appearance.h"
@@ -92,14 +93,6 @@ Highlight passage(qint64 id)
     value.quote = QStringLiteral("The keeper climbed the tower each evening, passage %1.").arg(id);
     value.sourceView = QStringLiteral("reader");
     return value;
-}
-
-QByteArray highlightsPage(std::initializer_list<qint64> ids)
-{
-    std::vector<Highlight> passages;
-    for (qint64 id : ids)
-        passages.push_back(passage(id));
-    return testing_support::lastCursorPage(passages);
 }
 
 // The navigation pane's page of the articles `ids`, as the service sends it.
@@ -408,7 +401,7 @@ std::vector<LiveAppearance::Row> LiveAppearance::rows()
                 const QString path = QStringLiteral("/highlights");
                 EXPECT_TRUE(testing_support::waitUntil([&] { return test.transport->openCount(path) > 0; }));
                 while (test.transport->openCount(path) > 0)
-                    test.transport->answerData(path, highlightsPage({ 1, 2 }));
+                    test.transport->answerData(path, collections_testing::pageJSON(std::vector<Highlight> { passage(1), passage(2) }, 0));
                 state_testing::settle();
                 Screen screen { nullptr, library->findChild<HighlightCollectionCard*>() };
                 if (const auto* card = qobject_cast<HighlightCollectionCard*>(screen.text.data()); card && !card->quotes().empty())

@@ -30,23 +30,6 @@ using namespace mainwindow_testing;
 
 const QString highlightsPath = QStringLiteral("/highlights");
 
-Highlight passage(qint64 id)
-{
-    Highlight value;
-    value.id = id;
-    value.itemID = 7;
-    value.quote = QStringLiteral("Passage %1").arg(id);
-    return value;
-}
-
-QByteArray highlightsPage(std::initializer_list<qint64> ids)
-{
-    std::vector<Highlight> passages;
-    for (qint64 id : ids)
-        passages.push_back(passage(id));
-    return testing_support::lastCursorPage(passages);
-}
-
 // Pixels of `widget` as painted that differ from its top-left one.
 int paintedPixels(QWidget* widget)
 {
@@ -74,7 +57,7 @@ protected:
     {
         ASSERT_TRUE(testing_support::waitUntil([&] { return transport->openCount(highlightsPath) > 0; }));
         while (transport->openCount(highlightsPath) > 0)
-            transport->answerData(highlightsPath, highlightsPage(ids));
+            transport->answerData(highlightsPath, collections_testing::pageJSON(collections_testing::highlights(ids, 7), 0));
         settle();
     }
 };
